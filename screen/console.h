@@ -1,0 +1,33 @@
+// The text console every dialogue runs on: prompts, number reading and the key
+// wait. Standard input a terminal: raw mode with a line editor of our own
+// (echo, Backspace, Esc, Enter; at most 126 characters). Standard input a pipe
+// or file: lines as they come, nothing echoed, the end of input reads as 0.
+// Texts are UTF-8; they are written as CP866 where the locale asks for it.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "real.h"
+
+namespace screen {
+
+// Clears the screen and homes the cursor (only when standard output is a
+// terminal).
+void ClearScreen();
+// Writes the text without a line end.
+void WriteText(std::string_view text);
+// Writes the text and a line end.
+void WriteLine(std::string_view text);
+// The next number of the input, as a 16-bit signed integer; a malformed token
+// is run-time error 106.
+std::int16_t ReadInteger();
+// The next number of the input, as a Real; a malformed token is 106, a value
+// beyond the Real range the program's range error (205, or 106 in curvefit).
+Real ReadReal();
+// Waits for one key (a function or cursor key is consumed whole). Writes the
+// open chart's --save files first; returns at once when input is not a
+// terminal and no window waits.
+void WaitKey();
+
+}  // namespace screen

@@ -1,0 +1,24 @@
+// Start-up shared by the five programs: the command line (--save FILE,
+// --help, --version), the fault handlers and the console.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace screen {
+
+struct ProgramInfo {
+    std::string_view name;     // the executable's name, also the window title
+    std::string_view summary;  // one Russian line on what the program does
+    int realRangeError = 205;  // the error code of a typed real beyond range
+};
+
+// Parses the options and prepares the console, the fault handlers and the
+// graphics drivers. --help and --version print and exit 0; an unknown
+// argument or a bad --save name prints a message and exits 2.
+void StartProgram(int argc, char** argv, const ProgramInfo& info);
+
+// Flushes and restores the console; the exit code of a normal run.
+int FinishProgram();
+
+}  // namespace screen

@@ -1,0 +1,38 @@
+// Running a built program as a user would: standard input piped in, the chart
+// saved with --save to a temporary SVG, and the drawing calls read back.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "draw_call.h"
+
+namespace testing_support {
+
+struct ProgramRun {
+    int exitCode = -1;      // the exit code, or 128 + signal number
+    std::string output;     // everything written on standard output
+    std::string errors;     // everything written on standard error
+    bool svgWritten = false;
+    std::vector<screen::DrawCall> calls;  // the SVG's drawing calls in order
+};
+
+// Runs build/bin/<program> with --save <temporary>.svg and the extra
+// arguments, feeding it the input on standard input (then end of input).
+// A run that takes longer than the time limit is killed.
+ProgramRun RunProgram(const std::string& program, const std::string& input,
+                      const std::vector<std::string>& extraArgs = {},
+                      int timeLimitSeconds = 20);
+
+// Runs the program with exactly the given arguments (no --save added).
+ProgramRun RunProgramWithArgs(const std::string& program, const std::string& input,
+                              const std::vector<std::string>& args,
+                              int timeLimitSeconds = 20);
+
+// The drawing calls of an SVG document written by the file driver.
+std::vector<screen::DrawCall> ParseSvgCalls(const std::string& svg);
+
+// The palette index of an SVG colour such as "#5555FF", or -1.
+int PaletteIndex(const std::string& hex);
+
+}  // namespace testing_support
