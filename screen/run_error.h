@@ -31,7 +31,7 @@ public:
     TrapsOff& operator=(const TrapsOff&) = delete;
 
 private:
-    unsigned char saved_[32];
+    alignas(16) unsigned char saved_[32];
 };
 
 }  // namespace screen

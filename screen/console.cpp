@@ -1,0 +1,222 @@
+// The console: where lines come from (the terminal's line editor or a pipe),
+// the number reads on top of them, and the key wait.
+#include "console.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "graph.h"
+#include "number_reader.h"
+#include "run_error.h"
+#include "terminal.h"
+
+namespace screen {
+namespace {
+
+constexpr int kEscape = 27;
+constexpr int kBreak = 3;  // Ctrl+C
+constexpr std::size_t kLineLimit = 126;
+// How long the rest of an escape sequence may take to arrive after Esc.
+constexpr int kSequenceWaitMs = 40;
+
+[[noreturn]] void Break() {
+    terminal::Write("^C");
+    terminal::Write(terminal::LineEnd());
+    ExitProgram(255);
+}
+
+bool IsContinuationByte(int byte) { return (byte & 0xC0) == 0x80; }
+
+// Reads the rest of an escape sequence whose Esc was just read: CSI ("[",
+// parameters, one final byte) or SS3 ("O" and one byte). Returns false when
+// nothing followed the Esc (a lone Esc key).
+bool ConsumeEscapeSequence() {
+    const int next = terminal::ReadByte(kSequenceWaitMs);
+    if (next < 0) return false;
+    if (next == '[') {
+        for (;;) {
+            const int byte = terminal::ReadByte(kSequenceWaitMs);
+            if (byte < 0 || (byte >= 0x40 && byte <= 0x7E)) return true;
+        }
+    }
+    if (next == 'O') terminal::ReadByte(kSequenceWaitMs);
+    return true;
+}
+
+// Lines typed at the terminal, with echo and editing.
+class TerminalLines : public LineSource {
+public:
+    std::optional<std::string> NextLine() override {
+        std::string line;
+        std::size_t characters = 0;
+        for (;;) {
+            terminal::Flush();
+            const int byte = terminal::ReadByte(-1);
+            if (byte == terminal::kEnd) return line.empty() ? std::nullopt : std::optional(line);
+            if (byte == '\r' || byte == '\n') {
+                terminal::Write(terminal::LineEnd());
+                return line;
+            }
+            if (byte == kBreak) Break();
+            if (byte == 127 || byte == 8) {
+                EraseCharacter(line, characters);
+            } else if (byte == kEscape) {
+                if (!ConsumeEscapeSequence()) {
+                    while (characters > 0) EraseCharacter(line, characters);
+                }
+            } else if (byte >= 32) {
+                AddCharacter(line, characters, byte);
+            }
+            // Other control characters do not enter the line.
+        }
+    }
+
+private:
+    // One character: a byte, or in UTF-8 a lead byte and its continuations.
+    static std::string ReadCharacter(int lead) {
+        std::string character(1, static_cast<char>(lead));
+        if (terminal::UsesCp866() || lead < 0xC0) return character;
+        const int expected = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+        for (int i = 0; i < expected; ++i) {
+            const int byte = terminal::ReadByte(kSequenceWaitMs);
+            if (byte < 0 || !IsContinuationByte(byte)) break;
+            character.push_back(static_cast<char>(byte));
+        }
+        return character;
+    }
+
+    static void AddCharacter(std::string& line, std::size_t& characters, int lead) {
+        const std::string character = ReadCharacter(lead);
+        if (characters >= kLineLimit) return;
+        line += character;
+        ++characters;
+        terminal::Write(character);
+    }
+
+    static void EraseCharacter(std::string& line, std::size_t& characters) {
+        if (characters == 0) return;
+        std::size_t cut = line.size() - 1;
+        if (!terminal::UsesCp866()) {
+            while (cut > 0 && IsContinuationByte(static_cast<unsigned char>(line[cut]))) --cut;
+        }
+        line.erase(cut);
+        --characters;
+        terminal::Write("\b \b");
+    }
+};
+
+// Lines of a pipe or file, as they come, nothing echoed.
+class StreamLines : public LineSource {
+public:
+    std::optional<std::string> NextLine() override {
+        terminal::Flush();
+        std::string line;
+        for (;;) {
+            if (next_ == buffer_.size() && !Refill()) {
+                if (line.empty()) return std::nullopt;
+                return line;
+            }
+            const char c = buffer_[next_++];
+            if (c == '\n') return line;
+            line.push_back(c);
+        }
+    }
+
+private:
+    bool Refill() {
+        buffer_.resize(kChunk);
+        for (;;) {
+            const ssize_t got = ::read(STDIN_FILENO, buffer_.data(), kChunk);
+            if (got < 0 && errno == EINTR) continue;
+            buffer_.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+            next_ = 0;
+            return got > 0;
+        }
+    }
+
+    static constexpr std::size_t kChunk = 4096;
+    std::string buffer_;
+    std::size_t next_ = 0;
+};
+
+struct ConsoleState {
+    std::unique_ptr<LineSource> lines;
+    std::unique_ptr<NumberReader> reader;
+    int realRangeError = 205;
+};
+
+ConsoleState& Console() {
+    static ConsoleState state;
+    if (!state.lines) {
+        if (terminal::InputIsTerminal()) {
+            state.lines = std::make_unique<TerminalLines>();
+        } else {
+            state.lines = std::make_unique<StreamLines>();
+        }
+        state.reader = std::make_unique<NumberReader>(*state.lines);
+    }
+    return state;
+}
+
+// The rest of a key whose first byte was read: function and cursor keys and
+// UTF-8 characters are consumed whole; Ctrl+C is the Break.
+void FinishKey(int byte) {
+    if (byte == kBreak) Break();
+    if (byte == kEscape) {
+        ConsumeEscapeSequence();
+    } else if (byte >= 0xC0 && !terminal::UsesCp866()) {
+        while (IsContinuationByte(terminal::ReadByte(kSequenceWaitMs))) {
+        }
+    }
+}
+
+}  // namespace
+
+void SetRealRangeError(int code) { Console().realRangeError = code; }
+
+void ClearScreen() {
+    if (terminal::OutputIsTerminal()) terminal::Write("\x1b[H\x1b[2J");
+}
+
+void WriteText(std::string_view text) { terminal::Write(text); }
+
+void WriteLine(std::string_view text) {
+    terminal::Write(text);
+    terminal::Write(terminal::LineEnd());
+}
+
+std::int16_t ReadInteger() {
+    const IntegerRead read = Console().reader->ReadInteger();
+    if (read.status == ReadStatus::badToken) RunError(106);
+    return read.value;
+}
+
+Real ReadReal() {
+    ConsoleState& console = Console();
+    const RealRead read = console.reader->ReadReal();
+    if (read.status == ReadStatus::badToken) RunError(106);
+    if (read.status == ReadStatus::outOfRange) RunError(console.realRangeError);
+    return read.value;
+}
+
+bool PollTerminalKey(int timeoutMs) {
+    if (!terminal::InputIsTerminal()) return false;
+    terminal::Flush();
+    const int byte = terminal::ReadByte(timeoutMs);
+    if (byte < 0) return false;
+    FinishKey(byte);
+    return true;
+}
+
+void WaitKey() {
+    terminal::Flush();
+    if (PresentChartForKey()) return;
+    PollTerminalKey(-1);
+}
+
+}  // namespace screen
