@@ -1,0 +1,65 @@
+// The grid arithmetic: plot area, spacing of the grid lines and their labels.
+#include "grid_chart.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tableplot {
+namespace {
+
+struct AreaCase {
+    std::int16_t Wx, Wy;
+    PlotArea expected;  // centreX, centreY, left, right, top, bottom
+};
+
+TEST(PlotAreaAround, SpansHalfTheTypedSizeEitherSideOfTheCentre) {
+    const std::vector<AreaCase> cases = {
+        {400, 300, {319, 239, 119, 519, 89, 389}},
+        {401, 301, {319, 239, 119, 519, 89, 389}},  // odd sizes: one pixel less
+        {0, 0, {319, 239, 319, 319, 239, 239}},
+        {-400, -301, {319, 239, 519, 119, 389, 89}},
+        {-32768, 32767, {319, 239, 16703, -16065, -16144, 16622}},
+    };
+    for (const AreaCase& c : cases) {
+        const PlotArea area = PlotAreaAround(639, 479, c.Wx, c.Wy);
+        SCOPED_TRACE(testing::Message() << "Wx " << c.Wx << ", Wy " << c.Wy);
+        EXPECT_EQ(area.centreX, c.expected.centreX);
+        EXPECT_EQ(area.centreY, c.expected.centreY);
+        EXPECT_EQ(area.left, c.expected.left);
+        EXPECT_EQ(area.right, c.expected.right);
+        EXPECT_EQ(area.top, c.expected.top);
+        EXPECT_EQ(area.bottom, c.expected.bottom);
+    }
+}
+
+TEST(SpaceGrid, RoundsThePixelStepButNotTheValueStep) {
+    const Real yPerPixel = 16.0L / 300;
+    const GridSpacing seven = SpaceGrid(0, 16, 7, yPerPixel);
+    EXPECT_EQ(static_cast<long double>(seven.valueStep), static_cast<long double>(Real(16.0L / 6)));
+    EXPECT_EQ(seven.pixelStep, 50);
+    const GridSpacing eight = SpaceGrid(0, 16, 8, yPerPixel);
+    EXPECT_EQ(eight.pixelStep, 43);  // 300 / 7 = 42.86
+}
+
+TEST(SpaceGrid, ADecreasingRangeOverANegativeScaleGivesAPositivePixelStep) {
+    const GridSpacing columns = SpaceGrid(4, 0, 5, Real(-4.0L / 400));
+    EXPECT_EQ(static_cast<long double>(columns.valueStep), -1.0L);
+    EXPECT_EQ(columns.pixelStep, 100);
+}
+
+TEST(GridLabel, IsTheStoredValueInSixCharactersWithTwoDecimals) {
+    const Real yStep = 16.0L / 6;
+    const std::vector<std::string> expected = {"  0.00", "  2.67", "  5.33", "  8.00",
+                                               " 10.67", " 13.33", " 16.00"};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(GridLabel(0, i, yStep), expected[i]) << i;
+    // The empty range of a table without points: longer texts are not cut.
+    const Real emptyStep = -2000000.0L / 4;
+    EXPECT_EQ(GridLabel(1.0E6L, 0, emptyStep), "1000000.00");
+    EXPECT_EQ(GridLabel(1.0E6L, 2, emptyStep), "  0.00");
+    EXPECT_EQ(GridLabel(1.0E6L, 4, emptyStep), "-1000000.00");
+}
+
+}  // namespace
+}  // namespace tableplot
