@@ -1,0 +1,167 @@
+// The console at a real terminal: a pseudo-terminal plays the keyboard, and
+// the tests read what the program echoed and how the terminal was left.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// One run of console_probe on a pseudo-terminal.
+class PtyRun {
+public:
+    PtyRun() {
+        termios settings{};
+        cfmakeraw(&settings);
+        // Start from an ordinary cooked terminal, as a shell leaves it.
+        settings.c_iflag = ICRNL | IXON | BRKINT;
+        settings.c_oflag = OPOST | ONLCR;
+        settings.c_lflag = ECHO | ICANON | ISIG | IEXTEN | ECHOE;
+        settings.c_cflag |= CS8 | CREAD;
+        settings.c_cc[VINTR] = 3;
+        settings.c_cc[VERASE] = 127;
+        settings.c_cc[VMIN] = 1;
+        winsize size{24, 80, 0, 0};
+        pid_ = forkpty(&master_, nullptr, &settings, &size);
+        if (pid_ == 0) {
+            const std::string program = PRACTICUM_BIN_DIR "/console_probe";
+            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        tcgetattr(master_, &before_);
+    }
+    ~PtyRun() {
+        if (pid_ > 0 && !exited_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        close(master_);
+    }
+
+    // Types the keys and gives the program a moment to take them.
+    void Type(const std::string& keys, std::chrono::milliseconds pause = 60ms) {
+        ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+        std::this_thread::sleep_for(pause);
+        Drain();
+    }
+
+    // Waits for the end (at most a few seconds) and returns the exit code.
+    int Finish() {
+        for (int i = 0; i < 500; ++i) {
+            Drain();
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                exited_ = true;
+                Drain();
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return -1;
+    }
+
+    // Whether the terminal is as it was before the program started.
+    bool TerminalRestored() {
+        termios after{};
+        tcgetattr(master_, &after);
+        return after.c_iflag == before_.c_iflag && after.c_oflag == before_.c_oflag &&
+               after.c_lflag == before_.c_lflag && after.c_cflag == before_.c_cflag;
+    }
+
+    const std::string& Screen() const { return screen_; }
+
+private:
+    void Drain() {
+        char buffer[4096];
+        pollfd fd{master_, POLLIN, 0};
+        while (poll(&fd, 1, 20) > 0) {
+            const ssize_t got = read(master_, buffer, sizeof buffer);
+            if (got <= 0) break;
+            screen_.append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+
+    int master_ = -1;
+    pid_t pid_ = -1;
+    bool exited_ = false;
+    termios before_{};
+    std::string screen_;
+};
+
+TEST(Terminal, EditingKeysShapeTheLine) {
+    PtyRun run;
+    run.Type("3\r");
+    run.Type("12\x7f" "3\r");           // Backspace deletes one character
+    run.Type("99\x1b", 150ms);          // a lone Esc clears the whole line
+    run.Type("5\r");
+    run.Type("4\x1b[D\x1bOA" "2\x01\r");  // cursor keys and Ctrl+A do not enter the line
+    run.Type("x");                      // the key that closes the chart
+    EXPECT_EQ(run.Finish(), 0);
+    const std::string& screen = run.Screen();
+    EXPECT_NE(screen.find("[13.00]\r\n"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("[5.00]\r\n"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("[42.00]\r\n"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("12\b \b3\r\n"), std::string::npos) << "echo of the edited line";
+    EXPECT_NE(screen.find("конец"), std::string::npos);
+    EXPECT_TRUE(run.TerminalRestored());
+}
+
+TEST(Terminal, LineHoldsAtMost126CharactersAndCyrillicErasesWhole) {
+    PtyRun run;
+    run.Type("1\r");
+    run.Type(std::string(130, '0') + "\r");
+    run.Type("x");
+    EXPECT_EQ(run.Finish(), 0);
+    const std::string& screen = run.Screen();
+    EXPECT_NE(screen.find(std::string(126, '0') + "\r\n"), std::string::npos);
+    EXPECT_EQ(screen.find(std::string(127, '0')), std::string::npos);
+
+    PtyRun cyrillic;
+    cyrillic.Type("1\r");
+    cyrillic.Type("7Жж\x7f\x7f\r");  // two Backspaces remove two letters, not four bytes
+    cyrillic.Type("x");
+    EXPECT_EQ(cyrillic.Finish(), 0);
+    EXPECT_NE(cyrillic.Screen().find("[7.00]"), std::string::npos) << cyrillic.Screen();
+}
+
+TEST(Terminal, FunctionKeyClosesTheWaitWhole) {
+    PtyRun run;
+    run.Type("0\r");
+    run.Type("\x1b[15~");  // F5: its whole sequence is one key
+    EXPECT_EQ(run.Finish(), 0);
+    EXPECT_TRUE(run.TerminalRestored());
+}
+
+TEST(Terminal, CtrlCIsTheBreakDuringAReadAndDuringTheKeyWait) {
+    for (const std::string& before : {std::string(""), std::string("0\r")}) {
+        PtyRun run;
+        run.Type(before);
+        run.Type("\x03");
+        EXPECT_EQ(run.Finish(), 255);
+        EXPECT_NE(run.Screen().find("^C\r\n"), std::string::npos) << run.Screen();
+        EXPECT_EQ(run.Screen().find("Runtime error"), std::string::npos);
+        EXPECT_TRUE(run.TerminalRestored());
+    }
+}
+
+TEST(Terminal, RunTimeErrorRestoresTheTerminal) {
+    PtyRun run;
+    run.Type("1\r");
+    run.Type("1,5\r");
+    EXPECT_EQ(run.Finish(), 106);
+    EXPECT_NE(run.Screen().find("Runtime error 106 at "), std::string::npos) << run.Screen();
+    EXPECT_TRUE(run.TerminalRestored());
+}
+
+}  // namespace

@@ -1,0 +1,20 @@
+// A small dialogue over the console alone, for the terminal tests: reads a
+// count and that many reals, echoes each as fixed text, waits for a key.
+#include "console.h"
+#include "format_fixed.h"
+#include "program.h"
+
+int main(int argc, char** argv) {
+    screen::StartProgram(argc, argv, {"console_probe", "Проба консоли.", 205});
+    screen::ClearScreen();
+    screen::WriteText("Сколько чисел: n=");
+    const int n = screen::ReadInteger();
+    screen::WriteLine("Введите числа");
+    for (int i = 0; i < n; ++i) {
+        const screen::Real r = screen::ReadReal();
+        screen::WriteLine("[" + screen::FormatFixed(r, 0, 2) + "]");
+    }
+    screen::WaitKey();
+    screen::WriteLine("конец");
+    return screen::FinishProgram();
+}
