@@ -1,0 +1,95 @@
+// The --save file driver.
+#include "file_driver.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "png_writer.h"
+#include "run_error.h"
+#include "svg_writer.h"
+
+namespace screen {
+namespace {
+
+constexpr int kFileErrorExitCode = 1;
+
+bool IsPng(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string end = path.substr(path.size() - 4);
+    for (char& c : end) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return end == ".png";
+}
+
+std::string WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return std::strerror(written < 0 ? errno : EIO);
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return {};
+}
+
+void ReportFailure(const DriverSettings& settings, const std::string& path, const std::string& reason) {
+    const std::string prefix = settings.title.empty() ? "" : settings.title + ": ";
+    const std::string text = prefix + "не удалось записать график в файл «" + path + "»: " + reason + "\n";
+    (void)!::write(STDERR_FILENO, text.data(), text.size());
+}
+
+class FileDriver final : public OutputDriver {
+public:
+    explicit FileDriver(DriverSettings settings) : settings_(std::move(settings)) {}
+
+    bool PresentForKey(const Chart& chart) override {
+        for (const std::string& path : settings_.saveFiles) {
+            const std::string reason = ReplaceFile(path, EncodeChartFile(path, chart));
+            if (!reason.empty()) {
+                ReportFailure(settings_, path, reason);
+                ExitProgram(kFileErrorExitCode);
+            }
+        }
+        return false;
+    }
+
+    // The run-time error that ends the program keeps its own exit code; a
+    // file that cannot be written is only reported.
+    void PresentOnExit(const Chart& chart) override {
+        for (const std::string& path : settings_.saveFiles) {
+            const std::string reason = ReplaceFile(path, EncodeChartFile(path, chart));
+            if (!reason.empty()) ReportFailure(settings_, path, reason);
+        }
+    }
+
+    void Close() override {}
+
+private:
+    DriverSettings settings_;
+};
+
+}  // namespace
+
+std::unique_ptr<OutputDriver> OpenFileDriver(const DriverSettings& settings) {
+    if (settings.saveFiles.empty()) return nullptr;
+    return std::make_unique<FileDriver>(settings);
+}
+
+std::string EncodeChartFile(const std::string& path, const Chart& chart) {
+    return IsPng(path) ? EncodePng(chart.picture) : EncodeSvg(chart.calls);
+}
+
+std::string ReplaceFile(const std::string& path, std::string_view bytes) {
+    const std::string temporary = path + "." + std::to_string(::getpid()) + ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return std::strerror(errno);
+    std::string reason = WriteAll(fd, bytes);
+    if (::close(fd) != 0 && reason.empty()) reason = std::strerror(errno);
+    if (reason.empty() && ::rename(temporary.c_str(), path.c_str()) != 0) reason = std::strerror(errno);
+    if (!reason.empty()) ::unlink(temporary.c_str());
+    return reason;
+}
+
+}  // namespace screen

@@ -1,0 +1,25 @@
+// The output driver of the --save files: each file, PNG or SVG by its name,
+// written beside itself under a temporary name and renamed into place.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "output_driver.h"
+
+namespace screen {
+
+// A driver writing settings.saveFiles; nullptr when no file was named.
+std::unique_ptr<OutputDriver> OpenFileDriver(const DriverSettings& settings);
+
+// The file's contents for its name: the PNG picture for ".png" (any case),
+// the SVG listing otherwise.
+std::string EncodeChartFile(const std::string& path, const Chart& chart);
+
+// Writes the bytes to a temporary file beside the path and renames it over
+// the path, so the path holds either its old contents or all the new ones.
+// Returns the reason on failure (the temporary file removed), else "".
+std::string ReplaceFile(const std::string& path, std::string_view bytes);
+
+}  // namespace screen

@@ -1,0 +1,14 @@
+// The PNG encoding of the surface: 640 x 480, 4-bit indexed colour with the
+// 16-colour palette, one palette index per pixel exactly as the surface holds it.
+#pragma once
+
+#include <string>
+
+#include "surface.h"
+
+namespace screen {
+
+// The complete PNG file of the picture.
+std::string EncodePng(const Surface& picture);
+
+}  // namespace screen

@@ -1,0 +1,154 @@
+// The 640 x 480 palette image and its primitives.
+#include "surface.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "font_table.h"
+
+namespace screen {
+namespace {
+
+constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+// The length of the UTF-8 sequence a lead byte starts, 0 for a byte that
+// cannot start one.
+int SequenceLength(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
+constexpr char32_t kMalformed = 0xFFFFFFFF;
+
+// The code point of the sequence of the given length at text[at], or
+// kMalformed when a continuation byte is missing or the value is overlong, a
+// surrogate or beyond U+10FFFF.
+char32_t DecodeSequence(std::string_view text, std::size_t at, int length) {
+    static constexpr unsigned char kLeadMask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (length == 0 || at + length > text.size()) return kMalformed;
+    char32_t value = static_cast<unsigned char>(text[at]) & kLeadMask[length];
+    for (int i = 1; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(text[at + i]);
+        if ((byte & 0xC0) != 0x80) return kMalformed;
+        value = (value << 6) | (byte & 0x3F);
+    }
+    const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
+    if (value < kSmallest[length] || surrogate || value > 0x10FFFF) return kMalformed;
+    return value;
+}
+
+// Whether (dx, dy) from the centre lies in the disc of radius r: inside the
+// circle of radius about r + 1/2, which gives a round outline of whole pixels.
+bool InDisc(long long dx, long long dy, long long r) { return dx * dx + dy * dy <= r * r + r; }
+
+}  // namespace
+
+std::string HexColour(int colour) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    const Rgb& rgb = kPalette[static_cast<unsigned>(colour) % kPaletteSize];
+    std::string hex = "#";
+    for (std::uint8_t channel : {rgb.red, rgb.green, rgb.blue}) {
+        hex += kDigits[channel >> 4];
+        hex += kDigits[channel & 0xF];
+    }
+    return hex;
+}
+
+const std::uint8_t* GlyphRows(char32_t codePoint) {
+    const auto* begin = std::begin(font_table::codes);
+    const auto* end = std::end(font_table::codes);
+    const auto* found = std::lower_bound(
+        begin, end, codePoint,
+        [](const font_table::CodeGlyph& entry, char32_t code) { return entry.codePoint < code; });
+    const bool known = found != end && found->codePoint == codePoint;
+    return font_table::glyphs[known ? found->glyph : font_table::replacementGlyph];
+}
+
+std::vector<char32_t> DecodeUtf8(std::string_view text) {
+    std::vector<char32_t> codePoints;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const int length = SequenceLength(static_cast<unsigned char>(text[at]));
+        const char32_t value = DecodeSequence(text, at, length);
+        if (value == kMalformed) {
+            // A bad sequence stands for one replacement character per byte.
+            codePoints.push_back(kReplacementCharacter);
+            ++at;
+        } else {
+            codePoints.push_back(value);
+            at += length;
+        }
+    }
+    return codePoints;
+}
+
+Surface::Surface() : pixels_(kSurfaceWidth * kSurfaceHeight, 0) {}
+
+int Surface::At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= kSurfaceWidth || y >= kSurfaceHeight) return 0;
+    return pixels_[y * kSurfaceWidth + x];
+}
+
+void Surface::Plot(int x, int y, int colour) {
+    if (x < 0 || y < 0 || x >= kSurfaceWidth || y >= kSurfaceHeight) return;
+    pixels_[y * kSurfaceWidth + x] = static_cast<std::uint8_t>(static_cast<unsigned>(colour) % kPaletteSize);
+}
+
+void Surface::DrawLine(int x1, int y1, int x2, int y2, int colour) {
+    const int dx = std::abs(x2 - x1);
+    const int dy = -std::abs(y2 - y1);
+    const int sx = x1 < x2 ? 1 : -1;
+    const int sy = y1 < y2 ? 1 : -1;
+    int error = dx + dy;
+    int x = x1;
+    int y = y1;
+    for (;;) {
+        Plot(x, y, colour);
+        if (x == x2 && y == y2) return;
+        const int twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            x += sx;
+        }
+        if (twice <= dx) {
+            error += dx;
+            y += sy;
+        }
+    }
+}
+
+void Surface::DrawText(int x, int y, std::string_view utf8, int colour) {
+    int cellX = x;
+    for (char32_t codePoint : DecodeUtf8(utf8)) {
+        const std::uint8_t* rows = GlyphRows(codePoint);
+        for (int row = 0; row < kGlyphSize; ++row) {
+            for (int column = 0; column < kGlyphSize; ++column) {
+                if (rows[row] & (0x80 >> column)) Plot(cellX + column, y + row, colour);
+            }
+        }
+        cellX += kGlyphSize;
+    }
+}
+
+void Surface::DrawDisc(int x, int y, int radius, int outline, int fill) {
+    if (radius < 0) return;
+    // Only the rows and columns that can meet the image are visited.
+    const int top = std::max(-radius, -y - 1);
+    const int bottom = std::min(radius, kSurfaceHeight - y);
+    const int left = std::max(-radius, -x - 1);
+    const int right = std::min(radius, kSurfaceWidth - x);
+    for (int dy = top; dy <= bottom; ++dy) {
+        for (int dx = left; dx <= right; ++dx) {
+            if (!InDisc(dx, dy, radius)) continue;
+            const bool edge = !InDisc(dx - 1, dy, radius) || !InDisc(dx + 1, dy, radius) ||
+                              !InDisc(dx, dy - 1, radius) || !InDisc(dx, dy + 1, radius);
+            Plot(x + dx, y + dy, edge ? outline : fill);
+        }
+    }
+}
+
+}  // namespace screen

@@ -1,0 +1,51 @@
+// A small program over the screen layer alone, for the whole-program tests of
+// the drawing calls and the output drivers. It reads a scenario number:
+//   1  a chart of every kind of call, the key, CloseGraph, "конец";
+//   2  a drawing call before InitGraph;
+//   3  the chart of 1, then one more number d and a pixel at 1/d (d = 0 is a
+//      run-time error while the chart is open);
+//   4  InitGraph, then the chart of 1 (no --save: the surface stays closed).
+#include "console.h"
+#include "graph.h"
+#include "program.h"
+#include "real.h"
+
+namespace {
+
+void DrawSampleChart() {
+    using namespace screen;
+    SetColor(lightBlue);
+    Line(0, 0, GetMaxX(), GetMaxY());
+    Line(-30000, 240, 30000, 240);
+    PutPixel(5, 6, green);
+    SetColor(yellow);
+    OutTextXY(16, 24, "Ответ: a & <b> \"c\"  ё");
+    OutTextXY(636, 476, "AB");
+    SetFillStyle(1, red);
+    SetColor(white);
+    PieSlice(100, 120, 0, 359, 3);
+    PieSlice(-2, 479, 0, 359, 3);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    screen::StartProgram(argc, argv, {"screen_probe", "Проба графики.", 205});
+    const int scenario = screen::ReadInteger();
+    if (scenario == 2) {
+        screen::SetColor(screen::lightBlue);
+        return screen::FinishProgram();
+    }
+    screen::InitGraph();
+    screen::WriteLine("рисую");
+    DrawSampleChart();
+    if (scenario == 3) {
+        const screen::Real d = screen::ReadReal();
+        const screen::Real q = 1 / d;
+        screen::PutPixel(screen::PixelRound(q), 0, screen::red);
+    }
+    screen::WaitKey();
+    screen::CloseGraph();
+    screen::WriteLine("конец");
+    return screen::FinishProgram();
+}
