@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "font_table.h"
 
@@ -99,6 +100,12 @@ void Surface::Plot(int x, int y, int colour) {
 }
 
 void Surface::DrawLine(int x1, int y1, int x2, int y2, int colour) {
+    // Always from the left (or upper) end, so both directions give the same
+    // pixels where the ideal line passes half-way between two.
+    if (x1 > x2 || (x1 == x2 && y1 > y2)) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
     const int dx = std::abs(x2 - x1);
     const int dy = -std::abs(y2 - y1);
     const int sx = x1 < x2 ? 1 : -1;

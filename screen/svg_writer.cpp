@@ -9,7 +9,9 @@ namespace screen {
 namespace {
 
 std::string Attribute(std::string_view name, const std::string& value) {
-    return " " + std::string(name) + "=\"" + value + "\"";
+    std::string attribute(1, ' ');
+    attribute.append(name).append("=\"").append(value).append("\"");
+    return attribute;
 }
 
 std::string Number(std::int16_t value) { return std::to_string(value); }
