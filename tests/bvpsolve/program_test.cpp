@@ -95,7 +95,7 @@ TEST(BvpsolveRun, WritesTheDialogueAndReadsNumbersAnyWayTyped) {
     }
 }
 
-// The table rows: the texts written at the table's left column below its header.
+// The table rows: the texts written at the table's left column.
 std::vector<std::string> TableRows(const ProgramRun& run) {
     std::vector<std::string> rows;
     for (const DrawCall& call : run.calls)
@@ -125,9 +125,9 @@ TEST(BvpsolveRun, CurveEndsAtTheLastAddedStepWhileTheTableEndsAtB) {
     const ProgramRun run = RunProgram("bvpsolve", "0 0 2\n1 0 0\n1 0 1\n0 1\n0.1\n");
     ASSERT_EQ(run.exitCode, 0);
     const std::vector<std::string> rows = TableRows(run);
-    ASSERT_EQ(rows.size(), 11u);  // the header and ten nodes
-    EXPECT_EQ(rows[9].substr(0, 7), "   0.80");
-    EXPECT_EQ(rows[10].substr(0, 7), "   1.00");
+    ASSERT_EQ(rows.size(), 10u);
+    EXPECT_EQ(rows[8].substr(0, 7), "   0.80");
+    EXPECT_EQ(rows[9].substr(0, 7), "   1.00");
     const std::vector<DrawCall> curve = Curve(run);
     ASSERT_EQ(curve.size(), 9u);
     EXPECT_EQ(curve.front().x1, 319);
@@ -157,9 +157,9 @@ TEST(BvpsolveRun, ValuesAboveTheRangeStartKeepTheLowerEdgeAtOneMillion) {
 }
 
 TEST(BvpsolveRun, RefusesGridsOutsideOneToTwentyNodes) {
-    for (const std::string& interval : {"0 1\n0.04\n", "1 0\n0.25\n", "0 1E30\n1E-30\n"}) {
+    for (const char* interval : {"0 1\n0.04\n", "1 0\n0.25\n", "0 1E30\n1E-30\n"}) {
         SCOPED_TRACE(interval);
-        const ProgramRun run = RunProgram("bvpsolve", "0 0 2\n1 0 0\n1 0 1\n" + interval);
+        const ProgramRun run = RunProgram("bvpsolve", std::string("0 0 2\n1 0 0\n1 0 1\n") + interval);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_TRUE(run.output.ends_with("h=Число узлов сетки должно быть от 1 до 20\n"))
             << run.output;
