@@ -1,0 +1,213 @@
+// Whole runs of funcplot: the dialogue, the drawing calls of the chart, the
+// refusal of a too wide grid and the run-time errors before and after the
+// surface opens.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "program_run.h"
+
+namespace screen {
+
+// Drawing calls in failure messages: kind, coordinates, colour, text.
+void PrintTo(const DrawCall& call, std::ostream* out) {
+    static const char* const kinds[] = {"line", "pixel", "disc", "text"};
+    *out << kinds[static_cast<int>(call.kind)] << " (" << call.x1 << ", " << call.y1 << ")";
+    if (call.kind == DrawCall::Kind::line) *out << "-(" << call.x2 << ", " << call.y2 << ")";
+    *out << " colour " << call.colour;
+    if (call.kind == DrawCall::Kind::text) *out << " \"" << call.text << "\"";
+}
+
+}  // namespace screen
+
+namespace {
+
+using screen::DrawCall;
+using testing_support::ProgramRun;
+using testing_support::RunProgram;
+
+constexpr int lightBlue = 9;
+constexpr int red = 4;
+
+const std::string dialogue =
+    "Введите ширину сетки: Wx=Введите высоту сетки: Wy="
+    "Введите число горизонтальных осей: Nx=Введите число вертикальных осей: Ny="
+    "Введите интервал\n";
+
+DrawCall LineCall(int x1, int y1, int x2, int y2) {
+    DrawCall call;
+    call.kind = DrawCall::Kind::line;
+    call.x1 = static_cast<std::int16_t>(x1);
+    call.y1 = static_cast<std::int16_t>(y1);
+    call.x2 = static_cast<std::int16_t>(x2);
+    call.y2 = static_cast<std::int16_t>(y2);
+    call.colour = lightBlue;
+    return call;
+}
+
+DrawCall TextCall(int x, int y, const std::string& text) {
+    DrawCall call;
+    call.kind = DrawCall::Kind::text;
+    call.x1 = static_cast<std::int16_t>(x);
+    call.y1 = static_cast<std::int16_t>(y);
+    call.colour = lightBlue;
+    call.text = text;
+    return call;
+}
+
+DrawCall PixelCall(int x, int y) {
+    DrawCall call;
+    call.kind = DrawCall::Kind::pixel;
+    call.x1 = static_cast<std::int16_t>(x);
+    call.y1 = static_cast<std::int16_t>(y);
+    call.colour = red;
+    return call;
+}
+
+std::vector<DrawCall> Pixels(const ProgramRun& run) {
+    std::vector<DrawCall> pixels;
+    std::copy_if(run.calls.begin(), run.calls.end(), std::back_inserter(pixels),
+                 [](const DrawCall& c) { return c.kind == DrawCall::Kind::pixel; });
+    return pixels;
+}
+
+// The grid of cos x over [0, 4] on 400 x 300 with 5 and 5 lines.
+std::vector<DrawCall> CosineRows() {
+    const std::vector<int> rows = {389, 314, 239, 164, 89};
+    const std::vector<std::string> labels = {" -1.00", " -0.50", "  0.00", "  0.50", "  1.00"};
+    std::vector<DrawCall> calls;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        calls.push_back(LineCall(119, rows[i], 519, rows[i]));
+        calls.push_back(TextCall(64, rows[i] - 7, labels[i]));
+    }
+    calls.push_back(TextCall(529, 384, "X"));
+    return calls;
+}
+
+std::vector<DrawCall> CosineGrid(const std::vector<std::string>& columnLabels) {
+    std::vector<DrawCall> calls = CosineRows();
+    for (int i = 0; i < 5; ++i) {
+        const int col = 119 + 100 * i;
+        calls.push_back(LineCall(col, 89, col, 389));
+        calls.push_back(TextCall(col - 27, 399, columnLabels[i]));
+    }
+    calls.push_back(TextCall(116, 74, "Y"));
+    return calls;
+}
+
+TEST(FuncplotRun, DrawsTheCosineGridAndOnePixelPerColumn) {
+    const ProgramRun run = RunProgram("funcplot", "400\n300\n5\n5\n0 4\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output, dialogue);
+    const std::vector<DrawCall> grid =
+        CosineGrid({"  0.00", "  1.00", "  2.00", "  3.00", "  4.00"});
+    ASSERT_EQ(run.calls.size(), grid.size() + 401);
+    EXPECT_EQ(std::vector<DrawCall>(run.calls.begin(), run.calls.begin() + grid.size()), grid);
+
+    const std::vector<DrawCall> pixels = Pixels(run);
+    ASSERT_EQ(pixels.size(), 401u);
+    for (int i = 0; i <= 400; ++i) {
+        ASSERT_EQ(pixels[i].x1, 119 + i);
+        ASSERT_EQ(pixels[i].colour, red);
+    }
+    for (const DrawCall& named : {PixelCall(119, 89), PixelCall(219, 158), PixelCall(319, 301),
+                                  PixelCall(433, 389), PixelCall(519, 337)}) {
+        EXPECT_EQ(pixels[named.x1 - 119], named);
+    }
+}
+
+TEST(FuncplotRun, AnIntervalFromRightToLeftHasDecreasingLabels) {
+    const ProgramRun run = RunProgram("funcplot", "400\n300\n5\n5\n4 0\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::vector<DrawCall> grid =
+        CosineGrid({"  4.00", "  3.00", "  2.00", "  1.00", "  0.00"});
+    ASSERT_GE(run.calls.size(), grid.size());
+    EXPECT_EQ(std::vector<DrawCall>(run.calls.begin(), run.calls.begin() + grid.size()), grid);
+    const std::vector<DrawCall> pixels = Pixels(run);
+    ASSERT_EQ(pixels.size(), 401u);
+    EXPECT_EQ(pixels.front(), PixelCall(119, 337));  // cos 4
+    EXPECT_EQ(pixels[86], PixelCall(205, 389));      // cos 3.14, the smallest sample
+    EXPECT_EQ(pixels.back(), PixelCall(519, 89));    // cos 0
+}
+
+TEST(FuncplotRun, TheIntervalMayBeTypedOnOneLineOrOnTwo) {
+    const ProgramRun oneLine = RunProgram("funcplot", "300\n200\n6\n4\n-1.5 2.5\n");
+    const ProgramRun twoLines = RunProgram("funcplot", "300 200 6 4\n-1.5\n\n2.5\n");
+    ASSERT_EQ(oneLine.exitCode, 0);
+    ASSERT_EQ(twoLines.exitCode, 0);
+    EXPECT_EQ(oneLine.output, dialogue);
+    EXPECT_EQ(twoLines.output, dialogue);
+    EXPECT_EQ(oneLine.calls, twoLines.calls);
+    EXPECT_EQ(Pixels(oneLine).size(), 301u);
+}
+
+TEST(FuncplotRun, TheWidestGridTakesSixHundredAndOneSamples) {
+    const ProgramRun run = RunProgram("funcplot", "600\n400\n9\n7\n-3 3\n");
+    ASSERT_EQ(run.exitCode, 0);
+    const std::vector<DrawCall> pixels = Pixels(run);
+    ASSERT_EQ(pixels.size(), 601u);
+    EXPECT_EQ(pixels.front().x1, 19);
+    EXPECT_EQ(pixels.back().x1, 619);
+}
+
+TEST(FuncplotRun, RefusesAGridWiderThanSixHundredPixels) {
+    const ProgramRun run = RunProgram("funcplot", "601\n300\n5\n5\n0 4\n");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.output, dialogue + "Ширина сетки не может превышать 600\n");
+    EXPECT_FALSE(run.svgWritten);
+}
+
+TEST(FuncplotRun, ANegativeWidthDrawsTheGridOverTheStartingRangeAndNoPixel) {
+    const ProgramRun run = RunProgram("funcplot", "-400\n300\n5\n5\n0 4\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(Pixels(run).empty());
+    ASSERT_EQ(run.calls.size(), 22u);
+    EXPECT_EQ(run.calls[0], LineCall(519, 389, 119, 389));
+    EXPECT_EQ(run.calls[1], TextCall(464, 382, "1000000.00"));
+    EXPECT_EQ(run.calls[10], TextCall(129, 384, "X"));
+    EXPECT_EQ(run.calls[11], LineCall(519, 89, 519, 389));  // colStep -100 from left 519
+    EXPECT_EQ(run.calls[19], LineCall(119, 89, 119, 389));
+    EXPECT_EQ(run.calls[20], TextCall(92, 399, "  4.00"));
+    EXPECT_EQ(run.calls[21], TextCall(516, 74, "Y"));
+}
+
+struct FailureCase {
+    const char* what;
+    std::string input;
+    int exitCode;
+    bool surfaceOpen;        // the error arises on the open surface
+    std::size_t callsDrawn;  // the calls kept in the saved drawing
+};
+
+TEST(FuncplotRun, RunTimeErrorsAriseBeforeOrAfterTheSurfaceOpens) {
+    const std::vector<FailureCase> cases = {
+        {"zero width", "0\n300\n5\n5\n0 4\n", 200, false, 0},
+        {"zero width, empty interval", "0\n300\n5\n5\n2 2\n", 207, false, 0},
+        {"zero height", "400\n0\n5\n5\n0 4\n", 200, false, 0},
+        {"zero height, empty interval", "400\n0\n5\n5\n2 2\n", 207, false, 0},
+        {"empty interval", "400\n300\n5\n5\n2 2\n", 207, true, 0},
+        {"one row", "400\n300\n1\n5\n0 4\n", 200, true, 0},
+        {"one row, empty interval", "400\n300\n1\n5\n2 2\n", 207, true, 0},
+        {"one column", "400\n300\n5\n1\n0 4\n", 200, true, 11},
+    };
+    for (const FailureCase& c : cases) {
+        const ProgramRun run = RunProgram("funcplot", c.input);
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        const std::string message = "Runtime error " + std::to_string(c.exitCode) + " at ";
+        EXPECT_EQ(run.output.rfind(dialogue + message, 0), 0u) << run.output;
+        EXPECT_EQ(run.svgWritten, c.surfaceOpen);
+        EXPECT_EQ(run.calls.size(), c.callsDrawn);
+    }
+}
+
+TEST(FuncplotRun, TheHorizontalGridIsKeptWhenTheColumnsFail) {
+    const ProgramRun run = RunProgram("funcplot", "400\n300\n5\n1\n0 4\n");
+    ASSERT_EQ(run.exitCode, 200);
+    EXPECT_EQ(run.calls, CosineRows());
+}
+
+}  // namespace

@@ -1,0 +1,243 @@
+// Whole runs of tableplot: the dialogue, the drawing calls of the chart and
+// the run-time errors at the steps where they stop the drawing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "program_run.h"
+
+namespace screen {
+
+// Drawing calls in failure messages: kind, coordinates, colour, text.
+void PrintTo(const DrawCall& call, std::ostream* out) {
+    static const char* const kinds[] = {"line", "pixel", "disc", "text"};
+    *out << kinds[static_cast<int>(call.kind)] << " (" << call.x1 << ", " << call.y1 << ")";
+    if (call.kind == DrawCall::Kind::line) *out << "-(" << call.x2 << ", " << call.y2 << ")";
+    *out << " colour " << call.colour;
+    if (call.kind == DrawCall::Kind::text) *out << " \"" << call.text << "\"";
+}
+
+}  // namespace screen
+
+namespace {
+
+using screen::DrawCall;
+using testing_support::ProgramRun;
+using testing_support::RunProgram;
+
+constexpr int lightBlue = 9;
+constexpr int red = 4;
+
+DrawCall LineCall(int x1, int y1, int x2, int y2, int colour) {
+    DrawCall call;
+    call.kind = DrawCall::Kind::line;
+    call.x1 = static_cast<std::int16_t>(x1);
+    call.y1 = static_cast<std::int16_t>(y1);
+    call.x2 = static_cast<std::int16_t>(x2);
+    call.y2 = static_cast<std::int16_t>(y2);
+    call.colour = colour;
+    return call;
+}
+
+DrawCall TextCall(int x, int y, const std::string& text) {
+    DrawCall call;
+    call.kind = DrawCall::Kind::text;
+    call.x1 = static_cast<std::int16_t>(x);
+    call.y1 = static_cast<std::int16_t>(y);
+    call.colour = lightBlue;
+    call.text = text;
+    return call;
+}
+
+std::vector<DrawCall> CallsOfKind(const ProgramRun& run, DrawCall::Kind kind, int colour) {
+    std::vector<DrawCall> calls;
+    std::copy_if(run.calls.begin(), run.calls.end(), std::back_inserter(calls),
+                 [&](const DrawCall& c) { return c.kind == kind && c.colour == colour; });
+    return calls;
+}
+
+// The horizontal grid of the squares table on 400 x 300 with 7 lines, and X.
+std::vector<DrawCall> SquaresRows() {
+    const std::vector<int> rows = {389, 339, 289, 239, 189, 139, 89};
+    const std::vector<std::string> labels = {"  0.00", "  2.67", "  5.33", "  8.00",
+                                             " 10.67", " 13.33", " 16.00"};
+    std::vector<DrawCall> calls;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        calls.push_back(LineCall(119, rows[i], 519, rows[i], lightBlue));
+        calls.push_back(TextCall(64, rows[i] - 7, labels[i]));
+    }
+    calls.push_back(TextCall(529, 384, "X"));
+    return calls;
+}
+
+std::vector<DrawCall> SquaresColumns() {
+    const std::vector<std::string> labels = {"  0.00", "  1.00", "  2.00", "  3.00", "  4.00"};
+    std::vector<DrawCall> calls;
+    for (int i = 0; i < 5; ++i) {
+        const int col = 119 + 100 * i;
+        calls.push_back(LineCall(col, 89, col, 389, lightBlue));
+        calls.push_back(TextCall(col - 27, 399, labels[i]));
+    }
+    calls.push_back(TextCall(116, 74, "Y"));
+    return calls;
+}
+
+const std::string squaresTable = "5\n0 1 2 3 4\n0 1 4 9 16\n";
+
+TEST(TableplotRun, DrawsTheSquaresTableCallByCall) {
+    const ProgramRun run = RunProgram("tableplot", "400\n300\n7\n5\n" + squaresTable);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output,
+              "Введите ширину сетки: Wx=Введите высоту сетки: Wy="
+              "Введите число горизонтальных осей: Nx=Введите число вертикальных осей: Ny="
+              "Введите размер таблицы: n=Введите массив X\nВведите массив Y\n");
+    std::vector<DrawCall> expected = SquaresRows();
+    for (const DrawCall& call : SquaresColumns()) expected.push_back(call);
+    expected.push_back(LineCall(119, 389, 219, 370, red));
+    expected.push_back(LineCall(219, 370, 319, 314, red));
+    expected.push_back(LineCall(319, 314, 419, 220, red));
+    expected.push_back(LineCall(419, 220, 519, 89, red));
+    EXPECT_EQ(run.calls, expected);
+}
+
+TEST(TableplotRun, AllFiveGridAnswersMayStandOnTheFirstLine) {
+    const ProgramRun oneLine = RunProgram("tableplot", "600 300 6 11 3\n1 2 3\n4 5 7\n");
+    const ProgramRun ownLines = RunProgram("tableplot", "600\n300\n6\n11\n3\n1 2 3\n4 5 7\n");
+    ASSERT_EQ(oneLine.exitCode, 0);
+    EXPECT_EQ(oneLine.output, ownLines.output);
+    EXPECT_EQ(oneLine.calls, ownLines.calls);
+    EXPECT_EQ(CallsOfKind(oneLine, DrawCall::Kind::line, lightBlue).size(), 17u);
+}
+
+TEST(TableplotRun, EightRowsPutTheTopLineOneRowAboveThePlotArea) {
+    const ProgramRun run = RunProgram("tableplot", "400\n300\n8\n5\n" + squaresTable);
+    ASSERT_EQ(run.exitCode, 0);
+    ASSERT_GE(run.calls.size(), 16u);
+    EXPECT_EQ(run.calls[2], LineCall(119, 346, 519, 346, lightBlue));  // rowStep 43
+    EXPECT_EQ(run.calls[14], LineCall(119, 88, 519, 88, lightBlue));
+    EXPECT_EQ(run.calls[15], TextCall(64, 81, " 16.00"));
+}
+
+TEST(TableplotRun, AnOddWidthKeepsTheAreaButTheLargestXFallsBeyondRight) {
+    const ProgramRun run = RunProgram("tableplot", "401\n300\n7\n5\n" + squaresTable);
+    ASSERT_EQ(run.exitCode, 0);
+    const std::vector<DrawCall> grid = CallsOfKind(run, DrawCall::Kind::line, lightBlue);
+    ASSERT_EQ(grid.size(), 12u);
+    EXPECT_EQ(grid[0], LineCall(119, 389, 519, 389, lightBlue));
+    EXPECT_EQ(grid[11], LineCall(519, 89, 519, 389, lightBlue));
+    const std::vector<DrawCall> segments = CallsOfKind(run, DrawCall::Kind::line, red);
+    ASSERT_EQ(segments.size(), 4u);
+    EXPECT_EQ(segments[3], LineCall(420, 220, 520, 89, red));
+}
+
+TEST(TableplotRun, PointsOutOfXOrderAreJoinedInTypedOrder) {
+    const ProgramRun run = RunProgram("tableplot", "400\n300\n7\n5\n4\n2 0 4 1\n4 0 16 1\n");
+    ASSERT_EQ(run.exitCode, 0);
+    const std::vector<DrawCall> expected = {LineCall(319, 314, 119, 389, red),
+                                            LineCall(119, 389, 519, 89, red),
+                                            LineCall(519, 89, 219, 370, red)};
+    EXPECT_EQ(CallsOfKind(run, DrawCall::Kind::line, red), expected);
+}
+
+TEST(TableplotRun, AnEmptyTableDrawsTheGridOverTheStartingRangeAndNoLine) {
+    for (const std::string n : {"0", "-3"}) {
+        const ProgramRun run = RunProgram("tableplot", "400\n300\n3\n3\n" + n + "\n");
+        SCOPED_TRACE(n);
+        ASSERT_EQ(run.exitCode, 0);
+        EXPECT_NE(run.output.find("Введите массив X\nВведите массив Y\n"), std::string::npos);
+        const std::vector<DrawCall> expected = {
+            LineCall(119, 389, 519, 389, lightBlue), TextCall(64, 382, "1000000.00"),
+            LineCall(119, 239, 519, 239, lightBlue), TextCall(64, 232, "  0.00"),
+            LineCall(119, 89, 519, 89, lightBlue),   TextCall(64, 82, "-1000000.00"),
+            TextCall(529, 384, "X"),
+            LineCall(119, 89, 119, 389, lightBlue),  TextCall(92, 399, "1000000.00"),
+            LineCall(319, 89, 319, 389, lightBlue),  TextCall(292, 399, "  0.00"),
+            LineCall(519, 89, 519, 389, lightBlue),  TextCall(492, 399, "-1000000.00"),
+            TextCall(116, 74, "Y")};
+        EXPECT_EQ(run.calls, expected);
+    }
+}
+
+TEST(TableplotRun, NoGridLinesInADirectionWithAtMostZeroLines) {
+    const ProgramRun run = RunProgram("tableplot", "400\n300\n0\n-2\n" + squaresTable);
+    ASSERT_EQ(run.exitCode, 0);
+    const std::vector<DrawCall> expected = {TextCall(529, 384, "X"), TextCall(116, 74, "Y")};
+    EXPECT_EQ(CallsOfKind(run, DrawCall::Kind::text, lightBlue), expected);
+    EXPECT_TRUE(CallsOfKind(run, DrawCall::Kind::line, lightBlue).empty());
+    EXPECT_EQ(CallsOfKind(run, DrawCall::Kind::line, red).size(), 4u);
+}
+
+struct FailureCase {
+    const char* what;
+    std::string input;
+    int exitCode;
+    std::size_t callsDrawn;  // the calls kept in the saved drawing
+};
+
+TEST(TableplotRun, RunTimeErrorsStopTheChartWhereTheyArise) {
+    const std::string sameX = "3\n2 2 2\n1 2 3\n";
+    const std::string sameY = "3\n1 2 3\n5 5 5\n";
+    const std::vector<FailureCase> cases = {
+        {"zero width", "0\n300\n7\n5\n" + squaresTable, 200, 0},
+        {"zero width, all x equal", "0\n300\n7\n5\n" + sameX, 207, 0},
+        {"zero height", "400\n0\n7\n5\n" + squaresTable, 200, 0},
+        {"one row", "400\n300\n1\n5\n" + squaresTable, 200, 0},
+        {"one row, all y equal", "400\n300\n1\n5\n" + sameY, 207, 0},
+        {"all y equal", "400\n300\n7\n5\n" + sameY, 207, 0},
+        {"a single point", "400\n300\n7\n5\n1\n3\n4\n", 207, 0},
+        {"one column", "400\n300\n7\n1\n" + squaresTable, 200, 15},
+        {"all x equal", "400\n300\n7\n5\n" + sameX, 207, 15},
+    };
+    for (const FailureCase& c : cases) {
+        const ProgramRun run = RunProgram("tableplot", c.input);
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_NE(run.output.find("Runtime error " + std::to_string(c.exitCode) + " at "),
+                  std::string::npos)
+            << run.output;
+        EXPECT_TRUE(run.svgWritten);
+        EXPECT_EQ(run.calls.size(), c.callsDrawn);
+    }
+}
+
+TEST(TableplotRun, TheHorizontalGridIsKeptWhenTheColumnsFail) {
+    const ProgramRun run = RunProgram("tableplot", "400\n300\n7\n1\n" + squaresTable);
+    ASSERT_EQ(run.exitCode, 200);
+    EXPECT_EQ(run.calls, SquaresRows());
+}
+
+TEST(TableplotRun, RefusesATableOfMoreThanFiftyPoints) {
+    const ProgramRun run = RunProgram("tableplot", "400\n300\n7\n5\n51\n1 2 3\n");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.output,
+              "Введите ширину сетки: Wx=Введите высоту сетки: Wy="
+              "Введите число горизонтальных осей: Nx=Введите число вертикальных осей: Ny="
+              "Введите размер таблицы: n=Размер таблицы не может превышать 50\n");
+    EXPECT_FALSE(run.svgWritten);
+}
+
+TEST(TableplotRun, FiftyPointsFillTheTable) {
+    std::string xs, ys;
+    for (int k = 1; k <= 50; ++k) {
+        xs += std::to_string(k) + " ";
+        ys += std::to_string(k % 7) + " ";
+    }
+    const ProgramRun run = RunProgram("tableplot", "400\n300\n7\n5\n50\n" + xs + "\n" + ys + "\n");
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_EQ(CallsOfKind(run, DrawCall::Kind::line, red).size(), 49u);
+}
+
+TEST(TableplotRun, ExtremeGridValuesStayWithin16BitsAndFinish) {
+    const ProgramRun run = RunProgram("tableplot", "-32768\n32767\n32767\n32767\n2\n0 1\n0 1\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(CallsOfKind(run, DrawCall::Kind::line, lightBlue).size(), 2u * 32767);
+    const std::vector<DrawCall> segment = CallsOfKind(run, DrawCall::Kind::line, red);
+    ASSERT_EQ(segment.size(), 1u);
+    // left 319 + 16384 = 16703; x 1 lies at 16703 + 1 / (1 / -32768), wrapped.
+    EXPECT_EQ(segment[0], LineCall(16703, 16622, -16065, -16145, red));
+}
+
+}  // namespace
