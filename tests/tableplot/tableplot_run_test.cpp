@@ -188,6 +188,7 @@ TEST(TableplotRun, RunTimeErrorsStopTheChartWhereTheyArise) {
         {"one row, all y equal", "400\n300\n1\n5\n" + sameY, 207, 0},
         {"all y equal", "400\n300\n7\n5\n" + sameY, 207, 0},
         {"a single point", "400\n300\n7\n5\n1\n3\n4\n", 207, 0},
+        {"scale beyond Real", "1\n300\n7\n5\n2\n-1e38 1e38\n0 1\n", 205, 0},
         {"one column", "400\n300\n7\n1\n" + squaresTable, 200, 15},
         {"all x equal", "400\n300\n7\n5\n" + sameX, 207, 15},
     };
