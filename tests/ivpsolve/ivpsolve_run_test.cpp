@@ -1,0 +1,207 @@
+// Whole runs of ivpsolve on piped input: the dialogue, the refusals and
+// run-time errors, and the drawing calls of the chart, legend and table on
+// 640 x 480.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "program_run.h"
+
+namespace {
+
+using screen::DrawCall;
+using testing_support::ProgramRun;
+using testing_support::RunProgram;
+
+const std::string kQuarterStep = "0 1\n0.25\n0\n";
+
+DrawCall Line(int x1, int y1, int x2, int y2, int colour) {
+    DrawCall call;
+    call.kind = DrawCall::Kind::line;
+    call.x1 = x1, call.y1 = y1, call.x2 = x2, call.y2 = y2;
+    call.colour = colour;
+    return call;
+}
+
+DrawCall Text(int x, int y, std::string text, int colour) {
+    DrawCall call;
+    call.kind = DrawCall::Kind::text;
+    call.x1 = x, call.y1 = y;
+    call.text = std::move(text);
+    call.colour = colour;
+    return call;
+}
+
+// The frame and captions of the h = 0.25 run: [0, 1], values 0 to 1.5625.
+std::vector<DrawCall> QuarterStepFrame() {
+    std::vector<DrawCall> calls;
+    const char* rowLabels[] = {"  0.00", "  0.16", "  0.31", "  0.47", "  0.63", "  0.78",
+                               "  0.94", "  1.09", "  1.25", "  1.41", "  1.56"};
+    for (int j = 0; j < 11; ++j) {
+        const int row = 389 - 30 * j;
+        calls.push_back(Line(319, row, 619, row, 9));
+        calls.push_back(Text(264, row - 7, rowLabels[j], 9));
+    }
+    calls.push_back(Text(629, 384, "X", 9));
+    const char* columnLabels[] = {"  0.00", "  0.20", "  0.40", "  0.60", "  0.80", "  1.00"};
+    for (int j = 0; j < 6; ++j) {
+        const int col = 319 + 60 * j;
+        calls.push_back(Line(col, 89, col, 389, 9));
+        calls.push_back(Text(col - 27, 399, columnLabels[j], 9));
+    }
+    calls.push_back(Text(316, 74, "Y", 9));
+    calls.push_back(Text(139, 20, "РЕШЕНИЕ ОБЫКНОВЕННЫХ ДИФФЕРЕНЦИАЛЬНЫХ УРАВНЕНИЙ", 15));
+    calls.push_back(Text(264, 40, "ПЕРВОГО ПОРЯДКА", 15));
+    return calls;
+}
+
+// One method's curve through the node rows (columns 319, 394, ..., 694, the
+// last node 1.25 lying 75 pixels right of the plot area), then its legend.
+void AddMethod(std::vector<DrawCall>& calls, const std::vector<int>& rows, int colour,
+               int legendRow, const std::string& caption) {
+    for (std::size_t j = 0; j + 1 < rows.size(); ++j) {
+        const int col = 319 + 75 * static_cast<int>(j);
+        calls.push_back(Line(col, rows[j], col + 75, rows[j + 1], colour));
+    }
+    calls.push_back(Line(269, legendRow, 374, legendRow, colour));
+    calls.push_back(Text(379, legendRow, caption, colour));
+}
+
+TEST(IvpsolveRun, DrawsTheQuarterStepRunCallByCall) {
+    const ProgramRun run = RunProgram("ivpsolve", kQuarterStep);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::vector<DrawCall> expected = QuarterStepFrame();
+    AddMethod(expected, {389, 389, 366, 321, 256, 175}, 2, 419, "  Метод Эйлера");
+    AddMethod(expected, {389, 377, 342, 283, 202, 97}, 14, 439, "  Модифицированный метод Эйлера");
+    AddMethod(expected, {389, 377, 341, 281, 197, 89}, 4, 459, "  Метод Рунге-Кутта");
+    expected.push_back(Line(4, 89, 269, 89, 9));
+    expected.push_back(Text(9, 99, " X    Метод    Модифиц.  Метод", 9));
+    expected.push_back(Text(9, 109, "      Эйлера   м.Эйлера Р.-Кутта", 9));
+    expected.push_back(Line(4, 129, 269, 129, 9));
+    const char* rows[] = {"0.00  0.0000   0.0000   0.0000", "0.25  0.0000   0.0605   0.0625",
+                          "0.50  0.1211   0.2439   0.2500", "0.75  0.3550   0.5496   0.5625",
+                          "1.00  0.6911   0.9761   1.0000", "1.25  1.1138   1.5212   1.5625"};
+    for (int j = 0; j < 6; ++j) {
+        expected.push_back(Text(9, 139 + 25 * j, rows[j], 9));
+        expected.push_back(Line(4, 154 + 25 * j, 269, 154 + 25 * j, 9));
+    }
+    for (const int x : {4, 44, 119, 194, 269}) expected.push_back(Line(x, 89, x, 279, 9));
+    ASSERT_EQ(run.calls.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(run.calls[i], expected[i]) << "call " << i;
+}
+
+TEST(IvpsolveRun, WritesTheDialogueAndReadsNumbersAnyWayTyped) {
+    const ProgramRun byLines = RunProgram("ivpsolve", kQuarterStep);
+    const ProgramRun oneLine = RunProgram("ivpsolve", "0 1 0.25 0\n");
+    const ProgramRun spread = RunProgram("ivpsolve", "\n0\n\n1\n\n\n0.25\n\n0\n");
+    EXPECT_EQ(byLines.output,
+              "Введите интервал [a,b] \n"
+              "Введите шаг разностной сетки h \n"
+              "Введите начальное условие y0 \n");
+    for (const ProgramRun* run : {&oneLine, &spread}) {
+        EXPECT_EQ(run->exitCode, 0);
+        EXPECT_EQ(run->output, byLines.output);
+        EXPECT_EQ(run->calls, byLines.calls);
+    }
+}
+
+// The texts written at the table's text column, header lines first.
+std::vector<std::string> TableTexts(const ProgramRun& run) {
+    std::vector<std::string> texts;
+    for (const DrawCall& call : run.calls)
+        if (call.kind == DrawCall::Kind::text && call.x1 == 9) texts.push_back(call.text);
+    return texts;
+}
+
+std::vector<DrawCall> LastCalls(const ProgramRun& run, std::size_t count) {
+    if (run.calls.size() < count) return run.calls;
+    return std::vector<DrawCall>(run.calls.end() - count, run.calls.end());
+}
+
+std::vector<DrawCall> ColumnLines(int end) {
+    std::vector<DrawCall> lines;
+    for (const int x : {4, 44, 119, 194, 269}) lines.push_back(Line(x, 89, x, end, 9));
+    return lines;
+}
+
+TEST(IvpsolveRun, TenthStepMakesTenStepsEndingJustAboveOne) {
+    const ProgramRun run = RunProgram("ivpsolve", "0 1\n0.1\n0\n");
+    ASSERT_EQ(run.exitCode, 0);
+    const std::vector<std::string> texts = TableTexts(run);
+    ASSERT_EQ(texts.size(), 13u);  // two header lines and nodes 0..10
+    EXPECT_EQ(texts[2], "0.00  0.0000   0.0000   0.0000");
+    EXPECT_EQ(texts[12], "1.00  0.8670   0.9965   1.0000");
+    EXPECT_EQ(LastCalls(run, 5), ColumnLines(89 + 65 + 25 * 10));
+}
+
+TEST(IvpsolveRun, RowsBelowTheScreenAreDrawnAndTheColumnLinesFollow) {
+    // h = 1/32: 33 steps; rows 14 and later lie below the screen.
+    const ProgramRun run = RunProgram("ivpsolve", "0 1\n0.03125\n0\n");
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_EQ(LastCalls(run, 5), ColumnLines(89 + 65 + 25 * 33));
+    const std::vector<DrawCall> lastRow = LastCalls(run, 7);
+    ASSERT_EQ(lastRow.size(), 7u);
+    EXPECT_EQ(lastRow[0].y1, 139 + 25 * 33);
+    EXPECT_TRUE(lastRow[0].text.starts_with("1.03")) << lastRow[0].text;
+    EXPECT_EQ(lastRow[1], Line(4, 154 + 25 * 33, 269, 154 + 25 * 33, 9));
+}
+
+TEST(IvpsolveRun, InitialValueBeyondTheRangeStartDrawsOneRowAndNoCurve) {
+    // a > b: no step; y0 = 2E6 leaves yMin at 1.0E6, so the range is not empty.
+    const ProgramRun run = RunProgram("ivpsolve", "1 0\n0.25\n2000000\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_GE(run.calls.size(), 2u);
+    EXPECT_EQ(run.calls[1], Text(264, 382, "1000000.00", 9));
+    std::vector<DrawCall> coloured;
+    for (const DrawCall& call : run.calls)
+        if (call.kind == DrawCall::Kind::line && call.colour != 9) coloured.push_back(call);
+    EXPECT_EQ(coloured, (std::vector<DrawCall>{Line(269, 419, 374, 419, 2),
+                                               Line(269, 439, 374, 439, 14),
+                                               Line(269, 459, 374, 459, 4)}));
+    EXPECT_EQ(TableTexts(run).size(), 3u);
+    EXPECT_EQ(LastCalls(run, 5), ColumnLines(89 + 65));
+}
+
+TEST(IvpsolveRun, EmptyIntervalDrawsTheRowsAndXThenStopsWith207) {
+    // a = b: one step, xPerPixel = 0; the column step divides 0 by 0.
+    const ProgramRun run = RunProgram("ivpsolve", "1 1\n0.5\n0\n");
+    EXPECT_EQ(run.exitCode, 207);
+    EXPECT_NE(run.output.find("Runtime error 207 at "), std::string::npos) << run.output;
+    ASSERT_EQ(run.calls.size(), 23u);
+    EXPECT_EQ(run.calls.front(), Line(319, 389, 619, 389, 9));
+    EXPECT_EQ(run.calls.back(), Text(629, 384, "X", 9));
+}
+
+struct FailureCase {
+    const char* what;
+    std::string input;
+    int code;
+    std::string message;
+};
+
+TEST(IvpsolveRun, RefusalsAndRunTimeErrorsEndTheRunBeforeAnythingIsDrawn) {
+    const FailureCase cases[] = {
+        {"zero step", "0 1\n0\n0\n", 2, "Шаг h должен быть положительным\n"},
+        {"negative step", "0 1\n-0.25\n0\n", 2, "Шаг h должен быть положительным\n"},
+        {"100 steps", "0 1\n0.01\n0\n", 2, "Число шагов не может превышать 50\n"},
+        {"51 steps, values that would overflow", "0 50\n1\n1\n", 2,
+         "Число шагов не может превышать 50\n"},
+        {"a > b: only y0", "1 0\n0.25\n0\n", 207, "Runtime error 207 at "},
+        {"a = b, all values underflow to 0", "0 0\n1E-30\n0\n", 207, "Runtime error 207 at "},
+        {"malformed number", "0 1\n0,25\n0\n", 106, "Runtime error 106 at "},
+        {"slope beyond Real", "0 1E19\n1E19\n0\n", 205, "Runtime error 205 at "},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ProgramRun run = RunProgram("ivpsolve", c.input);
+        EXPECT_EQ(run.exitCode, c.code);
+        if (c.code == 2)
+            EXPECT_TRUE(run.output.ends_with("y0 \n" + c.message)) << run.output;
+        else
+            EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+        EXPECT_TRUE(run.calls.empty());
+    }
+}
+
+}  // namespace
