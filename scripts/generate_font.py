@@ -1,10 +1,17 @@
 #!/usr/bin/env python3
-"""Builds the 8x8 glyph table of the graphics surface from a PSF1 console font
-with a Unicode table: generate_font.py FONT.psf[.gz] OUTPUT.h
+"""Builds the 8x8 glyph table of the graphics surface from PSF1 console fonts
+with Unicode tables:
+
+    generate_font.py OUTPUT.h FONT.psf[.gz] [CYRILLIC_FONT.psf[.gz]]
+
+FONT gives every character it has. CYRILLIC_FONT, when given, replaces the
+Cyrillic block (U+0400 to U+04FF) with its own glyphs: the general 8-row
+fonts draw Г, П and Ф with the glyphs they share with Greek, which are box
+drawing pieces there.
 
 The output is a C++ header with every glyph's eight rows (bit 7 the leftmost
 pixel), the code points sorted for binary search with their glyph numbers, and
-the glyph drawn for a character the font lacks (the font's own U+FFFD)."""
+the glyph drawn for a character the fonts lack (FONT's own U+FFFD)."""
 
 import gzip
 import struct
@@ -16,6 +23,7 @@ MODE_HAS_TABLE = 0x02
 TABLE_END = 0xFFFF
 SEQUENCE_START = 0xFFFE
 REPLACEMENT = 0xFFFD
+CYRILLIC = range(0x0400, 0x0500)
 
 
 def read_font(path):
@@ -54,6 +62,20 @@ def read_table(table, count):
     return codes
 
 
+def take_cyrillic(glyphs, codes, cyrillic_glyphs, cyrillic_codes):
+    """Points the Cyrillic code points at the second font's glyphs, appended
+    to the table (a bitmap already there is reused)."""
+    index = {rows: number for number, rows in reversed(list(enumerate(glyphs)))}
+    for code, glyph in cyrillic_codes.items():
+        if code not in CYRILLIC:
+            continue
+        rows = cyrillic_glyphs[glyph]
+        if rows not in index:
+            index[rows] = len(glyphs)
+            glyphs.append(rows)
+        codes[code] = index[rows]
+
+
 def write_header(path, glyphs, codes):
     if REPLACEMENT not in codes:
         sys.exit("the font has no replacement glyph (U+FFFD)")
@@ -90,10 +112,12 @@ def write_header(path, glyphs, codes):
 
 
 def main():
-    if len(sys.argv) != 3:
-        sys.exit("usage: generate_font.py FONT.psf[.gz] OUTPUT.h")
-    glyphs, codes = read_font(sys.argv[1])
-    write_header(sys.argv[2], glyphs, codes)
+    if len(sys.argv) not in (3, 4):
+        sys.exit("usage: generate_font.py OUTPUT.h FONT.psf[.gz] [CYRILLIC_FONT.psf[.gz]]")
+    glyphs, codes = read_font(sys.argv[2])
+    if len(sys.argv) == 4:
+        take_cyrillic(glyphs, codes, *read_font(sys.argv[3]))
+    write_header(sys.argv[1], glyphs, codes)
 
 
 if __name__ == "__main__":

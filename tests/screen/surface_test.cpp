@@ -114,6 +114,17 @@ TEST(SurfaceText, CyrillicIsDrawnAndMissingCharactersShowTheReplacementGlyph) {
             EXPECT_NE(rows, screen::GlyphRows(0xFFFD)) << static_cast<unsigned>(letter);
         }
     }
+    // The letters the general console font gets wrong.
+    EXPECT_EQ(drawn("ГПФ"), (std::vector<std::string>{
+                               "FFFFFFF.FFFFFFF....F....",
+                               "FF......FF...FF..FFFFF..",
+                               "FF......FF...FF.FF.F.FF.",
+                               "FF......FF...FF.FF.F.FF.",
+                               "FF......FF...FF.FF.F.FF.",
+                               "FF......FF...FF..FFFFF..",
+                               "FF......FF...FF....F....",
+                               "...................F....",
+                           }));
     EXPECT_EQ(screen::DecodeUtf8("Ёж"), (std::vector<char32_t>{0x401, 0x436}));
     // A character the font lacks, a malformed byte and a truncated sequence.
     for (const std::string text : {"中", "\xFF", "\xD0"}) {
