@@ -9,6 +9,7 @@
 #include "file_driver.h"
 #include "output_driver.h"
 #include "run_error.h"
+#include "window_driver.h"
 
 namespace screen {
 namespace {
@@ -18,6 +19,7 @@ constexpr int kNotInitializedExitCode = 1;
 // The drivers InitGraph tries, in order; the first that opens serves.
 constexpr DriverOpener kDriverDetection[] = {
     OpenFileDriver,
+    OpenWindowDriver,
 };
 
 struct GraphState {
@@ -97,6 +99,8 @@ void PutPixel(std::int16_t x, std::int16_t y, int colour) {
 // Only the solid pattern is drawn; the pattern is accepted and ignored.
 void SetFillStyle(int, int colour) { OpenGraph().fillColour = colour; }
 
+// Always the whole disc: the programs draw only 0 to 359 degrees. Pixels are
+// square on this surface, so no aspect correction.
 void PieSlice(std::int16_t x, std::int16_t y, std::int16_t, std::int16_t, std::int16_t radius) {
     GraphState& graph = OpenGraph();
     graph.chart.picture.DrawDisc(x, y, radius, graph.colour, graph.fillColour);
