@@ -11,27 +11,12 @@ namespace {
 
 using screen::DrawCall;
 using testing_support::ProgramRun;
+using testing_support::LineCall;
 using testing_support::RunProgram;
+using testing_support::TextCall;
 
 // y'' = 2 on [0, 1] with y(0) = 0, y(1) = 1 (the solution is x^2), h = 0.25.
 const std::string kSquareInput = "0 0 2\n1 0 0\n1 0 1\n0 1\n0.25\n";
-
-DrawCall Line(int x1, int y1, int x2, int y2, int colour) {
-    DrawCall call;
-    call.kind = DrawCall::Kind::line;
-    call.x1 = x1, call.y1 = y1, call.x2 = x2, call.y2 = y2;
-    call.colour = colour;
-    return call;
-}
-
-DrawCall Text(int x, int y, std::string text, int colour) {
-    DrawCall call;
-    call.kind = DrawCall::Kind::text;
-    call.x1 = x, call.y1 = y;
-    call.text = std::move(text);
-    call.colour = colour;
-    return call;
-}
 
 // The frame of a chart on [0, 1] whose values run from 0 to 1.
 std::vector<DrawCall> UnitFrame() {
@@ -40,19 +25,19 @@ std::vector<DrawCall> UnitFrame() {
                                "  0.60", "  0.70", "  0.80", "  0.90", "  1.00"};
     for (int j = 0; j < 11; ++j) {
         const int row = 389 - 30 * j;
-        calls.push_back(Line(319, row, 619, row, 9));
-        calls.push_back(Text(264, row - 7, rowLabels[j], 9));
+        calls.push_back(LineCall(319, row, 619, row, 9));
+        calls.push_back(TextCall(264, row - 7, rowLabels[j], 9));
     }
-    calls.push_back(Text(629, 384, "X", 9));
+    calls.push_back(TextCall(629, 384, "X", 9));
     const char* columnLabels[] = {"  0.00", "  0.20", "  0.40", "  0.60", "  0.80", "  1.00"};
     for (int j = 0; j < 6; ++j) {
         const int col = 319 + 60 * j;
-        calls.push_back(Line(col, 89, col, 389, 9));
-        calls.push_back(Text(col - 27, 399, columnLabels[j], 9));
+        calls.push_back(LineCall(col, 89, col, 389, 9));
+        calls.push_back(TextCall(col - 27, 399, columnLabels[j], 9));
     }
-    calls.push_back(Text(316, 74, "Y", 9));
-    calls.push_back(Text(139, 20, "РЕШЕНИЕ ОБЫКНОВЕННЫХ ДИФФЕРЕНЦИАЛЬНЫХ УРАВНЕНИЙ", 15));
-    calls.push_back(Text(264, 40, "ВТОРОГО ПОРЯДКА", 15));
+    calls.push_back(TextCall(316, 74, "Y", 9));
+    calls.push_back(TextCall(139, 20, "РЕШЕНИЕ ОБЫКНОВЕННЫХ ДИФФЕРЕНЦИАЛЬНЫХ УРАВНЕНИЙ", 15));
+    calls.push_back(TextCall(264, 40, "ВТОРОГО ПОРЯДКА", 15));
     return calls;
 }
 
@@ -62,17 +47,17 @@ TEST(BvpsolveRun, DrawsTheSquareSolutionCallByCall) {
     std::vector<DrawCall> expected = UnitFrame();
     const int px[] = {319, 394, 469, 544, 619};
     const int py[] = {389, 370, 314, 220, 89};
-    for (int j = 0; j < 4; ++j) expected.push_back(Line(px[j], py[j], px[j + 1], py[j + 1], 2));
-    expected.push_back(Line(64, 89, 214, 89, 9));
-    expected.push_back(Text(79, 99, "   X       Y", 9));
-    expected.push_back(Line(64, 119, 214, 119, 9));
+    for (int j = 0; j < 4; ++j) expected.push_back(LineCall(px[j], py[j], px[j + 1], py[j + 1], 2));
+    expected.push_back(LineCall(64, 89, 214, 89, 9));
+    expected.push_back(TextCall(79, 99, "   X       Y", 9));
+    expected.push_back(LineCall(64, 119, 214, 119, 9));
     const char* rows[] = {"   0.00     0.0000", "   0.25     0.0625", "   0.50     0.2500",
                           "   0.75     0.5625", "   1.00     1.0000"};
     for (int j = 0; j < 5; ++j) {
-        expected.push_back(Text(64, 129 + 25 * j, rows[j], 9));
-        expected.push_back(Line(64, 144 + 25 * j, 214, 144 + 25 * j, 9));
+        expected.push_back(TextCall(64, 129 + 25 * j, rows[j], 9));
+        expected.push_back(LineCall(64, 144 + 25 * j, 214, 144 + 25 * j, 9));
     }
-    for (const int x : {64, 139, 214}) expected.push_back(Line(x, 89, x, 244, 9));
+    for (const int x : {64, 139, 214}) expected.push_back(LineCall(x, 89, x, 244, 9));
     ASSERT_EQ(run.calls.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(run.calls[i], expected[i]) << "call " << i;
 }
@@ -140,8 +125,8 @@ TEST(BvpsolveRun, TwentyNodesRunBelowTheScreenAndColumnLinesFollow) {
     ASSERT_EQ(run.exitCode, 0);
     ASSERT_GE(run.calls.size(), 3u);
     const std::vector<DrawCall> tail(run.calls.end() - 3, run.calls.end());
-    EXPECT_EQ(tail, (std::vector<DrawCall>{Line(64, 89, 64, 619, 9), Line(139, 89, 139, 619, 9),
-                                           Line(214, 89, 214, 619, 9)}));
+    EXPECT_EQ(tail, (std::vector<DrawCall>{LineCall(64, 89, 64, 619, 9), LineCall(139, 89, 139, 619, 9),
+                                           LineCall(214, 89, 214, 619, 9)}));
     const DrawCall& lastRow = run.calls[run.calls.size() - 5];
     EXPECT_EQ(lastRow.kind, DrawCall::Kind::text);
     EXPECT_EQ(lastRow.y1, 129 + 19 * 25);
@@ -153,7 +138,7 @@ TEST(BvpsolveRun, ValuesAboveTheRangeStartKeepTheLowerEdgeAtOneMillion) {
     const ProgramRun run = RunProgram("bvpsolve", "0 0 0\n1 0 2000000\n1 0 3000000\n0 1\n0.25\n");
     ASSERT_EQ(run.exitCode, 0);
     ASSERT_GE(run.calls.size(), 2u);
-    EXPECT_EQ(run.calls[1], Text(264, 382, "1000000.00", 9));
+    EXPECT_EQ(run.calls[1], TextCall(264, 382, "1000000.00", 9));
 }
 
 TEST(BvpsolveRun, RefusesGridsOutsideOneToTwentyNodes) {

@@ -27,37 +27,13 @@ const std::string dialogue =
     "Введите размер таблицы: n=Введите массив X" + lineEnd + "Введите массив Y" + lineEnd;
 const std::string lineTable = "5\n1 2 3 4 5\n3 5 7 9 11\n";
 
-DrawCall LineCall(int x1, int y1, int x2, int y2) {
-    DrawCall call;
-    call.kind = DrawCall::Kind::line;
-    call.x1 = static_cast<std::int16_t>(x1);
-    call.y1 = static_cast<std::int16_t>(y1);
-    call.x2 = static_cast<std::int16_t>(x2);
-    call.y2 = static_cast<std::int16_t>(y2);
-    call.colour = lightBlue;
-    return call;
+DrawCall GridLine(int x1, int y1, int x2, int y2) {
+    return testing_support::LineCall(x1, y1, x2, y2, lightBlue);
 }
-
 DrawCall TextCall(int x, int y, const std::string& text, int colour = lightBlue) {
-    DrawCall call;
-    call.kind = DrawCall::Kind::text;
-    call.x1 = static_cast<std::int16_t>(x);
-    call.y1 = static_cast<std::int16_t>(y);
-    call.colour = colour;
-    call.text = text;
-    return call;
+    return testing_support::TextCall(x, y, text, colour);
 }
-
-DrawCall DiscCall(int x, int y) {
-    DrawCall call;
-    call.kind = DrawCall::Kind::disc;
-    call.x1 = static_cast<std::int16_t>(x);
-    call.y1 = static_cast<std::int16_t>(y);
-    call.radius = 3;
-    call.colour = red;
-    call.fillColour = red;
-    return call;
-}
+DrawCall PointDisc(int x, int y) { return testing_support::DiscCall(x, y, 3, red, red); }
 
 // The grid of the line table: y from 3 to 11 and x from 1 to 5, the pixel
 // steps rounded (33 rows, 44 columns) while the labels reach yMax and xMax.
@@ -70,12 +46,12 @@ std::vector<DrawCall> LineTableGrid() {
     const std::vector<int> cols = {119, 163, 207, 251, 295, 339, 383, 427, 471, 515};
     std::vector<DrawCall> calls;
     for (int i = 0; i < 10; ++i) {
-        calls.push_back(LineCall(119, rows[i], 519, rows[i]));
+        calls.push_back(GridLine(119, rows[i], 519, rows[i]));
         calls.push_back(TextCall(64, rows[i] - 7, yLabels[i]));
     }
     calls.push_back(TextCall(529, 350, "X"));
     for (int i = 0; i < 10; ++i) {
-        calls.push_back(LineCall(cols[i], 55, cols[i], 355));
+        calls.push_back(GridLine(cols[i], 55, cols[i], 355));
         calls.push_back(TextCall(cols[i] - 27, 365, xLabels[i]));
     }
     calls.push_back(TextCall(116, 40, "Y"));
@@ -107,9 +83,9 @@ TEST(CurvefitRun, DrawsTheLineTableCallByCall) {
     EXPECT_EQ(run.calls[42].y1, 355);
     EXPECT_EQ(run.calls[442].y1, 55);
 
-    const std::vector<DrawCall> discs = {DiscCall(119, 355), DiscCall(219, 280),
-                                         DiscCall(319, 205), DiscCall(419, 130),
-                                         DiscCall(519, 55)};
+    const std::vector<DrawCall> discs = {PointDisc(119, 355), PointDisc(219, 280),
+                                         PointDisc(319, 205), PointDisc(419, 130),
+                                         PointDisc(519, 55)};
     EXPECT_EQ(Slice(run.calls, 443, 5), discs);
 
     const std::vector<DrawCall> captions = {
@@ -129,8 +105,8 @@ TEST(CurvefitRun, DiscCentresRoundAfterLeftAndBottomAreAddedButCurveRowsBefore) 
     ASSERT_EQ(run.exitCode, 0) << run.output;
     ASSERT_EQ(run.calls.size(), 42u + 401u + 4u + 4u);
     EXPECT_EQ(run.calls[449].text, "Вид функции: y=0.750x+0.250");
-    const std::vector<DrawCall> discs = {DiscCall(119, 355), DiscCall(121, 354),
-                                         DiscCall(122, 353), DiscCall(519, 55)};
+    const std::vector<DrawCall> discs = {PointDisc(119, 355), PointDisc(121, 354),
+                                         PointDisc(122, 353), PointDisc(519, 55)};
     EXPECT_EQ(Slice(run.calls, 443, 4), discs);
     // The curve rounds its 1.5 rows alone: 355 - 2.
     EXPECT_EQ(run.calls[42 + 2].x1, 121);

@@ -10,19 +10,6 @@
 
 #include "program_run.h"
 
-namespace screen {
-
-// Drawing calls in failure messages: kind, coordinates, colour, text.
-void PrintTo(const DrawCall& call, std::ostream* out) {
-    static const char* const kinds[] = {"line", "pixel", "disc", "text"};
-    *out << kinds[static_cast<int>(call.kind)] << " (" << call.x1 << ", " << call.y1 << ")";
-    if (call.kind == DrawCall::Kind::line) *out << "-(" << call.x2 << ", " << call.y2 << ")";
-    *out << " colour " << call.colour;
-    if (call.kind == DrawCall::Kind::text) *out << " \"" << call.text << "\"";
-}
-
-}  // namespace screen
-
 namespace {
 
 using screen::DrawCall;
@@ -37,35 +24,11 @@ const std::string dialogue =
     "Введите число горизонтальных осей: Nx=Введите число вертикальных осей: Ny="
     "Введите интервал\n";
 
-DrawCall LineCall(int x1, int y1, int x2, int y2) {
-    DrawCall call;
-    call.kind = DrawCall::Kind::line;
-    call.x1 = static_cast<std::int16_t>(x1);
-    call.y1 = static_cast<std::int16_t>(y1);
-    call.x2 = static_cast<std::int16_t>(x2);
-    call.y2 = static_cast<std::int16_t>(y2);
-    call.colour = lightBlue;
-    return call;
+DrawCall GridLine(int x1, int y1, int x2, int y2) {
+    return testing_support::LineCall(x1, y1, x2, y2, lightBlue);
 }
-
-DrawCall TextCall(int x, int y, const std::string& text) {
-    DrawCall call;
-    call.kind = DrawCall::Kind::text;
-    call.x1 = static_cast<std::int16_t>(x);
-    call.y1 = static_cast<std::int16_t>(y);
-    call.colour = lightBlue;
-    call.text = text;
-    return call;
-}
-
-DrawCall PixelCall(int x, int y) {
-    DrawCall call;
-    call.kind = DrawCall::Kind::pixel;
-    call.x1 = static_cast<std::int16_t>(x);
-    call.y1 = static_cast<std::int16_t>(y);
-    call.colour = red;
-    return call;
-}
+DrawCall Label(int x, int y, const std::string& text) { return testing_support::TextCall(x, y, text, lightBlue); }
+DrawCall CurvePixel(int x, int y) { return testing_support::PixelCall(x, y, red); }
 
 std::vector<DrawCall> Pixels(const ProgramRun& run) {
     std::vector<DrawCall> pixels;
@@ -80,10 +43,10 @@ std::vector<DrawCall> CosineRows() {
     const std::vector<std::string> labels = {" -1.00", " -0.50", "  0.00", "  0.50", "  1.00"};
     std::vector<DrawCall> calls;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        calls.push_back(LineCall(119, rows[i], 519, rows[i]));
-        calls.push_back(TextCall(64, rows[i] - 7, labels[i]));
+        calls.push_back(GridLine(119, rows[i], 519, rows[i]));
+        calls.push_back(Label(64, rows[i] - 7, labels[i]));
     }
-    calls.push_back(TextCall(529, 384, "X"));
+    calls.push_back(Label(529, 384, "X"));
     return calls;
 }
 
@@ -91,10 +54,10 @@ std::vector<DrawCall> CosineGrid(const std::vector<std::string>& columnLabels) {
     std::vector<DrawCall> calls = CosineRows();
     for (int i = 0; i < 5; ++i) {
         const int col = 119 + 100 * i;
-        calls.push_back(LineCall(col, 89, col, 389));
-        calls.push_back(TextCall(col - 27, 399, columnLabels[i]));
+        calls.push_back(GridLine(col, 89, col, 389));
+        calls.push_back(Label(col - 27, 399, columnLabels[i]));
     }
-    calls.push_back(TextCall(116, 74, "Y"));
+    calls.push_back(Label(116, 74, "Y"));
     return calls;
 }
 
@@ -113,8 +76,8 @@ TEST(FuncplotRun, DrawsTheCosineGridAndOnePixelPerColumn) {
         ASSERT_EQ(pixels[i].x1, 119 + i);
         ASSERT_EQ(pixels[i].colour, red);
     }
-    for (const DrawCall& named : {PixelCall(119, 89), PixelCall(219, 158), PixelCall(319, 301),
-                                  PixelCall(433, 389), PixelCall(519, 337)}) {
+    for (const DrawCall& named : {CurvePixel(119, 89), CurvePixel(219, 158), CurvePixel(319, 301),
+                                  CurvePixel(433, 389), CurvePixel(519, 337)}) {
         EXPECT_EQ(pixels[named.x1 - 119], named);
     }
 }
@@ -128,9 +91,9 @@ TEST(FuncplotRun, AnIntervalFromRightToLeftHasDecreasingLabels) {
     EXPECT_EQ(std::vector<DrawCall>(run.calls.begin(), run.calls.begin() + grid.size()), grid);
     const std::vector<DrawCall> pixels = Pixels(run);
     ASSERT_EQ(pixels.size(), 401u);
-    EXPECT_EQ(pixels.front(), PixelCall(119, 337));  // cos 4
-    EXPECT_EQ(pixels[86], PixelCall(205, 389));      // cos 3.14, the smallest sample
-    EXPECT_EQ(pixels.back(), PixelCall(519, 89));    // cos 0
+    EXPECT_EQ(pixels.front(), CurvePixel(119, 337));  // cos 4
+    EXPECT_EQ(pixels[86], CurvePixel(205, 389));      // cos 3.14, the smallest sample
+    EXPECT_EQ(pixels.back(), CurvePixel(519, 89));    // cos 0
 }
 
 TEST(FuncplotRun, TheIntervalMayBeTypedOnOneLineOrOnTwo) {
@@ -165,13 +128,13 @@ TEST(FuncplotRun, ANegativeWidthDrawsTheGridOverTheStartingRangeAndNoPixel) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(Pixels(run).empty());
     ASSERT_EQ(run.calls.size(), 22u);
-    EXPECT_EQ(run.calls[0], LineCall(519, 389, 119, 389));
-    EXPECT_EQ(run.calls[1], TextCall(464, 382, "1000000.00"));
-    EXPECT_EQ(run.calls[10], TextCall(129, 384, "X"));
-    EXPECT_EQ(run.calls[11], LineCall(519, 89, 519, 389));  // colStep -100 from left 519
-    EXPECT_EQ(run.calls[19], LineCall(119, 89, 119, 389));
-    EXPECT_EQ(run.calls[20], TextCall(92, 399, "  4.00"));
-    EXPECT_EQ(run.calls[21], TextCall(516, 74, "Y"));
+    EXPECT_EQ(run.calls[0], GridLine(519, 389, 119, 389));
+    EXPECT_EQ(run.calls[1], Label(464, 382, "1000000.00"));
+    EXPECT_EQ(run.calls[10], Label(129, 384, "X"));
+    EXPECT_EQ(run.calls[11], GridLine(519, 89, 519, 389));  // colStep -100 from left 519
+    EXPECT_EQ(run.calls[19], GridLine(119, 89, 119, 389));
+    EXPECT_EQ(run.calls[20], Label(92, 399, "  4.00"));
+    EXPECT_EQ(run.calls[21], Label(516, 74, "Y"));
 }
 
 struct FailureCase {

@@ -12,26 +12,11 @@ namespace {
 
 using screen::DrawCall;
 using testing_support::ProgramRun;
+using testing_support::LineCall;
 using testing_support::RunProgram;
+using testing_support::TextCall;
 
 const std::string kQuarterStep = "0 1\n0.25\n0\n";
-
-DrawCall Line(int x1, int y1, int x2, int y2, int colour) {
-    DrawCall call;
-    call.kind = DrawCall::Kind::line;
-    call.x1 = x1, call.y1 = y1, call.x2 = x2, call.y2 = y2;
-    call.colour = colour;
-    return call;
-}
-
-DrawCall Text(int x, int y, std::string text, int colour) {
-    DrawCall call;
-    call.kind = DrawCall::Kind::text;
-    call.x1 = x, call.y1 = y;
-    call.text = std::move(text);
-    call.colour = colour;
-    return call;
-}
 
 // The frame and captions of the h = 0.25 run: [0, 1], values 0 to 1.5625.
 std::vector<DrawCall> QuarterStepFrame() {
@@ -40,19 +25,19 @@ std::vector<DrawCall> QuarterStepFrame() {
                                "  0.94", "  1.09", "  1.25", "  1.41", "  1.56"};
     for (int j = 0; j < 11; ++j) {
         const int row = 389 - 30 * j;
-        calls.push_back(Line(319, row, 619, row, 9));
-        calls.push_back(Text(264, row - 7, rowLabels[j], 9));
+        calls.push_back(LineCall(319, row, 619, row, 9));
+        calls.push_back(TextCall(264, row - 7, rowLabels[j], 9));
     }
-    calls.push_back(Text(629, 384, "X", 9));
+    calls.push_back(TextCall(629, 384, "X", 9));
     const char* columnLabels[] = {"  0.00", "  0.20", "  0.40", "  0.60", "  0.80", "  1.00"};
     for (int j = 0; j < 6; ++j) {
         const int col = 319 + 60 * j;
-        calls.push_back(Line(col, 89, col, 389, 9));
-        calls.push_back(Text(col - 27, 399, columnLabels[j], 9));
+        calls.push_back(LineCall(col, 89, col, 389, 9));
+        calls.push_back(TextCall(col - 27, 399, columnLabels[j], 9));
     }
-    calls.push_back(Text(316, 74, "Y", 9));
-    calls.push_back(Text(139, 20, "РЕШЕНИЕ ОБЫКНОВЕННЫХ ДИФФЕРЕНЦИАЛЬНЫХ УРАВНЕНИЙ", 15));
-    calls.push_back(Text(264, 40, "ПЕРВОГО ПОРЯДКА", 15));
+    calls.push_back(TextCall(316, 74, "Y", 9));
+    calls.push_back(TextCall(139, 20, "РЕШЕНИЕ ОБЫКНОВЕННЫХ ДИФФЕРЕНЦИАЛЬНЫХ УРАВНЕНИЙ", 15));
+    calls.push_back(TextCall(264, 40, "ПЕРВОГО ПОРЯДКА", 15));
     return calls;
 }
 
@@ -62,10 +47,10 @@ void AddMethod(std::vector<DrawCall>& calls, const std::vector<int>& rows, int c
                int legendRow, const std::string& caption) {
     for (std::size_t j = 0; j + 1 < rows.size(); ++j) {
         const int col = 319 + 75 * static_cast<int>(j);
-        calls.push_back(Line(col, rows[j], col + 75, rows[j + 1], colour));
+        calls.push_back(LineCall(col, rows[j], col + 75, rows[j + 1], colour));
     }
-    calls.push_back(Line(269, legendRow, 374, legendRow, colour));
-    calls.push_back(Text(379, legendRow, caption, colour));
+    calls.push_back(LineCall(269, legendRow, 374, legendRow, colour));
+    calls.push_back(TextCall(379, legendRow, caption, colour));
 }
 
 TEST(IvpsolveRun, DrawsTheQuarterStepRunCallByCall) {
@@ -75,18 +60,18 @@ TEST(IvpsolveRun, DrawsTheQuarterStepRunCallByCall) {
     AddMethod(expected, {389, 389, 366, 321, 256, 175}, 2, 419, "  Метод Эйлера");
     AddMethod(expected, {389, 377, 342, 283, 202, 97}, 14, 439, "  Модифицированный метод Эйлера");
     AddMethod(expected, {389, 377, 341, 281, 197, 89}, 4, 459, "  Метод Рунге-Кутта");
-    expected.push_back(Line(4, 89, 269, 89, 9));
-    expected.push_back(Text(9, 99, " X    Метод    Модифиц.  Метод", 9));
-    expected.push_back(Text(9, 109, "      Эйлера   м.Эйлера Р.-Кутта", 9));
-    expected.push_back(Line(4, 129, 269, 129, 9));
+    expected.push_back(LineCall(4, 89, 269, 89, 9));
+    expected.push_back(TextCall(9, 99, " X    Метод    Модифиц.  Метод", 9));
+    expected.push_back(TextCall(9, 109, "      Эйлера   м.Эйлера Р.-Кутта", 9));
+    expected.push_back(LineCall(4, 129, 269, 129, 9));
     const char* rows[] = {"0.00  0.0000   0.0000   0.0000", "0.25  0.0000   0.0605   0.0625",
                           "0.50  0.1211   0.2439   0.2500", "0.75  0.3550   0.5496   0.5625",
                           "1.00  0.6911   0.9761   1.0000", "1.25  1.1138   1.5212   1.5625"};
     for (int j = 0; j < 6; ++j) {
-        expected.push_back(Text(9, 139 + 25 * j, rows[j], 9));
-        expected.push_back(Line(4, 154 + 25 * j, 269, 154 + 25 * j, 9));
+        expected.push_back(TextCall(9, 139 + 25 * j, rows[j], 9));
+        expected.push_back(LineCall(4, 154 + 25 * j, 269, 154 + 25 * j, 9));
     }
-    for (const int x : {4, 44, 119, 194, 269}) expected.push_back(Line(x, 89, x, 279, 9));
+    for (const int x : {4, 44, 119, 194, 269}) expected.push_back(LineCall(x, 89, x, 279, 9));
     ASSERT_EQ(run.calls.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(run.calls[i], expected[i]) << "call " << i;
 }
@@ -121,7 +106,7 @@ std::vector<DrawCall> LastCalls(const ProgramRun& run, std::size_t count) {
 
 std::vector<DrawCall> ColumnLines(int end) {
     std::vector<DrawCall> lines;
-    for (const int x : {4, 44, 119, 194, 269}) lines.push_back(Line(x, 89, x, end, 9));
+    for (const int x : {4, 44, 119, 194, 269}) lines.push_back(LineCall(x, 89, x, end, 9));
     return lines;
 }
 
@@ -144,7 +129,7 @@ TEST(IvpsolveRun, RowsBelowTheScreenAreDrawnAndTheColumnLinesFollow) {
     ASSERT_EQ(lastRow.size(), 7u);
     EXPECT_EQ(lastRow[0].y1, 139 + 25 * 33);
     EXPECT_TRUE(lastRow[0].text.starts_with("1.03")) << lastRow[0].text;
-    EXPECT_EQ(lastRow[1], Line(4, 154 + 25 * 33, 269, 154 + 25 * 33, 9));
+    EXPECT_EQ(lastRow[1], LineCall(4, 154 + 25 * 33, 269, 154 + 25 * 33, 9));
 }
 
 TEST(IvpsolveRun, InitialValueBeyondTheRangeStartDrawsOneRowAndNoCurve) {
@@ -152,13 +137,13 @@ TEST(IvpsolveRun, InitialValueBeyondTheRangeStartDrawsOneRowAndNoCurve) {
     const ProgramRun run = RunProgram("ivpsolve", "1 0\n0.25\n2000000\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     ASSERT_GE(run.calls.size(), 2u);
-    EXPECT_EQ(run.calls[1], Text(264, 382, "1000000.00", 9));
+    EXPECT_EQ(run.calls[1], TextCall(264, 382, "1000000.00", 9));
     std::vector<DrawCall> coloured;
     for (const DrawCall& call : run.calls)
         if (call.kind == DrawCall::Kind::line && call.colour != 9) coloured.push_back(call);
-    EXPECT_EQ(coloured, (std::vector<DrawCall>{Line(269, 419, 374, 419, 2),
-                                               Line(269, 439, 374, 439, 14),
-                                               Line(269, 459, 374, 459, 4)}));
+    EXPECT_EQ(coloured, (std::vector<DrawCall>{LineCall(269, 419, 374, 419, 2),
+                                               LineCall(269, 439, 374, 439, 14),
+                                               LineCall(269, 459, 374, 459, 4)}));
     EXPECT_EQ(TableTexts(run).size(), 3u);
     EXPECT_EQ(LastCalls(run, 5), ColumnLines(89 + 65));
 }
@@ -169,8 +154,8 @@ TEST(IvpsolveRun, EmptyIntervalDrawsTheRowsAndXThenStopsWith207) {
     EXPECT_EQ(run.exitCode, 207);
     EXPECT_NE(run.output.find("Runtime error 207 at "), std::string::npos) << run.output;
     ASSERT_EQ(run.calls.size(), 23u);
-    EXPECT_EQ(run.calls.front(), Line(319, 389, 619, 389, 9));
-    EXPECT_EQ(run.calls.back(), Text(629, 384, "X", 9));
+    EXPECT_EQ(run.calls.front(), LineCall(319, 389, 619, 389, 9));
+    EXPECT_EQ(run.calls.back(), TextCall(629, 384, "X", 9));
 }
 
 struct FailureCase {

@@ -91,33 +91,10 @@ screen::Surface Replay(const std::vector<DrawCall>& calls) {
     return surface;
 }
 
-DrawCall Call(Kind kind, int x1, int y1, int colour) {
-    DrawCall call;
-    call.kind = kind;
-    call.x1 = static_cast<std::int16_t>(x1);
-    call.y1 = static_cast<std::int16_t>(y1);
-    call.colour = colour;
-    return call;
-}
-
-DrawCall LineCall(int x1, int y1, int x2, int y2, int colour) {
-    DrawCall call = Call(Kind::line, x1, y1, colour);
-    call.x2 = static_cast<std::int16_t>(x2);
-    call.y2 = static_cast<std::int16_t>(y2);
-    return call;
-}
-
+using testing_support::DiscCall;
+using testing_support::LineCall;
 DrawCall TextCall(int x, int y, int colour, std::string text) {
-    DrawCall call = Call(Kind::text, x, y, colour);
-    call.text = std::move(text);
-    return call;
-}
-
-DrawCall DiscCall(int x, int y, int radius, int outline, int fill) {
-    DrawCall call = Call(Kind::disc, x, y, outline);
-    call.radius = static_cast<std::int16_t>(radius);
-    call.fillColour = fill;
-    return call;
+    return testing_support::TextCall(x, y, std::move(text), colour);
 }
 
 // What screen_probe draws for its sample chart.
@@ -125,7 +102,7 @@ std::vector<DrawCall> ProbeChart() {
     return {
         LineCall(0, 0, 639, 479, 9),
         LineCall(-30000, 240, 30000, 240, 9),
-        Call(Kind::pixel, 5, 6, 2),
+        testing_support::PixelCall(5, 6, 2),
         TextCall(16, 24, 14, "Ответ: a & <b> \"c\"  ё"),
         TextCall(636, 476, 14, "AB"),
         DiscCall(100, 120, 3, 15, 4),
@@ -183,7 +160,7 @@ TEST(PngWriter, DecodesToTheSurfacePixelForPixel) {
 TEST(SvgWriter, ListsEveryCallExactlyAndReadsBack) {
     std::vector<DrawCall> calls = {
         LineCall(-30000, 5, 700, -1, 9),
-        Call(Kind::pixel, 639, 0, 2),
+        testing_support::PixelCall(639, 0, 2),
         DiscCall(100, -3, 3, 15, 4),
         TextCall(64, 348, 14, "  3.00 & <y>=\"ё\""),
     };

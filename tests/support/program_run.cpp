@@ -241,3 +241,52 @@ int PaletteIndex(const std::string& hex) {
 }
 
 }  // namespace testing_support
+
+namespace testing_support {
+namespace {
+
+screen::DrawCall Call(screen::DrawCall::Kind kind, int x1, int y1, int colour) {
+    screen::DrawCall call;
+    call.kind = kind;
+    call.x1 = static_cast<std::int16_t>(x1);
+    call.y1 = static_cast<std::int16_t>(y1);
+    call.colour = colour;
+    return call;
+}
+
+}  // namespace
+
+screen::DrawCall LineCall(int x1, int y1, int x2, int y2, int colour) {
+    screen::DrawCall call = Call(screen::DrawCall::Kind::line, x1, y1, colour);
+    call.x2 = static_cast<std::int16_t>(x2);
+    call.y2 = static_cast<std::int16_t>(y2);
+    return call;
+}
+
+screen::DrawCall TextCall(int x, int y, std::string text, int colour) {
+    screen::DrawCall call = Call(screen::DrawCall::Kind::text, x, y, colour);
+    call.text = std::move(text);
+    return call;
+}
+
+screen::DrawCall PixelCall(int x, int y, int colour) {
+    return Call(screen::DrawCall::Kind::pixel, x, y, colour);
+}
+
+screen::DrawCall DiscCall(int x, int y, int radius, int outline, int fill) {
+    screen::DrawCall call = Call(screen::DrawCall::Kind::disc, x, y, outline);
+    call.radius = static_cast<std::int16_t>(radius);
+    call.fillColour = fill;
+    return call;
+}
+
+}  // namespace testing_support
+
+void screen::PrintTo(const DrawCall& call, std::ostream* out) {
+    static const char* const kinds[] = {"line", "pixel", "disc", "text"};
+    *out << kinds[static_cast<int>(call.kind)] << " (" << call.x1 << ", " << call.y1 << ")";
+    if (call.kind == DrawCall::Kind::line) *out << "-(" << call.x2 << ", " << call.y2 << ")";
+    if (call.kind == DrawCall::Kind::disc) *out << " r " << call.radius << " fill " << call.fillColour;
+    *out << " colour " << call.colour;
+    if (call.kind == DrawCall::Kind::text) *out << " \"" << call.text << "\"";
+}

@@ -2,6 +2,7 @@
 // saved with --save to a temporary SVG, and the drawing calls read back.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,4 +36,15 @@ std::vector<screen::DrawCall> ParseSvgCalls(const std::string& svg);
 // The palette index of an SVG colour such as "#5555FF", or -1.
 int PaletteIndex(const std::string& hex);
 
+// Expected drawing calls, for comparing with what a run drew.
+screen::DrawCall LineCall(int x1, int y1, int x2, int y2, int colour);
+screen::DrawCall TextCall(int x, int y, std::string text, int colour);
+screen::DrawCall PixelCall(int x, int y, int colour);
+screen::DrawCall DiscCall(int x, int y, int radius, int outline, int fill);
+
 }  // namespace testing_support
+
+namespace screen {
+// A drawing call in test failure messages: kind, coordinates, colours, text.
+void PrintTo(const DrawCall& call, std::ostream* out);
+}  // namespace screen

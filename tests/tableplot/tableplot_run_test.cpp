@@ -9,19 +9,6 @@
 
 #include "program_run.h"
 
-namespace screen {
-
-// Drawing calls in failure messages: kind, coordinates, colour, text.
-void PrintTo(const DrawCall& call, std::ostream* out) {
-    static const char* const kinds[] = {"line", "pixel", "disc", "text"};
-    *out << kinds[static_cast<int>(call.kind)] << " (" << call.x1 << ", " << call.y1 << ")";
-    if (call.kind == DrawCall::Kind::line) *out << "-(" << call.x2 << ", " << call.y2 << ")";
-    *out << " colour " << call.colour;
-    if (call.kind == DrawCall::Kind::text) *out << " \"" << call.text << "\"";
-}
-
-}  // namespace screen
-
 namespace {
 
 using screen::DrawCall;
@@ -31,26 +18,8 @@ using testing_support::RunProgram;
 constexpr int lightBlue = 9;
 constexpr int red = 4;
 
-DrawCall LineCall(int x1, int y1, int x2, int y2, int colour) {
-    DrawCall call;
-    call.kind = DrawCall::Kind::line;
-    call.x1 = static_cast<std::int16_t>(x1);
-    call.y1 = static_cast<std::int16_t>(y1);
-    call.x2 = static_cast<std::int16_t>(x2);
-    call.y2 = static_cast<std::int16_t>(y2);
-    call.colour = colour;
-    return call;
-}
-
-DrawCall TextCall(int x, int y, const std::string& text) {
-    DrawCall call;
-    call.kind = DrawCall::Kind::text;
-    call.x1 = static_cast<std::int16_t>(x);
-    call.y1 = static_cast<std::int16_t>(y);
-    call.colour = lightBlue;
-    call.text = text;
-    return call;
-}
+using testing_support::LineCall;
+DrawCall Label(int x, int y, const std::string& text) { return testing_support::TextCall(x, y, text, lightBlue); }
 
 std::vector<DrawCall> CallsOfKind(const ProgramRun& run, DrawCall::Kind kind, int colour) {
     std::vector<DrawCall> calls;
@@ -67,9 +36,9 @@ std::vector<DrawCall> SquaresRows() {
     std::vector<DrawCall> calls;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         calls.push_back(LineCall(119, rows[i], 519, rows[i], lightBlue));
-        calls.push_back(TextCall(64, rows[i] - 7, labels[i]));
+        calls.push_back(Label(64, rows[i] - 7, labels[i]));
     }
-    calls.push_back(TextCall(529, 384, "X"));
+    calls.push_back(Label(529, 384, "X"));
     return calls;
 }
 
@@ -79,9 +48,9 @@ std::vector<DrawCall> SquaresColumns() {
     for (int i = 0; i < 5; ++i) {
         const int col = 119 + 100 * i;
         calls.push_back(LineCall(col, 89, col, 389, lightBlue));
-        calls.push_back(TextCall(col - 27, 399, labels[i]));
+        calls.push_back(Label(col - 27, 399, labels[i]));
     }
-    calls.push_back(TextCall(116, 74, "Y"));
+    calls.push_back(Label(116, 74, "Y"));
     return calls;
 }
 
@@ -118,7 +87,7 @@ TEST(TableplotRun, EightRowsPutTheTopLineOneRowAboveThePlotArea) {
     ASSERT_GE(run.calls.size(), 16u);
     EXPECT_EQ(run.calls[2], LineCall(119, 346, 519, 346, lightBlue));  // rowStep 43
     EXPECT_EQ(run.calls[14], LineCall(119, 88, 519, 88, lightBlue));
-    EXPECT_EQ(run.calls[15], TextCall(64, 81, " 16.00"));
+    EXPECT_EQ(run.calls[15], Label(64, 81, " 16.00"));
 }
 
 TEST(TableplotRun, AnOddWidthKeepsTheAreaButTheLargestXFallsBeyondRight) {
@@ -149,14 +118,14 @@ TEST(TableplotRun, AnEmptyTableDrawsTheGridOverTheStartingRangeAndNoLine) {
         ASSERT_EQ(run.exitCode, 0);
         EXPECT_NE(run.output.find("Введите массив X\nВведите массив Y\n"), std::string::npos);
         const std::vector<DrawCall> expected = {
-            LineCall(119, 389, 519, 389, lightBlue), TextCall(64, 382, "1000000.00"),
-            LineCall(119, 239, 519, 239, lightBlue), TextCall(64, 232, "  0.00"),
-            LineCall(119, 89, 519, 89, lightBlue),   TextCall(64, 82, "-1000000.00"),
-            TextCall(529, 384, "X"),
-            LineCall(119, 89, 119, 389, lightBlue),  TextCall(92, 399, "1000000.00"),
-            LineCall(319, 89, 319, 389, lightBlue),  TextCall(292, 399, "  0.00"),
-            LineCall(519, 89, 519, 389, lightBlue),  TextCall(492, 399, "-1000000.00"),
-            TextCall(116, 74, "Y")};
+            LineCall(119, 389, 519, 389, lightBlue), Label(64, 382, "1000000.00"),
+            LineCall(119, 239, 519, 239, lightBlue), Label(64, 232, "  0.00"),
+            LineCall(119, 89, 519, 89, lightBlue),   Label(64, 82, "-1000000.00"),
+            Label(529, 384, "X"),
+            LineCall(119, 89, 119, 389, lightBlue),  Label(92, 399, "1000000.00"),
+            LineCall(319, 89, 319, 389, lightBlue),  Label(292, 399, "  0.00"),
+            LineCall(519, 89, 519, 389, lightBlue),  Label(492, 399, "-1000000.00"),
+            Label(116, 74, "Y")};
         EXPECT_EQ(run.calls, expected);
     }
 }
@@ -164,7 +133,7 @@ TEST(TableplotRun, AnEmptyTableDrawsTheGridOverTheStartingRangeAndNoLine) {
 TEST(TableplotRun, NoGridLinesInADirectionWithAtMostZeroLines) {
     const ProgramRun run = RunProgram("tableplot", "400\n300\n0\n-2\n" + squaresTable);
     ASSERT_EQ(run.exitCode, 0);
-    const std::vector<DrawCall> expected = {TextCall(529, 384, "X"), TextCall(116, 74, "Y")};
+    const std::vector<DrawCall> expected = {Label(529, 384, "X"), Label(116, 74, "Y")};
     EXPECT_EQ(CallsOfKind(run, DrawCall::Kind::text, lightBlue), expected);
     EXPECT_TRUE(CallsOfKind(run, DrawCall::Kind::line, lightBlue).empty());
     EXPECT_EQ(CallsOfKind(run, DrawCall::Kind::line, red).size(), 4u);
