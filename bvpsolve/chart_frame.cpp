@@ -72,6 +72,13 @@ void DrawChartGrid(ChartFrame& frame, Real a, Real b) {
     DrawColumns(frame, a, b);
 }
 
+void DrawChartCaptions(const ChartFrame& frame, std::string_view order) {
+    screen::SetColor(screen::white);
+    screen::OutTextXY(Wrap16(frame.centreX - 180), 20,
+                      "РЕШЕНИЕ ОБЫКНОВЕННЫХ ДИФФЕРЕНЦИАЛЬНЫХ УРАВНЕНИЙ");
+    screen::OutTextXY(Wrap16(frame.centreX - 55), 40, order);
+}
+
 void DrawCurve(const ChartFrame& frame, Real a, Real h, std::span<const Real> values,
                int colour) {
     screen::SetColor(colour);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "real.h"
 
@@ -39,6 +40,10 @@ void WidenDataRange(ChartFrame& frame, Real value);
 // lines with their labels from a to b, and "Y". Equal yMin and yMax stop the
 // run with error 207 before anything is drawn.
 void DrawChartGrid(ChartFrame& frame, Real a, Real b);
+
+// The two white caption lines over the chart: the title and, below it, the
+// order of the equations ("ВТОРОГО ПОРЯДКА", "ПЕРВОГО ПОРЯДКА").
+void DrawChartCaptions(const ChartFrame& frame, std::string_view order);
 
 // Draws the node values as a broken line in the given colour (the colour
 // stays set afterwards). Node k of the span lies at the abscissa reached from

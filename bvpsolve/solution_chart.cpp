@@ -17,13 +17,6 @@ using screen::Wrap16;
 
 constexpr int kRowHeight = 25;
 
-void DrawCaptions(const ChartFrame& frame) {
-    screen::SetColor(screen::white);
-    screen::OutTextXY(Wrap16(frame.centreX - 180), 20,
-                      "РЕШЕНИЕ ОБЫКНОВЕННЫХ ДИФФЕРЕНЦИАЛЬНЫХ УРАВНЕНИЙ");
-    screen::OutTextXY(Wrap16(frame.centreX - 55), 40, "ВТОРОГО ПОРЯДКА");
-}
-
 // The table's header, one row per node with a ruling under it, and the three
 // column lines down to the last ruling.
 void DrawTable(const ChartFrame& frame, const BvpGrid& grid) {
@@ -53,7 +46,7 @@ void ShowSolution(Real a, Real b, Real h, const BvpGrid& grid) {
     ChartFrame frame = OpenChartFrame(a, b);
     for (int j = 1; j <= grid.n; ++j) WidenDataRange(frame, grid.Y[j]);
     DrawChartGrid(frame, a, b);
-    DrawCaptions(frame);
+    DrawChartCaptions(frame, "ВТОРОГО ПОРЯДКА");
     DrawCurve(frame, a, h, std::span<const Real>(&grid.Y[1], grid.n), screen::green);
     DrawTable(frame, grid);
     screen::WaitKey();

@@ -20,13 +20,6 @@ using screen::Wrap16;
 
 constexpr int kRowHeight = 25;
 
-void DrawCaptions(const ChartFrame& frame) {
-    screen::SetColor(screen::white);
-    screen::OutTextXY(Wrap16(frame.centreX - 180), 20,
-                      "РЕШЕНИЕ ОБЫКНОВЕННЫХ ДИФФЕРЕНЦИАЛЬНЫХ УРАВНЕНИЙ");
-    screen::OutTextXY(Wrap16(frame.centreX - 55), 40, "ПЕРВОГО ПОРЯДКА");
-}
-
 std::span<const Real> Nodes(const NodeValues& values, int stepCount) {
     return std::span<const Real>(values.data(), static_cast<std::size_t>(stepCount) + 1);
 }
@@ -88,7 +81,7 @@ void ShowSolutions(const IvpSolution& solution) {
         bvpsolve::WidenDataRange(frame, solution.rungeKutta[j]);
     }
     bvpsolve::DrawChartGrid(frame, solution.a, solution.b);
-    DrawCaptions(frame);
+    DrawChartCaptions(frame, "ПЕРВОГО ПОРЯДКА");
     DrawMethod(frame, solution, solution.euler, screen::green, 30, "  Метод Эйлера");
     DrawMethod(frame, solution, solution.modifiedEuler, screen::yellow, 50,
                "  Модифицированный метод Эйлера");
