@@ -1,0 +1,430 @@
+#!/usr/bin/env python3
+"""Whole-program tests of the chart window on a virtual X server (Xvfb).
+
+A program runs on piped input without --save; its window is found by the
+program's process id, photographed, and then given a key (or closed, or sent
+Ctrl+C). The window's picture, shrunk by its whole scale factor, must equal
+pixel for pixel the PNG that --save writes for the same input.
+
+Usage: window_test.py BIN_DIR EXAMPLES_DIR CASE PROGRAM
+  CASE examples   every examples/PROGRAM-*.txt, a different key for each
+  CASE close      the chart closed with the window's close button
+  CASE break      Shift, then Ctrl+C in the window: "^C", exit code 255
+  CASE terminal   input typed at a terminal, the key pressed there too
+  CASE error      a run-time error while the window is open
+  CASE nodisplay  no usable display: the first drawing call fails
+Exit code 77 (reported by ctest as skipped) when Xvfb cannot start.
+"""
+
+import ctypes
+import ctypes.util
+import os
+import pty
+import select
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+from pathlib import Path
+
+SKIP = 77
+# Waits poll until this long has passed; it guards against hangs only.
+PATIENCE_SECONDS = 90
+WIDTH, HEIGHT = 640, 480
+# 1600 x 1200 fits the surface twice (2.5 times) in each direction.
+SCREEN_GEOMETRY = "1600x1200x24"
+EXPECTED_SCALE = 2
+NOT_INITIALIZED = "BGI Error: Graphics not initialized (use InitGraph)\n"
+# The keys that end the wait, one per example in turn: letters, Enter,
+# Escape, a function key, cursor keys.
+KEYS = ["space", "F5", "Up", "Return", "x", "Escape", "Next", "F12"]
+# screen_probe's chart, and the same chart with a division by zero after it.
+PROBE_CHART_INPUT = "1\n"
+PROBE_ERROR_INPUT = "3\n0\n"
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def wait_until(what, probe, interval=0.1):
+    """Polls probe() until it returns something true; fails after the
+    patience runs out."""
+    deadline = time.monotonic() + PATIENCE_SECONDS
+    while True:
+        result = probe()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise Failure("gave up waiting for " + what)
+        time.sleep(interval)
+
+
+class VirtualDisplay:
+    """An Xvfb server on a display number it picks itself."""
+
+    def __enter__(self):
+        self.process = None
+        if shutil.which("Xvfb") is None:
+            print("Xvfb is not installed")
+            sys.exit(SKIP)
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN_GEOMETRY,
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + PATIENCE_SECONDS
+        while not number.endswith(b"\n") and time.monotonic() < deadline:
+            ready, _, _ = select.select([read_end], [], [], 1.0)
+            if ready:
+                chunk = os.read(read_end, 64)
+                if not chunk:
+                    break
+                number += chunk
+        os.close(read_end)
+        if not number.strip().isdigit():
+            self.process.kill()
+            errors = self.process.communicate()[1].decode(errors="replace")
+            print("Xvfb did not start:\n" + errors)
+            sys.exit(SKIP)
+        self.name = ":" + number.strip().decode()
+        return self
+
+    def __exit__(self, *exc):
+        if self.process:
+            self.process.terminate()
+            self.process.wait()
+
+    def environment(self):
+        env = dict(os.environ)
+        env.pop("WAYLAND_DISPLAY", None)
+        env["DISPLAY"] = self.name
+        return env
+
+    def tool(self, *args, input_bytes=None):
+        """Runs an X client on this display; its standard output."""
+        done = subprocess.run(list(args), env=self.environment(), input=input_bytes,
+                              capture_output=True, timeout=PATIENCE_SECONDS)
+        return done.returncode, done.stdout
+
+    def windows_of(self, pid):
+        code, out = self.tool("xdotool", "search", "--pid", str(pid))
+        return out.split() if code == 0 else []
+
+    def window_name(self, window):
+        return self.tool("xdotool", "getwindowname", window)[1].decode().strip()
+
+    def window_size(self, window):
+        out = self.tool("xdotool", "getwindowgeometry", "--shell", window)[1].decode()
+        values = dict(line.split("=", 1) for line in out.split())
+        return int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def screenshot(self, window):
+        """The window's pixels as RGB bytes, row by row."""
+        code, out = self.tool("import", "-window", window, "-depth", "8", "rgb:-")
+        return out if code == 0 else b""
+
+    def press(self, window, keys):
+        self.tool("xdotool", "windowfocus", "--sync", window)
+        self.tool("xdotool", "key", *keys)
+
+    def close(self, window):
+        """What a window manager's close button does: WM_DELETE_WINDOW."""
+        send_close_request(self.name, int(window, 0))
+
+
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class Event(ctypes.Union):
+    _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+def send_close_request(display_name, window):
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.POINTER(Event)]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(display_name.encode())
+    check(display, "cannot open " + display_name)
+    event = Event()
+    event.xclient.type = 33  # ClientMessage
+    event.xclient.window = window
+    event.xclient.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+    event.xclient.format = 32
+    event.xclient.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+    x11.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+    x11.XFlush(display)
+    x11.XCloseDisplay(display)
+
+
+def saved_chart(program, input_text, env, workdir):
+    """Runs with --save: the PNG's RGB bytes (None when no chart was drawn),
+    the exit code and the dialogue. The run must end by itself: with --save no
+    window opens, even with a display at hand."""
+    png = workdir / (program + ".png")
+    png.unlink(missing_ok=True)
+    done = subprocess.run([str(BIN / program), "--save", str(png)], input=input_text.encode(),
+                          env=env, capture_output=True, timeout=PATIENCE_SECONDS)
+    pixels = None
+    if png.exists():
+        converted = subprocess.run(["convert", str(png), "-depth", "8", "rgb:-"],
+                                   capture_output=True, check=True)
+        pixels = converted.stdout
+        check(len(pixels) == WIDTH * HEIGHT * 3, "the saved PNG is not 640 x 480")
+    return pixels, done.returncode, done.stdout.decode()
+
+
+def enlarged(pixels, scale):
+    """The 640 x 480 RGB picture with each pixel made scale x scale."""
+    rows = []
+    for y in range(HEIGHT):
+        row = pixels[y * WIDTH * 3:(y + 1) * WIDTH * 3]
+        wide = b"".join(row[i:i + 3] * scale for i in range(0, len(row), 3))
+        rows.append(wide * scale)
+    return b"".join(rows)
+
+
+def first_difference(shot, expected, width):
+    for i in range(0, min(len(shot), len(expected)), 3):
+        if shot[i:i + 3] != expected[i:i + 3]:
+            x, y = (i // 3) % width, (i // 3) // width
+            return "(%d, %d) in the window: %s, expected %s" % (
+                x, y, shot[i:i + 3].hex(), expected[i:i + 3].hex())
+    return "sizes %d and %d" % (len(shot), len(expected))
+
+
+class WindowRun:
+    """A program running without --save, its window and its output."""
+
+    started = []
+
+    @classmethod
+    def stop_all(cls):
+        """Ends the runs a failed check left running."""
+        for run in cls.started:
+            if run.process.poll() is None:
+                run.process.kill()
+                run.process.wait()
+
+    def __init__(self, display, program, input_text=None, terminal=False):
+        self.display = display
+        self.program = program
+        self.output = b""
+        if terminal:
+            master, slave = pty.openpty()
+            self.master = master
+            self.process = subprocess.Popen([str(BIN / program)], stdin=slave, stdout=slave,
+                                            stderr=slave, env=display.environment(),
+                                            start_new_session=True)
+            os.close(slave)
+            self.reader = threading.Thread(target=self._read_terminal, daemon=True)
+            self.reader.start()
+        else:
+            self.master = None
+            self.process = subprocess.Popen([str(BIN / program)], stdin=subprocess.PIPE,
+                                            stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                            env=display.environment())
+            self.process.stdin.write(input_text.encode())
+            self.process.stdin.close()
+            self.reader = threading.Thread(target=self._read_pipe, daemon=True)
+            self.reader.start()
+        WindowRun.started.append(self)
+
+    def _read_pipe(self):
+        self.output = self.process.stdout.read()
+
+    def _read_terminal(self):
+        while True:
+            try:
+                chunk = os.read(self.master, 4096)
+            except OSError:
+                return
+            if not chunk:
+                return
+            self.output += chunk
+
+    def type(self, text):
+        os.write(self.master, text.encode())
+
+    def window(self):
+        """Waits for the program's window; fails if the program ends first."""
+        def found():
+            windows = self.display.windows_of(self.process.pid)
+            check(windows or self.process.poll() is None,
+                  "%s ended (code %s) without a window: %r" % (
+                      self.program, self.process.returncode, self.output))
+            return windows[0] if windows else None
+        window = wait_until("the window of " + self.program, found)
+        wait_until("the window's title", lambda: self.display.window_name(window) == self.program)
+        return window
+
+    def check_picture(self, window, expected):
+        """Waits until the window shows the chart, enlarged by the whole factor."""
+        width, height = self.display.window_size(window)
+        check((width, height) == (WIDTH * EXPECTED_SCALE, HEIGHT * EXPECTED_SCALE),
+              "window is %dx%d, expected the surface times %d" % (width, height, EXPECTED_SCALE))
+        wanted = enlarged(expected, EXPECTED_SCALE)
+        last = [b""]
+
+        def shows_chart():
+            last[0] = self.display.screenshot(window)
+            return last[0] == wanted
+        try:
+            wait_until("the chart in the window", shows_chart, interval=0.5)
+        except Failure:
+            raise Failure("the window never showed the saved chart; first difference at " +
+                          first_difference(last[0], wanted, width))
+
+    def finish(self):
+        """Waits for the end; the exit code and everything written."""
+        try:
+            self.process.wait(timeout=PATIENCE_SECONDS)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            raise Failure(self.program + " did not end")
+        self.reader.join(timeout=PATIENCE_SECONDS)
+        check(not self.display.windows_of(self.process.pid), "the window outlived the program")
+        if self.master is not None:
+            os.close(self.master)
+        return self.process.returncode, self.output.decode(errors="replace")
+
+
+def run_examples(display, program, workdir):
+    examples = sorted(EXAMPLES.glob(program + "-*.txt"))
+    check(examples, "no examples for " + program)
+    for index, example in enumerate(examples):
+        key = KEYS[index % len(KEYS)]
+        input_text = example.read_text()
+        expected, code, dialogue = saved_chart(program, input_text, display.environment(), workdir)
+        run = WindowRun(display, program, input_text)
+        if expected is None:
+            # No chart: the run must not open a window either.
+            got = run.finish()
+            check(got == (code, dialogue), "%s: %r, without --save %r" % (example.name, (code, dialogue), got))
+            print("%s: no chart, no window" % example.name)
+            continue
+        window = run.window()
+        run.check_picture(window, expected)
+        display.press(window, [key])
+        got = run.finish()
+        check(got == (0, dialogue), "%s after %s: %r, expected %r" % (example.name, key, got, (0, dialogue)))
+        print("%s: chart shown, closed by %s" % (example.name, key))
+
+
+def run_close(display, program, workdir):
+    expected, _, dialogue = saved_chart(program, PROBE_CHART_INPUT, display.environment(), workdir)
+    run = WindowRun(display, program, PROBE_CHART_INPUT)
+    window = run.window()
+    run.check_picture(window, expected)
+    display.close(window)
+    got = run.finish()
+    check(got == (0, dialogue), "closed window: %r, expected %r" % (got, (0, dialogue)))
+
+
+def run_break(display, program, workdir):
+    expected, _, dialogue = saved_chart(program, PROBE_CHART_INPUT, display.environment(), workdir)
+    run = WindowRun(display, program, PROBE_CHART_INPUT)
+    window = run.window()
+    run.check_picture(window, expected)
+    # Shift alone and the Ctrl that goes down before the C must not end the
+    # wait; the Ctrl+C does, as the Break.
+    display.press(window, ["shift", "ctrl+c"])
+    code, output = run.finish()
+    before_key = dialogue[:dialogue.index("конец")]
+    check((code, output) == (255, before_key + "^C\n"),
+          "Ctrl+C: %r, expected %r" % ((code, output), (255, before_key + "^C\n")))
+
+
+def run_terminal(display, program, workdir):
+    expected, _, _ = saved_chart(program, PROBE_CHART_INPUT, display.environment(), workdir)
+    run = WindowRun(display, program, terminal=True)
+    run.type(PROBE_CHART_INPUT.replace("\n", "\r"))
+    window = run.window()
+    run.check_picture(window, expected)
+    run.type("q")
+    code, output = run.finish()
+    check(code == 0 and output.endswith("конец\r\n"),
+          "key at the terminal: code %d, output %r" % (code, output))
+
+
+def run_error(display, program, workdir):
+    run = WindowRun(display, program, PROBE_ERROR_INPUT)
+    code, output = run.finish()
+    check(code == 200 and "Runtime error 200 at " in output and "конец" not in output,
+          "error with the window open: code %d, output %r" % (code, output))
+
+
+def unused_display():
+    """An X display number nobody serves: no socket, no lock file."""
+    number = 64000
+    while (Path("/tmp/.X11-unix/X%d" % number).exists() or
+           Path("/tmp/.X%d-lock" % number).exists()):
+        number += 1
+    return ":%d" % number
+
+
+def run_no_display(program):
+    environments = [
+        ("no display", {}),
+        ("X display that does not answer", {"DISPLAY": unused_display()}),
+        ("Wayland display that does not answer", {"WAYLAND_DISPLAY": "practicum-no-such-display"}),
+    ]
+    for what, variables in environments:
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        env.update(variables)
+        done = subprocess.run([str(BIN / program)], input=PROBE_CHART_INPUT.encode(), env=env,
+                              capture_output=True, timeout=PATIENCE_SECONDS)
+        got = (done.returncode, done.stdout.decode())
+        check(got == (1, "рисую\n" + NOT_INITIALIZED), "%s: %r" % (what, got))
+
+
+CASES = {
+    "examples": run_examples,
+    "close": run_close,
+    "break": run_break,
+    "terminal": run_terminal,
+    "error": run_error,
+}
+
+
+def main():
+    global BIN, EXAMPLES
+    bin_dir, examples_dir, case, program = sys.argv[1:5]
+    BIN, EXAMPLES = Path(bin_dir), Path(examples_dir)
+    try:
+        if case == "nodisplay":
+            run_no_display(program)
+        else:
+            with VirtualDisplay() as display, tempfile.TemporaryDirectory() as workdir:
+                try:
+                    CASES[case](display, program, Path(workdir))
+                finally:
+                    WindowRun.stop_all()
+    except Failure as failure:
+        print("FAILED: " + str(failure))
+        return 1
+    print("passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
