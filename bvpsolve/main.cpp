@@ -39,7 +39,13 @@ void WriteSplitPrompt(std::string_view text, std::string_view names) {
 int main(int argc, char** argv) {
     screen::StartProgram(
         argc, argv,
-        {"bvpsolve", "Решение краевой задачи для линейного уравнения второго порядка"});
+        {"bvpsolve", "Решение краевой задачи для линейного уравнения второго порядка",
+         205,
+         "  P, G, F - коэффициенты уравнения y''+P*y'+G*y=F;\n"
+         "  Z0, Z1, A1 - условие Z0*y(a)+Z1*y'(a)=A1;\n"
+         "  V0, V1, B1 - условие V0*y(b)+V1*y'(b)=B1;\n"
+         "  a, b - интервал; h - шаг сетки (от 1 до 20 узлов).\n",
+         "0 0 2\n1 0 0\n1 0 1\n0 1\n0.25"});
     screen::ClearScreen();
     screen::WriteLine("Введите коэффициенты уравнения: P,G,F");
     const Real P = screen::ReadReal();

@@ -39,7 +39,10 @@ void FitTable(const Column& X, const Column& Y, std::int16_t n) {
 
 int main(int argc, char** argv) {
     screen::StartProgram(argc, argv,
-                         {"curvefit", "Подбирает эмпирическую формулу к таблице точек", 106});
+                         {"curvefit", "Подбирает эмпирическую формулу к таблице точек", 106,
+                          "  n - число точек (не более 50), затем n значений X и n значений Y;\n"
+                          "  все значения должны быть больше нуля.\n",
+                          "5\n1 2 3 4 5\n3 5 7 9 11"});
     screen::ClearScreen();
     screen::WriteText("Введите размер таблицы: n=");
     const std::int16_t n = screen::ReadInteger();

@@ -20,7 +20,11 @@ std::int16_t AskInteger(std::string_view prompt) {
 
 int main(int argc, char** argv) {
     screen::StartProgram(argc, argv,
-                         {"funcplot", "Рисует график функции cos x на сетке"});
+                         {"funcplot", "Рисует график функции cos x на сетке", 205,
+                          "  Wx, Wy - ширина (не более 600) и высота сетки в пикселях;\n"
+                          "  Nx, Ny - число горизонтальных и вертикальных линий сетки;\n"
+                          "  a, b - интервал.\n",
+                          "400 300 5 5\n0 4"});
     screen::ClearScreen();
     const std::int16_t Wx = AskInteger("Введите ширину сетки: Wx=");
     const std::int16_t Wy = AskInteger("Введите высоту сетки: Wy=");

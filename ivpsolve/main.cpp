@@ -34,8 +34,13 @@ void SolveIvp(Real a, Real b, Real h, Real y0, ivpsolve::SlopeFunction& f) {
 
 int main(int argc, char** argv) {
     screen::StartProgram(argc, argv,
-                         {"ivpsolve", "Решение задачи Коши методами Эйлера, модифицированным "
-                                      "методом Эйлера и методом Рунге-Кутта"});
+                         {"ivpsolve",
+                          "Решение задачи Коши y'=x*(y+2)-x^3, y(a)=y0 методами Эйлера,\n"
+                          "модифицированным методом Эйлера и методом Рунге-Кутта",
+                          205,
+                          "  a, b - интервал; h - шаг (больше нуля, не более 50 шагов);\n"
+                          "  y0 - начальное условие.\n",
+                          "0 1\n0.25\n0"});
     screen::ClearScreen();
     screen::WriteLine("Введите интервал [a,b] ");
     const Real a = screen::ReadReal();

@@ -18,22 +18,46 @@ namespace {
 
 constexpr int kUsageExitCode = 2;
 
+// The example input as printf would take it: line ends written as \n.
+std::string PrintfText(std::string_view input) {
+    std::string text;
+    for (const char c : input) {
+        if (c == '\n') {
+            text += "\\n";
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
 std::string Usage(const ProgramInfo& info) {
-    std::string name(info.name);
-    return "Использование: " + name + " [--save ФАЙЛ]...\n" + std::string(info.summary) +
-           "\n"
-           "Вопросы задаются по-русски; числа вводятся с клавиатуры или подаются\n"
-           "на стандартный ввод (например, " + name + " < examples/" + name + "-....txt).\n"
-           "\n"
-           "Параметры:\n"
-           "  --save ФАЙЛ  сохранить график в ФАЙЛ (.png или .svg) вместо показа\n"
-           "               на экране; можно указать несколько раз\n"
-           "  --help       показать эту справку и выйти\n"
-           "  --version    показать версию и выйти\n"
-           "\n"
-           "Коды завершения: 0 - успешно; 1 - графика недоступна или файл не записан;\n"
-           "2 - неверные аргументы или отвергнутые данные; 106, 200, 205, 207 - ошибка\n"
-           "выполнения; 255 - прервано клавишами Ctrl+C.\n";
+    std::string text = "Использование: ";
+    text += info.name;
+    text += " [--save ФАЙЛ]...\n";
+    text += info.summary;
+    text += ".\n\nДиалог (числа разделяются пробелами или концами строк):\n";
+    text += info.dialogue;
+    text += "\nПример: printf '";
+    text += PrintfText(info.example);
+    text += "\\n' | ";
+    text += info.name;
+    text += " --save график.png\n"
+            "\n"
+            "Параметры:\n"
+            "  --save ФАЙЛ  записать график в ФАЙЛ (.png или .svg) вместо показа\n"
+            "               на экране; можно указать несколько раз\n"
+            "  --help       показать эту справку и выйти\n"
+            "  --version    показать версию и выйти\n"
+            "\n"
+            "График показывают файлы --save, иначе окно (если задан дисплей DISPLAY\n"
+            "или WAYLAND_DISPLAY); если показать его нечем, программа завершается\n"
+            "с кодом 1.\n"
+            "\n"
+            "Коды завершения: 0 - успешно; 1 - график нечем показать или файл не\n"
+            "записан; 2 - неверные аргументы или отвергнутые данные; 106, 200, 205,\n"
+            "207 - ошибка выполнения; 255 - прервано клавишами Ctrl+C.\n";
+    return text;
 }
 
 bool HasChartExtension(const std::string& file) {

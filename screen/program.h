@@ -11,6 +11,8 @@ struct ProgramInfo {
     std::string_view name;     // the executable's name, also the window title
     std::string_view summary;  // one Russian line on what the program does
     int realRangeError = 205;  // the error code of a typed real beyond range
+    std::string_view dialogue; // what the prompts ask, one Russian line each
+    std::string_view example;  // an input to pipe in, lines joined by "\n"
 };
 
 // Parses the options and prepares the console, the fault handlers and the

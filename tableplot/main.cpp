@@ -24,7 +24,11 @@ void ReadColumn(std::string_view prompt, std::int16_t n, tableplot::Column& colu
 
 int main(int argc, char** argv) {
     screen::StartProgram(argc, argv,
-                         {"tableplot", "Рисует таблицу точек ломаной линией на сетке"});
+                         {"tableplot", "Рисует таблицу точек ломаной линией на сетке", 205,
+                          "  Wx, Wy - ширина и высота сетки в пикселях; Nx, Ny - число\n"
+                          "  горизонтальных и вертикальных линий сетки; n - число точек\n"
+                          "  (не более 50), затем n значений X и n значений Y.\n",
+                          "400 300 7 5 5\n0 1 2 3 4\n0 1 4 9 16"});
     screen::ClearScreen();
     const std::int16_t Wx = AskInteger("Введите ширину сетки: Wx=");
     const std::int16_t Wy = AskInteger("Введите высоту сетки: Wy=");

@@ -5,7 +5,7 @@
 #include "program.h"
 
 int main(int argc, char** argv) {
-    screen::StartProgram(argc, argv, {"console_probe", "Проба консоли.", 205});
+    screen::StartProgram(argc, argv, {"console_probe", "Проба консоли", 205, "  n, затем n чисел.\n", "1\n2.5"});
     screen::ClearScreen();
     screen::WriteText("Сколько чисел: n=");
     const int n = screen::ReadInteger();

@@ -30,7 +30,7 @@ void DrawSampleChart() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    screen::StartProgram(argc, argv, {"screen_probe", "Проба графики.", 205});
+    screen::StartProgram(argc, argv, {"screen_probe", "Проба графики", 205, "  номер сценария.\n", "0"});
     const int scenario = screen::ReadInteger();
     if (scenario == 2) {
         screen::SetColor(screen::lightBlue);
