@@ -1,0 +1,185 @@
+// Microbenchmarks of the pieces of a run: the curve fits of a full table, the
+// boundary-value sweep on the largest grid, the three integrators over the
+// most steps, drawing one chart on the surface and encoding it as PNG and SVG.
+// The fault handlers are not installed: the inputs here never fault.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "bvp_solver.h"
+#include "draw_call.h"
+#include "fit_table.h"
+#include "format_fixed.h"
+#include "ivp_solver.h"
+#include "png_writer.h"
+#include "real.h"
+#include "right_hand_side.h"
+#include "surface.h"
+#include "svg_writer.h"
+
+namespace {
+
+using screen::Real;
+
+// A 50-point table near y = 3 x^1.5, every value positive.
+struct FullTable {
+    curvefit::Column X;
+    curvefit::Column Y;
+    FullTable() {
+        for (int i = 1; i <= curvefit::maxPoints; ++i) {
+            X[i] = 0.25L * i;
+            Y[i] = 3.0L * screen::Exp(1.5L * screen::Ln(X[i])) + 0.01L * (i % 3);
+        }
+    }
+};
+
+void FitsOfFullTable(benchmark::State& state) {
+    const FullTable table;
+    for (auto _ : state) {
+        const curvefit::KindFits fits = curvefit::FitKinds(table.X, table.Y, curvefit::maxPoints);
+        benchmark::DoNotOptimize(curvefit::ChooseKind(fits.S));
+    }
+}
+BENCHMARK(FitsOfFullTable);
+
+// y'' + 0.5 y' + 9 y = 0 on [0, 19] with h = 1: exactly MaxNodes nodes.
+bvpsolve::BvpProblem LargestGridProblem() {
+    bvpsolve::BvpProblem problem;
+    problem.P = [](Real) { return Real(0.5L); };
+    problem.G = [](Real) { return Real(9.0L); };
+    problem.F = [](Real) { return Real(0.0L); };
+    problem.Z0 = 1, problem.Z1 = -0.2L, problem.A1 = 1;
+    problem.V0 = 2, problem.V1 = 1, problem.B1 = 0;
+    problem.a = 0, problem.b = 19, problem.h = 1;
+    return problem;
+}
+
+void SweepOfTwentyNodes(benchmark::State& state) {
+    const bvpsolve::BvpProblem problem = LargestGridProblem();
+    if (bvpsolve::NodeCount(problem.a, problem.b, problem.h) != bvpsolve::MaxNodes) {
+        state.SkipWithError("the grid does not have MaxNodes nodes");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(bvpsolve::SolveGrid(problem));
+}
+BENCHMARK(SweepOfTwentyNodes);
+
+// h = 0.125 from 0: MaxSteps steps, the last from x = 6.125 (a run to b takes
+// a step from every node up to b), every x exact in Real.
+constexpr int kSteps = ivpsolve::MaxSteps;
+const Real kStep = 0.125L;
+
+template <Real (*Step)(ivpsolve::SlopeFunction&, Real, Real, Real)>
+void IntegratorOverFiftySteps(benchmark::State& state) {
+    for (auto _ : state) {
+        Real x = 0;
+        Real y = 0;
+        for (int j = 0; j < kSteps; ++j) {
+            y = Step(ivpsolve::RightHandSide, x, y, kStep);
+            x = x + kStep;
+        }
+        benchmark::DoNotOptimize(y);
+    }
+}
+BENCHMARK(IntegratorOverFiftySteps<ivpsolve::EulerStep>)->Name("EulerOverFiftySteps");
+BENCHMARK(IntegratorOverFiftySteps<ivpsolve::ModifiedEulerStep>)
+    ->Name("ModifiedEulerOverFiftySteps");
+BENCHMARK(IntegratorOverFiftySteps<ivpsolve::RungeKuttaStep>)->Name("RungeKuttaOverFiftySteps");
+
+void AllThreeIntegratorsInLockStep(benchmark::State& state) {
+    ivpsolve::IvpSolution solution;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ivpsolve::IntegrateIvp(0, (kSteps - 1) * 0.125L, kStep, 0,
+                                                        ivpsolve::RightHandSide, solution));
+    }
+    if (solution.stepCount != kSteps) state.SkipWithError("the run does not take MaxSteps steps");
+}
+BENCHMARK(AllThreeIntegratorsInLockStep);
+
+// One chart of the usual size: a frame, 11 x 11 labelled grid lines, a
+// 500-segment curve, 50 point discs and a caption, drawn on the surface and
+// recorded as drawing calls.
+struct DrawnChart {
+    screen::Surface picture;
+    std::vector<screen::DrawCall> calls;
+
+    void Line(int x1, int y1, int x2, int y2, int colour) {
+        picture.DrawLine(x1, y1, x2, y2, colour);
+        calls.push_back({screen::DrawCall::Kind::line, static_cast<std::int16_t>(x1),
+                         static_cast<std::int16_t>(y1), static_cast<std::int16_t>(x2),
+                         static_cast<std::int16_t>(y2), 0, colour, 0, ""});
+    }
+    void Text(int x, int y, const std::string& text, int colour) {
+        picture.DrawText(x, y, text, colour);
+        calls.push_back({screen::DrawCall::Kind::text, static_cast<std::int16_t>(x),
+                         static_cast<std::int16_t>(y), 0, 0, 0, colour, 0, text});
+    }
+    void Disc(int x, int y, int radius, int outline, int fill) {
+        picture.DrawDisc(x, y, radius, outline, fill);
+        calls.push_back({screen::DrawCall::Kind::disc, static_cast<std::int16_t>(x),
+                         static_cast<std::int16_t>(y), 0, 0, static_cast<std::int16_t>(radius),
+                         outline, fill, ""});
+    }
+};
+
+DrawnChart DrawChart() {
+    constexpr int left = 70, right = 570, top = 60, bottom = 410, lines = 11;
+    DrawnChart chart;
+    chart.Line(left, top, right, top, 15);
+    chart.Line(right, top, right, bottom, 15);
+    chart.Line(right, bottom, left, bottom, 15);
+    chart.Line(left, bottom, left, top, 15);
+    for (int k = 0; k < lines; ++k) {
+        const int y = bottom - k * (bottom - top) / (lines - 1);
+        const int x = left + k * (right - left) / (lines - 1);
+        chart.Line(left, y, right, y, 9);
+        chart.Text(left - 56, y - 4, screen::FormatFixed(k * 0.25L, 6, 2), 9);
+        chart.Line(x, bottom, x, top, 9);
+        chart.Text(x - 24, bottom + 8, screen::FormatFixed(k * 0.5L, 6, 2), 9);
+    }
+    int previousY = (top + bottom) / 2;
+    for (int x = left + 1; x <= right; ++x) {
+        const Real v = screen::Cos((x - left) / 40.0L);
+        const int y = static_cast<int>(screen::PixelRound((top + bottom) / 2 - 150 * v));
+        chart.Line(x - 1, previousY, x, y, 14);
+        previousY = y;
+    }
+    for (int k = 0; k < 50; ++k) chart.Disc(left + 10 * k, bottom - 7 * k, 3, 15, 4);
+    chart.Text(left, 20, "y = a*exp(b*x)   Сумма квадратов отклонений", 15);
+    return chart;
+}
+
+void DrawOneChart(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(DrawChart());
+}
+BENCHMARK(DrawOneChart);
+
+void EncodePngOfChart(benchmark::State& state) {
+    const DrawnChart chart = DrawChart();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string png = screen::EncodePng(chart.picture);
+        bytes = png.size();
+        benchmark::DoNotOptimize(png.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(EncodePngOfChart);
+
+void EncodeSvgOfChart(benchmark::State& state) {
+    const DrawnChart chart = DrawChart();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string svg = screen::EncodeSvg(chart.calls);
+        bytes = svg.size();
+        benchmark::DoNotOptimize(svg.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+    state.counters["calls"] = static_cast<double>(chart.calls.size());
+}
+BENCHMARK(EncodeSvgOfChart);
+
+}  // namespace
+
+BENCHMARK_MAIN();
