@@ -41,6 +41,10 @@ void CloseIfOpen(int& fd) {
     ::dup2(pipes.output[1], STDOUT_FILENO);
     ::dup2(pipes.errors[1], STDERR_FILENO);
     ::signal(SIGPIPE, SIG_DFL);
+    // A run here is a batch run wherever the tests are started: without a
+    // display no window can open and wait for a key nobody presses.
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(path.c_str()));
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
