@@ -36,7 +36,7 @@ void CloseIfOpen(int& fd) {
 }
 
 [[noreturn]] void ExecChild(const std::string& path, const std::vector<std::string>& args,
-                            ChildPipes& pipes) {
+                            const std::vector<std::string>& environment, ChildPipes& pipes) {
     ::dup2(pipes.input[0], STDIN_FILENO);
     ::dup2(pipes.output[1], STDOUT_FILENO);
     ::dup2(pipes.errors[1], STDERR_FILENO);
@@ -45,6 +45,7 @@ void CloseIfOpen(int& fd) {
     // display no window can open and wait for a key nobody presses.
     ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
+    for (const std::string& setting : environment) ::putenv(const_cast<char*>(setting.c_str()));
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(path.c_str()));
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -83,7 +84,8 @@ bool Exchange(ChildPipes& pipes, std::string_view input, ProgramRun& run, int ti
 }
 
 ProgramRun Run(const std::string& program, const std::string& input,
-               const std::vector<std::string>& args, int timeLimitSeconds) {
+               const std::vector<std::string>& args, int timeLimitSeconds,
+               const std::vector<std::string>& environment = {}) {
     ::signal(SIGPIPE, SIG_IGN);  // a child that stops reading must not end the test
     ProgramRun run;
     ChildPipes pipes;
@@ -94,7 +96,7 @@ ProgramRun Run(const std::string& program, const std::string& input,
     }
     const std::string path = std::string(PRACTICUM_BIN_DIR) + "/" + program;
     const pid_t child = ::fork();
-    if (child == 0) ExecChild(path, args, pipes);
+    if (child == 0) ExecChild(path, args, environment, pipes);
     CloseIfOpen(pipes.input[0]);
     CloseIfOpen(pipes.output[1]);
     CloseIfOpen(pipes.errors[1]);
@@ -192,8 +194,9 @@ ProgramRun RunProgram(const std::string& program, const std::string& input,
 }
 
 ProgramRun RunProgramWithArgs(const std::string& program, const std::string& input,
-                              const std::vector<std::string>& args, int timeLimitSeconds) {
-    return Run(program, input, args, timeLimitSeconds);
+                              const std::vector<std::string>& args, int timeLimitSeconds,
+                              const std::vector<std::string>& environment) {
+    return Run(program, input, args, timeLimitSeconds, environment);
 }
 
 std::vector<screen::DrawCall> ParseSvgCalls(const std::string& svg) {

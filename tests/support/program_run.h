@@ -25,10 +25,12 @@ ProgramRun RunProgram(const std::string& program, const std::string& input,
                       const std::vector<std::string>& extraArgs = {},
                       int timeLimitSeconds = 20);
 
-// Runs the program with exactly the given arguments (no --save added).
+// Runs the program with exactly the given arguments (no --save added) and
+// the given NAME=VALUE settings added to its environment.
 ProgramRun RunProgramWithArgs(const std::string& program, const std::string& input,
                               const std::vector<std::string>& args,
-                              int timeLimitSeconds = 20);
+                              int timeLimitSeconds = 20,
+                              const std::vector<std::string>& environment = {});
 
 // The drawing calls of an SVG document written by the file driver.
 std::vector<screen::DrawCall> ParseSvgCalls(const std::string& svg);
