@@ -3,7 +3,7 @@
 BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build test demo clean
+.PHONY: all deps build test demo install package clean
 
 all: build
 
@@ -19,6 +19,15 @@ test: build
 
 demo: build
 	@scripts/demo $(BUILD)/bin out
+
+# PREFIX=/usr/local by default: sudo make install
+PREFIX ?= /usr/local
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package of the programs and their manual pages, in build/.
+package: build
+	@cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) out
