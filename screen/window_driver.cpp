@@ -4,10 +4,13 @@
 // video subsystem is started, SDL installs no signal handlers (the program's
 // own Ctrl+C and fault handlers stay), and every SDL call runs with the
 // floating-point traps off, since the display libraries raise flags in normal
-// work.
+// work. The SDL2 library is loaded only when a window is wanted, so a run that
+// saves its chart or has no display does not pay for loading it and the
+// display libraries it pulls in.
 #include "window_driver.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
@@ -44,15 +47,70 @@ constexpr DisplayKind kDisplayKinds[] = {
     {"wayland", "WAYLAND_DISPLAY", false},
 };
 
+// The run-time name of the SDL2 library.
+constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
+
+// The SDL2 functions the driver calls, looked up in the loaded library.
+// SDL_BlitSurface is a macro for SDL_UpperBlit.
+struct Sdl {
+    decltype(&SDL_SetHint) SetHint = nullptr;
+    decltype(&SDL_InitSubSystem) InitSubSystem = nullptr;
+    decltype(&SDL_QuitSubSystem) QuitSubSystem = nullptr;
+    decltype(&SDL_Quit) Quit = nullptr;
+    decltype(&SDL_GetDisplayUsableBounds) GetDisplayUsableBounds = nullptr;
+    decltype(&SDL_CreateWindow) CreateWindow = nullptr;
+    decltype(&SDL_DestroyWindow) DestroyWindow = nullptr;
+    decltype(&SDL_GetWindowSurface) GetWindowSurface = nullptr;
+    decltype(&SDL_UpdateWindowSurface) UpdateWindowSurface = nullptr;
+    decltype(&SDL_CreateRGBSurfaceWithFormat) CreateRGBSurfaceWithFormat = nullptr;
+    decltype(&SDL_FreeSurface) FreeSurface = nullptr;
+    decltype(&SDL_LockSurface) LockSurface = nullptr;
+    decltype(&SDL_UnlockSurface) UnlockSurface = nullptr;
+    decltype(&SDL_MapRGB) MapRGB = nullptr;
+    decltype(&SDL_UpperBlit) UpperBlit = nullptr;
+    decltype(&SDL_WaitEventTimeout) WaitEventTimeout = nullptr;
+    decltype(&SDL_PollEvent) PollEvent = nullptr;
+};
+
+template <typename Function>
+bool Bind(void* library, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(::dlsym(library, name));
+    return function != nullptr;
+}
+
+// Loads SDL2 (once per process; a second load finds it loaded); false when
+// the library or one of its functions is missing, so no window can open.
+bool LoadSdl(Sdl& sdl) {
+    void* library = ::dlopen(kSdlLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return false;
+    return Bind(library, "SDL_SetHint", sdl.SetHint) &&
+           Bind(library, "SDL_InitSubSystem", sdl.InitSubSystem) &&
+           Bind(library, "SDL_QuitSubSystem", sdl.QuitSubSystem) &&
+           Bind(library, "SDL_Quit", sdl.Quit) &&
+           Bind(library, "SDL_GetDisplayUsableBounds", sdl.GetDisplayUsableBounds) &&
+           Bind(library, "SDL_CreateWindow", sdl.CreateWindow) &&
+           Bind(library, "SDL_DestroyWindow", sdl.DestroyWindow) &&
+           Bind(library, "SDL_GetWindowSurface", sdl.GetWindowSurface) &&
+           Bind(library, "SDL_UpdateWindowSurface", sdl.UpdateWindowSurface) &&
+           Bind(library, "SDL_CreateRGBSurfaceWithFormat", sdl.CreateRGBSurfaceWithFormat) &&
+           Bind(library, "SDL_FreeSurface", sdl.FreeSurface) &&
+           Bind(library, "SDL_LockSurface", sdl.LockSurface) &&
+           Bind(library, "SDL_UnlockSurface", sdl.UnlockSurface) &&
+           Bind(library, "SDL_MapRGB", sdl.MapRGB) &&
+           Bind(library, "SDL_UpperBlit", sdl.UpperBlit) &&
+           Bind(library, "SDL_WaitEventTimeout", sdl.WaitEventTimeout) &&
+           Bind(library, "SDL_PollEvent", sdl.PollEvent);
+}
+
 bool IsNamed(const char* variable) {
     const char* value = std::getenv(variable);
     return value != nullptr && *value != '\0';
 }
 
 // The largest whole factor by which the surface fits the first display.
-int ScaleToFit() {
+int ScaleToFit(const Sdl& sdl) {
     SDL_Rect bounds;
-    if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) return 1;
+    if (sdl.GetDisplayUsableBounds(0, &bounds) != 0) return 1;
     return std::max(1, std::min(bounds.w / kSurfaceWidth, bounds.h / kSurfaceHeight));
 }
 
@@ -86,8 +144,8 @@ enum class EventOutcome { none, keyOrClose, breakKey };
 
 class WindowDriver final : public OutputDriver {
 public:
-    WindowDriver(SDL_Window* window, SDL_Surface* scaled, int scale)
-        : window_(window), scaled_(scaled), scale_(scale) {}
+    WindowDriver(const Sdl& sdl, SDL_Window* window, SDL_Surface* scaled, int scale)
+        : sdl_(sdl), window_(window), scaled_(scaled), scale_(scale) {}
     ~WindowDriver() override { Close(); }
 
     bool PresentForKey(const Chart& chart) override;
@@ -98,9 +156,9 @@ public:
     void Close() override {
         if (window_ == nullptr) return;
         TrapsOff traps;
-        SDL_FreeSurface(scaled_);
-        SDL_DestroyWindow(window_);
-        SDL_Quit();
+        sdl_.FreeSurface(scaled_);
+        sdl_.DestroyWindow(window_);
+        sdl_.Quit();
         window_ = nullptr;
         scaled_ = nullptr;
     }
@@ -116,6 +174,7 @@ private:
     void Show();
     EventOutcome Handle(const SDL_Event& event);
 
+    Sdl sdl_;
     SDL_Window* window_;
     SDL_Surface* scaled_;  // the picture enlarged, in the window's size
     int scale_;
@@ -125,9 +184,9 @@ void WindowDriver::Enlarge(const Surface& picture) {
     TrapsOff traps;
     std::array<std::uint32_t, kPaletteSize> colours;
     for (int i = 0; i < kPaletteSize; ++i) {
-        colours[i] = SDL_MapRGB(scaled_->format, kPalette[i].red, kPalette[i].green, kPalette[i].blue);
+        colours[i] = sdl_.MapRGB(scaled_->format, kPalette[i].red, kPalette[i].green, kPalette[i].blue);
     }
-    SDL_LockSurface(scaled_);
+    sdl_.LockSurface(scaled_);
     const std::uint8_t* source = picture.Pixels().data();
     for (int y = 0; y < scaled_->h; ++y) {
         const std::uint8_t* sourceRow = source + (y / scale_) * kSurfaceWidth;
@@ -135,15 +194,15 @@ void WindowDriver::Enlarge(const Surface& picture) {
                                                      y * scaled_->pitch);
         for (int x = 0; x < scaled_->w; ++x) row[x] = colours[sourceRow[x / scale_]];
     }
-    SDL_UnlockSurface(scaled_);
+    sdl_.UnlockSurface(scaled_);
 }
 
 void WindowDriver::Show() {
     TrapsOff traps;
-    SDL_Surface* target = SDL_GetWindowSurface(window_);
+    SDL_Surface* target = sdl_.GetWindowSurface(window_);
     if (target == nullptr) return;
-    SDL_BlitSurface(scaled_, nullptr, target, nullptr);
-    SDL_UpdateWindowSurface(window_);
+    sdl_.UpperBlit(scaled_, nullptr, target, nullptr);
+    sdl_.UpdateWindowSurface(window_);
 }
 
 EventOutcome WindowDriver::Handle(const SDL_Event& event) {
@@ -177,10 +236,10 @@ bool WindowDriver::PresentForKey(const Chart& chart) {
         EventOutcome outcome = EventOutcome::none;
         {
             TrapsOff traps;
-            bool pending = SDL_WaitEventTimeout(&event, terminalKeysCount ? kWindowSliceMs : -1) != 0;
+            bool pending = sdl_.WaitEventTimeout(&event, terminalKeysCount ? kWindowSliceMs : -1) != 0;
             while (pending && outcome == EventOutcome::none) {
                 outcome = Handle(event);
-                if (outcome == EventOutcome::none) pending = SDL_PollEvent(&event) != 0;
+                if (outcome == EventOutcome::none) pending = sdl_.PollEvent(&event) != 0;
             }
         }
         if (outcome == EventOutcome::breakKey) Break();
@@ -189,20 +248,20 @@ bool WindowDriver::PresentForKey(const Chart& chart) {
 }
 
 // Opens the window on the display SDL has just started on.
-std::unique_ptr<OutputDriver> OpenWindow(const std::string& title) {
-    const int scale = ScaleToFit();
+std::unique_ptr<OutputDriver> OpenWindow(const Sdl& sdl, const std::string& title) {
+    const int scale = ScaleToFit(sdl);
     const int width = kSurfaceWidth * scale;
     const int height = kSurfaceHeight * scale;
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    SDL_Window* window = sdl.CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           width, height, SDL_WINDOW_SHOWN);
     if (window == nullptr) return nullptr;
-    SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
-    if (scaled == nullptr || SDL_GetWindowSurface(window) == nullptr) {
-        SDL_FreeSurface(scaled);
-        SDL_DestroyWindow(window);
+    SDL_Surface* scaled = sdl.CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+    if (scaled == nullptr || sdl.GetWindowSurface(window) == nullptr) {
+        sdl.FreeSurface(scaled);
+        sdl.DestroyWindow(window);
         return nullptr;
     }
-    auto driver = std::make_unique<WindowDriver>(window, scaled, scale);
+    auto driver = std::make_unique<WindowDriver>(sdl, window, scaled, scale);
     driver->Present(Surface{});
     return driver;
 }
@@ -210,19 +269,24 @@ std::unique_ptr<OutputDriver> OpenWindow(const std::string& title) {
 }  // namespace
 
 std::unique_ptr<OutputDriver> OpenWindowDriver(const DriverSettings& settings) {
+    const bool anyDisplay = std::any_of(std::begin(kDisplayKinds), std::end(kDisplayKinds),
+                                        [](const DisplayKind& d) { return IsNamed(d.variable); });
+    if (!anyDisplay) return nullptr;
     TrapsOff traps;
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    Sdl sdl;
+    if (!LoadSdl(sdl)) return nullptr;
+    sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl.SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    sdl.SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     for (const DisplayKind& display : kDisplayKinds) {
         if (!IsNamed(display.variable)) continue;
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, display.sdlDriver);
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, display.directFramebuffer ? "0" : "1");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) continue;
-        if (auto driver = OpenWindow(settings.title)) return driver;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        sdl.SetHint(SDL_HINT_VIDEODRIVER, display.sdlDriver);
+        sdl.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, display.directFramebuffer ? "0" : "1");
+        if (sdl.InitSubSystem(SDL_INIT_VIDEO) != 0) continue;
+        if (auto driver = OpenWindow(sdl, settings.title)) return driver;
+        sdl.QuitSubSystem(SDL_INIT_VIDEO);
     }
-    SDL_Quit();
+    sdl.Quit();
     return nullptr;
 }
 
