@@ -133,15 +133,14 @@ void PrintTable(const std::vector<Case>& cases, int rounds) {
     const double floorMs = Median(cases.front().milliseconds);
     std::printf("Whole runs: median wall time of %d alternating runs, peak resident memory\n",
                 rounds);
-    std::printf("(aim: at most %.0f x floor and %ld MiB)\n\n", kFloorRatioAim,
-                kPeakKibAim / 1024);
-    std::printf("%-30s %10s %9s %9s  %s\n", "run", "median ms", "x floor", "peak MiB", "aim");
+    std::printf("%-26s %9s %8s %9s  %-9s %s\n", "run", "median ms", "x floor", "peak MiB",
+                "<= 2x", "<= 8 MiB");
     for (const Case& c : cases) {
         const double ms = Median(c.milliseconds);
         const double ratio = ms / floorMs;
-        const bool met = ratio <= kFloorRatioAim && c.peakKib <= kPeakKibAim;
-        std::printf("%-30s %10.2f %9.2f %9.2f  %s\n", c.name.c_str(), ms, ratio,
-                    c.peakKib / 1024.0, met ? "met" : "missed");
+        std::printf("%-26s %9.2f %8.2f %9.2f  %-9s %s\n", c.name.c_str(), ms, ratio,
+                    c.peakKib / 1024.0, ratio <= kFloorRatioAim ? "yes" : "no",
+                    c.peakKib <= kPeakKibAim ? "yes" : "no");
     }
 }
 
