@@ -52,7 +52,10 @@ public:
                 ExitProgram(kFileErrorExitCode);
             }
         }
-        return false;
+        // The chart is in its files and nothing on the screen shows it, so
+        // there is no key to wait for: a saving run never stops for a key,
+        // typed at a terminal or not.
+        return true;
     }
 
     // The run-time error that ends the program keeps its own exit code; a

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,10 +20,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// One run of console_probe on a pseudo-terminal.
+// One run of a probe program on a pseudo-terminal (console_probe unless
+// another program and its arguments are named).
 class PtyRun {
 public:
-    PtyRun() {
+    explicit PtyRun(const std::string& name = "console_probe", const std::vector<std::string>& args = {}) {
         termios settings{};
         cfmakeraw(&settings);
         // Start from an ordinary cooked terminal, as a shell leaves it.
@@ -35,8 +38,13 @@ public:
         winsize size{24, 80, 0, 0};
         pid_ = forkpty(&master_, nullptr, &settings, &size);
         if (pid_ == 0) {
-            const std::string program = PRACTICUM_BIN_DIR "/console_probe";
-            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            const std::string program = std::string(PRACTICUM_BIN_DIR) + "/" + name;
+            std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+            for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+            argv.push_back(nullptr);
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            execv(program.c_str(), argv.data());
             _exit(127);
         }
         tcgetattr(master_, &before_);
@@ -153,6 +161,16 @@ TEST(Terminal, CtrlCIsTheBreakDuringAReadAndDuringTheKeyWait) {
         EXPECT_EQ(run.Screen().find("Runtime error"), std::string::npos);
         EXPECT_TRUE(run.TerminalRestored());
     }
+}
+
+TEST(Terminal, ASavingRunDoesNotWaitForAKey) {
+    const std::string file = testing::TempDir() + "practicum-terminal-chart.svg";
+    PtyRun run("screen_probe", {"--save", file});
+    run.Type("1\r");
+    EXPECT_EQ(run.Finish(), 0);
+    EXPECT_NE(run.Screen().find("конец"), std::string::npos) << run.Screen();
+    EXPECT_TRUE(run.TerminalRestored());
+    std::remove(file.c_str());
 }
 
 TEST(Terminal, RunTimeErrorRestoresTheTerminal) {
