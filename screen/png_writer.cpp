@@ -62,11 +62,13 @@ std::string Scanlines(const Surface& picture) {
     return raw;
 }
 
+// zlib's default level: a chart of long runs of one colour packs almost as
+// small as at the best level, in a seventh of the time.
 std::string Deflate(const std::string& raw) {
     uLongf size = compressBound(raw.size());
     std::string packed(size, '\0');
     compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
-              reinterpret_cast<const Bytef*>(raw.data()), raw.size(), Z_BEST_COMPRESSION);
+              reinterpret_cast<const Bytef*>(raw.data()), raw.size(), Z_DEFAULT_COMPRESSION);
     packed.resize(size);
     return packed;
 }
