@@ -62,13 +62,14 @@ std::string Scanlines(const Surface& picture) {
     return raw;
 }
 
-// zlib's default level: a chart of long runs of one colour packs almost as
-// small as at the best level, in a seventh of the time.
+// zlib's fastest level: a chart is long runs of one colour, which pack to a
+// few kilobytes at any level, and the fastest takes a thirtieth of the time
+// of the best.
 std::string Deflate(const std::string& raw) {
     uLongf size = compressBound(raw.size());
     std::string packed(size, '\0');
     compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
-              reinterpret_cast<const Bytef*>(raw.data()), raw.size(), Z_DEFAULT_COMPRESSION);
+              reinterpret_cast<const Bytef*>(raw.data()), raw.size(), Z_BEST_SPEED);
     packed.resize(size);
     return packed;
 }
