@@ -3,6 +3,7 @@
 #include "graph.h"
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "console.h"
@@ -25,7 +26,7 @@ constexpr DriverOpener kDriverDetection[] = {
 struct GraphState {
     DriverSettings settings;
     std::unique_ptr<OutputDriver> driver;  // set while the surface is open
-    Chart chart;
+    std::optional<Chart> chart;            // made by InitGraph: the picture is 300 KB
     int colour = white;
     int fillColour = white;
 };
@@ -49,7 +50,7 @@ GraphState& OpenGraph() {
 // Appends a call of the kind at (x, y) in the given colour; returns it for
 // the fields of its kind.
 DrawCall& Record(GraphState& graph, DrawCall::Kind kind, std::int16_t x, std::int16_t y, int colour) {
-    DrawCall& call = graph.chart.calls.emplace_back();
+    DrawCall& call = graph.chart->calls.emplace_back();
     call.kind = kind;
     call.x1 = x;
     call.y1 = y;
@@ -66,7 +67,7 @@ void InitGraph() {
         graph.driver = open(graph.settings);
         if (graph.driver) break;
     }
-    graph.chart = Chart{};
+    graph.chart.emplace();
     graph.colour = white;
     graph.fillColour = white;
 }
@@ -78,7 +79,7 @@ void SetColor(int colour) { OpenGraph().colour = colour; }
 
 void Line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
     GraphState& graph = OpenGraph();
-    graph.chart.picture.DrawLine(x1, y1, x2, y2, graph.colour);
+    graph.chart->picture.DrawLine(x1, y1, x2, y2, graph.colour);
     DrawCall& call = Record(graph, DrawCall::Kind::line, x1, y1, graph.colour);
     call.x2 = x2;
     call.y2 = y2;
@@ -86,13 +87,13 @@ void Line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
 
 void OutTextXY(std::int16_t x, std::int16_t y, std::string_view text) {
     GraphState& graph = OpenGraph();
-    graph.chart.picture.DrawText(x, y, text, graph.colour);
+    graph.chart->picture.DrawText(x, y, text, graph.colour);
     Record(graph, DrawCall::Kind::text, x, y, graph.colour).text = std::string(text);
 }
 
 void PutPixel(std::int16_t x, std::int16_t y, int colour) {
     GraphState& graph = OpenGraph();
-    graph.chart.picture.Plot(x, y, colour);
+    graph.chart->picture.Plot(x, y, colour);
     Record(graph, DrawCall::Kind::pixel, x, y, colour);
 }
 
@@ -103,7 +104,7 @@ void SetFillStyle(int, int colour) { OpenGraph().fillColour = colour; }
 // square on this surface, so no aspect correction.
 void PieSlice(std::int16_t x, std::int16_t y, std::int16_t, std::int16_t, std::int16_t radius) {
     GraphState& graph = OpenGraph();
-    graph.chart.picture.DrawDisc(x, y, radius, graph.colour, graph.fillColour);
+    graph.chart->picture.DrawDisc(x, y, radius, graph.colour, graph.fillColour);
     DrawCall& call = Record(graph, DrawCall::Kind::disc, x, y, graph.colour);
     call.radius = radius;
     call.fillColour = graph.fillColour;
@@ -114,7 +115,7 @@ void CloseGraph() {
     if (!graph.driver) return;
     graph.driver->Close();
     graph.driver.reset();
-    graph.chart = Chart{};
+    graph.chart.reset();
 }
 
 void SetSaveFiles(std::vector<std::string> files) { Graph().settings.saveFiles = std::move(files); }
@@ -123,12 +124,12 @@ void SetGraphTitle(std::string title) { Graph().settings.title = std::move(title
 
 bool PresentChartForKey() {
     GraphState& graph = Graph();
-    return graph.driver && graph.driver->PresentForKey(graph.chart);
+    return graph.driver && graph.driver->PresentForKey(*graph.chart);
 }
 
 void PresentChartOnExit() {
     GraphState& graph = Graph();
-    if (graph.driver) graph.driver->PresentOnExit(graph.chart);
+    if (graph.driver) graph.driver->PresentOnExit(*graph.chart);
 }
 
 }  // namespace screen
