@@ -205,7 +205,7 @@ Real ReadReal() {
 }
 
 bool PollTerminalKey(int timeoutMs) {
-    if (!terminal::InputIsTerminal()) return false;
+    if (!terminal::KeysAreTyped()) return false;
     terminal::Flush();
     const int byte = terminal::ReadByte(timeoutMs);
     if (byte < 0) return false;

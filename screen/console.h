@@ -30,9 +30,10 @@ Real ReadReal();
 // terminal and no window waits.
 void WaitKey();
 
-// For a driver's own key wait: when standard input is a terminal, waits up to
-// timeoutMs (negative: for ever) for one key and consumes it whole; true when
-// a key came. Ctrl+C is the Break. False at once when input is not a terminal.
+// For a driver's own key wait: when standard input is a terminal (or a driver
+// has opened the controlling terminal), waits up to timeoutMs (negative: for
+// ever) for one key there and consumes it whole; true when a key came. Ctrl+C
+// is the Break. False at once when there is no terminal to type on.
 bool PollTerminalKey(int timeoutMs);
 
 // The run-time error of a typed real beyond the Real range (set once at

@@ -10,6 +10,7 @@
 #include "file_driver.h"
 #include "output_driver.h"
 #include "run_error.h"
+#include "terminal_image_driver.h"
 #include "window_driver.h"
 
 namespace screen {
@@ -21,6 +22,7 @@ constexpr int kNotInitializedExitCode = 1;
 constexpr DriverOpener kDriverDetection[] = {
     OpenFileDriver,
     OpenWindowDriver,
+    OpenTerminalImageDriver,
 };
 
 struct GraphState {

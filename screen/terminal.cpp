@@ -3,7 +3,9 @@
 
 #include <iconv.h>
 #include <langinfo.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -20,6 +22,13 @@ struct TerminalState {
     bool outputIsTerminal = false;
     bool raw = false;
     termios original{};
+    // The controlling terminal while a driver has it open, and its mode
+    // before we made it raw (ttyRaw).
+    int tty = -1;
+    bool ttyRaw = false;
+    termios ttyOriginal{};
+    // Bytes given back by Unread, returned before anything is read.
+    std::string unread;
     iconv_t toCp866 = reinterpret_cast<iconv_t>(-1);
     std::string pending;
 };
@@ -48,6 +57,36 @@ void EnableRawMode(TerminalState& s) {
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     if (tcsetattr(STDIN_FILENO, TCSADRAIN, &raw) == 0) s.raw = true;
+}
+
+// The controlling terminal's raw mode while standard input is a pipe: the
+// answers to a query and the key arrive byte by byte, unechoed. Output keeps
+// its processing, since the console still writes plain line ends then.
+void EnableTtyRawMode(TerminalState& s) {
+    if (tcgetattr(s.tty, &s.ttyOriginal) != 0) return;
+    termios raw = s.ttyOriginal;
+    // Input: no Break signal, no CR to NL mapping, no parity check, no
+    // stripping of the eighth bit, no XON/XOFF flow control (Ctrl+S and
+    // Ctrl+Q are keys like any other).
+    raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
+    // Eight-bit characters.
+    raw.c_cflag |= CS8;
+    // Local: no echo (a terminal's answers must not appear on the screen), no
+    // canonical lines (answers end in no line end), no Ctrl+V literal-next,
+    // no signals from Ctrl+C or Ctrl+Z (the key wait turns Ctrl+C into the
+    // Break).
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+    // A read returns as soon as one byte is there, without a timer.
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    if (tcsetattr(s.tty, TCSADRAIN, &raw) == 0) s.ttyRaw = true;
+}
+
+// Whether the descriptor is the same terminal as standard input.
+bool IsStandardInput(int fd) {
+    struct stat input {}, other {};
+    return fstat(STDIN_FILENO, &input) == 0 && fstat(fd, &other) == 0 && S_ISCHR(input.st_mode) &&
+           input.st_rdev == other.st_rdev;
 }
 
 void WriteAll(const char* data, std::size_t size) {
@@ -99,10 +138,39 @@ void Start() {
 
 void Restore() {
     TerminalState& s = State();
+    if (s.ttyRaw) {
+        s.ttyRaw = false;
+        tcsetattr(s.tty, TCSADRAIN, &s.ttyOriginal);
+    }
     if (!s.raw) return;
     s.raw = false;
     tcsetattr(STDIN_FILENO, TCSADRAIN, &s.original);
 }
+
+int OpenControllingTerminal() {
+    TerminalState& s = State();
+    if (s.tty >= 0) return s.tty;
+    s.tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (s.tty < 0) return -1;
+    if (!(s.raw && IsStandardInput(s.tty))) EnableTtyRawMode(s);
+    return s.tty;
+}
+
+void CloseControllingTerminal() {
+    TerminalState& s = State();
+    if (s.tty < 0) return;
+    if (s.ttyRaw) {
+        s.ttyRaw = false;
+        tcsetattr(s.tty, TCSADRAIN, &s.ttyOriginal);
+    }
+    ::close(s.tty);
+    s.tty = -1;
+    s.unread.clear();
+}
+
+bool KeysAreTyped() { return State().inputIsTerminal || State().tty >= 0; }
+
+void Unread(std::string_view bytes) { State().unread.insert(0, bytes); }
 
 bool InputIsTerminal() { return State().inputIsTerminal; }
 bool OutputIsTerminal() { return State().outputIsTerminal; }
@@ -125,15 +193,22 @@ void Flush() {
 }
 
 int ReadByte(int timeoutMs) {
+    TerminalState& s = State();
+    if (!s.unread.empty()) {
+        const unsigned char byte = static_cast<unsigned char>(s.unread.front());
+        s.unread.erase(0, 1);
+        return byte;
+    }
+    const int keys = s.tty >= 0 ? s.tty : STDIN_FILENO;
     for (;;) {
         if (timeoutMs >= 0) {
-            pollfd fd{STDIN_FILENO, POLLIN, 0};
+            pollfd fd{keys, POLLIN, 0};
             const int ready = poll(&fd, 1, timeoutMs);
             if (ready < 0 && errno == EINTR) continue;
             if (ready == 0) return kTimeout;
         }
         unsigned char byte = 0;
-        const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
+        const ssize_t got = ::read(keys, &byte, 1);
         if (got == 1) return byte;
         if (got < 0 && errno == EINTR) continue;
         return kEnd;

@@ -27,10 +27,26 @@ void Write(std::string_view utf8);
 // Writes out what is buffered.
 void Flush();
 
-// One byte of standard input: the byte, kTimeout when none came within
-// timeoutMs (negative: wait for ever), or kEnd at the end of input.
+// One byte of the keyboard (standard input, or the controlling terminal while
+// it is open; bytes given back by Unread come first): the byte, kTimeout when
+// none came within timeoutMs (negative: wait for ever), or kEnd at the end of
+// input.
 constexpr int kTimeout = -1;
 constexpr int kEnd = -2;
 int ReadByte(int timeoutMs);
+// Gives back bytes read ahead of their time (keys typed among a terminal's
+// answers to a query), for the following ReadByte calls.
+void Unread(std::string_view bytes);
+
+// The controlling terminal (/dev/tty), for a driver that talks to the
+// terminal itself, e.g. while standard input is a pipe. Opened in raw mode
+// (unless it is standard input, raw already), restored by Restore() and by
+// CloseControllingTerminal(); while it is open, ReadByte reads the keys from
+// it. Returns its descriptor, or -1 when the program has none.
+int OpenControllingTerminal();
+void CloseControllingTerminal();
+// Whether keys can be waited for: standard input is a terminal, or the
+// controlling terminal is open.
+bool KeysAreTyped();
 
 }  // namespace screen::terminal

@@ -1,0 +1,176 @@
+// The terminal image driver. The terminal is asked with the kitty graphics
+// query followed by the device attributes request; terminals answer in order,
+// so the device attributes answer ends the wait (inside tmux the graphics
+// query goes to the terminal outside while tmux answers the attributes
+// itself, so both answers are awaited there). Bytes that arrive among the
+// answers and are no answer are keys typed ahead: they are given back to the
+// key wait. Under tmux the kitty sequences go through its pass-through and
+// sixel goes to tmux itself (which says 4 in its attributes only when it
+// draws sixel); GNU screen cannot pass them on, so no image is tried there.
+#include "terminal_image_driver.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "console.h"
+#include "png_writer.h"
+#include "sixel_encoder.h"
+#include "terminal.h"
+#include "terminal_answers.h"
+
+namespace screen {
+namespace {
+
+// How long the answers may take; a terminal that stays silent costs this
+// once, at InitGraph.
+constexpr int kAnswerTimeoutMs = 400;
+// Base64 characters per kitty graphics chunk, the largest the protocol takes.
+constexpr std::size_t kKittyChunk = 4096;
+constexpr std::string_view kClearScreen = "\x1b[H\x1b[2J";
+
+enum class Protocol { kitty, sixel };
+
+void WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;  // the terminal is gone: nothing to show on
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+std::string Base64(std::string_view bytes) {
+    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::size_t left = bytes.size() - i;
+        std::uint32_t group = static_cast<unsigned char>(bytes[i]) << 16;
+        if (left > 1) group |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+        if (left > 2) group |= static_cast<unsigned char>(bytes[i + 2]);
+        out += kDigits[(group >> 18) & 63];
+        out += kDigits[(group >> 12) & 63];
+        out += left > 1 ? kDigits[(group >> 6) & 63] : '=';
+        out += left > 2 ? kDigits[group & 63] : '=';
+    }
+    return out;
+}
+
+// The sequence as the terminal must receive it from inside the multiplexer.
+std::string Outward(Multiplexer multiplexer, std::string_view sequence) {
+    return multiplexer == Multiplexer::tmux ? TmuxPassThrough(sequence) : std::string(sequence);
+}
+
+// The PNG transmitted and shown at the cursor in chunks: the first carries
+// the keys (PNG format, no answer wanted), each says whether more follow.
+std::string KittyImage(Multiplexer multiplexer, const std::string& png) {
+    const std::string data = Base64(png);
+    std::string out;
+    for (std::size_t start = 0; start < data.size(); start += kKittyChunk) {
+        const bool more = start + kKittyChunk < data.size();
+        std::string chunk = start == 0 ? "\x1b_Ga=T,f=100,q=2," : "\x1b_G";
+        chunk += more ? "m=1;" : "m=0;";
+        chunk += data.substr(start, kKittyChunk);
+        chunk += "\x1b\\";
+        out += Outward(multiplexer, chunk);
+    }
+    return out;
+}
+
+bool AnswersComplete(const TerminalAnswers& answers, Multiplexer multiplexer) {
+    return answers.attributesAnswered && (multiplexer != Multiplexer::tmux || answers.graphicsAnswered);
+}
+
+TerminalAnswers AskTerminal(int tty, Multiplexer multiplexer) {
+    WriteAll(tty, Outward(multiplexer, kGraphicsQuery) + std::string(kAttributesRequest));
+    AnswerScanner scanner;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerTimeoutMs);
+    while (!AnswersComplete(scanner.Answers(), multiplexer)) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd ready{tty, POLLIN, 0};
+        const int polled = poll(&ready, 1, static_cast<int>(left.count()) + 1);
+        if (polled < 0 && errno == EINTR) continue;
+        if (polled <= 0) break;
+        unsigned char buffer[256];
+        const ssize_t got = ::read(tty, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        for (ssize_t i = 0; i < got; ++i) scanner.Feed(buffer[i]);
+    }
+    scanner.Finish();
+    return scanner.Answers();
+}
+
+class TerminalImageDriver final : public OutputDriver {
+public:
+    TerminalImageDriver(int tty, Protocol protocol, Multiplexer multiplexer)
+        : tty_(tty), protocol_(protocol), multiplexer_(multiplexer) {}
+
+    bool PresentForKey(const Chart& chart) override {
+        Show(chart.picture);
+        PollTerminalKey(-1);
+        return true;
+    }
+
+    void PresentOnExit(const Chart& chart) override { Show(chart.picture); }
+
+    // Back to the text screen, cleared; a kitty terminal also forgets the
+    // image.
+    void Close() override {
+        if (tty_ < 0) return;
+        std::string bytes;
+        if (protocol_ == Protocol::kitty) bytes = Outward(multiplexer_, "\x1b_Ga=d,d=A,q=2\x1b\\");
+        bytes += kClearScreen;
+        WriteAll(tty_, bytes);
+        terminal::CloseControllingTerminal();
+        tty_ = -1;
+    }
+
+private:
+    // The picture on a cleared screen from its top-left corner; the cursor
+    // ends on the line below it.
+    void Show(const Surface& picture) {
+        terminal::Flush();
+        std::string bytes(kClearScreen);
+        bytes += protocol_ == Protocol::kitty ? KittyImage(multiplexer_, EncodePng(picture))
+                                              : EncodeSixel(picture);
+        bytes += "\r\n";
+        WriteAll(tty_, bytes);
+    }
+
+    int tty_;
+    Protocol protocol_;
+    Multiplexer multiplexer_;
+};
+
+}  // namespace
+
+std::unique_ptr<OutputDriver> OpenTerminalImageDriver(const DriverSettings&) {
+    if (!terminal::OutputIsTerminal()) return nullptr;
+    const Multiplexer multiplexer = DetectMultiplexer();
+    if (multiplexer == Multiplexer::screen) return nullptr;
+    const int tty = terminal::OpenControllingTerminal();
+    if (tty < 0) return nullptr;
+    terminal::Flush();
+    const TerminalAnswers answers = AskTerminal(tty, multiplexer);
+    Protocol protocol;
+    if (answers.kittyGraphics) {
+        protocol = Protocol::kitty;
+    } else if (answers.sixel && CanEncodeSixel()) {
+        protocol = Protocol::sixel;
+    } else {
+        terminal::CloseControllingTerminal();
+        return nullptr;
+    }
+    terminal::Unread(answers.typed);
+    return std::make_unique<TerminalImageDriver>(tty, protocol, multiplexer);
+}
+
+}  // namespace screen
