@@ -16,6 +16,7 @@ build: deps
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory test-sanitize
 
 demo: build
 	@scripts/demo $(BUILD)/bin out
@@ -30,7 +31,7 @@ package: build
 	@cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) out
+	rm -rf $(BUILD) $(SANITIZE_BUILD) out
 
 # The benchmarks in their own Release build folder: whole runs of the five
 # programs against the floor programs, then the microbenchmarks.
@@ -43,3 +44,40 @@ bench: deps
 	  $(BENCH_BUILD)/bench/bench_floor $(BENCH_BUILD)/bench/bench_floor_cxx
 	@echo
 	@$(BENCH_BUILD)/bench/micro
+
+# The sanitizer build: the whole suite again with AddressSanitizer and
+# UndefinedBehaviorSanitizer, compiled by clang, which also builds the
+# libFuzzer targets. make test runs its ctest: the fuzz targets briefly from
+# their seed corpus, the random whole-program runs with a fixed seed.
+SANITIZE_BUILD := build-asan
+SANITIZE_CXX := clang++-14
+.PHONY: sanitize test-sanitize fuzz
+sanitize: deps
+	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_CXX_COMPILER=$(SANITIZE_CXX) \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRACTICUM_SANITIZE=ON >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+
+test-sanitize: sanitize
+	@ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+
+# Longer fuzzing: each fuzz target for FUZZ_SECONDS, then RUNS random
+# whole-program runs per program from SEED (a new one each time unless
+# given: make fuzz SEED=1234). What the fuzz targets find lands in
+# build-asan/fuzz/*-crashes/, failing random inputs in build-asan/.
+FUZZ_SECONDS ?= 60
+RUNS ?= 1000
+ifeq ($(origin SEED),undefined)
+SEED := $(shell date +%s)
+endif
+fuzz: sanitize
+	@for target in number_reader format_fixed; do \
+	  log=$(SANITIZE_BUILD)/fuzz/$$target.log; \
+	  echo "fuzz: $$target for $(FUZZ_SECONDS) s (log in $$log)"; \
+	  $(SANITIZE_BUILD)/fuzz/$${target}_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    -artifact_prefix=$(SANITIZE_BUILD)/fuzz/$$target-crashes/ \
+	    $(SANITIZE_BUILD)/fuzz/$$target-corpus tests/fuzz/corpus/$$target >$$log 2>&1 \
+	    || { tail -n 60 $$log; exit 1; }; \
+	  grep -e '^stat::number_of_executed_units' $$log; \
+	done
+	@echo "fuzz: $(RUNS) random runs per program, seed $(SEED)"
+	@cd $(SANITIZE_BUILD) && tests/random_tests --seed=$(SEED) --runs=$(RUNS)
