@@ -71,7 +71,9 @@ void OnInterrupt(int) {
 }
 
 // Any other ending signal: put the terminal back, then end as the signal
-// would have ended the program.
+// would have ended the program. SIGPIPE is among them: standard output a
+// pipe whose reader has gone ("program | head -1") ends the program at its
+// next write, and a terminal at standard input must not stay raw.
 void OnFatalSignal(int signal) {
     terminal::Restore();
     std::signal(signal, SIG_DFL);
@@ -102,7 +104,7 @@ void InstallFaultHandlers() {
     sigemptyset(&fpe.sa_mask);
     sigaction(SIGFPE, &fpe, nullptr);
     Install(SIGINT, OnInterrupt);
-    for (int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGABRT, SIGILL}) {
+    for (int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGSEGV, SIGBUS, SIGABRT, SIGILL}) {
         Install(signal, OnFatalSignal);
     }
     feclearexcept(FE_ALL_EXCEPT);

@@ -21,10 +21,15 @@ namespace {
 using namespace std::chrono_literals;
 
 // One run of a probe program on a pseudo-terminal (console_probe unless
-// another program and its arguments are named).
+// another program and its arguments are named). With brokenOutput, standard
+// output is a pipe whose reader has gone, as in "program | head -1" once
+// head has ended.
 class PtyRun {
 public:
-    explicit PtyRun(const std::string& name = "console_probe", const std::vector<std::string>& args = {}) {
+    explicit PtyRun(const std::string& name = "console_probe", const std::vector<std::string>& args = {},
+                    bool brokenOutput = false) {
+        int output[2] = {-1, -1};
+        if (brokenOutput && pipe(output) != 0) ADD_FAILURE() << "pipe failed";
         termios settings{};
         cfmakeraw(&settings);
         // Start from an ordinary cooked terminal, as a shell leaves it.
@@ -44,8 +49,17 @@ public:
             argv.push_back(nullptr);
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
+            signal(SIGPIPE, SIG_DFL);  // as a shell starts a program
+            if (brokenOutput) {
+                dup2(output[1], STDOUT_FILENO);
+                close(output[0]);
+                close(output[1]);
+            }
             execv(program.c_str(), argv.data());
             _exit(127);
+        }
+        for (int fd : output) {
+            if (fd >= 0) close(fd);
         }
         tcgetattr(master_, &before_);
     }
@@ -179,6 +193,23 @@ TEST(Terminal, RunTimeErrorRestoresTheTerminal) {
     run.Type("1,5\r");
     EXPECT_EQ(run.Finish(), 106);
     EXPECT_NE(run.Screen().find("Runtime error 106 at "), std::string::npos) << run.Screen();
+    EXPECT_TRUE(run.TerminalRestored());
+
+    // A trapped division by zero, while the chart is open.
+    const std::string file = testing::TempDir() + "practicum-terminal-fault.svg";
+    PtyRun fault("screen_probe", {"--save", file});
+    fault.Type("3\r");
+    fault.Type("0\r");
+    EXPECT_EQ(fault.Finish(), 200);
+    EXPECT_NE(fault.Screen().find("Runtime error 200 at "), std::string::npos) << fault.Screen();
+    EXPECT_TRUE(fault.TerminalRestored());
+    std::remove(file.c_str());
+}
+
+TEST(Terminal, ABrokenOutputPipeStillRestoresTheTerminal) {
+    PtyRun run("console_probe", {}, true);
+    run.Type("2\r");
+    EXPECT_NE(run.Finish(), -1) << "the program did not end";
     EXPECT_TRUE(run.TerminalRestored());
 }
 
