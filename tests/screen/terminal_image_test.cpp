@@ -30,6 +30,7 @@
 #endif
 
 #include "program_run.h"
+#include "sixel_encoder.h"
 #include "surface.h"
 #include "terminal_answers.h"
 
@@ -328,11 +329,13 @@ TEST(TerminalImage, DriverFollowsTheTerminalsAnswers) {
         bool kitty;  // the image sent: kitty, else sixel; none when exitCode is 1
         int exitCode;
     };
+    const bool sixelBuilt = screen::CanEncodeSixel();
     const Case cases[] = {
         {"kitty terminal, input typed", {Role::kitty}, true, 0},
         {"kitty terminal, input piped", {Role::kitty, true}, true, 0},
-        {"sixel terminal, input typed", {Role::sixel}, false, 0},
-        {"sixel terminal, input piped", {Role::sixel, true}, false, 0},
+        // A build without sixel graphics serves no sixel terminal.
+        {"sixel terminal, input typed", {Role::sixel}, false, sixelBuilt ? 0 : 1},
+        {"sixel terminal, input piped", {Role::sixel, true}, false, sixelBuilt ? 0 : 1},
         {"silent terminal", {Role::silent}, false, 1},
         {"silent terminal, input piped", {Role::silent, true}, false, 1},
         {"kitty terminal, output piped", {Role::kitty, true, true}, false, 1},
@@ -362,7 +365,7 @@ TEST(TerminalImage, DriverFollowsTheTerminalsAnswers) {
             EXPECT_FALSE(KittyImageComplete(everything) || SixelImageComplete(everything));
         }
         const bool queried = terminal.Screen().find(screen::kGraphicsQuery) != std::string::npos;
-        EXPECT_EQ(queried, c.exitCode == 0 || c.scene.role == Role::silent) << "the query went out";
+        EXPECT_EQ(queried, c.exitCode == 0 || c.scene.role != Role::kitty) << "the query went out";
         // No answer is echoed to the screen.
         EXPECT_EQ(terminal.Screen().find("[?62"), std::string::npos);
         EXPECT_TRUE(terminal.TerminalRestored());
@@ -438,6 +441,7 @@ TEST(TerminalImage, KeysTypedAmongTheAnswersAreKept) {
     // A key typed before the answers closes the chart as soon as it is shown;
     // the answers themselves are no keys.
     for (const Role role : {Role::kitty, Role::sixel}) {
+        if (role == Role::sixel && !screen::CanEncodeSixel()) continue;
         Scene scene{role, true};
         scene.typedAhead = "k";
         PlayedTerminal terminal(scene);
@@ -471,16 +475,25 @@ TEST(TerminalImage, InsideTmuxTheKittySequencesPassThrough) {
 }
 
 TEST(TerminalImage, RunTimeErrorShowsTheChartAsItStands) {
-    Scene scene{Role::sixel, true};
+    Scene scene{Role::kitty, true};
     scene.input = "3\n0\n";
     PlayedTerminal terminal(scene);
     EXPECT_EQ(terminal.Finish(), 200);
     const std::string& screen = terminal.Screen();
-    const std::size_t image = screen.find(SixelSequence(screen));
     const std::size_t message = screen.find("Runtime error 200 at ");
     ASSERT_NE(message, std::string::npos) << screen;
-    EXPECT_FALSE(SixelSequence(screen).empty());
-    EXPECT_LT(image, message);
+    EXPECT_TRUE(KittyPayload(screen.substr(0, message)) == SavedPng("1\n"));
+    EXPECT_TRUE(terminal.TerminalRestored());
+}
+
+TEST(TerminalImage, CtrlCAtTheChartIsTheBreak) {
+    // Input piped: the controlling terminal's own mode makes Ctrl+C a key.
+    PlayedTerminal terminal({Role::kitty, true});
+    ASSERT_TRUE(terminal.PlayUntil(KittyImageComplete));
+    terminal.Send("\x03");
+    EXPECT_EQ(terminal.Finish(), 255);
+    EXPECT_NE(terminal.Screen().find("^C\r\n"), std::string::npos);
+    EXPECT_EQ(terminal.Screen().find("конец"), std::string::npos);
     EXPECT_TRUE(terminal.TerminalRestored());
 }
 
