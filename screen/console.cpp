@@ -110,7 +110,10 @@ private:
     }
 };
 
-// Lines of a pipe or file, as they come, nothing echoed.
+// Lines of a pipe or file, as they come, nothing echoed. A line longer than
+// kLongLine ends early at its next blank or control byte: that changes no
+// token (a line end separates tokens as a blank does), and a stream without
+// line ends (curvefit < /dev/zero) is not held in memory.
 class StreamLines : public LineSource {
 public:
     std::optional<std::string> NextLine() override {
@@ -124,6 +127,7 @@ public:
             const char c = buffer_[next_++];
             if (c == '\n') return line;
             line.push_back(c);
+            if (line.size() >= kLongLine && static_cast<unsigned char>(c) <= 32) return line;
         }
     }
 
@@ -140,6 +144,7 @@ private:
     }
 
     static constexpr std::size_t kChunk = 4096;
+    static constexpr std::size_t kLongLine = 1 << 16;
     std::string buffer_;
     std::size_t next_ = 0;
 };
