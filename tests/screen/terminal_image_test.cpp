@@ -56,6 +56,19 @@ struct Scene {
     std::string typedAhead;    // keys the terminal sends just before its answers
 };
 
+Scene MakeScene(Role role, bool inputPiped = false, std::vector<std::string> environment = {}) {
+    Scene scene;
+    scene.role = role;
+    scene.inputPiped = inputPiped;
+    scene.environment = std::move(environment);
+    return scene;
+}
+
+Scene OutputPiped(Scene scene) {
+    scene.outputPiped = true;
+    return scene;
+}
+
 // screen_probe on a pseudo-terminal that is its controlling terminal and
 // answers the graphics query as its role says.
 class PlayedTerminal {
@@ -331,16 +344,16 @@ TEST(TerminalImage, DriverFollowsTheTerminalsAnswers) {
     };
     const bool sixelBuilt = screen::CanEncodeSixel();
     const Case cases[] = {
-        {"kitty terminal, input typed", {Role::kitty}, true, 0},
-        {"kitty terminal, input piped", {Role::kitty, true}, true, 0},
+        {"kitty terminal, input typed", MakeScene(Role::kitty), true, 0},
+        {"kitty terminal, input piped", MakeScene(Role::kitty, true), true, 0},
         // A build without sixel graphics serves no sixel terminal.
-        {"sixel terminal, input typed", {Role::sixel}, false, sixelBuilt ? 0 : 1},
-        {"sixel terminal, input piped", {Role::sixel, true}, false, sixelBuilt ? 0 : 1},
-        {"silent terminal", {Role::silent}, false, 1},
-        {"silent terminal, input piped", {Role::silent, true}, false, 1},
-        {"kitty terminal, output piped", {Role::kitty, true, true}, false, 1},
-        {"kitty terminal inside GNU screen", {Role::kitty, false, false, "1\n", {"STY=1.pts-0.host"}}, false, 1},
-        {"kitty terminal inside a screen terminal type", {Role::kitty, false, false, "1\n", {"TERM=screen-256color"}}, false, 1},
+        {"sixel terminal, input typed", MakeScene(Role::sixel), false, sixelBuilt ? 0 : 1},
+        {"sixel terminal, input piped", MakeScene(Role::sixel, true), false, sixelBuilt ? 0 : 1},
+        {"silent terminal", MakeScene(Role::silent), false, 1},
+        {"silent terminal, input piped", MakeScene(Role::silent, true), false, 1},
+        {"kitty terminal, output piped", OutputPiped(MakeScene(Role::kitty, true)), false, 1},
+        {"kitty terminal inside GNU screen", MakeScene(Role::kitty, false, {"STY=1.pts-0.host"}), false, 1},
+        {"kitty terminal inside a screen terminal type", MakeScene(Role::kitty, false, {"TERM=screen-256color"}), false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -377,7 +390,7 @@ TEST(TerminalImage, KittyImageIsTheSavedPng) {
     ASSERT_FALSE(saved.empty());
     for (const bool inputPiped : {false, true}) {
         SCOPED_TRACE(inputPiped ? "input piped" : "input typed");
-        PlayedTerminal terminal({Role::kitty, inputPiped});
+        PlayedTerminal terminal(MakeScene(Role::kitty, inputPiped));
         ASSERT_TRUE(terminal.PlayUntil(KittyImageComplete)) << terminal.Screen();
         terminal.Send("\x1b[15~");  // F5, a key of several bytes, consumed whole
         EXPECT_EQ(terminal.Finish(), 0);
@@ -396,7 +409,7 @@ TEST(TerminalImage, KittyImageIsTheSavedPng) {
 TEST(TerminalImage, SixelImageIsTheSavedPicture) {
 #if __has_include(<sixel.h>)
     const std::vector<std::uint8_t> saved = PngIndexes(SavedPng("1\n"));
-    PlayedTerminal terminal({Role::sixel, true});
+    PlayedTerminal terminal(MakeScene(Role::sixel, true));
     ASSERT_TRUE(terminal.PlayUntil(SixelImageComplete)) << terminal.Screen();
     terminal.Send("q");
     EXPECT_EQ(terminal.Finish(), 0);
@@ -442,7 +455,7 @@ TEST(TerminalImage, KeysTypedAmongTheAnswersAreKept) {
     // the answers themselves are no keys.
     for (const Role role : {Role::kitty, Role::sixel}) {
         if (role == Role::sixel && !screen::CanEncodeSixel()) continue;
-        Scene scene{role, true};
+        Scene scene = MakeScene(role, true);
         scene.typedAhead = "k";
         PlayedTerminal terminal(scene);
         EXPECT_EQ(terminal.Finish(), 0) << terminal.Screen();
@@ -450,7 +463,7 @@ TEST(TerminalImage, KeysTypedAmongTheAnswersAreKept) {
         EXPECT_TRUE(terminal.Screen().ends_with("конец\r\n")) << terminal.Screen();
     }
     // An answer alone leaves the chart waiting.
-    PlayedTerminal waiting({Role::kitty, true});
+    PlayedTerminal waiting(MakeScene(Role::kitty, true));
     ASSERT_TRUE(waiting.PlayUntil(KittyImageComplete));
     std::this_thread::sleep_for(200ms);
     EXPECT_FALSE(waiting.Ended());
@@ -459,7 +472,7 @@ TEST(TerminalImage, KeysTypedAmongTheAnswersAreKept) {
 }
 
 TEST(TerminalImage, InsideTmuxTheKittySequencesPassThrough) {
-    Scene scene{Role::kitty};
+    Scene scene = MakeScene(Role::kitty);
     scene.environment = {"TMUX=/tmp/tmux-0/default,1,0", "TERM=tmux-256color"};
     PlayedTerminal terminal(scene);
     ASSERT_TRUE(terminal.PlayUntil(KittyImageComplete)) << terminal.Screen();
@@ -475,7 +488,7 @@ TEST(TerminalImage, InsideTmuxTheKittySequencesPassThrough) {
 }
 
 TEST(TerminalImage, RunTimeErrorShowsTheChartAsItStands) {
-    Scene scene{Role::kitty, true};
+    Scene scene = MakeScene(Role::kitty, true);
     scene.input = "3\n0\n";
     PlayedTerminal terminal(scene);
     EXPECT_EQ(terminal.Finish(), 200);
@@ -488,7 +501,7 @@ TEST(TerminalImage, RunTimeErrorShowsTheChartAsItStands) {
 
 TEST(TerminalImage, CtrlCAtTheChartIsTheBreak) {
     // Input piped: the controlling terminal's own mode makes Ctrl+C a key.
-    PlayedTerminal terminal({Role::kitty, true});
+    PlayedTerminal terminal(MakeScene(Role::kitty, true));
     ASSERT_TRUE(terminal.PlayUntil(KittyImageComplete));
     terminal.Send("\x03");
     EXPECT_EQ(terminal.Finish(), 255);
