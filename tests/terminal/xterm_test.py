@@ -160,7 +160,7 @@ def main():
         command = 'unset DISPLAY; "$0" < "$1"; echo $? > "$2"; sleep 600'
         xterm = subprocess.Popen(
             ["xterm", "-ti", "vt340", "-geometry", XTERM_GEOMETRY, "-fn", "fixed",
-             "-xrm", "XTerm*decTerminalID: vt340", "-xrm", "XTerm*numColorRegisters: 16",
+             "-xrm", "XTerm*numColorRegisters: 16",
              "-xrm", "XTerm*sixelScrolling: true", "-T", "practicum-xterm",
              "-e", "sh", "-c", command, str(bin_dir / program), str(example), str(status)],
             env=display.environment(), stdout=subprocess.DEVNULL, stderr=(workdir / "xterm.log").open("wb"))
