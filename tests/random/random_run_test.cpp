@@ -2,8 +2,9 @@
 // extreme and malformed numbers, empty input, very long lines and tokens,
 // UTF-8 and control characters, and example dialogues with some answers
 // changed. Every run must end within the time limit with a documented exit
-// code, no signal and no sanitizer report, and leave its --save files either
-// absent or complete, with nothing else beside them.
+// code, no signal and no sanitizer report, and leave each --save file
+// absent, as it was before the run (every other run finds old files there),
+// or complete, with nothing else beside them.
 //
 // Options of this test program (before the GoogleTest ones):
 //   --seed=N   the seed of the generated inputs (default 1)
@@ -31,6 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kTimeLimitSeconds = 20;  // only to catch a hang
+constexpr std::string_view kOldContents = "the chart of an earlier run";
 const std::set<int> kDocumentedExitCodes = {0, 1, 2, 106, 200, 205, 207, 255};
 
 struct Settings {
@@ -233,6 +235,7 @@ std::string Fault(const testing_support::ProgramRun& run, const fs::path& folder
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
         const std::string contents = ReadFile(entry.path());
+        if (contents == kOldContents) continue;
         if (name == "chart.svg" && !EndsWith(contents, "</svg>\n")) return "chart.svg is cut short";
         if (name == "chart.png" && !EndsWith(contents, std::string("IEND\xAE\x42\x60\x82", 8))) {
             return "chart.png is cut short";
@@ -270,7 +273,7 @@ public:
             std::seed_seq seeds{settings_.seed, static_cast<unsigned>(index_), static_cast<unsigned>(k)};
             Generator random(seeds);
             const std::string input = GenerateInput(random, examples);
-            const std::string fault = RunOnce(input);
+            const std::string fault = RunOnce(input, k % 2 == 1);
             if (fault.empty()) continue;
             const std::string kept = "random-" + program_ + "-" + std::to_string(settings_.seed) + "-" +
                                      std::to_string(k) + ".txt";
@@ -281,12 +284,15 @@ public:
     }
 
 private:
-    // Runs the program once with both --save files in a folder of its own;
-    // returns what went wrong.
-    std::string RunOnce(const std::string& input) {
+    // Runs the program once with both --save files in a folder of its own,
+    // where files of an earlier run may wait; returns what went wrong.
+    std::string RunOnce(const std::string& input, bool oldFiles) {
         std::string pattern = (fs::temp_directory_path() / "practicum-random-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) return "no temporary folder";
         const fs::path folder = pattern;
+        if (oldFiles) {
+            for (const char* name : {"chart.svg", "chart.png"}) std::ofstream(folder / name) << kOldContents;
+        }
         const testing_support::ProgramRun run = testing_support::RunProgramWithArgs(
             program_, input, {"--save", folder / "chart.svg", "--save", folder / "chart.png"},
             kTimeLimitSeconds);
