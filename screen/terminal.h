@@ -1,5 +1,6 @@
 // The process's terminal side: raw mode for the line editor and the key wait
-// (entered once, restored on every way out), and the one output buffer the
+// (standard input's, or the controlling terminal's for a driver that talks to
+// the terminal; restored on every way out), and the one output buffer the
 // console and the error path write through, converted to CP866 where the
 // locale's codeset asks for it.
 #pragma once
