@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "graph.h"
 #include "number_reader.h"
@@ -53,7 +54,7 @@ class TerminalLines : public LineSource {
 public:
     std::optional<std::string> NextLine() override {
         std::string line;
-        std::size_t characters = 0;
+        std::vector<std::size_t> sizes;  // the bytes of each character, in order
         for (;;) {
             terminal::Flush();
             const int byte = terminal::ReadByte(-1);
@@ -64,13 +65,13 @@ public:
             }
             if (byte == kBreak) Break();
             if (byte == 127 || byte == 8) {
-                EraseCharacter(line, characters);
+                EraseCharacter(line, sizes);
             } else if (byte == kEscape) {
                 if (!ConsumeEscapeSequence()) {
-                    while (characters > 0) EraseCharacter(line, characters);
+                    while (!sizes.empty()) EraseCharacter(line, sizes);
                 }
             } else if (byte >= 32) {
-                AddCharacter(line, characters, byte);
+                AddCharacter(line, sizes, byte);
             }
             // Other control characters do not enter the line.
         }
@@ -90,22 +91,20 @@ private:
         return character;
     }
 
-    static void AddCharacter(std::string& line, std::size_t& characters, int lead) {
+    static void AddCharacter(std::string& line, std::vector<std::size_t>& sizes, int lead) {
         const std::string character = ReadCharacter(lead);
-        if (characters >= kLineLimit) return;
+        if (sizes.size() >= kLineLimit) return;
         line += character;
-        ++characters;
+        sizes.push_back(character.size());
         terminal::Write(character);
     }
 
-    static void EraseCharacter(std::string& line, std::size_t& characters) {
-        if (characters == 0) return;
-        std::size_t cut = line.size() - 1;
-        if (!terminal::UsesCp866()) {
-            while (cut > 0 && IsContinuationByte(static_cast<unsigned char>(line[cut]))) --cut;
-        }
-        line.erase(cut);
-        --characters;
+    // Erases the last character's bytes exactly as they were added, valid
+    // UTF-8 or not (a stray continuation byte is a character of its own).
+    static void EraseCharacter(std::string& line, std::vector<std::size_t>& sizes) {
+        if (sizes.empty()) return;
+        line.erase(line.size() - sizes.back());
+        sizes.pop_back();
         terminal::Write("\b \b");
     }
 };

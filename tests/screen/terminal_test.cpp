@@ -157,6 +157,18 @@ TEST(Terminal, LineHoldsAtMost126CharactersAndCyrillicErasesWhole) {
     EXPECT_NE(cyrillic.Screen().find("[7.00]"), std::string::npos) << cyrillic.Screen();
 }
 
+TEST(Terminal, BackspaceErasesOneCharacterEvenAfterBytesThatAreNotUtf8) {
+    // Two stray continuation bytes are two characters, each erased by one
+    // Backspace; the third Backspace erases the 7.
+    PtyRun run;
+    run.Type("1\r");
+    run.Type("7\x9d\x9d\x7f\x7f\x7f" "5\r");
+    run.Type("x");
+    EXPECT_EQ(run.Finish(), 0);
+    EXPECT_NE(run.Screen().find("[5.00]\r\n"), std::string::npos) << run.Screen();
+    EXPECT_TRUE(run.TerminalRestored());
+}
+
 TEST(Terminal, FunctionKeyClosesTheWaitWhole) {
     PtyRun run;
     run.Type("0\r");
