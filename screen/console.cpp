@@ -34,8 +34,10 @@ constexpr int kSequenceWaitMs = 40;
 bool IsContinuationByte(int byte) { return (byte & 0xC0) == 0x80; }
 
 // Reads the rest of an escape sequence whose Esc was just read: CSI ("[",
-// parameters, one final byte) or SS3 ("O" and one byte). Returns false when
-// nothing followed the Esc (a lone Esc key).
+// parameters, one final byte) or SS3 ("O" and one byte). Returns false for a
+// lone Esc key: nothing followed soon, or a byte that starts no sequence,
+// which is given back to be read as a key of its own (so Esc and a key typed
+// quickly after it act as Esc, then that key, however fast they came).
 bool ConsumeEscapeSequence() {
     const int next = terminal::ReadByte(kSequenceWaitMs);
     if (next < 0) return false;
@@ -45,8 +47,13 @@ bool ConsumeEscapeSequence() {
             if (byte < 0 || (byte >= 0x40 && byte <= 0x7E)) return true;
         }
     }
-    if (next == 'O') terminal::ReadByte(kSequenceWaitMs);
-    return true;
+    if (next == 'O') {
+        terminal::ReadByte(kSequenceWaitMs);
+        return true;
+    }
+    const char byte = static_cast<char>(next);
+    terminal::Unread(std::string_view(&byte, 1));
+    return false;
 }
 
 // Lines typed at the terminal, with echo and editing.

@@ -123,16 +123,18 @@ private:
 
 TEST(Terminal, EditingKeysShapeTheLine) {
     PtyRun run;
-    run.Type("3\r");
+    run.Type("4\r");
     run.Type("12\x7f" "3\r");           // Backspace deletes one character
     run.Type("99\x1b", 150ms);          // a lone Esc clears the whole line
     run.Type("5\r");
+    run.Type("88\x1b" "6\r");            // so does Esc with a key right behind it
     run.Type("4\x1b[D\x1bOA" "2\x01\r");  // cursor keys and Ctrl+A do not enter the line
     run.Type("x");                      // the key that closes the chart
     EXPECT_EQ(run.Finish(), 0);
     const std::string& screen = run.Screen();
     EXPECT_NE(screen.find("[13.00]\r\n"), std::string::npos) << screen;
     EXPECT_NE(screen.find("[5.00]\r\n"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("[6.00]\r\n"), std::string::npos) << screen;
     EXPECT_NE(screen.find("[42.00]\r\n"), std::string::npos) << screen;
     EXPECT_NE(screen.find("12\b \b3\r\n"), std::string::npos) << "echo of the edited line";
     EXPECT_NE(screen.find("конец"), std::string::npos);
