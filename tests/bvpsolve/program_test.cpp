@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "chart_frame_calls.h"
 #include "program_run.h"
 
 namespace {
@@ -20,25 +21,10 @@ const std::string kSquareInput = "0 0 2\n1 0 0\n1 0 1\n0 1\n0.25\n";
 
 // The frame of a chart on [0, 1] whose values run from 0 to 1.
 std::vector<DrawCall> UnitFrame() {
-    std::vector<DrawCall> calls;
-    const char* rowLabels[] = {"  0.00", "  0.10", "  0.20", "  0.30", "  0.40", "  0.50",
-                               "  0.60", "  0.70", "  0.80", "  0.90", "  1.00"};
-    for (int j = 0; j < 11; ++j) {
-        const int row = 389 - 30 * j;
-        calls.push_back(LineCall(319, row, 619, row, 9));
-        calls.push_back(TextCall(264, row - 7, rowLabels[j], 9));
-    }
-    calls.push_back(TextCall(629, 384, "X", 9));
-    const char* columnLabels[] = {"  0.00", "  0.20", "  0.40", "  0.60", "  0.80", "  1.00"};
-    for (int j = 0; j < 6; ++j) {
-        const int col = 319 + 60 * j;
-        calls.push_back(LineCall(col, 89, col, 389, 9));
-        calls.push_back(TextCall(col - 27, 399, columnLabels[j], 9));
-    }
-    calls.push_back(TextCall(316, 74, "Y", 9));
-    calls.push_back(TextCall(139, 20, "РЕШЕНИЕ ОБЫКНОВЕННЫХ ДИФФЕРЕНЦИАЛЬНЫХ УРАВНЕНИЙ", 15));
-    calls.push_back(TextCall(264, 40, "ВТОРОГО ПОРЯДКА", 15));
-    return calls;
+    return testing_support::ChartFrameCalls(
+        {"  0.00", "  0.10", "  0.20", "  0.30", "  0.40", "  0.50",
+         "  0.60", "  0.70", "  0.80", "  0.90", "  1.00"},
+        {"  0.00", "  0.20", "  0.40", "  0.60", "  0.80", "  1.00"}, "ВТОРОГО ПОРЯДКА");
 }
 
 TEST(BvpsolveRun, DrawsTheSquareSolutionCallByCall) {

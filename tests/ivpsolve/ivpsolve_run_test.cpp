@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "chart_frame_calls.h"
 #include "program_run.h"
 
 namespace {
@@ -20,25 +21,10 @@ const std::string kQuarterStep = "0 1\n0.25\n0\n";
 
 // The frame and captions of the h = 0.25 run: [0, 1], values 0 to 1.5625.
 std::vector<DrawCall> QuarterStepFrame() {
-    std::vector<DrawCall> calls;
-    const char* rowLabels[] = {"  0.00", "  0.16", "  0.31", "  0.47", "  0.63", "  0.78",
-                               "  0.94", "  1.09", "  1.25", "  1.41", "  1.56"};
-    for (int j = 0; j < 11; ++j) {
-        const int row = 389 - 30 * j;
-        calls.push_back(LineCall(319, row, 619, row, 9));
-        calls.push_back(TextCall(264, row - 7, rowLabels[j], 9));
-    }
-    calls.push_back(TextCall(629, 384, "X", 9));
-    const char* columnLabels[] = {"  0.00", "  0.20", "  0.40", "  0.60", "  0.80", "  1.00"};
-    for (int j = 0; j < 6; ++j) {
-        const int col = 319 + 60 * j;
-        calls.push_back(LineCall(col, 89, col, 389, 9));
-        calls.push_back(TextCall(col - 27, 399, columnLabels[j], 9));
-    }
-    calls.push_back(TextCall(316, 74, "Y", 9));
-    calls.push_back(TextCall(139, 20, "РЕШЕНИЕ ОБЫКНОВЕННЫХ ДИФФЕРЕНЦИАЛЬНЫХ УРАВНЕНИЙ", 15));
-    calls.push_back(TextCall(264, 40, "ПЕРВОГО ПОРЯДКА", 15));
-    return calls;
+    return testing_support::ChartFrameCalls(
+        {"  0.00", "  0.16", "  0.31", "  0.47", "  0.63", "  0.78",
+         "  0.94", "  1.09", "  1.25", "  1.41", "  1.56"},
+        {"  0.00", "  0.20", "  0.40", "  0.60", "  0.80", "  1.00"}, "ПЕРВОГО ПОРЯДКА");
 }
 
 // One method's curve through the node rows (columns 319, 394, ..., 694, the

@@ -74,15 +74,7 @@ Scene OutputPiped(Scene scene) {
 class PlayedTerminal {
 public:
     explicit PlayedTerminal(Scene scene) : scene_(std::move(scene)) {
-        termios settings{};
-        cfmakeraw(&settings);
-        // An ordinary cooked terminal, as a shell leaves it.
-        settings.c_iflag = ICRNL | IXON | BRKINT;
-        settings.c_oflag = OPOST | ONLCR;
-        settings.c_lflag = ECHO | ICANON | ISIG | IEXTEN | ECHOE;
-        settings.c_cflag |= CS8 | CREAD;
-        settings.c_cc[VINTR] = 3;
-        settings.c_cc[VMIN] = 1;
+        termios settings = testing_support::CookedTerminalSettings();
         winsize size{40, 120, 960, 640};
         int slave = -1;
         openpty(&master_, &slave, nullptr, &settings, &size);

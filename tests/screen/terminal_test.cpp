@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "program_run.h"
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -30,16 +32,7 @@ public:
                     bool brokenOutput = false) {
         int output[2] = {-1, -1};
         if (brokenOutput && pipe(output) != 0) ADD_FAILURE() << "pipe failed";
-        termios settings{};
-        cfmakeraw(&settings);
-        // Start from an ordinary cooked terminal, as a shell leaves it.
-        settings.c_iflag = ICRNL | IXON | BRKINT;
-        settings.c_oflag = OPOST | ONLCR;
-        settings.c_lflag = ECHO | ICANON | ISIG | IEXTEN | ECHOE;
-        settings.c_cflag |= CS8 | CREAD;
-        settings.c_cc[VINTR] = 3;
-        settings.c_cc[VERASE] = 127;
-        settings.c_cc[VMIN] = 1;
+        termios settings = testing_support::CookedTerminalSettings();
         winsize size{24, 80, 0, 0};
         pid_ = forkpty(&master_, nullptr, &settings, &size);
         if (pid_ == 0) {

@@ -263,6 +263,19 @@ screen::DrawCall Call(screen::DrawCall::Kind kind, int x1, int y1, int colour) {
 
 }  // namespace
 
+termios CookedTerminalSettings() {
+    termios settings{};
+    cfmakeraw(&settings);
+    settings.c_iflag = ICRNL | IXON | BRKINT;
+    settings.c_oflag = OPOST | ONLCR;
+    settings.c_lflag = ECHO | ICANON | ISIG | IEXTEN | ECHOE;
+    settings.c_cflag |= CS8 | CREAD;
+    settings.c_cc[VINTR] = 3;
+    settings.c_cc[VERASE] = 127;
+    settings.c_cc[VMIN] = 1;
+    return settings;
+}
+
 screen::DrawCall LineCall(int x1, int y1, int x2, int y2, int colour) {
     screen::DrawCall call = Call(screen::DrawCall::Kind::line, x1, y1, colour);
     call.x2 = static_cast<std::int16_t>(x2);

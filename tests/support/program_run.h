@@ -2,6 +2,8 @@
 // saved with --save to a temporary SVG, and the drawing calls read back.
 #pragma once
 
+#include <termios.h>
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -37,6 +39,10 @@ std::vector<screen::DrawCall> ParseSvgCalls(const std::string& svg);
 
 // The palette index of an SVG colour such as "#5555FF", or -1.
 int PaletteIndex(const std::string& hex);
+
+// The settings of an ordinary cooked terminal, as a shell leaves it: for the
+// pseudo-terminals that play the user's terminal.
+termios CookedTerminalSettings();
 
 // Expected drawing calls, for comparing with what a run drew.
 screen::DrawCall LineCall(int x1, int y1, int x2, int y2, int colour);
