@@ -14,90 +14,21 @@ Exit code 77 (reported by ctest as skipped) when Xvfb, xterm or ImageMagick
 is missing, or when Xvfb cannot start.
 """
 
-import os
-import select
 import shutil
 import subprocess
 import sys
 import tempfile
-import time
 from pathlib import Path
 
-SKIP = 77
-# Waits poll until this long has passed; it guards against hangs only.
-PATIENCE_SECONDS = 90
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
+from virtual_display import (PATIENCE_SECONDS, Failure, VirtualDisplay, check,  # noqa: E402
+                             skip, wait_until)
+
 WIDTH, HEIGHT = 640, 480
 # A sixel register holds percentages: a colour comes back within this much.
 COLOUR_TOLERANCE = 3
 # Room for the chart: 120 x 40 cells of the 6 x 13 font are 720 x 520 pixels.
 XTERM_GEOMETRY = "120x40"
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def skip(reason):
-    print("skipped: " + reason)
-    sys.exit(SKIP)
-
-
-def wait_until(what, probe, interval=0.2):
-    deadline = time.monotonic() + PATIENCE_SECONDS
-    while True:
-        result = probe()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            raise Failure("gave up waiting for " + what)
-        time.sleep(interval)
-
-
-class VirtualDisplay:
-    """An Xvfb server on a display number it picks itself."""
-
-    def __enter__(self):
-        read_end, write_end = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + PATIENCE_SECONDS
-        while not number.endswith(b"\n") and time.monotonic() < deadline:
-            ready, _, _ = select.select([read_end], [], [], 1.0)
-            if not ready:
-                continue
-            chunk = os.read(read_end, 64)
-            if not chunk:
-                break
-            number += chunk
-        os.close(read_end)
-        if not number.strip().isdigit():
-            self.process.kill()
-            skip("Xvfb did not start: " + self.process.communicate()[1].decode(errors="replace"))
-        self.name = ":" + number.strip().decode()
-        return self
-
-    def __exit__(self, *exc):
-        self.process.terminate()
-        self.process.wait()
-
-    def environment(self):
-        env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "TMUX", "STY")}
-        env["DISPLAY"] = self.name
-        return env
-
-    def tool(self, *args):
-        done = subprocess.run(list(args), env=self.environment(), capture_output=True,
-                              timeout=PATIENCE_SECONDS)
-        return done.returncode, done.stdout
 
 
 def rgb_of_png(path):
@@ -146,7 +77,7 @@ def main():
     for tool in ("Xvfb", "xterm", "xdotool", "import", "convert"):
         if shutil.which(tool) is None:
             skip(tool + " is not installed")
-    with VirtualDisplay() as display, tempfile.TemporaryDirectory() as workdir:
+    with VirtualDisplay("1024x768x24") as display, tempfile.TemporaryDirectory() as workdir:
         workdir = Path(workdir)
         saved = workdir / "saved.png"
         done = subprocess.run([str(bin_dir / program), "--save", str(saved)],

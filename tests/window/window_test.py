@@ -20,8 +20,6 @@ import ctypes
 import ctypes.util
 import os
 import pty
-import select
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -29,9 +27,10 @@ import threading
 import time
 from pathlib import Path
 
-SKIP = 77
-# Waits poll until this long has passed; it guards against hangs only.
-PATIENCE_SECONDS = 90
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
+from virtual_display import (PATIENCE_SECONDS, Failure, VirtualDisplay, check,  # noqa: E402
+                             wait_until)
+
 WIDTH, HEIGHT = 640, 480
 # 1600 x 1200 fits the surface twice (2.5 times) in each direction.
 SCREEN_GEOMETRY = "1600x1200x24"
@@ -45,76 +44,11 @@ PROBE_CHART_INPUT = "1\n"
 PROBE_ERROR_INPUT = "3\n0\n"
 
 
-class Failure(Exception):
-    pass
+class WindowDisplay(VirtualDisplay):
+    """The virtual display with what the window tests ask of its windows."""
 
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def wait_until(what, probe, interval=0.1):
-    """Polls probe() until it returns something true; fails after the
-    patience runs out."""
-    deadline = time.monotonic() + PATIENCE_SECONDS
-    while True:
-        result = probe()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            raise Failure("gave up waiting for " + what)
-        time.sleep(interval)
-
-
-class VirtualDisplay:
-    """An Xvfb server on a display number it picks itself."""
-
-    def __enter__(self):
-        self.process = None
-        if shutil.which("Xvfb") is None:
-            print("Xvfb is not installed")
-            sys.exit(SKIP)
-        read_end, write_end = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN_GEOMETRY,
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + PATIENCE_SECONDS
-        while not number.endswith(b"\n") and time.monotonic() < deadline:
-            ready, _, _ = select.select([read_end], [], [], 1.0)
-            if ready:
-                chunk = os.read(read_end, 64)
-                if not chunk:
-                    break
-                number += chunk
-        os.close(read_end)
-        if not number.strip().isdigit():
-            self.process.kill()
-            errors = self.process.communicate()[1].decode(errors="replace")
-            print("Xvfb did not start:\n" + errors)
-            sys.exit(SKIP)
-        self.name = ":" + number.strip().decode()
-        return self
-
-    def __exit__(self, *exc):
-        if self.process:
-            self.process.terminate()
-            self.process.wait()
-
-    def environment(self):
-        env = dict(os.environ)
-        env.pop("WAYLAND_DISPLAY", None)
-        env["DISPLAY"] = self.name
-        return env
-
-    def tool(self, *args, input_bytes=None):
-        """Runs an X client on this display; its standard output."""
-        done = subprocess.run(list(args), env=self.environment(), input=input_bytes,
-                              capture_output=True, timeout=PATIENCE_SECONDS)
-        return done.returncode, done.stdout
+    def __init__(self):
+        super().__init__(SCREEN_GEOMETRY)
 
     def windows_of(self, pid):
         code, out = self.tool("xdotool", "search", "--pid", str(pid))
@@ -414,7 +348,7 @@ def main():
         if case == "nodisplay":
             run_no_display(program)
         else:
-            with VirtualDisplay() as display, tempfile.TemporaryDirectory() as workdir:
+            with WindowDisplay() as display, tempfile.TemporaryDirectory() as workdir:
                 try:
                     CASES[case](display, program, Path(workdir))
                 finally:
