@@ -1,0 +1,58 @@
+// The command line every program shares: --help, --version, --save and the
+// refusal of anything else.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "program_run.h"
+
+namespace {
+
+using testing_support::ProgramRun;
+using testing_support::RunProgramWithArgs;
+
+ProgramRun Probe(const std::vector<std::string>& args) {
+    return RunProgramWithArgs("console_probe", "0\n", args);
+}
+
+TEST(Options, HelpAndVersionPrintAndEndWithZero) {
+    const ProgramRun help = Probe({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.output.rfind("Использование: console_probe [--save ФАЙЛ]...\n", 0), 0u) << help.output;
+    EXPECT_NE(help.output.find("Пример: printf '1\\n2.5\\n' | console_probe --save"), std::string::npos)
+        << help.output;
+    EXPECT_NE(help.output.find("Коды завершения"), std::string::npos);
+
+    const ProgramRun version = Probe({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.output, "console_probe (Practicum) " PRACTICUM_VERSION_TEXT "\n");
+}
+
+TEST(Options, AnythingElseIsRefusedWithCodeTwoNamingIt) {
+    const struct {
+        std::vector<std::string> args;
+        const char* named;
+    } cases[] = {
+        {{"--bogus"}, "«--bogus»"},
+        {{"chart.png"}, "«chart.png»"},
+        {{"--save"}, "--save"},
+        {{"--save", "chart.txt"}, "«chart.txt»"},
+        {{"--save=chart.png", "-x"}, "«-x»"},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = Probe(c.args);
+        EXPECT_EQ(run.exitCode, 2) << c.named;
+        EXPECT_NE(run.errors.find(c.named), std::string::npos) << run.errors;
+        EXPECT_EQ(run.output, "") << "nothing of the dialogue runs";
+    }
+}
+
+TEST(Options, SaveTakesEitherSpellingAndAnyCaseOfTheExtension) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--save", "a.PNG"}, std::vector<std::string>{"--save=b.Svg"}}) {
+        const ProgramRun run = Probe(args);
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+    }
+}
+
+}  // namespace
