@@ -7,19 +7,15 @@
 #include <span>
 #include <string_view>
 
+#include "plot_area.h"
 #include "real.h"
 
 namespace bvpsolve {
 
 using screen::Real;
 
-struct ChartFrame {
-    std::int16_t centreX = 0;
-    std::int16_t centreY = 0;
-    std::int16_t left = 0;
-    std::int16_t top = 0;
-    std::int16_t right = 0;
-    std::int16_t bottom = 0;
+// The plot area (centreX, centreY, left, right, top, bottom) and the scales.
+struct ChartFrame : screen::PlotArea {
     Real xPerPixel;  // data units of x per pixel column
     Real yMin;       // data range of the plotted values
     Real yMax;

@@ -8,19 +8,13 @@
 #include <string>
 
 #include "fit_table.h"
+#include "plot_area.h"
 
 namespace curvefit {
 
 // The 400 x 300 plot area around the screen centre, its middle row 34 rows
 // above centreY; all arithmetic wraps at 16 bits.
-struct FitChartArea {
-    std::int16_t centreX = 0;
-    std::int16_t centreY = 0;
-    std::int16_t left = 0;
-    std::int16_t right = 0;
-    std::int16_t top = 0;
-    std::int16_t bottom = 0;
-};
+using FitChartArea = screen::PlotArea;
 FitChartArea FitChartAreaAround(std::int16_t maxX, std::int16_t maxY);
 
 // The data range, started at 1000000 / -1000000 and widened only by strictly

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "plot_area.h"
 #include "real.h"
 
 namespace tableplot {
@@ -14,14 +15,7 @@ using screen::Real;
 
 // The plot area: Wx div 2 and Wy div 2 pixels either side of the centre, so an
 // odd size gives an area one pixel narrower (lower) than typed.
-struct PlotArea {
-    std::int16_t centreX = 0;
-    std::int16_t centreY = 0;
-    std::int16_t left = 0;
-    std::int16_t right = 0;
-    std::int16_t top = 0;
-    std::int16_t bottom = 0;
-};
+using screen::PlotArea;
 
 // The plot area around (maxX div 2, maxY div 2); all arithmetic wraps at 16 bits.
 PlotArea PlotAreaAround(std::int16_t maxX, std::int16_t maxY, std::int16_t Wx, std::int16_t Wy);
