@@ -4,16 +4,12 @@
 #include <string_view>
 
 #include "console.h"
+#include "grid_dialogue.h"
 #include "program.h"
 #include "run_error.h"
 #include "table_chart.h"
 
 namespace {
-
-std::int16_t AskInteger(std::string_view prompt) {
-    screen::WriteText(prompt);
-    return screen::ReadInteger();
-}
 
 void ReadColumn(std::string_view prompt, std::int16_t n, tableplot::Column& column) {
     screen::WriteLine(prompt);
@@ -30,11 +26,9 @@ int main(int argc, char** argv) {
                           "  (не более 50), затем n значений X и n значений Y.\n",
                           "400 300 7 5 5\n0 1 2 3 4\n0 1 4 9 16"});
     screen::ClearScreen();
-    const std::int16_t Wx = AskInteger("Введите ширину сетки: Wx=");
-    const std::int16_t Wy = AskInteger("Введите высоту сетки: Wy=");
-    const std::int16_t Nx = AskInteger("Введите число горизонтальных осей: Nx=");
-    const std::int16_t Ny = AskInteger("Введите число вертикальных осей: Ny=");
-    const std::int16_t n = AskInteger("Введите размер таблицы: n=");
+    const tableplot::GridParameters grid = tableplot::AskGridParameters();
+    screen::WriteText("Введите размер таблицы: n=");
+    const std::int16_t n = screen::ReadInteger();
     if (n > tableplot::maxPoints) {
         // The table has room for maxPoints points; a larger one is refused.
         screen::WriteLine("Размер таблицы не может превышать 50");
@@ -44,6 +38,6 @@ int main(int argc, char** argv) {
     tableplot::Column Y{};
     ReadColumn("Введите массив X", n, X);
     ReadColumn("Введите массив Y", n, Y);
-    tableplot::ShowTableChart(Wx, Wy, Nx, Ny, n, X, Y);
+    tableplot::ShowTableChart(grid.Wx, grid.Wy, grid.Nx, grid.Ny, n, X, Y);
     return screen::FinishProgram();
 }
