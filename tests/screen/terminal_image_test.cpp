@@ -145,8 +145,7 @@ public:
     bool TerminalRestored() {
         termios after{};
         tcgetattr(master_, &after);
-        return after.c_iflag == before_.c_iflag && after.c_oflag == before_.c_oflag &&
-               after.c_lflag == before_.c_lflag && after.c_cflag == before_.c_cflag;
+        return testing_support::SameTerminalMode(after, before_);
     }
 
     // What the program wrote on the terminal, and on the output pipe.

@@ -90,8 +90,7 @@ public:
     bool TerminalRestored() {
         termios after{};
         tcgetattr(master_, &after);
-        return after.c_iflag == before_.c_iflag && after.c_oflag == before_.c_oflag &&
-               after.c_lflag == before_.c_lflag && after.c_cflag == before_.c_cflag;
+        return testing_support::SameTerminalMode(after, before_);
     }
 
     const std::string& Screen() const { return screen_; }

@@ -276,6 +276,11 @@ termios CookedTerminalSettings() {
     return settings;
 }
 
+bool SameTerminalMode(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
+           a.c_cflag == b.c_cflag;
+}
+
 screen::DrawCall LineCall(int x1, int y1, int x2, int y2, int colour) {
     screen::DrawCall call = Call(screen::DrawCall::Kind::line, x1, y1, colour);
     call.x2 = static_cast<std::int16_t>(x2);

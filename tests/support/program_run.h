@@ -43,6 +43,9 @@ int PaletteIndex(const std::string& hex);
 // The settings of an ordinary cooked terminal, as a shell leaves it: for the
 // pseudo-terminals that play the user's terminal.
 termios CookedTerminalSettings();
+// Whether two terminal modes agree in their input, output, control and local
+// flags: how a test sees that a program left the terminal as it found it.
+bool SameTerminalMode(const termios& a, const termios& b);
 
 // Expected drawing calls, for comparing with what a run drew.
 screen::DrawCall LineCall(int x1, int y1, int x2, int y2, int colour);
