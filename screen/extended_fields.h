@@ -1,0 +1,31 @@
+// An x87 extended-precision value by its fields, as the software number model
+// and its conversions (decimal text, the elementary functions) exchange it.
+// Conventions: sign, 15-bit biased exponent and 64-bit significand with an
+// explicit integer bit (bit 63). Biased exponent 0 with the integer bit clear
+// is zero or a subnormal: value = significand * 2^(1 - 16383 - 63). Otherwise
+// (exponent 1..32766) the integer bit is set: value = significand *
+// 2^(exponent - 16383 - 63). Infinities and NaNs never occur: an operation that
+// would make one reports a fault instead.
+#pragma once
+
+#include <cstdint>
+
+namespace screen {
+
+inline constexpr int kExtendedBias = 16383;
+// The largest biased exponent of a finite value.
+inline constexpr int kExtendedMaxExponent = 32766;
+
+struct ExtendedFields {
+    bool negative = false;
+    std::uint16_t exponent = 0;     // biased by kExtendedBias
+    std::uint64_t significand = 0;  // bit 63 is the integer bit
+
+    bool operator==(const ExtendedFields&) const = default;
+};
+
+// What an arithmetic operation can fail with; the number model turns each
+// into its run-time error (207, 200, 205).
+enum class ArithmeticFault { none, invalidOperation, divisionByZero, overflow };
+
+}  // namespace screen
