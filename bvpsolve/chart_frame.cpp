@@ -13,7 +13,7 @@ using screen::Wrap16;
 constexpr int kPlotSize = 300;        // width and height of the plot area in pixels
 constexpr int kRowIntervals = 10;     // 11 horizontal grid lines
 constexpr int kColumnIntervals = 5;   // 6 vertical grid lines
-constexpr long double kRangeStart = 1.0E6L;
+constexpr screen::Extended kRangeStart = 1000000;
 
 // The horizontal grid lines from the bottom up with their labels, and "X".
 void DrawRows(const ChartFrame& frame, Real yStep, std::int16_t rowStep) {

@@ -20,10 +20,10 @@ FitChartArea FitChartAreaAround(std::int16_t maxX, std::int16_t maxY);
 // The data range, started at 1000000 / -1000000 and widened only by strictly
 // smaller or larger values.
 struct FitChartRange {
-    Real xMin = 1.0E6L;
-    Real xMax = -1.0E6L;
-    Real yMin = 1.0E6L;
-    Real yMax = -1.0E6L;
+    Real xMin = 1000000;
+    Real xMax = -1000000;
+    Real yMin = 1000000;
+    Real yMax = -1000000;
 };
 // The range of points 1..n of the table.
 FitChartRange TableRange(const Column& X, const Column& Y, std::int16_t n);

@@ -17,7 +17,7 @@ const std::array<std::string_view, kindCount + 1> KindNames = {
 };
 
 std::string FormulaText(Real a, Real b, int k) {
-    const std::string sign = b < 0.0L ? "" : "+";
+    const std::string sign = b < 0 ? "" : "+";
     const std::string ta = screen::FormatFixed(a, 5, 3);
     const std::string tb = screen::FormatFixed(b, 5, 3);
     switch (k) {

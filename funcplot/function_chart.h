@@ -21,8 +21,8 @@ constexpr int maxGridWidth = 600;
 struct Sampling {
     Real xPerPixel;
     std::array<Real, maxGridWidth + 1> samples{};
-    Real yMin = 1.0E6L;
-    Real yMax = -1.0E6L;
+    Real yMin = 1000000;
+    Real yMax = -1000000;
 };
 
 // xPerPixel = (b - a) / Wx, then f called Wx + 1 times in order of increasing

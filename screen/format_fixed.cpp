@@ -2,11 +2,11 @@
 // from zero at the wanted decimal, laid out in fixed or scientific form.
 #include "format_fixed.h"
 
-#include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
-#include "run_error.h"
+#include "x87_boundary.h"
 
 namespace screen {
 namespace {
@@ -22,17 +22,14 @@ struct Decimal {
     int exponent = 0;
 };
 
-Decimal ToDecimal(long double magnitude) {
+Decimal ToDecimal(Extended magnitude) {
     Decimal d;
-    if (magnitude == 0.0L) {
+    if (magnitude.IsZero()) {
         d.digits.assign(kSignificantDigits, '0');
         return d;
     }
     char text[64];
-    {
-        TrapsOff quiet;
-        std::snprintf(text, sizeof text, "%.*Le", kSignificantDigits - 1, magnitude);
-    }
+    std::snprintf(text, sizeof text, "%.*Le", kSignificantDigits - 1, ToLongDouble(magnitude));
     // text is "d.ddddddddddddddddde+XX".
     d.digits.push_back(text[0]);
     const char* p = text + 2;
@@ -89,10 +86,10 @@ std::string RoundedDigits(const Decimal& d, int D) {
 
 }  // namespace
 
-std::string FormatFixed(long double x, int W, int D) {
+std::string FormatFixed(Extended x, int W, int D) {
     if (D < 0) D = 0;
-    const bool negative = std::signbit(x) && x != 0.0L;
-    const Decimal d = ToDecimal(std::fabs(x));
+    const bool negative = x.SignBit() && !x.IsZero();
+    const Decimal d = ToDecimal(Abs(x));
     if (d.exponent >= kScientificFrom) return PadLeft(Scientific(d, negative), W);
 
     const std::string digits = RoundedDigits(d, D);

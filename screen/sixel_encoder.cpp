@@ -23,7 +23,6 @@ int Append(char* data, int size, void* out) {
 bool CanEncodeSixel() { return true; }
 
 std::string EncodeSixel(const Surface& picture) {
-    TrapsOff traps;  // libsixel's arithmetic raises flags in normal work
     std::array<unsigned char, kPaletteSize * 3> palette;
     for (int i = 0; i < kPaletteSize; ++i) {
         palette[3 * i] = kPalette[i].red;

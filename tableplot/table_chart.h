@@ -17,10 +17,10 @@ using Column = std::array<Real, maxPoints>;
 // xMax = yMax = -1000000, widened by each point's strictly smaller or larger
 // coordinates. With no points it keeps those starting values.
 struct DataRange {
-    Real xMin = 1.0E6L;
-    Real xMax = -1.0E6L;
-    Real yMin = 1.0E6L;
-    Real yMax = -1.0E6L;
+    Real xMin = 1000000;
+    Real xMax = -1000000;
+    Real yMin = 1000000;
+    Real yMax = -1000000;
 };
 // Points 1..n of the columns (n <= maxPoints; none when n <= 0).
 DataRange TableRange(std::int16_t n, const Column& X, const Column& Y);

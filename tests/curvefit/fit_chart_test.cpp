@@ -1,5 +1,6 @@
 // The fit chart arithmetic: plot area, data range and curve samples.
 #include "fit_chart.h"
+#include "x87.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +22,15 @@ TEST(FitChartArea, LiesThirtyFourRowsAboveTheCentreOf640x480) {
 TEST(TableRange, StartsFromAMillionEitherWay) {
     Column X;
     Column Y;
-    X[1] = 2.0E6L;
-    X[2] = 3.0E6L;
+    X[1] = 2000000;
+    X[2] = 3000000;
     Y[1] = 5;
     Y[2] = 1;
     const FitChartRange range = TableRange(X, Y, 2);
-    EXPECT_EQ(static_cast<long double>(range.xMin), 1.0E6L);
-    EXPECT_EQ(static_cast<long double>(range.xMax), 3.0E6L);
-    EXPECT_EQ(static_cast<long double>(range.yMin), 1.0L);
-    EXPECT_EQ(static_cast<long double>(range.yMax), 5.0L);
+    EXPECT_EQ(Ld(range.xMin), 1.0E6L);
+    EXPECT_EQ(Ld(range.xMax), 3.0E6L);
+    EXPECT_EQ(Ld(range.yMin), 1.0L);
+    EXPECT_EQ(Ld(range.yMax), 5.0L);
 }
 
 TEST(SampleCurve, SpansTheXRangeAndWidensTheYRange) {
@@ -42,13 +43,13 @@ TEST(SampleCurve, SpansTheXRangeAndWidensTheYRange) {
     range.xMax = 5;
     range.yMin = 3;
     range.yMax = 11;
-    const Real xPerPixel = 4.0L / 400;
+    const Real xPerPixel = screen::Extended(4) / 400;
     const CurveSamples samples = SampleCurve(range, xPerPixel, 5, A, B);
-    EXPECT_EQ(static_cast<long double>(samples[0]), 0.0L);
-    EXPECT_NEAR(static_cast<long double>(samples[400]), std::log(5.0L), 1e-10L);
-    EXPECT_EQ(static_cast<long double>(range.yMin), 0.0L);
-    EXPECT_EQ(static_cast<long double>(range.yMax), 11.0L);
-    EXPECT_EQ(static_cast<long double>(samples[401]), 0.0L);
+    EXPECT_EQ(Ld(samples[0]), 0.0L);
+    EXPECT_NEAR(Ld(samples[400]), std::log(5.0L), 1e-10L);
+    EXPECT_EQ(Ld(range.yMin), 0.0L);
+    EXPECT_EQ(Ld(range.yMax), 11.0L);
+    EXPECT_EQ(Ld(samples[401]), 0.0L);
 }
 
 }  // namespace

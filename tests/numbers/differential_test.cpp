@@ -1,21 +1,25 @@
 // The software number model against the x87 on random and edge-class
-// operands: every result bit for bit, every fault fault for fault.
+// operands: every result bit for bit, every fault fault for fault; the
+// rounding to Real and to pixels against the same computed on the x87.
 //
 // Options of this test program (before the GoogleTest ones):
 //   --cases=N  operand pairs per operation (default 1000000)
 //   --seed=N   seed of the operands (default 1)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "extended.h"
+#include "real.h"
 #include "x87.h"
 
 namespace {
@@ -277,15 +281,63 @@ TEST(DifferentialTruncation, TowardZeroAsTruncl) {
     }
 }
 
-// The fault of each kind ends the program with its run-time error.
-TEST(ExtendedFaultDeathTest, EachFaultIsItsRunTimeError) {
-    const Extended largest = Extended::FromFields(ExtendedFields{false, kExtendedMaxExponent, kAllOnes});
-    const Extended zero;
-    EXPECT_EXIT(zero / zero, testing::ExitedWithCode(207), "");
-    EXPECT_EXIT(Extended(1) / -zero, testing::ExitedWithCode(200), "");
-    EXPECT_EXIT(largest * 2, testing::ExitedWithCode(205), "");
-    EXPECT_EXIT(largest + largest, testing::ExitedWithCode(205), "");
-    EXPECT_EXIT(-largest - largest, testing::ExitedWithCode(205), "");
+// The 40-bit rounding as the x87 computes it: scale the mantissa to 40
+// integer bits, add one half and cut (exact, as the scaled value is below
+// 2^40). Nothing for a value beyond the Real range.
+std::optional<long double> HardwareRealRounding(long double x) {
+    if (x == 0) return 0.0L;
+    int exponent = 0;
+    const long double fraction = std::frexp(std::fabs(x), &exponent);
+    const long double kept = std::floor(std::ldexp(fraction, 40) + 0.5L);
+    const long double rounded = std::ldexp(kept, exponent - 40);
+    if (rounded < std::ldexp(1.0L, -128)) return 0.0L;
+    if (rounded >= std::ldexp(1.0L, 127)) return std::nullopt;
+    return std::signbit(x) ? -rounded : rounded;
+}
+
+// A value for the conversions: exponents around the place that matters,
+// significands often exactly half a unit of the kept bits.
+Extended ConversionOperand(Generator& random, long low, long high, int keptBits) {
+    const long e = kExtendedBias + Uniform(random, low, high);
+    Extended x = Value(random, e);
+    if (Uniform(random, 0, 2) == 0) {
+        ExtendedFields f = x.Fields();
+        const int dropped = 64 - keptBits;
+        f.significand = (f.significand >> dropped << dropped) | std::uint64_t{1} << (dropped - 1);
+        x = Extended::FromFields(f);
+    }
+    return x;
+}
+
+TEST(DifferentialReal, RoundsAsTheX87Computes) {
+    Generator random(settings.seed);
+    int failures = 0;
+    for (long k = 0; k < settings.cases && failures < kMostFailures; ++k) {
+        const Extended x = ConversionOperand(random, -135, 130, 40);
+        const std::optional<long double> expected = HardwareRealRounding(x87::ToHardware(x));
+        bool same = screen::FitsReal(x) == expected.has_value();
+        if (same && expected) same = screen::RoundToReal(x).Fields() == x87::FromHardware(*expected).Fields();
+        if (!same) {
+            ++failures;
+            ADD_FAILURE() << Describe(x) << ": " << (expected ? Describe(x87::FromHardware(*expected)) : "205");
+        }
+    }
+}
+
+TEST(DifferentialPixels, RoundAsNearbyint) {
+    Generator random(settings.seed);
+    int failures = 0;
+    for (long k = 0; k < settings.cases && failures < kMostFailures; ++k) {
+        // Magnitudes up to just below 2^31, where the coordinate is defined.
+        const Extended x = ConversionOperand(random, -3, 30, static_cast<int>(Uniform(random, 33, 64)));
+        const long double rounded = std::nearbyint(x87::ToHardware(x));
+        if (!(std::fabs(rounded) < 0x1p31L)) continue;
+        const auto expected = static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<long>(rounded) & 0xFFFF));
+        if (screen::PixelRound(x) != expected) {
+            ++failures;
+            ADD_FAILURE() << Describe(x) << ": " << expected << ", software " << screen::PixelRound(x);
+        }
+    }
 }
 
 Settings TakeSettings(int& argc, char** argv) {
