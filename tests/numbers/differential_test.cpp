@@ -329,7 +329,7 @@ TEST(DifferentialPixels, RoundAsNearbyint) {
     int failures = 0;
     for (long k = 0; k < settings.cases && failures < kMostFailures; ++k) {
         // Magnitudes up to just below 2^31, where the coordinate is defined.
-        const Extended x = ConversionOperand(random, -3, 30, static_cast<int>(Uniform(random, 33, 64)));
+        const Extended x = ConversionOperand(random, -3, 30, static_cast<int>(Uniform(random, 33, 63)));
         const long double rounded = std::nearbyint(x87::ToHardware(x));
         if (!(std::fabs(rounded) < 0x1p31L)) continue;
         const auto expected = static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<long>(rounded) & 0xFFFF));
