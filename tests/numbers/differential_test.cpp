@@ -212,9 +212,7 @@ TEST_P(Differential, EveryResultAndFaultAsTheX87) {
         }
     }
     // The classes near overflow must have reached it.
-    if (settings.cases >= 10000 && GetParam() != Operation::add && GetParam() != Operation::subtract) {
-        EXPECT_GT(faults, 0);
-    }
+    if (settings.cases >= 10000) EXPECT_GT(faults, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, Differential,
