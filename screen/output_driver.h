@@ -6,17 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "draw_call.h"
-#include "surface.h"
+#include "chart.h"
 
 namespace screen {
-
-// What the surface holds: the picture and the drawing calls that made it,
-// in drawing order.
-struct Chart {
-    Surface picture;
-    std::vector<DrawCall> calls;
-};
 
 // Fixed at start-up from the command line and the program.
 struct DriverSettings {

@@ -114,12 +114,12 @@ public:
         : tty_(tty), protocol_(protocol), multiplexer_(multiplexer) {}
 
     bool PresentForKey(const Chart& chart) override {
-        Show(chart.picture);
+        Show(chart.Picture());
         PollTerminalKey(-1);
         return true;
     }
 
-    void PresentOnExit(const Chart& chart) override { Show(chart.picture); }
+    void PresentOnExit(const Chart& chart) override { Show(chart.Picture()); }
 
     // Back to the text screen, cleared; a kitty terminal also forgets the
     // image.
