@@ -56,8 +56,8 @@ private:
 };
 
 void ReportFailure(const DriverSettings& settings, const std::string& path, const std::string& reason) {
-    const std::string prefix = settings.title.empty() ? "" : settings.title + ": ";
-    const std::string text = prefix + "не удалось записать график в файл «" + path + "»: " + reason + "\n";
+    const std::string text =
+        DriverFailureLine(settings, "не удалось записать график в файл «" + path + "»: " + reason);
     (void)!::write(STDERR_FILENO, text.data(), text.size());
 }
 

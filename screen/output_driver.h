@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "chart.h"
@@ -36,6 +37,12 @@ public:
     // The surface is closed (CloseGraph): put the display back.
     virtual void Close() = 0;
 };
+
+// The line a driver that cannot deliver writes on standard error before it
+// ends the program with exit code 1: the program's title, then what failed.
+inline std::string DriverFailureLine(const DriverSettings& settings, std::string_view what) {
+    return (settings.title.empty() ? std::string() : settings.title + ": ") + std::string(what) + "\n";
+}
 
 // Opens a driver when it can serve with these settings; nullptr otherwise.
 using DriverOpener = std::unique_ptr<OutputDriver> (*)(const DriverSettings&);
