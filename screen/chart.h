@@ -1,7 +1,6 @@
-// A chart as it is drawn: the picture on a surface and the drawing calls that
-// made it, with the drawing colours the calls use. Owned by whoever draws:
-// graph keeps the one a program draws through its graph functions; tests and
-// benchmarks make their own. Coordinates and colours as on the surface.
+// A chart as it is drawn: the picture and the drawing calls that made it, with
+// the colours in force; owned by whoever draws (graph keeps the program's).
+// Conventions: coordinates and palette colours as on the surface.
 #pragma once
 
 #include <cstdint>
