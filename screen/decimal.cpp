@@ -69,11 +69,68 @@ public:
         Trim();
     }
 
-    void MultiplyByPowerOfFive(std::int64_t n) {
-        for (; n >= 27; n -= 27) MultiplyAdd(kFiveTo27, 0);
+    // 5^n: (5^27)^(n / 27) by repeated squaring, then 5^(n mod 27).
+    static Natural PowerOfFive(std::int64_t n) {
+        Natural power(1);
+        const std::int64_t q = n / 27;
+        for (int bit = 63 - std::countl_zero(static_cast<std::uint64_t>(q)); bit >= 0; --bit) {
+            power = power.Squared();
+            if (((q >> bit) & 1) != 0) power.MultiplyAdd(kFiveTo27, 0);
+        }
         Limb rest = 1;
-        for (; n > 0; --n) rest *= 5;
-        if (rest != 1) MultiplyAdd(rest, 0);
+        for (n %= 27; n > 0; --n) rest *= 5;
+        power.MultiplyAdd(rest, 0);
+        return power;
+    }
+
+    // this^2: each cross product once, doubled, then the squares added.
+    Natural Squared() const {
+        const std::size_t n = limbs_.size();
+        Natural square;
+        if (n == 0) return square;
+        std::vector<Limb>& r = square.limbs_;
+        r.assign(2 * n, 0);
+        for (std::size_t i = 0; i + 1 < n; ++i) {
+            Limb carry = 0;
+            for (std::size_t j = i + 1; j < n; ++j) {
+                const U128 t = static_cast<U128>(limbs_[i]) * limbs_[j] + r[i + j] + carry;
+                r[i + j] = static_cast<Limb>(t);
+                carry = static_cast<Limb>(t >> 64);
+            }
+            r[i + n] = carry;
+        }
+        Limb shifted = 0;  // the bit doubling moves into the next limb
+        Limb carry = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const U128 square = static_cast<U128>(limbs_[i]) * limbs_[i];
+            for (int half = 0; half < 2; ++half) {
+                Limb& limb = r[2 * i + half];
+                const Limb doubled = limb << 1 | shifted;
+                shifted = limb >> 63;
+                const U128 sum = static_cast<U128>(doubled) + static_cast<Limb>(square >> (64 * half)) + carry;
+                limb = static_cast<Limb>(sum);
+                carry = static_cast<Limb>(sum >> 64);
+            }
+        }
+        square.Trim();
+        return square;
+    }
+
+    friend Natural Product(const Natural& a, const Natural& b) {
+        Natural product;
+        if (a.IsZero() || b.IsZero()) return product;
+        product.limbs_.assign(a.limbs_.size() + b.limbs_.size(), 0);
+        for (std::size_t i = 0; i < a.limbs_.size(); ++i) {
+            Limb carry = 0;
+            for (std::size_t j = 0; j < b.limbs_.size(); ++j) {
+                const U128 t = static_cast<U128>(a.limbs_[i]) * b.limbs_[j] + product.limbs_[i + j] + carry;
+                product.limbs_[i + j] = static_cast<Limb>(t);
+                carry = static_cast<Limb>(t >> 64);
+            }
+            product.limbs_[i + b.limbs_.size()] = carry;
+        }
+        product.Trim();
+        return product;
     }
 
     void ShiftLeft(std::int64_t bits) {
@@ -294,6 +351,12 @@ struct DecimalToken {
 // Far beyond any exponent that decides anything, and small enough that adding
 // the count of digits cannot overflow.
 constexpr std::int64_t kExponentLimit = 1'000'000'000'000'000;
+// Significant digits kept of a longer mantissa. Every value halfway between
+// two neighbouring extended values (and the overflow threshold) has at most
+// about 11520 significant digits (an odd 65-bit integer times 5^16446 at
+// most), so digits beyond the kept ones can only break a tie: a nonzero one
+// among them is kept as a final 1.
+constexpr std::size_t kKeptDigits = 11600;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -303,6 +366,8 @@ DecimalToken ScanToken(std::string_view token) {
     if (i < token.size() && (token[i] == '+' || token[i] == '-')) t.negative = token[i++] == '-';
     bool point = false;
     std::int64_t decimals = 0;
+    std::int64_t dropped = 0;  // digits beyond the kept ones
+    bool droppedNonzero = false;
     for (; i < token.size(); ++i) {
         const char c = token[i];
         if (c == '.' && !point) {
@@ -311,7 +376,16 @@ DecimalToken ScanToken(std::string_view token) {
         }
         if (!IsDigit(c)) break;
         if (point) ++decimals;
-        if (c != '0' || !t.digits.empty()) t.digits.push_back(c);
+        if (t.digits.size() == kKeptDigits) {
+            ++dropped;
+            droppedNonzero = droppedNonzero || c != '0';
+        } else if (c != '0' || !t.digits.empty()) {
+            t.digits.push_back(c);
+        }
+    }
+    if (droppedNonzero) {
+        t.digits.push_back('1');
+        --dropped;
     }
     std::int64_t exponent = 0;
     if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
@@ -325,7 +399,7 @@ DecimalToken ScanToken(std::string_view token) {
     }
     const std::size_t last = t.digits.find_last_not_of('0');
     const std::size_t kept = last == std::string::npos ? 0 : last + 1;
-    t.exponent = exponent - decimals + static_cast<std::int64_t>(t.digits.size() - kept);
+    t.exponent = exponent - decimals + dropped + static_cast<std::int64_t>(t.digits.size() - kept);
     t.digits.resize(kept);
     return t;
 }
@@ -348,7 +422,7 @@ DecimalValue ParseDecimal(std::string_view token) {
     Natural value = Natural::FromDigits(t.digits);
     if (t.exponent >= 0) {
         // digits * 5^e * 2^e, of which the top 128 bits are enough.
-        value.MultiplyByPowerOfFive(t.exponent);
+        value = Product(value, Natural::PowerOfFive(t.exponent));
         const std::int64_t dropped = std::max<std::int64_t>(0, value.BitLength() - 128);
         return RoundToExtended(t.negative, value.BitsFrom(dropped), t.exponent + dropped,
                                value.AnyBitBelow(dropped));
@@ -356,8 +430,7 @@ DecimalValue ParseDecimal(std::string_view token) {
     // digits / (5^m * 2^m): scaled by 2^s so that the integer quotient has 67
     // or 68 bits; the remainder only says whether the quotient is exact.
     const std::int64_t m = -t.exponent;
-    Natural divisor(1);
-    divisor.MultiplyByPowerOfFive(m);
+    Natural divisor = Natural::PowerOfFive(m);
     const std::int64_t s = 67 + divisor.BitLength() - value.BitLength();
     if (s >= 0) {
         value.ShiftLeft(s);
@@ -372,7 +445,8 @@ namespace {
 
 constexpr int kMostDigits = 40;
 
-// floor(p * log10(2)), near enough: the caller corrects a miss by one.
+// floor(p * log10(2)), exact for every |p| below 16500, which covers the
+// extended range (1292913986 / 2^32 is log10(2) less 2.1e-11).
 std::int64_t Log10OfPowerOfTwo(std::int64_t p) { return (p * 1292913986) >> 32; }
 
 // The decimal digits of floor(significand * 2^e * 10^t), how the dropped
@@ -387,9 +461,9 @@ ScaledDigits DigitsOfScaled(Limb significand, std::int64_t e, std::int64_t t) {
     Natural numerator(significand);
     Natural denominator(1);
     if (t >= 0) {
-        numerator.MultiplyByPowerOfFive(t);
+        numerator = Product(numerator, Natural::PowerOfFive(t));
     } else {
-        denominator.MultiplyByPowerOfFive(-t);
+        denominator = Natural::PowerOfFive(-t);
     }
     if (e + t >= 0) {
         numerator.ShiftLeft(e + t);
@@ -431,14 +505,14 @@ DecimalDigits SignificantDigits(ExtendedFields magnitude, int count) {
     // value = significand * 2^e; 2^(bits - 1) <= value < 2^bits
     const std::int64_t e = std::max<std::int64_t>(magnitude.exponent, 1) - kExtendedBias - 63;
     const std::int64_t bits = 64 - std::countl_zero(magnitude.significand) + e;
-    // The decimal exponent of the first digit, or (mostly) one less.
+    // The decimal exponent of the first digit or one less, so the scaled
+    // value has `count` digits or one more.
     std::int64_t k = Log10OfPowerOfTwo(bits - 1);
     ScaledDigits scaled = DigitsOfScaled(magnitude.significand, e, count - 1 - k);
-    while (std::ssize(scaled.digits) < count) {  // rare: the estimate was too high
-        --k;
-        scaled = DigitsOfScaled(magnitude.significand, e, count - 1 - k);
+    if (std::ssize(scaled.digits) > count) {
+        DropLastDigit(scaled);
+        ++k;
     }
-    for (; std::ssize(scaled.digits) > count; ++k) DropLastDigit(scaled);
     const bool odd = (scaled.digits.back() - '0') % 2 != 0;
     if (scaled.half > 0 || (scaled.half == 0 && odd)) {
         if (!Increment(scaled.digits)) {

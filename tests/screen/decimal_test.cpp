@@ -89,6 +89,17 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"10000000000000000000000000000000000000000000000e-47", {false, 0x3FFB, 0xCCCCCCCCCCCCCCCD}},
         ParseCase{"1e0000000000000000000000000000003", {false, 0x4008, 0xFA00000000000000}}));
 
+// Mantissas of many thousands of digits: the last one still breaks a tie,
+// and the zeros still count.
+TEST(DecimalParseLong, EveryDigitCounts) {
+    const std::string zeros(20000, '0');
+    const std::string tie = "18446744073709551617." + zeros;
+    EXPECT_EQ(Describe(ParseDecimal(tie).value), Describe({false, 0x403F, kTop}));
+    EXPECT_EQ(Describe(ParseDecimal(tie + "1").value), Describe({false, 0x403F, kTop | 1}));
+    EXPECT_EQ(Describe(ParseDecimal("1" + zeros + "e-20000").value), Describe({false, 0x3FFF, kTop}));
+    EXPECT_EQ(Describe(ParseDecimal("-." + zeros + "1e20001").value), Describe({true, 0x3FFF, kTop}));
+}
+
 struct DigitsCase {
     const char* what;
     ExtendedFields value;
