@@ -55,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"1", {false, 0x3FFF, kTop}}, ParseCase{".5", {false, 0x3FFE, kTop}},
         ParseCase{"5.", {false, 0x4001, 0xA000000000000000}}, ParseCase{"-2.5E-1", {true, 0x3FFD, kTop}},
         ParseCase{"+1e3", {false, 0x4008, 0xFA00000000000000}},
-        ParseCase{"0.1", {false, 0x3FFB, 0xCCCCCCCCCCCCCCCD}},
+        ParseCase{"0.1", {false, 0x3FFB, 0xCCCCCCCCCCCCCCCD}}, ParseCase{"1E-2", {false, 0x3FF8, 0xA3D70A3D70A3D70A}},
+        ParseCase{"1.5E+2", {false, 0x4006, 0x9600000000000000}},
         ParseCase{"-0", {true, 0, 0}}, ParseCase{"0.000e5", {false, 0, 0}},
         // 2^64 + 1 and 2^64 + 3 lie halfway between neighbours 2 apart: to the
         // even significand, down and up.
