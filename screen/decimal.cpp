@@ -102,12 +102,12 @@ public:
         Limb shifted = 0;  // the bit doubling moves into the next limb
         Limb carry = 0;
         for (std::size_t i = 0; i < n; ++i) {
-            const U128 square = static_cast<U128>(limbs_[i]) * limbs_[i];
+            const U128 diagonal = static_cast<U128>(limbs_[i]) * limbs_[i];
             for (int half = 0; half < 2; ++half) {
                 Limb& limb = r[2 * i + half];
                 const Limb doubled = limb << 1 | shifted;
                 shifted = limb >> 63;
-                const U128 sum = static_cast<U128>(doubled) + static_cast<Limb>(square >> (64 * half)) + carry;
+                const U128 sum = static_cast<U128>(doubled) + static_cast<Limb>(diagonal >> (64 * half)) + carry;
                 limb = static_cast<Limb>(sum);
                 carry = static_cast<Limb>(sum >> 64);
             }
@@ -352,8 +352,8 @@ struct DecimalToken {
 // the count of digits cannot overflow.
 constexpr std::int64_t kExponentLimit = 1'000'000'000'000'000;
 // Significant digits kept of a longer mantissa. Every value halfway between
-// two neighbouring extended values (and the overflow threshold) has at most
-// about 11520 significant digits (an odd 65-bit integer times 5^16446 at
+// two neighbouring extended values (and so the overflow threshold) has at
+// most 11515 significant digits (an odd integer below 2^65 times 5^16446 at
 // most), so digits beyond the kept ones can only break a tie: a nonzero one
 // among them is kept as a final 1.
 constexpr std::size_t kKeptDigits = 11600;

@@ -4,7 +4,6 @@
 // and printf on x86-64. --decimal-cases=N sets the random count.
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -247,7 +246,6 @@ TEST(DecimalRandom, ParsesAsStrtold) {
     int failures = 0;
     for (int i = 0; i < cases && failures < 10; ++i) {
         const std::string token = i % 4 == 3 ? RandomTie(random) : RandomToken(random);
-        errno = 0;
         const long double expected = std::strtold(token.c_str(), nullptr);
         const screen::DecimalValue got = ParseDecimal(token);
         const bool overflow = std::isinf(expected);
