@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "x87_boundary.h"
+#include "decimal.h"
 
 namespace screen {
 namespace {
@@ -68,8 +68,8 @@ std::optional<ExtendedResult> ParseRealToken(std::string_view token) {
     if (i != token.size()) return std::nullopt;
     // A lone point (with or without sign and exponent) reads as 0.
     if (point && mantissaEnd - mantissaStart == 1) return ExtendedResult{};
-    const std::string text(token);
-    return FromLongDouble(std::strtold(text.c_str(), nullptr));
+    const DecimalValue parsed = ParseDecimal(token);
+    return ExtendedResult{Extended::FromFields(parsed.value), parsed.fault};
 }
 
 std::optional<std::string> NumberReader::NextToken(std::size_t maxLength) {
