@@ -2,7 +2,6 @@
 // the captions, and a two-column table of X and Y with its rulings.
 #include "solution_chart.h"
 
-#include <span>
 #include <string>
 
 #include "chart_frame.h"
@@ -13,6 +12,7 @@
 namespace bvpsolve {
 namespace {
 
+using charts::ChartFrame;
 using screen::Wrap16;
 
 constexpr int kRowHeight = 25;
@@ -43,11 +43,11 @@ void DrawTable(const ChartFrame& frame, const BvpGrid& grid) {
 }  // namespace
 
 void ShowSolution(Real a, Real b, Real h, const BvpGrid& grid) {
-    ChartFrame frame = OpenChartFrame(a, b);
-    for (int j = 1; j <= grid.n; ++j) WidenDataRange(frame, grid.Y[j]);
-    DrawChartGrid(frame, a, b);
-    DrawChartCaptions(frame, "ВТОРОГО ПОРЯДКА");
-    DrawCurve(frame, a, h, std::span<const Real>(&grid.Y[1], grid.n), screen::green);
+    ChartFrame frame = charts::OpenChartFrame(a, b);
+    for (int j = 1; j <= grid.n; ++j) charts::WidenDataRange(frame, grid.Y[j]);
+    charts::DrawChartGrid(frame, a, b);
+    charts::DrawChartCaptions(frame, "ВТОРОГО ПОРЯДКА");
+    charts::DrawCurve(frame, a, h, grid.Y.First(grid.n), screen::green);
     DrawTable(frame, grid);
     screen::WaitKey();
     screen::CloseGraph();

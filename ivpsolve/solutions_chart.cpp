@@ -15,7 +15,7 @@
 namespace ivpsolve {
 namespace {
 
-using bvpsolve::ChartFrame;
+using charts::ChartFrame;
 using screen::Wrap16;
 
 constexpr int kRowHeight = 25;
@@ -28,7 +28,7 @@ std::span<const Real> Nodes(const NodeValues& values, int stepCount) {
 // the plot area, offset from the bottom edge.
 void DrawMethod(const ChartFrame& frame, const IvpSolution& solution, const NodeValues& values,
                 int colour, int offset, std::string_view caption) {
-    bvpsolve::DrawCurve(frame, solution.a, solution.h, Nodes(values, solution.stepCount), colour);
+    charts::DrawCurve(frame, solution.a, solution.h, Nodes(values, solution.stepCount), colour);
     const std::int16_t row = Wrap16(frame.bottom + offset);
     screen::Line(Wrap16(frame.left - 50), row, Wrap16(frame.left + 55), row);
     screen::OutTextXY(Wrap16(frame.left + 60), row, caption);
@@ -74,14 +74,14 @@ void DrawTable(const ChartFrame& frame, const IvpSolution& solution) {
 }  // namespace
 
 void ShowSolutions(const IvpSolution& solution) {
-    ChartFrame frame = bvpsolve::OpenChartFrame(solution.a, solution.b);
+    ChartFrame frame = charts::OpenChartFrame(solution.a, solution.b);
     for (int j = 0; j <= solution.stepCount; ++j) {
-        bvpsolve::WidenDataRange(frame, solution.euler[j]);
-        bvpsolve::WidenDataRange(frame, solution.modifiedEuler[j]);
-        bvpsolve::WidenDataRange(frame, solution.rungeKutta[j]);
+        charts::WidenDataRange(frame, solution.euler[j]);
+        charts::WidenDataRange(frame, solution.modifiedEuler[j]);
+        charts::WidenDataRange(frame, solution.rungeKutta[j]);
     }
-    bvpsolve::DrawChartGrid(frame, solution.a, solution.b);
-    DrawChartCaptions(frame, "ПЕРВОГО ПОРЯДКА");
+    charts::DrawChartGrid(frame, solution.a, solution.b);
+    charts::DrawChartCaptions(frame, "ПЕРВОГО ПОРЯДКА");
     DrawMethod(frame, solution, solution.euler, screen::green, 30, "  Метод Эйлера");
     DrawMethod(frame, solution, solution.modifiedEuler, screen::yellow, 50,
                "  Модифицированный метод Эйлера");

@@ -12,7 +12,7 @@ TEST(KindNames, NamesTheSevenKinds) {
     const std::vector<std::string_view> names = {
         "Линейная",        "Степенная",       "Показательная",      "Дробно-линейная",
         "Логарифмическая", "Гиперболическая", "Дробно-рациональная"};
-    for (int k = 1; k <= kindCount; ++k) EXPECT_EQ(KindNames[k], names[k - 1]) << k;
+    for (int k = 1; k <= kKindCount; ++k) EXPECT_EQ(KindNames[k], names[k - 1]) << k;
 }
 
 struct TextCase {
@@ -47,9 +47,9 @@ TEST(FormulaText, SignPieceFollowsBAndNumbersAreNeverCut) {
 }
 
 TEST(FormulaValue, UsesTheCoefficientsOfItsKindAtFullPrecision) {
-    Column A;
-    Column B;
-    for (int k = 1; k <= kindCount; ++k) {
+    KindArray A;
+    KindArray B;
+    for (int k = 1; k <= kKindCount; ++k) {
         A[k] = 100 + k;
         B[k] = -k;
     }

@@ -106,6 +106,16 @@ TEST(IvpsolveRun, TenthStepMakesTenStepsEndingJustAboveOne) {
     EXPECT_EQ(LastCalls(run, 5), ColumnLines(89 + 65 + 25 * 10));
 }
 
+TEST(IvpsolveRun, TableAbscissaeComeFromRepeatedAdditionOfTheStep) {
+    // h = 0.025 is stored slightly above 0.025; seven additions reach a little
+    // more than 0.175, where 7 h computed at once lies a little below it.
+    const ProgramRun run = RunProgram("ivpsolve", "0 1 0.025 0\n");
+    ASSERT_EQ(run.exitCode, 0);
+    const std::vector<std::string> texts = TableTexts(run);
+    ASSERT_GE(texts.size(), 10u);
+    EXPECT_EQ(texts[2 + 7].substr(0, 4), "0.18");
+}
+
 TEST(IvpsolveRun, RowsBelowTheScreenAreDrawnAndTheColumnLinesFollow) {
     // h = 1/32: 33 steps; rows 14 and later lie below the screen.
     const ProgramRun run = RunProgram("ivpsolve", "0 1\n0.03125\n0\n");

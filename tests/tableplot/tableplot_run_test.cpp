@@ -102,6 +102,15 @@ TEST(TableplotRun, AnOddWidthKeepsTheAreaButTheLargestXFallsBeyondRight) {
     EXPECT_EQ(segments[3], LineCall(420, 220, 520, 89, red));
 }
 
+TEST(TableplotRun, GridLabelsShowTheValueStoredAsReal) {
+    // The fourth of 15 rows over [1.86, 3.33] lies at 2.175, just below it
+    // once stored: 2.17, where the unrounded value would show 2.18.
+    const ProgramRun run = RunProgram("tableplot", "400 300 15 3 2\n0 1\n1.86 3.33\n");
+    ASSERT_EQ(run.exitCode, 0);
+    ASSERT_GE(run.calls.size(), 8u);
+    EXPECT_EQ(run.calls[7].text, "  2.17");
+}
+
 TEST(TableplotRun, PointsOutOfXOrderAreJoinedInTypedOrder) {
     const ProgramRun run = RunProgram("tableplot", "400\n300\n7\n5\n4\n2 0 4 1\n4 0 16 1\n");
     ASSERT_EQ(run.exitCode, 0);
