@@ -29,8 +29,6 @@ public:
         return std::span<const T>(entries_.data(), static_cast<std::size_t>(count));
     }
 
-    static constexpr int kPlaces = N;
-
 private:
     std::array<T, N> entries_{};
 };
