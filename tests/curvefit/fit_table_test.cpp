@@ -113,9 +113,9 @@ TEST(KindValue, EvaluatesEachKindsFormula) {
     const std::vector<long double> expected = {
         5,                         // 2*2 + 1
         4,                         // 2 * 2^1
-        2 * std::exp(2.0L),        // 2 * e^(1*2)
+        14.7781121978613L,         // 2 * e^(1*2)
         0.2L,                      // 1 / (2*2 + 1)
-        2 * std::log(2.0L) + 1,    // 2 ln 2 + 1
+        2.38629436111989L,         // 2 ln 2 + 1
         2,                         // 2/2 + 1
         0.4L,                      // 2 / (2*2 + 1)
     };

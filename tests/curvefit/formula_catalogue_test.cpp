@@ -60,7 +60,7 @@ TEST(FormulaValue, UsesTheCoefficientsOfItsKindAtFullPrecision) {
     EXPECT_NEAR(static_cast<long double>(FormulaValue(10, 1, A, B)), 21.004L, 1e-9L);
     EXPECT_EQ(static_cast<long double>(FormulaValue(2, 7, A, B)),
               static_cast<long double>(Real(0.4L)));
-    EXPECT_EQ(static_cast<long double>(FormulaValue(2, 6, A, B)), 106.0L / 2 - 6);
+    EXPECT_EQ(static_cast<long double>(FormulaValue(2, 6, A, B)), 47.0L);  // 106 / 2 - 6
 }
 
 }  // namespace
