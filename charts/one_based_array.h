@@ -15,10 +15,14 @@ template <typename T, int N>
 class OneBasedArray {
 public:
     OneBasedArray() = default;
-    // Entries 1, 2, ... from the list; the rest value-initialised.
+    // Entries 1, 2, ... from the list, at most N of them; the rest
+    // value-initialised.
     OneBasedArray(std::initializer_list<T> values) {
         int i = 1;
-        for (const T& value : values) (*this)[i++] = value;
+        for (const T& value : values) {
+            if (i > N) break;
+            (*this)[i++] = value;
+        }
     }
 
     T& operator[](int i) { return entries_[i - 1]; }
