@@ -88,8 +88,9 @@ TEST(SolveGrid, SolvesYEqualsXSquared) {
             SolveGrid(ConstantProblem(0, 0, 2, {c.Z0, c.Z1, 0, 1, 0, 1}, 0, 1, 0.25L));
         ASSERT_TRUE(grid);
         ASSERT_EQ(grid->n, 5);
+        const long double X[] = {0, 0.25L, 0.5L, 0.75L, 1};
         for (int i = 1; i <= 5; ++i) {
-            EXPECT_EQ(grid->X[i], 0.25L * (i - 1));
+            EXPECT_EQ(grid->X[i], X[i - 1]) << "node " << i;
             EXPECT_NEAR(grid->Y[i], c.Y[i - 1], 1e-10) << "node " << i;
         }
     }
