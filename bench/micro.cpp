@@ -26,7 +26,7 @@ struct FullTable {
     curvefit::Column X;
     curvefit::Column Y;
     FullTable() {
-        for (int i = 1; i <= curvefit::maxPoints; ++i) {
+        for (int i = 1; i <= curvefit::kMaxPoints; ++i) {
             X[i] = screen::Extended(i) / 4;
             Y[i] = 3 * screen::Exp(screen::Extended(3) / 2 * screen::Ln(X[i])) + screen::Extended(i % 3) / 100;
         }
@@ -36,7 +36,7 @@ struct FullTable {
 void FitsOfFullTable(benchmark::State& state) {
     const FullTable table;
     for (auto _ : state) {
-        const curvefit::KindFits fits = curvefit::FitKinds(table.X, table.Y, curvefit::maxPoints);
+        const curvefit::KindFits fits = curvefit::FitKinds(table.X, table.Y, curvefit::kMaxPoints);
         benchmark::DoNotOptimize(curvefit::ChooseKind(fits.S));
     }
 }
@@ -56,7 +56,7 @@ bvpsolve::BvpProblem LargestGridProblem() {
 
 void SweepOfTwentyNodes(benchmark::State& state) {
     const bvpsolve::BvpProblem problem = LargestGridProblem();
-    if (bvpsolve::NodeCount(problem.a, problem.b, problem.h) != bvpsolve::MaxNodes) {
+    if (bvpsolve::NodeCount(problem.a, problem.b, problem.h) != bvpsolve::kMaxNodes) {
         state.SkipWithError("the grid does not have MaxNodes nodes");
         return;
     }
@@ -66,7 +66,7 @@ BENCHMARK(SweepOfTwentyNodes);
 
 // h = 0.125 from 0: MaxSteps steps, the last from x = 6.125 (a run to b takes
 // a step from every node up to b), every x exact in Real.
-constexpr int kSteps = ivpsolve::MaxSteps;
+constexpr int kSteps = ivpsolve::kMaxSteps;
 const Real kStep = screen::Extended(1) / 8;
 
 template <Real (*Step)(ivpsolve::SlopeFunction&, Real, Real, Real)>
@@ -111,30 +111,17 @@ screen::Chart DrawChart() {
     for (int k = 0; k < lines; ++k) {
         const int y = bottom - k * (bottom - top) / (lines - 1);
         const int x = left + k * (right - left) / (lines - 1);
-<<<<<<< HEAD
-        chart.Line(left, y, right, y, 9);
-        chart.Text(left - 56, y - 4, screen::FormatFixed(screen::Extended(k) / 4, 6, 2), 9);
-        chart.Line(x, bottom, x, top, 9);
-        chart.Text(x - 24, bottom + 8, screen::FormatFixed(screen::Extended(k) / 2, 6, 2), 9);
-=======
         chart.Line(left, y, right, y);
-        chart.OutTextXY(left - 56, y - 4, screen::FormatFixed(k * 0.25L, 6, 2));
+        chart.OutTextXY(left - 56, y - 4, screen::FormatFixed(screen::Extended(k) / 4, 6, 2));
         chart.Line(x, bottom, x, top);
-        chart.OutTextXY(x - 24, bottom + 8, screen::FormatFixed(k * 0.5L, 6, 2));
->>>>>>> main
+        chart.OutTextXY(x - 24, bottom + 8, screen::FormatFixed(screen::Extended(k) / 2, 6, 2));
     }
     chart.SetColor(screen::yellow);
     int previousY = (top + bottom) / 2;
     for (int x = left + 1; x <= right; ++x) {
-<<<<<<< HEAD
         const Real v = screen::Cos(screen::Extended(x - left) / 40);
-        const int y = static_cast<int>(screen::PixelRound((top + bottom) / 2 - 150 * v));
-        chart.Line(x - 1, previousY, x, y, 14);
-=======
-        const Real v = screen::Cos((x - left) / 40.0L);
         const int y = screen::PixelRound((top + bottom) / 2 - 150 * v);
         chart.Line(x - 1, previousY, x, y);
->>>>>>> main
         previousY = y;
     }
     chart.SetColor(screen::white);

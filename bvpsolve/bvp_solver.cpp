@@ -7,7 +7,7 @@ namespace bvpsolve {
 
 std::optional<int> NodeCount(Real a, Real b, Real h) {
     const screen::Extended t = screen::Truncate((b - a) / h);
-    if (t < 0 || t > MaxNodes - 1) return std::nullopt;
+    if (t < 0 || t > kMaxNodes - 1) return std::nullopt;
     return static_cast<int>(screen::IntegerOf(t)) + 1;
 }
 

@@ -13,7 +13,7 @@ TEST(KindNames, NamesTheSevenKinds) {
     const std::vector<std::string_view> names = {
         "Линейная",        "Степенная",       "Показательная",      "Дробно-линейная",
         "Логарифмическая", "Гиперболическая", "Дробно-рациональная"};
-    for (int k = 1; k <= kindCount; ++k) EXPECT_EQ(KindNames[k], names[k - 1]) << k;
+    for (int k = 1; k <= kKindCount; ++k) EXPECT_EQ(KindNames[k], names[k - 1]) << k;
 }
 
 struct TextCase {
@@ -48,9 +48,9 @@ TEST(FormulaText, SignPieceFollowsBAndNumbersAreNeverCut) {
 }
 
 TEST(FormulaValue, UsesTheCoefficientsOfItsKindAtFullPrecision) {
-    Column A;
-    Column B;
-    for (int k = 1; k <= kindCount; ++k) {
+    KindArray A;
+    KindArray B;
+    for (int k = 1; k <= kKindCount; ++k) {
         A[k] = 100 + k;
         B[k] = -k;
     }
@@ -61,7 +61,7 @@ TEST(FormulaValue, UsesTheCoefficientsOfItsKindAtFullPrecision) {
     EXPECT_NEAR(Ld(FormulaValue(10, 1, A, B)), 21.004L, 1e-9L);
     EXPECT_EQ(Ld(FormulaValue(2, 7, A, B)),
               Ld(Real(Ext(0.4L))));
-    EXPECT_EQ(Ld(FormulaValue(2, 6, A, B)), 106.0L / 2 - 6);
+    EXPECT_EQ(Ld(FormulaValue(2, 6, A, B)), 47.0L);  // 106 / 2 - 6
 }
 
 }  // namespace

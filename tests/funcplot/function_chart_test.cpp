@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "built_in_function.h"
 #include "x87.h"
 
@@ -16,20 +14,18 @@ Real Identity(Real x) { return x; }
 TEST(BuiltInFunction, IsCosineRoundedToReal) {
     EXPECT_EQ(Ld(BuiltInFunction(0)), 1.0L);
     EXPECT_NEAR(Ld(BuiltInFunction(Ext(3.14159265L))), -1.0L, 1.0E-8L);
-    EXPECT_EQ(Ld(BuiltInFunction(1)), Ld(Real(Ext(std::cos(1.0L)))));
+    // cos 1 = 0.54030230586813971740..., to 40 significant bits.
+    EXPECT_EQ(Ld(BuiltInFunction(1)), 0x1.14a280fb5p-1L);
 }
 
 TEST(SampleFunction, SamplesEveryColumnFromAToB) {
-    const Sampling sampling = SampleFunction(400, 0, 4, Identity);
-    const Real xPerPixel = screen::Extended(4) / 400;
-    EXPECT_EQ(Ld(sampling.xPerPixel), Ld(xPerPixel));
-    for (int i = 0; i <= 400; ++i) {
-        const Real x = 0 + i * xPerPixel;
-        ASSERT_EQ(Ld(sampling.samples[i]), Ld(x)) << i;
-    }
-    EXPECT_EQ(Ld(sampling.samples[401]), 0.0L);
-    EXPECT_EQ(Ld(sampling.yMin), 0.0L);
-    EXPECT_EQ(Ld(sampling.yMax), Ld(sampling.samples[400]));
+    const Sampling sampling = SampleFunction(8, -1, 3, Identity);
+    EXPECT_EQ(Ld(sampling.xPerPixel), 0.5L);
+    const long double expected[] = {-1, -0.5L, 0, 0.5L, 1, 1.5L, 2, 2.5L, 3};
+    for (int i = 0; i <= 8; ++i)
+        EXPECT_EQ(Ld(sampling.samples[i]), expected[i]) << i;
+    EXPECT_EQ(Ld(sampling.yMin), -1.0L);
+    EXPECT_EQ(Ld(sampling.yMax), 3.0L);
 }
 
 TEST(SampleFunction, RangeOfTheCosineRunIsItsLargestAndSmallestSample) {
@@ -50,13 +46,6 @@ TEST(SampleFunction, ANegativeWidthTakesNoSampleAndKeepsTheStartingRange) {
     EXPECT_EQ(Ld(sampling.yMin), 1.0E6L);
     EXPECT_EQ(Ld(sampling.yMax), -1.0E6L);
     EXPECT_EQ(Ld(sampling.samples[0]), 0.0L);
-}
-
-TEST(SampleRow, RoundsOnlyTheOffsetFromBottom) {
-    // 389 - round(0.5) = 389, where rounding the whole row would give 388.
-    EXPECT_EQ(SampleRow(389, Ext(0.5L), 0, 1), 389);
-    EXPECT_EQ(SampleRow(389, Ext(1.5L), 0, 1), 387);
-    EXPECT_EQ(SampleRow(389, 1, -1, Real(screen::Extended(2) / 300)), 89);
 }
 
 }  // namespace

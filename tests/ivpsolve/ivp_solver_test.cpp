@@ -71,12 +71,10 @@ TEST(IntegrateIvp, OneStepOfEachMethodFromAOffTheParabola) {
     ASSERT_EQ(solution.stepCount, 1);
     EXPECT_EQ(Ld(solution.euler[1]), 2.0L);
     EXPECT_EQ(Ld(solution.modifiedEuler[1]), 2.15625L);
-    // k1 = 1, k2 = 0.5 f(1.25, 1.5) = 1.2109375, k3 = 0.5 f(1.25, 1.60546875),
-    // k4 = 0.5 f(1.5, 1 + k3); y + (k1 + 2 k2 + 2 k3 + k4) / 6.
-    const long double k1 = 1.0L, k2 = 1.2109375L;
-    const long double k3 = Ld(Real(Ext(0.5L) * RightHandSide(Ext(1.25L), Ext(1.60546875L))));
-    const long double k4 = Ld(Real(Ext(0.5L) * RightHandSide(Ext(1.5L), Real(Ext(1.0L + k3)))));
-    EXPECT_NEAR(Ld(solution.rungeKutta[1]), 1.0L + (k1 + 2 * k2 + 2 * k3 + k4) / 6, 1.0E-11L);
+    // k1 = 1, k2 = 0.5 f(1.25, 1.5) = 1.2109375, k3 = 0.5 f(1.25, 1.60546875)
+    // = 1.27685546875, k4 = 0.5 f(1.5, 2.27685546875) = 1.5201416015625, all
+    // exact; y + (k1 + 2 k2 + 2 k3 + k4) / 6 = 1 + 7.4957275390625 / 6.
+    EXPECT_NEAR(Ld(solution.rungeKutta[1]), 2.24928792317708333L, 1.0E-11L);
 }
 
 TEST(IntegrateIvp, InitialValueAloneWhenAExceedsB) {
@@ -122,7 +120,7 @@ TEST(IntegrateIvp, RefusesStepsThatNeverPassBAndMoreThanFiftySteps) {
 TEST(IntegrateIvp, FiftyStepsFillEveryEntry) {
     IvpSolution solution;
     ASSERT_EQ(IntegrateIvp(0, 49, 1, Ext(0.5L), UnitSlope, solution), IvpStatus::solved);
-    for (int j = 0; j <= ivpsolve::MaxSteps; ++j) {
+    for (int j = 0; j <= ivpsolve::kMaxSteps; ++j) {
         EXPECT_EQ(Ld(solution.euler[j]), j + 0.5L) << j;
         EXPECT_EQ(Ld(solution.modifiedEuler[j]), j + 0.5L) << j;
         EXPECT_EQ(Ld(solution.rungeKutta[j]), j + 0.5L) << j;

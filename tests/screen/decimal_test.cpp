@@ -14,6 +14,7 @@
 #include <string>
 
 #include "decimal.h"
+#include "x87.h"
 
 namespace {
 
@@ -282,7 +283,7 @@ ExtendedFields RandomDecimalTie(Random& random, int& count) {
     for (int i = 1; i < length; ++i) n = n * 10 + static_cast<std::uint64_t>(Uniform(random, i == 1 ? 1 : 0, 9));
     n = n * 10 + 5;
     count = length - 1;
-    return FieldsOf(static_cast<long double>(n));
+    return FieldsOf(Ld(n));
 }
 
 TEST(DecimalRandom, DigitsAsPrintf) {

@@ -1,17 +1,20 @@
-// The table chart arithmetic: data range of a table and the pixels of points.
-#include "table_chart.h"
-#include "x87.h"
+// The data range of a table, the pixels of points and of per-column samples.
+#include "plot_area.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace tableplot {
+#include "column_curve.h"
+#include "x87.h"
+
+namespace charts {
 namespace {
 
 Column MakeColumn(const std::vector<long double>& values) {
-    Column column{};
-    for (std::size_t k = 0; k < values.size(); ++k) column[k] = Ext(values[k]);
+    Column column;
+    int i = 1;
+    for (const long double value : values) column[i++] = Ext(value);
     return column;
 }
 
@@ -26,13 +29,13 @@ TEST(TableRange, WidensTheStartingRangeByEachPoint) {
         {"squares", {0, 1, 2, 3, 4}, {0, 1, 4, 9, 16}, 0, 4, 0, 16},
         {"out of x order", {3, -1, 2}, {5, 7, -2}, -1, 3, -2, 7},
         {"no points", {}, {}, 1.0E6L, -1.0E6L, 1.0E6L, -1.0E6L},
-        {"x beyond the start", {2.0E6L, 3.0E6L}, {-2.0E6L, -3.0E6L}, 1.0E6L, 3.0E6L, -3.0E6L,
-         -1.0E6L},
+        {"beyond the start either way", {2.0E6L, 3.0E6L}, {-2.0E6L, -3.0E6L}, 1.0E6L, 3.0E6L,
+         -3.0E6L, -1.0E6L},
         {"one point", {5}, {7}, 5, 5, 7, 7},
     };
     for (const RangeCase& c : cases) {
-        const DataRange range = TableRange(static_cast<std::int16_t>(c.X.size()), MakeColumn(c.X),
-                                           MakeColumn(c.Y));
+        const DataRange range = TableRange(MakeColumn(c.X), MakeColumn(c.Y),
+                                           static_cast<std::int16_t>(c.X.size()));
         SCOPED_TRACE(c.what);
         EXPECT_EQ(Ld(range.xMin), c.xMin);
         EXPECT_EQ(Ld(range.xMax), c.xMax);
@@ -44,8 +47,8 @@ TEST(TableRange, WidensTheStartingRangeByEachPoint) {
 TEST(TableRange, UsesOnlyTheFirstNPointsAndNoneForNegativeN) {
     const Column X = MakeColumn({1, 2, 100});
     const Column Y = MakeColumn({1, 2, 100});
-    EXPECT_EQ(Ld(TableRange(2, X, Y).xMax), 2.0L);
-    EXPECT_EQ(Ld(TableRange(-3, X, Y).xMax), -1.0E6L);
+    EXPECT_EQ(Ld(TableRange(X, Y, 2).xMax), 2.0L);
+    EXPECT_EQ(Ld(TableRange(X, Y, -3).xMax), -1.0E6L);
 }
 
 TEST(PointPixel, RoundsEachCoordinateAsAWhole) {
@@ -54,10 +57,10 @@ TEST(PointPixel, RoundsEachCoordinateAsAWhole) {
     const Real xPerPixel = screen::Extended(4) / 400;
     const Real yPerPixel = screen::Extended(16) / 300;
     const std::vector<long double> X = {0, 1, 2, 3, 4};
+    const std::vector<long double> Y = {0, 1, 4, 9, 16};
     const std::vector<Pixel> expected = {{119, 389}, {219, 370}, {319, 314}, {419, 220}, {519, 89}};
     for (std::size_t k = 0; k < X.size(); ++k) {
-        EXPECT_EQ(PointPixel(area, range, xPerPixel, yPerPixel, Ext(X[k]), Ext(X[k] * X[k])), expected[k])
-            << k;
+        EXPECT_EQ(PointPixel(area, range, xPerPixel, yPerPixel, Ext(X[k]), Ext(Y[k])), expected[k]) << k;
     }
     // Wx 401: the same area, but the largest x lies one column beyond right.
     EXPECT_EQ(PointPixel(area, range, Real(screen::Extended(4) / 401), yPerPixel, 4, 16).x, 520);
@@ -66,5 +69,12 @@ TEST(PointPixel, RoundsEachCoordinateAsAWhole) {
     EXPECT_EQ(PointPixel(area, {0, 4, 0, 16}, 1, 1, 0, Ext(1.5L)).y, 388);
 }
 
+TEST(SampleRow, RoundsOnlyTheOffsetFromBottom) {
+    // 389 - round(0.5) = 389, where rounding the whole row would give 388.
+    EXPECT_EQ(SampleRow(389, Ext(0.5L), 0, 1), 389);
+    EXPECT_EQ(SampleRow(389, Ext(1.5L), 0, 1), 387);
+    EXPECT_EQ(SampleRow(389, 1, -1, Real(screen::Extended(2) / 300)), 89);
+}
+
 }  // namespace
-}  // namespace tableplot
+}  // namespace charts
