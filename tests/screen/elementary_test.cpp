@@ -221,7 +221,7 @@ std::vector<ExtendedFields> LnHardArguments() {
     for (int i = 0; i < 64; ++i) {  // subnormals of every length
         xs.push_back({false, 0, std::uint64_t(1) << i});
         xs.push_back({false, 0, (std::uint64_t(1) << i) | 1});
-        xs.push_back({false, 0, ~std::uint64_t(0) >> (64 - i)});
+        if (i > 0) xs.push_back({false, 0, ~std::uint64_t(0) >> (64 - i)});
     }
     for (int d = 0; d < 5; ++d) {
         xs.push_back(Step(kLargest, -d));
@@ -341,7 +341,7 @@ std::vector<ExtendedFields> RandomArguments(Function f, int count) {
             if (kind == 0) xs.push_back(RandomIn(random, -1, 0, false));  // [1/2, 2)
             else if (kind == 1) xs.push_back(RandomIn(random, -16382, 16383, false));
             else if (kind == 2) xs.push_back(RandomIn(random, -30, 30, false));
-            else xs.push_back({false, 0, random() >> (random() % 64)});  // subnormal
+            else xs.push_back({false, 0, random() >> (1 + random() % 63)});  // subnormal
             break;
         case Function::exp:
             if (kind == 0) xs.push_back(RandomIn(random, -70, 13, true));
