@@ -5,7 +5,7 @@
 // evaluation carries a proven bound on its error in ulps. The result is
 // rounded from both ends of that error interval: when the two agree the
 // rounding is the correct one; when not, the function is evaluated again with
-// twice as many limbs (Ziv's strategy), from 3 limbs up to 24.
+// twice as many limbs (Ziv's strategy): 3, 6, then 12 limbs.
 #include "elementary.h"
 
 #include <array>
@@ -492,10 +492,9 @@ ElementaryResult Evaluate(ExtendedFields x) {
     ElementaryResult out;
     if (Attempt<3>::Run(x, false, out)) return out;
     if (Attempt<6>::Run(x, false, out)) return out;
-    if (Attempt<12>::Run(x, false, out)) return out;
-    // 1472 fraction bits: far beyond the closest any extended value's result
-    // comes to a rounding boundary.
-    Attempt<24>::Run(x, true, out);
+    // 704 fraction bits: hundreds of bits beyond the closest any extended
+    // value's result is known to come to a rounding boundary.
+    Attempt<12>::Run(x, true, out);
     return out;
 }
 
