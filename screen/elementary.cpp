@@ -74,22 +74,29 @@ constexpr Fixed<N> Sub(Fixed<N> a, const Fixed<N>& b) {
     return a;
 }
 
-// a * b truncated to F fraction bits (error below 1 ulp); the product must
-// stay below 2^64. Column by column: the column sum is acc + high 2^128.
-template <int N>
-constexpr Fixed<N> Mul(const Fixed<N>& a, const Fixed<N>& b) {
-    Fixed<N> r;
+// Limbs first .. first+count-1 of the product of the M-limb integers a and
+// b, column by column (the column sum is acc + high 2^128).
+template <int M>
+constexpr void ProductLimbs(const uint64_t* a, const uint64_t* b, int first, int count, uint64_t* out) {
     U128 acc = 0;
-    for (int k = 0; k <= 2 * N - 2; ++k) {
+    for (int k = 0; k < first + count; ++k) {
         uint64_t high = 0;
-        for (int i = k < N ? 0 : k - N + 1; i <= k && i < N; ++i) {
-            U128 t = U128(a.w[i]) * b.w[k - i];
+        for (int i = k < M ? 0 : k - M + 1; i <= k && i < M; ++i) {
+            U128 t = U128(a[i]) * b[k - i];
             acc += t;
             high += acc < t;
         }
-        if (k >= N - 1) r.w[k - N + 1] = uint64_t(acc);
+        if (k >= first) out[k - first] = uint64_t(acc);
         acc = (acc >> 64) | (U128(high) << 64);
     }
+}
+
+// a * b truncated to F fraction bits (error below 1 ulp); the product must
+// stay below 2^64.
+template <int N>
+constexpr Fixed<N> Mul(const Fixed<N>& a, const Fixed<N>& b) {
+    Fixed<N> r;
+    ProductLimbs<N>(a.w.data(), b.w.data(), N - 1, N, r.w.data());
     return r;
 }
 
@@ -103,6 +110,16 @@ constexpr Fixed<N> MulSmall(Fixed<N> a, uint64_t k) {
         carry >>= 64;
     }
     return a;
+}
+
+// u * p for u < 1 likewise, multiplying fraction limbs only: u * frac(p) from
+// the fraction limbs, plus u * int(p) exactly.
+template <int N>
+constexpr Fixed<N> MulByFraction(const Fixed<N>& u, const Fixed<N>& p) {
+    Fixed<N> r;
+    ProductLimbs<N - 1>(u.w.data(), p.w.data(), N - 1, N - 1, r.w.data());
+    if (p.w[N - 1] != 0) r = Add(r, MulSmall(u, p.w[N - 1]));
+    return r;
 }
 
 // a / d rounded down.
@@ -224,11 +241,11 @@ constexpr std::array<Fixed<N>, Fixed<N>::kFractionBits / 5 + 1> OddReciprocals()
 template <int N>
 inline constexpr auto kOddReciprocals = OddReciprocals<N>();
 
-// sum c(n) u^n by Horner's rule, all terms added.
+// sum c(n) u^n for u < 1 by Horner's rule, all terms added.
 template <int N, std::size_t K>
 Fixed<N> HornerSum(const std::array<Fixed<N>, K>& c, const Fixed<N>& u) {
     Fixed<N> p = c[K - 1];
-    for (std::size_t n = K - 1; n-- > 0;) p = Add(c[n], Mul(u, p));
+    for (std::size_t n = K - 1; n-- > 0;) p = Add(c[n], MulByFraction(u, p));
     return p;
 }
 
@@ -237,7 +254,7 @@ Fixed<N> HornerSum(const std::array<Fixed<N>, K>& c, const Fixed<N>& u) {
 template <int N, std::size_t K>
 Fixed<N> HornerAlternating(const std::array<Fixed<N>, K>& c, const Fixed<N>& u) {
     Fixed<N> p = c[K - 1];
-    for (std::size_t n = K - 1; n-- > 0;) p = Sub(c[n], Mul(u, p));
+    for (std::size_t n = K - 1; n-- > 0;) p = Sub(c[n], MulByFraction(u, p));
     return p;
 }
 
@@ -427,7 +444,7 @@ Reduced<N> ReduceQuarterTurns(uint64_t X, long E) {
             out.precise = false;
             L = kMaxWindow;
         }
-        std::array<uint64_t, kMaxWindow + 1> P{};
+        std::array<uint64_t, kMaxWindow + 1> P;  // limbs 0 .. L are written below
         U128 carry = 0;
         for (long i = 0; i < L; ++i) {  // window limb i from the least significant
             carry += U128(X) * TwoOverPiBits(first + 64 * (L - 1 - i));
