@@ -442,26 +442,26 @@ Reduced<N> ReduceQuarterTurns(uint64_t X, long E) {
     for (;;) {
         if (L > kMaxWindow || first + 64 * L - 1 > kTwoOverPiBitCount) {
             out.precise = false;
-            L = kMaxWindow;
+            L = L < kMaxWindow ? L : kMaxWindow;
         }
         std::array<uint64_t, kMaxWindow + 1> P;  // limbs 0 .. L are written below
-        U128 carry = 0;
+        U128 sum = 0;
         for (long i = 0; i < L; ++i) {  // window limb i from the least significant
-            carry += U128(X) * TwoOverPiBits(first + 64 * (L - 1 - i));
-            P[i] = uint64_t(carry);
-            carry >>= 64;
+            sum += U128(X) * TwoOverPiBits(first + 64 * (L - 1 - i));
+            P[i] = uint64_t(sum);
+            sum >>= 64;
         }
-        P[L] = uint64_t(carry);
+        P[L] = uint64_t(sum);
         const long B = 64 * L - 2;  // fraction bits of P
         unsigned q = unsigned(BitsAt(P.data(), int(L + 1), B) & 3);
         P[L] = 0;
         P[L - 1] &= ~uint64_t(0) >> 2;
         bool fold = (BitsAt(P.data(), int(L), B - 1) & 1) != 0;
         if (fold) {  // t - 1 instead of t: |t| = 2^B - P
-            uint64_t borrow = 1;
+            uint64_t carry = 1;  // -P = ~P + 1
             for (long i = 0; i < L; ++i) {
-                P[i] = ~P[i] + borrow;
-                borrow = borrow && P[i] == 0;
+                P[i] = ~P[i] + carry;
+                carry = carry && P[i] == 0;
             }
             P[L - 1] &= ~uint64_t(0) >> 2;
             q = (q + 1) & 3;
