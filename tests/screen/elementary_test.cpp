@@ -97,13 +97,15 @@ ElementaryResult Reference(Function f, ExtendedFields x) {
     return {FieldsOf(y.get()), ArithmeticFault::none};
 }
 
-// The extended value nearest to a value MPFR computes at 20000 bits.
+// The extended value nearest to a value MPFR computes at 20000 bits, or with
+// bits = 53 the nearest double.
 template <class Compute>
-ExtendedFields Nearest(Compute compute) {
+ExtendedFields Nearest(Compute compute, int bits = 64) {
     mpfr_t wide;
     mpfr_init2(wide, 20000);
     compute(wide);
     Mpfr narrow;
+    mpfr_prec_round(wide, bits, MPFR_RNDN);
     mpfr_set(narrow.get(), wide, MPFR_RNDN);
     mpfr_clear(wide);
     return FieldsOf(narrow.get());
@@ -277,20 +279,25 @@ constexpr NearQuarterTurn kNearQuarterTurns[] = {
 
 std::vector<ExtendedFields> CosHardArguments() {
     std::vector<ExtendedFields> xs;
-    // The extended values nearest to k pi/2, small k and k up to 2^63.
+    // The extended values and the doubles nearest to k pi/2, small k and k up
+    // to 2^63.
     std::vector<std::uint64_t> ks;
     for (std::uint64_t k = 1; k <= 600; ++k) ks.push_back(k);
     for (int shift = 1; shift < 63; ++shift) ks.push_back(0x9e3779b97f4a7c15u >> shift);
     for (int shift = 0; shift < 62; ++shift) ks.push_back((std::uint64_t(1) << shift) + 1);
     for (std::uint64_t k : ks) {
-        ExtendedFields x = Nearest([k](mpfr_ptr m) {
-            mpfr_const_pi(m, MPFR_RNDN);
-            mpfr_mul_ui(m, m, k, MPFR_RNDN);
-            mpfr_div_2ui(m, m, 1, MPFR_RNDN);
-        });
-        for (int d = -1; d <= 1; ++d) {
-            xs.push_back(Step(x, d));
-            xs.push_back(Step({true, x.exponent, x.significand}, d));
+        for (int bits : {64, 53}) {
+            ExtendedFields x = Nearest(
+                [k](mpfr_ptr m) {
+                    mpfr_const_pi(m, MPFR_RNDN);
+                    mpfr_mul_ui(m, m, k, MPFR_RNDN);
+                    mpfr_div_2ui(m, m, 1, MPFR_RNDN);
+                },
+                bits);
+            for (int d = -1; d <= 1; ++d) {
+                xs.push_back(Step(x, d));
+                xs.push_back(Step({true, x.exponent, x.significand}, d));
+            }
         }
     }
     for (NearQuarterTurn c : kNearQuarterTurns) {
