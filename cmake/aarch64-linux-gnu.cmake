@@ -1,8 +1,6 @@
-# Cross build for 64-bit ARM Linux with Debian's g++-aarch64-linux-gnu; the
-# arm64 programs and tests run on this machine under qemu-aarch64 (qemu-user).
-# Libraries for the target come from Debian's arm64 multiarch packages
-# (/usr/lib/aarch64-linux-gnu); the cross toolchain links with its own copy
-# of the C library.
+# Cross build for 64-bit ARM Linux with Debian's g++-aarch64-linux-gnu, run
+# here under qemu-aarch64; the target's libraries come from Debian's arm64
+# multiarch packages (/usr/lib/aarch64-linux-gnu).
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
@@ -18,8 +16,9 @@ set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
 # under the two hangs.
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64)
 
-# Host programs (python3, pkg-config) from the host; libraries, headers and
-# CMake package files only for the target.
+# Programs run at build time (python3) are the host's; libraries, headers and
+# CMake package files are looked for in the cross toolchain's folder and in
+# the host's arm64 multiarch folders (lib/aarch64-linux-gnu).
 set(CMAKE_FIND_ROOT_PATH /usr/aarch64-linux-gnu)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY BOTH)
