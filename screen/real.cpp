@@ -2,10 +2,8 @@
 // elementary functions.
 #include "real.h"
 
-#include <cmath>
-
+#include "elementary.h"
 #include "run_error.h"
-#include "x87_boundary.h"
 
 namespace screen {
 namespace {
@@ -48,7 +46,10 @@ RealRounding RoundTo40Bits(Extended x) {
     return {Extended::FromFields(f), false};
 }
 
-Extended FromLibrary(long double value) { return Checked(FromLongDouble(value)); }
+// An elementary function's result, its fault raised.
+Extended Raised(ElementaryResult result) {
+    return Checked(ExtendedResult{Extended::FromFields(result.value), result.fault});
+}
 
 }  // namespace
 
@@ -62,12 +63,12 @@ bool FitsReal(Extended x) { return !RoundTo40Bits(x).overflow; }
 
 Extended Ln(Extended x) {
     if (!(x > 0)) RunError(207);
-    return FromLibrary(std::log(ToLongDouble(x)));
+    return Raised(LnFields(x.Fields()));
 }
 
-Extended Exp(Extended x) { return FromLibrary(std::exp(ToLongDouble(x))); }
+Extended Exp(Extended x) { return Raised(ExpFields(x.Fields())); }
 
-Extended Cos(Extended x) { return FromLibrary(std::cos(ToLongDouble(x))); }
+Extended Cos(Extended x) { return Raised(CosFields(x.Fields())); }
 
 std::int16_t PixelRound(Extended v) {
     const ExtendedFields f = v.Fields();

@@ -212,7 +212,9 @@ TEST_P(Differential, EveryResultAndFaultAsTheX87) {
         }
     }
     // The classes near overflow must have reached it.
-    if (settings.cases >= 10000) EXPECT_GT(faults, 0);
+    if (settings.cases >= 10000) {
+        EXPECT_GT(faults, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, Differential,
