@@ -1,6 +1,6 @@
 // The grid, the difference system and the sweep of the boundary-value solver.
 #include "bvp_solver.h"
-#include "x87.h"
+#include "long_double_values.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "column_curve.h"
-#include "x87.h"
+#include "long_double_values.h"
 
 namespace charts {
 namespace {

@@ -1,6 +1,6 @@
 // The fit chart arithmetic: plot area and curve samples.
 #include "fit_chart.h"
-#include "x87.h"
+#include "long_double_values.h"
 
 #include <gtest/gtest.h>
 

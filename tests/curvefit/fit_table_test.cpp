@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "run_error.h"
-#include "x87.h"
+#include "long_double_values.h"
 
 namespace curvefit {
 namespace {

@@ -1,6 +1,6 @@
 // The names and printable forms of the formula kinds and the curve values.
 #include "formula_catalogue.h"
-#include "x87.h"
+#include "long_double_values.h"
 
 #include <gtest/gtest.h>
 

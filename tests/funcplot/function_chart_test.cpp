@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "built_in_function.h"
-#include "x87.h"
+#include "long_double_values.h"
 
 namespace funcplot {
 namespace {

@@ -18,7 +18,7 @@
 #include "format_fixed.h"
 #include "number_reader.h"
 #include "real.h"
-#include "x87.h"
+#include "long_double_values.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 #include "number_reader.h"
 #include "real.h"
-#include "x87.h"
+#include "long_double_values.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "format_fixed.h"
 #include "ivp_solver.h"
 #include "right_hand_side.h"
-#include "x87.h"
+#include "long_double_values.h"
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include <string>
 
 #include "decimal.h"
-#include "x87.h"
 
 namespace {
 
@@ -283,7 +282,7 @@ ExtendedFields RandomDecimalTie(Random& random, int& count) {
     for (int i = 1; i < length; ++i) n = n * 10 + static_cast<std::uint64_t>(Uniform(random, i == 1 ? 1 : 0, 9));
     n = n * 10 + 5;
     count = length - 1;
-    return FieldsOf(Ld(n));
+    return FieldsOf(static_cast<long double>(n));
 }
 
 TEST(DecimalRandom, DigitsAsPrintf) {

@@ -5,7 +5,7 @@
 
 #include "format_fixed.h"
 #include "real.h"
-#include "x87.h"
+#include "long_double_values.h"
 
 namespace {
 

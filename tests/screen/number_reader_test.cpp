@@ -5,7 +5,7 @@
 #include <string>
 
 #include "number_reader.h"
-#include "x87.h"
+#include "long_double_values.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ TEST(ParseRealToken, AcceptedForms) {
         const auto value = screen::ParseRealToken(c.token);
         ASSERT_TRUE(value) << c.token;
         EXPECT_EQ(value->fault, screen::ArithmeticFault::none) << c.token;
-        EXPECT_EQ(Ld(value->value), c.value) << c.token;
+        EXPECT_EQ(value->value, Ext(c.value)) << c.token;  // 0.01 rounded to 64 bits
     }
 }
 

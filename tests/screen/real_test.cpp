@@ -5,7 +5,7 @@
 
 #include "real.h"
 #include "run_error.h"
-#include "x87.h"
+#include "long_double_values.h"
 
 namespace {
 

@@ -47,8 +47,8 @@ TEST(RunErrorDeathTest, ArithmeticFaultsMapToTheirCodes) {
 TEST(RunError, UnderflowIsNoFault) {
     const Extended tiny = kSmallestNormal * kSmallestNormal;
     EXPECT_TRUE(tiny.IsZero());
-    EXPECT_TRUE((kSmallestNormal / 3).Fields().exponent == 0);  // a subnormal
-    EXPECT_TRUE(screen::Real(kSmallestNormal).operator Extended().IsZero());
+    EXPECT_EQ((kSmallestNormal / 3).Fields().exponent, 0);  // a subnormal
+    EXPECT_TRUE(static_cast<Extended>(screen::Real(kSmallestNormal)).IsZero());
 }
 
 TEST(RunErrorDeathTest, RunErrorExitsWithTheCode) {

@@ -5,10 +5,8 @@
 
 #include <cfenv>
 #include <cstring>
-#include <ostream>
 
 #include "extended.h"
-#include "real.h"
 
 namespace x87 {
 
@@ -49,12 +47,3 @@ inline screen::ArithmeticFault RaisedFault() {
 }
 
 }  // namespace x87
-
-// Short names for the tests' long double values and their printing.
-inline long double Ld(screen::Extended x) { return x87::ToHardware(x); }
-inline screen::Extended Ext(long double x) { return x87::FromHardware(x); }
-
-namespace screen {
-inline void PrintTo(const Extended& x, std::ostream* os) { *os << Ld(x); }
-inline void PrintTo(const Real& x, std::ostream* os) { *os << Ld(x); }
-}  // namespace screen
