@@ -11,6 +11,8 @@
 #include "png_writer.h"
 #include "run_error.h"
 #include "svg_writer.h"
+#include "terminal.h"
+#include "write_all.h"
 
 namespace screen {
 namespace {
@@ -24,20 +26,25 @@ bool IsPng(const std::string& path) {
     return end == ".png";
 }
 
-std::string WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return std::strerror(written < 0 ? errno : EIO);
-        bytes.remove_prefix(static_cast<std::size_t>(written));
+// Why a file could not be written, in Russian for the usual reasons (in the
+// locale's code set), in the system's words for the rest.
+std::string Reason(int error) {
+    switch (error) {
+        case ENOENT: return terminal::InLocale("нет такой папки");
+        case EACCES:
+        case EPERM: return terminal::InLocale("доступ запрещён");
+        case ENOSPC: return terminal::InLocale("нет места на диске");
+        case EROFS: return terminal::InLocale("файловая система только для чтения");
+        case EISDIR: return terminal::InLocale("под этим именем есть папка");
+        default: return std::strerror(error);
     }
-    return {};
 }
 
+// The file name goes out as it was given, already in the locale's code set.
 void ReportFailure(const DriverSettings& settings, const std::string& path, const std::string& reason) {
     const std::string prefix = settings.title.empty() ? "" : settings.title + ": ";
-    const std::string text = prefix + "не удалось записать график в файл «" + path + "»: " + reason + "\n";
-    (void)!::write(STDERR_FILENO, text.data(), text.size());
+    terminal::WriteError(prefix + terminal::InLocale("не удалось записать график в файл «") + path +
+                         terminal::InLocale("»: ") + reason + "\n");
 }
 
 class FileDriver final : public OutputDriver {
@@ -87,10 +94,11 @@ std::string EncodeChartFile(const std::string& path, const Chart& chart) {
 std::string ReplaceFile(const std::string& path, std::string_view bytes) {
     const std::string temporary = path + "." + std::to_string(::getpid()) + ".tmp";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return std::strerror(errno);
-    std::string reason = WriteAll(fd, bytes);
-    if (::close(fd) != 0 && reason.empty()) reason = std::strerror(errno);
-    if (reason.empty() && ::rename(temporary.c_str(), path.c_str()) != 0) reason = std::strerror(errno);
+    if (fd < 0) return Reason(errno);
+    const int error = WriteAll(fd, bytes.data(), bytes.size());
+    std::string reason = error != 0 ? Reason(error) : "";
+    if (::close(fd) != 0 && reason.empty()) reason = Reason(errno);
+    if (reason.empty() && ::rename(temporary.c_str(), path.c_str()) != 0) reason = Reason(errno);
     if (!reason.empty()) ::unlink(temporary.c_str());
     return reason;
 }

@@ -9,10 +9,6 @@
 // draws sixel); GNU screen cannot pass them on, so no image is tried there.
 #include "terminal_image_driver.h"
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -34,15 +30,6 @@ constexpr std::size_t kKittyChunk = 4096;
 constexpr std::string_view kClearScreen = "\x1b[H\x1b[2J";
 
 enum class Protocol { kitty, sixel };
-
-void WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;  // the terminal is gone: nothing to show on
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
 
 std::string Base64(std::string_view bytes) {
     static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -86,23 +73,17 @@ bool AnswersComplete(const TerminalAnswers& answers, Multiplexer multiplexer) {
     return answers.attributesAnswered && (multiplexer != Multiplexer::tmux || answers.graphicsAnswered);
 }
 
-TerminalAnswers AskTerminal(int tty, Multiplexer multiplexer) {
-    WriteAll(tty, Outward(multiplexer, kGraphicsQuery) + std::string(kAttributesRequest));
+TerminalAnswers AskTerminal(Multiplexer multiplexer) {
+    terminal::WriteControllingTerminal(Outward(multiplexer, kGraphicsQuery) + std::string(kAttributesRequest));
     AnswerScanner scanner;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerTimeoutMs);
     while (!AnswersComplete(scanner.Answers(), multiplexer)) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
-        pollfd ready{tty, POLLIN, 0};
-        const int polled = poll(&ready, 1, static_cast<int>(left.count()) + 1);
-        if (polled < 0 && errno == EINTR) continue;
-        if (polled <= 0) break;
-        unsigned char buffer[256];
-        const ssize_t got = ::read(tty, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        for (ssize_t i = 0; i < got; ++i) scanner.Feed(buffer[i]);
+        const int byte = terminal::ReadByte(static_cast<int>(left.count()) + 1);
+        if (byte < 0) break;
+        scanner.Feed(static_cast<unsigned char>(byte));
     }
     scanner.Finish();
     return scanner.Answers();
@@ -110,8 +91,8 @@ TerminalAnswers AskTerminal(int tty, Multiplexer multiplexer) {
 
 class TerminalImageDriver final : public OutputDriver {
 public:
-    TerminalImageDriver(int tty, Protocol protocol, Multiplexer multiplexer)
-        : tty_(tty), protocol_(protocol), multiplexer_(multiplexer) {}
+    TerminalImageDriver(Protocol protocol, Multiplexer multiplexer)
+        : protocol_(protocol), multiplexer_(multiplexer) {}
 
     bool PresentForKey(const Chart& chart) override {
         Show(chart.picture);
@@ -124,13 +105,13 @@ public:
     // Back to the text screen, cleared; a kitty terminal also forgets the
     // image.
     void Close() override {
-        if (tty_ < 0) return;
+        if (closed_) return;
         std::string bytes;
         if (protocol_ == Protocol::kitty) bytes = Outward(multiplexer_, "\x1b_Ga=d,d=A,q=2\x1b\\");
         bytes += kClearScreen;
-        WriteAll(tty_, bytes);
+        terminal::WriteControllingTerminal(bytes);
         terminal::CloseControllingTerminal();
-        tty_ = -1;
+        closed_ = true;
     }
 
 private:
@@ -142,10 +123,10 @@ private:
         bytes += protocol_ == Protocol::kitty ? KittyImage(multiplexer_, EncodePng(picture))
                                               : EncodeSixel(picture);
         bytes += "\r\n";
-        WriteAll(tty_, bytes);
+        terminal::WriteControllingTerminal(bytes);
     }
 
-    int tty_;
+    bool closed_ = false;
     Protocol protocol_;
     Multiplexer multiplexer_;
 };
@@ -156,10 +137,9 @@ std::unique_ptr<OutputDriver> OpenTerminalImageDriver(const DriverSettings&) {
     if (!terminal::OutputIsTerminal()) return nullptr;
     const Multiplexer multiplexer = DetectMultiplexer();
     if (multiplexer == Multiplexer::screen) return nullptr;
-    const int tty = terminal::OpenControllingTerminal();
-    if (tty < 0) return nullptr;
+    if (!terminal::OpenControllingTerminal()) return nullptr;
     terminal::Flush();
-    const TerminalAnswers answers = AskTerminal(tty, multiplexer);
+    const TerminalAnswers answers = AskTerminal(multiplexer);
     Protocol protocol;
     if (answers.kittyGraphics) {
         protocol = Protocol::kitty;
@@ -170,7 +150,7 @@ std::unique_ptr<OutputDriver> OpenTerminalImageDriver(const DriverSettings&) {
         return nullptr;
     }
     terminal::Unread(answers.typed);
-    return std::make_unique<TerminalImageDriver>(tty, protocol, multiplexer);
+    return std::make_unique<TerminalImageDriver>(protocol, multiplexer);
 }
 
 }  // namespace screen
