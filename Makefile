@@ -3,7 +3,7 @@
 BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build test demo install package clean
+.PHONY: all deps build test demo install package clean mutants
 
 all: build
 
@@ -31,7 +31,14 @@ package: build
 	@cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) out
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(MUTANTS_BUILD) out
+
+# Each fault of tests/mutants/ put into a copy of the tree, built in Release
+# and run through the test suite (not part of make test): lists the faults
+# the suite does not catch; the last line reads "N mutants, M survived".
+MUTANTS_BUILD := build-mutants
+mutants: deps
+	@scripts/mutants
 
 # The benchmarks in their own Release build folder: whole runs of the five
 # programs against the floor programs, then the microbenchmarks.
@@ -50,9 +57,11 @@ bench: deps
 # libFuzzer targets. make test runs its ctest: the fuzz targets briefly from
 # their seed corpus, the random whole-program runs with a fixed seed.
 SANITIZE_BUILD := build-asan
-SANITIZE_CXX := clang++-14
+# The first clang found; SANITIZE_CXX=... on the command line picks another.
+SANITIZE_CXX := $(firstword $(foreach c,clang++-14 clang++,$(if $(shell command -v $(c) 2>/dev/null),$(c))))
 .PHONY: sanitize test-sanitize fuzz
 sanitize: deps
+	@test -n "$(SANITIZE_CXX)" || { echo "sanitize: no clang++-14 or clang++ found" >&2; exit 1; }
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_CXX_COMPILER=$(SANITIZE_CXX) \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRACTICUM_SANITIZE=ON >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)

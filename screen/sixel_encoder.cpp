@@ -22,7 +22,7 @@ int Append(char* data, int size, void* out) {
 
 bool CanEncodeSixel() { return true; }
 
-std::string EncodeSixel(const Surface& picture) {
+std::optional<std::string> EncodeSixel(const Surface& picture) {
     TrapsOff traps;  // libsixel's arithmetic raises flags in normal work
     std::array<unsigned char, kPaletteSize * 3> palette;
     for (int i = 0; i < kPaletteSize; ++i) {
@@ -46,7 +46,8 @@ std::string EncodeSixel(const Surface& picture) {
     }
     if (dither != nullptr) sixel_dither_unref(dither);
     if (output != nullptr) sixel_output_unref(output);
-    return encoded ? out : std::string();
+    if (!encoded) return std::nullopt;
+    return out;
 }
 
 }  // namespace screen

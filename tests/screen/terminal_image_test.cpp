@@ -4,17 +4,13 @@
 // must decode to the very picture --save writes for the same input.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-#include <zlib.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,7 +21,8 @@
 
 #include "program_run.h"
 #include "pty_session.h"
-#include "temporary_folder.h"
+#include "png_decoder.h"
+#include "test_files.h"
 #include "sixel_encoder.h"
 #include "surface.h"
 #include "terminal_answers.h"
@@ -107,46 +104,20 @@ private:
     }
 };
 
-std::string FileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 // The PNG that --save writes for the probe's input.
 std::string SavedPng(const std::string& input) {
     const testing_support::TemporaryFolder folder;
-    const std::string path = folder / "chart.png";
+    const std::string path = (folder.path() / "chart.png").string();
     const auto run = testing_support::RunProgramWithArgs("screen_probe", input, {"--save", path});
     EXPECT_EQ(run.exitCode, 0);
-    return FileBytes(path);
+    return testing_support::ReadFile(path);
 }
 
-// The palette indexes of a PNG the file driver wrote (4-bit indexed, one
-// IDAT, every row unfiltered), row by row.
+// The palette indexes of a PNG the file driver wrote, row by row.
 std::vector<std::uint8_t> PngIndexes(const std::string& png) {
-    std::string compressed;
-    for (std::size_t at = 8; at + 8 <= png.size();) {
-        const std::uint32_t length = (std::uint8_t(png[at]) << 24) | (std::uint8_t(png[at + 1]) << 16) |
-                                     (std::uint8_t(png[at + 2]) << 8) | std::uint8_t(png[at + 3]);
-        if (png.compare(at + 4, 4, "IDAT") == 0) compressed += png.substr(at + 8, length);
-        at += 12 + length;
-    }
-    const std::size_t rowBytes = 1 + screen::kSurfaceWidth / 2;
-    std::string raw(rowBytes * screen::kSurfaceHeight, '\0');
-    uLongf size = raw.size();
-    EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(raw.data()), &size,
-                         reinterpret_cast<const Bytef*>(compressed.data()), compressed.size()),
-              Z_OK);
-    std::vector<std::uint8_t> indexes;
-    for (int y = 0; y < screen::kSurfaceHeight; ++y) {
-        for (int x = 0; x < screen::kSurfaceWidth; ++x) {
-            const std::uint8_t pair = raw[y * rowBytes + 1 + x / 2];
-            indexes.push_back(x % 2 == 0 ? pair >> 4 : pair & 15);
-        }
-    }
-    return indexes;
+    const auto decoded = testing_support::DecodePng(png);
+    EXPECT_TRUE(decoded.has_value()) << "the saved PNG does not decode";
+    return decoded ? decoded->pixels : std::vector<std::uint8_t>{};
 }
 
 std::string Base64Decode(const std::string& text) {

@@ -13,7 +13,7 @@
 
 #include "program_run.h"
 #include "pty_session.h"
-#include "temporary_folder.h"
+#include "test_files.h"
 #include "text_columns.h"
 
 namespace {
@@ -30,6 +30,9 @@ PtyScene Probe(std::string program = "console_probe", std::vector<std::string> a
     scene.args = std::move(args);
     return scene;
 }
+
+// The path of a file in the test's folder.
+std::string In(const TemporaryFolder& folder, const std::string& name) { return (folder.path() / name).string(); }
 
 // Whether every line end on the screen is CR LF: a bare LF leaves the next
 // line starting in mid-row.
@@ -192,13 +195,13 @@ TEST(Terminal, EveryLineEndsAtColumnZero) {
         {"--help", Probe("curvefit", {"--help"}), "", 0},
         {"--version", Probe("curvefit", {"--version"}), "", 0},
         {"a bad argument", Probe("curvefit", {"--bogus"}), "", 2},
-        {"a file that cannot be written", Probe("screen_probe", {"--save", folder / "none/chart.png"}), "1\n", 1},
-        {"curvefit", Probe("curvefit", {"--save", folder / "c.svg"}), "5\n1 2 3 4 5\n3 5 7 9 11\n", 0},
-        {"curvefit refusing", Probe("curvefit", {"--save", folder / "r.svg"}), "2\n1 -2\n3 4\n", 0},
-        {"bvpsolve", Probe("bvpsolve", {"--save", folder / "b.svg"}), "0 0 2\n1 0 0\n1 0 1\n0 1\n0.25\n", 0},
-        {"ivpsolve", Probe("ivpsolve", {"--save", folder / "i.svg"}), "0 1\n0.1\n0\n", 0},
-        {"tableplot", Probe("tableplot", {"--save", folder / "t.svg"}), "400 300 7 5 5\n0 1 2 3 4\n0 1 4 9 16\n", 0},
-        {"funcplot", Probe("funcplot", {"--save", folder / "f.svg"}), "400 300 7 5\n0 6.28\n", 0},
+        {"a file that cannot be written", Probe("screen_probe", {"--save", In(folder, "none/chart.png")}), "1\n", 1},
+        {"curvefit", Probe("curvefit", {"--save", In(folder, "c.svg")}), "5\n1 2 3 4 5\n3 5 7 9 11\n", 0},
+        {"curvefit refusing", Probe("curvefit", {"--save", In(folder, "r.svg")}), "2\n1 -2\n3 4\n", 0},
+        {"bvpsolve", Probe("bvpsolve", {"--save", In(folder, "b.svg")}), "0 0 2\n1 0 0\n1 0 1\n0 1\n0.25\n", 0},
+        {"ivpsolve", Probe("ivpsolve", {"--save", In(folder, "i.svg")}), "0 1\n0.1\n0\n", 0},
+        {"tableplot", Probe("tableplot", {"--save", In(folder, "t.svg")}), "400 300 7 5 5\n0 1 2 3 4\n0 1 4 9 16\n", 0},
+        {"funcplot", Probe("funcplot", {"--save", In(folder, "f.svg")}), "400 300 7 5\n0 6.28\n", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -234,9 +237,9 @@ TEST(Terminal, WithOutputRedirectedTheEchoStaysOnTheTerminal) {
 // A CP866 Russian locale made in the folder, outside the system's; the
 // settings that choose it, or nothing when localedef cannot make it.
 std::vector<std::string> Cp866Locale(const TemporaryFolder& folder) {
-    const std::string make = "localedef -i ru_RU -f IBM866 " + (folder / "ru_RU.IBM866") + " >/dev/null 2>&1";
+    const std::string make = "localedef -i ru_RU -f IBM866 " + In(folder, "ru_RU.IBM866") + " >/dev/null 2>&1";
     if (std::system(make.c_str()) != 0) return {};
-    return {"LOCPATH=" + (folder / ""), "LC_ALL=ru_RU.IBM866"};
+    return {"LOCPATH=" + folder.path().string(), "LC_ALL=ru_RU.IBM866"};
 }
 
 TEST(Terminal, TypedCharactersEchoAsTypedUnderACp866Locale) {
@@ -255,7 +258,7 @@ TEST(Terminal, TypedCharactersEchoAsTypedUnderACp866Locale) {
 
 TEST(Terminal, ASavingRunDoesNotWaitForAKey) {
     TemporaryFolder folder;
-    PtySession run(Probe("screen_probe", {"--save", folder / "chart.svg"}));
+    PtySession run(Probe("screen_probe", {"--save", In(folder, "chart.svg")}));
     run.Type("1\r");
     EXPECT_EQ(run.Finish(), 0);
     EXPECT_NE(run.Screen().find("конец"), std::string::npos) << run.Screen();
@@ -272,7 +275,7 @@ TEST(Terminal, RunTimeErrorRestoresTheTerminal) {
 
     // A trapped division by zero, while the chart is open.
     TemporaryFolder folder;
-    PtySession fault(Probe("screen_probe", {"--save", folder / "fault.svg"}));
+    PtySession fault(Probe("screen_probe", {"--save", In(folder, "fault.svg")}));
     fault.Type("3\r");
     fault.Type("0\r");
     EXPECT_EQ(fault.Finish(), 200);
@@ -297,7 +300,7 @@ TEST(ConsoleMessages, RunTimeErrorLocationIsTheSameOnEveryRun) {
         std::vector<std::string> args;
     } cases[] = {
         {"console_probe", "1 1,5\n", {}},                              // a malformed number
-        {"screen_probe", "3\n0\n", {"--save", folder / "chart.svg"}},  // a trapped division
+        {"screen_probe", "3\n0\n", {"--save", In(folder, "chart.svg")}},  // a trapped division
     };
     for (const auto& c : cases) {
         std::vector<std::string> messages;
@@ -335,16 +338,16 @@ TEST(ConsoleMessages, NoWayToShowTheChartSaysHowToGetOne) {
 
 TEST(ConsoleMessages, AFileNotWrittenSaysWhyInRussian) {
     TemporaryFolder folder;
-    std::filesystem::create_directory(folder / "folder.png");
-    std::filesystem::create_directory(folder / "locked");
-    chmod((folder / "locked").c_str(), 0555);
+    std::filesystem::create_directory(In(folder, "folder.png"));
+    std::filesystem::create_directory(In(folder, "locked"));
+    chmod(In(folder, "locked").c_str(), 0555);
     const struct {
         std::string path;
         const char* reason;
     } cases[] = {
-        {folder / "none/chart.png", "нет такой папки"},
-        {folder / "folder.png", "под этим именем есть папка"},
-        {folder / "locked/chart.png", "доступ запрещён"},
+        {In(folder, "none/chart.png"), "нет такой папки"},
+        {In(folder, "folder.png"), "под этим именем есть папка"},
+        {In(folder, "locked/chart.png"), "доступ запрещён"},
     };
     for (const auto& c : cases) {
         if (geteuid() == 0 && c.path.find("locked") != std::string::npos) continue;  // root writes anywhere
