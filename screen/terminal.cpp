@@ -154,8 +154,29 @@ void Append(OutputBuffer& output, std::string_view bytes) {
     output.used = static_cast<std::sig_atomic_t>(output.used + bytes.size());
 }
 
-// Ctrl+C arriving as a signal (the terminal not raw, or a kill).
-void OnInterrupt(int) { Break(); }
+// The Break: what standard output holds, "^C" (unless the terminal has
+// echoed it already) and a line end, the terminal put back, exit code 255.
+// Async-signal-safe.
+[[noreturn]] void EndWithBreak(bool caretEchoed) {
+    static constexpr std::string_view kBreakLine = "^C\n";
+    const std::string_view line = caretEchoed ? kBreakLine.substr(2) : kBreakLine;
+    FlushOutput(State().output);
+    WriteAll(STDOUT_FILENO, line.data(), line.size());
+    Restore();
+    _exit(kBreakExitCode);
+}
+
+// Whether the terminal at standard output has just echoed the Ctrl+C that
+// sent the signal itself, as "^C" (a cooked terminal with ECHOCTL).
+bool TerminalEchoedBreak(const siginfo_t* info) {
+    termios mode{};
+    return info->si_code == SI_KERNEL && tcgetattr(STDOUT_FILENO, &mode) == 0 &&
+           (mode.c_lflag & (ECHO | ECHOCTL)) == (ECHO | ECHOCTL);
+}
+
+// Ctrl+C arriving as a signal (the terminal not raw, or a kill): the Break,
+// its "^C" on the screen once.
+void OnInterrupt(int, siginfo_t* info, void*) { EndWithBreak(TerminalEchoedBreak(info)); }
 
 void OnResize(int) { resized = 1; }
 
@@ -177,6 +198,14 @@ void Install(int signal, void (*handler)(int), int flags) {
     sigaction(signal, &action, nullptr);
 }
 
+void InstallWithInfo(int signal, void (*handler)(int, siginfo_t*, void*)) {
+    struct sigaction action {};
+    action.sa_sigaction = handler;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+}
+
 void OnExit() {
     Flush();
     Restore();
@@ -191,7 +220,7 @@ void Start() {
     if (codeset == "CP866" || codeset == "IBM866") s.toCp866 = iconv_open("CP866", "UTF-8");
     s.inputIsTerminal = isatty(STDIN_FILENO) == 1;
     s.outputIsTerminal = isatty(STDOUT_FILENO) == 1;
-    Install(SIGINT, OnInterrupt, 0);
+    InstallWithInfo(SIGINT, OnInterrupt);
     Install(SIGWINCH, OnResize, SA_RESTART);
     for (int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGSEGV, SIGBUS, SIGABRT, SIGILL}) {
         Install(signal, OnFatalSignal, 0);
@@ -254,13 +283,7 @@ int Columns() {
     return s.columns;
 }
 
-void Break() {
-    static constexpr char kBreakLine[] = "^C\n";
-    FlushOutput(State().output);
-    WriteAll(STDOUT_FILENO, kBreakLine, sizeof kBreakLine - 1);
-    Restore();
-    _exit(kBreakExitCode);
-}
+void Break() { EndWithBreak(false); }
 
 int ReadByte(int timeoutMs) {
     TerminalState& s = State();

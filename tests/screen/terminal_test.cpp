@@ -129,26 +129,33 @@ TEST(Terminal, CtrlCIsTheBreak) {
     const struct {
         const char* what;
         bool inputPiped;
+        bool echoControl;
         const char* before;
     } cases[] = {
-        {"during a read", false, ""},
-        {"during the key wait", false, "0\r"},
-        {"after a cut character", false, "3\xd0"},
+        {"during a read", false, false, ""},
+        {"during the key wait", false, false, "0\r"},
+        {"after a cut character", false, false, "3\xd0"},
         // Input piped: the terminal is cooked and Ctrl+C arrives as a signal.
-        {"with piped input", true, ""},
+        {"with piped input", true, false, ""},
+        // ... and where the terminal echoes it as "^C" itself, once only.
+        {"with piped input, echoed by the terminal", true, true, ""},
+        {"during a read, echo of control keys on", false, true, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         PtyScene scene = Probe();
         scene.inputPiped = c.inputPiped;
         scene.keepInputOpen = true;
+        scene.echoControl = c.echoControl;
         PtySession run(scene);
         ASSERT_TRUE(run.PlayUntilShown("n="));
         run.Type(c.before, 100ms);
         run.Type("\x03");
         EXPECT_EQ(run.Finish(), 255);
-        EXPECT_TRUE(run.Screen().ends_with("^C\r\n")) << run.Screen();
-        EXPECT_EQ(run.Screen().find("Runtime error"), std::string::npos);
+        const std::string& screen = run.Screen();
+        EXPECT_TRUE(screen.ends_with("^C\r\n")) << testing::PrintToString(screen);
+        EXPECT_EQ(screen.find("^C"), screen.rfind("^C")) << testing::PrintToString(screen);
+        EXPECT_EQ(screen.find("Runtime error"), std::string::npos);
         EXPECT_TRUE(run.TerminalRestored());
     }
 }

@@ -22,6 +22,7 @@ constexpr auto kPatience = std::chrono::seconds(20);
 
 PtySession::PtySession(PtyScene scene) : scene_(std::move(scene)) {
     termios settings = CookedTerminalSettings();
+    if (scene_.echoControl) settings.c_lflag |= ECHOCTL;
     winsize size{scene_.rows, scene_.columns, 0, 0};
     int slave = -1;
     openpty(&master_, &slave, nullptr, &settings, &size);

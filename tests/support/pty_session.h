@@ -21,6 +21,9 @@ struct PtyScene {
     std::vector<std::string> args;
     unsigned short rows = 24;
     unsigned short columns = 80;
+    // The terminal echoes control keys as "^C" and the like (ECHOCTL), as
+    // most shells leave it; off in the plain cooked mode of the tests.
+    bool echoControl = false;
     // Standard input a pipe carrying pipedInput instead of the terminal; the
     // pipe ends after it unless keepInputOpen.
     bool inputPiped = false;
