@@ -70,6 +70,34 @@ def find_chart(shot, width, height, chart):
     return None
 
 
+def xterm_window(display, title):
+    """The id of the xterm window of that title, or None while there is none."""
+    code, out = display.tool("xdotool", "search", "--name", title)
+    return out.split()[0].decode() if code == 0 and out.split() else None
+
+
+def exit_code(status):
+    """The exit code the shell in xterm wrote to the status file at the end."""
+    wait_until("the end of the program", status.exists)
+    return int(wait_until("its exit code", lambda: status.read_text().strip() or None))
+
+
+def outcome(xterm, test):
+    """Runs the test while xterm is open and closes xterm after it; the exit
+    code of this script: 0 when it passed, 1 with the reason when not."""
+    try:
+        test()
+    except Failure as failure:
+        print("FAILED: " + str(failure))
+        return 1
+    finally:
+        if xterm.poll() is None:
+            xterm.kill()
+        xterm.wait()
+    print("passed")
+    return 0
+
+
 def screen_text(display, window_id, dump_prefix):
     """The rows xterm shows, without trailing blanks, dumped to a file by its
     print-immediate action (bound to F12 here)."""
@@ -94,11 +122,9 @@ def editing(bin_dir):
              "-xrm", "XTerm*VT100.translations: #override <Key>F12: print-immediate()",
              "-e", "sh", "-c", command, str(bin_dir / "console_probe"), str(status)],
             env=display.environment(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        try:
-            def window():
-                code, out = display.tool("xdotool", "search", "--name", "practicum-editing")
-                return out.split()[0].decode() if code == 0 and out.split() else None
-            window_id = wait_until("the xterm window", window)
+
+        def test():
+            window_id = wait_until("the xterm window", lambda: xterm_window(display, "practicum-editing"))
             display.tool("xdotool", "windowfocus", "--sync", window_id)
             wait_until("the first prompt", lambda: "n=" in screen_text(display, window_id, dump_prefix)[0])
 
@@ -134,18 +160,9 @@ def editing(bin_dir):
                 lambda r: r if r[4].endswith("x") else None)(screen_text(display, window_id, dump_prefix)))
             check(rows[4] == "12x", "the screen shows %r for the line 12x" % rows[4])
             keys("BackSpace", "Return", "space")
-            wait_until("the end of console_probe", status.exists)
-            code = int(wait_until("its exit code", lambda: status.read_text().strip() or None))
+            code = exit_code(status)
             check(code == 0, "console_probe ended with code %d" % code)
-        except Failure as failure:
-            print("FAILED: " + str(failure))
-            return 1
-        finally:
-            if xterm.poll() is None:
-                xterm.kill()
-            xterm.wait()
-    print("passed")
-    return 0
+        return outcome(xterm, test)
 
 
 def main():
@@ -171,12 +188,11 @@ def main():
              "-xrm", "XTerm*sixelScrolling: true", "-T", "practicum-xterm",
              "-e", "sh", "-c", command, str(bin_dir / program), str(example), str(status)],
             env=display.environment(), stdout=subprocess.DEVNULL, stderr=(workdir / "xterm.log").open("wb"))
-        try:
+        def test():
             def window():
                 check(xterm.poll() is None or status.exists(),
                       "xterm ended at once: %s" % (workdir / "xterm.log").read_text(errors="replace"))
-                code, out = display.tool("xdotool", "search", "--name", "practicum-xterm")
-                return out.split()[0].decode() if code == 0 and out.split() else None
+                return xterm_window(display, "practicum-xterm")
             window_id = wait_until("the xterm window", window)
             check(not status.exists(), "%s ended before its key: code %s" % (
                 program, status.read_text().strip() if status.exists() else "?"))
@@ -193,20 +209,11 @@ def main():
             print("%s: the chart in xterm at %s" % (example.name, where))
             display.tool("xdotool", "windowfocus", "--sync", window_id)
             display.tool("xdotool", "key", "--window", window_id, "space")
-            wait_until("the end of " + program, status.exists)
-            code = int(wait_until("its exit code", lambda: status.read_text().strip() or None))
+            code = exit_code(status)
             check(code == 0, "%s ended with code %d" % (program, code))
             # CloseGraph cleared the screen: the chart is gone.
             wait_until("the chart to leave the screen", lambda: chart_place() is None)
-        except Failure as failure:
-            print("FAILED: " + str(failure))
-            return 1
-        finally:
-            if xterm.poll() is None:
-                xterm.kill()
-            xterm.wait()
-    print("passed")
-    return 0
+        return outcome(xterm, test)
 
 
 if __name__ == "__main__":
