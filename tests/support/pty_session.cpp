@@ -73,12 +73,7 @@ void PtySession::Child(int slave, int input, int output) {
         setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
     }
     signal(SIGPIPE, SIG_DFL);  // as a shell starts a program
-    const std::string program = std::string(PRACTICUM_BIN_DIR) + "/" + scene_.program;
-    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
-    for (const std::string& arg : scene_.args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
+    ExecBuiltProgram(scene_.program, scene_.args);
 }
 
 void PtySession::Send(std::string_view keys) {
