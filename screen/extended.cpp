@@ -171,13 +171,15 @@ ExtendedResult Divide(Extended a, Extended b) {
 }
 
 void RaiseFault(ArithmeticFault fault) {
+    // The location is where the faulting operation was called.
+    const void* where = __builtin_return_address(0);
     switch (fault) {
         case ArithmeticFault::divisionByZero:
-            RunError(200);
+            RunErrorAt(200, where);
         case ArithmeticFault::overflow:
-            RunError(205);
+            RunErrorAt(205, where);
         default:
-            RunError(207);
+            RunErrorAt(207, where);
     }
 }
 

@@ -127,15 +127,9 @@ TEST(KindValue, EvaluatesEachKindsFormula) {
 }
 
 TEST(KindValue, AZeroDenominatorOfKinds4And7IsError200) {
-    // a x + b = 2 * 3 - 6 = 0, under the traps a program runs with.
+    // a x + b = 2 * 3 - 6 = 0.
     for (const int k : {4, 7}) {
-        EXPECT_EXIT(
-            {
-                screen::InstallFaultHandlers();
-                KindValue(k, 3, 2, -6);
-            },
-            testing::ExitedWithCode(200), "")
-            << "kind " << k;
+        EXPECT_EXIT(KindValue(k, 3, 2, -6), testing::ExitedWithCode(200), "") << "kind " << k;
     }
 }
 

@@ -35,7 +35,6 @@ TEST(RunErrorDeathTest, ArithmeticFaultsMapToTheirCodes) {
     for (const auto& c : cases) {
         EXPECT_EXIT(
             {
-                screen::InstallFaultHandlers();
                 c.fault();
                 std::_Exit(0);
             },
