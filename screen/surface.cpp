@@ -2,6 +2,7 @@
 #include "surface.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <utility>
 
@@ -69,34 +70,39 @@ const std::uint8_t* GlyphRows(char32_t codePoint) {
     return font_table::glyphs[known ? found->glyph : font_table::replacementGlyph];
 }
 
+char32_t NextCodePoint(std::string_view text, std::size_t& at) {
+    const int length = SequenceLength(static_cast<unsigned char>(text[at]));
+    const char32_t value = DecodeSequence(text, at, length);
+    if (value == kMalformed) {
+        // A bad sequence stands for one replacement character per byte.
+        ++at;
+        return kReplacementCharacter;
+    }
+    at += static_cast<std::size_t>(length);
+    return value;
+}
+
 std::vector<char32_t> DecodeUtf8(std::string_view text) {
     std::vector<char32_t> codePoints;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const int length = SequenceLength(static_cast<unsigned char>(text[at]));
-        const char32_t value = DecodeSequence(text, at, length);
-        if (value == kMalformed) {
-            // A bad sequence stands for one replacement character per byte.
-            codePoints.push_back(kReplacementCharacter);
-            ++at;
-        } else {
-            codePoints.push_back(value);
-            at += length;
-        }
-    }
+    for (std::size_t at = 0; at < text.size();) codePoints.push_back(NextCodePoint(text, at));
     return codePoints;
 }
 
-Surface::Surface() : pixels_(kSurfaceWidth * kSurfaceHeight, 0) {}
+Surface::Surface() : packed_(kPackedRowBytes * kSurfaceHeight, 0) {}
 
 int Surface::At(int x, int y) const {
     if (x < 0 || y < 0 || x >= kSurfaceWidth || y >= kSurfaceHeight) return 0;
-    return pixels_[y * kSurfaceWidth + x];
+    const std::uint8_t pair = packed_[y * kPackedRowBytes + x / 2];
+    return (x & 1) != 0 ? pair & 0x0F : pair >> 4;
 }
 
-void Surface::Plot(int x, int y, int colour) {
-    if (x < 0 || y < 0 || x >= kSurfaceWidth || y >= kSurfaceHeight) return;
-    pixels_[y * kSurfaceWidth + x] = static_cast<std::uint8_t>(static_cast<unsigned>(colour) % kPaletteSize);
+std::vector<std::uint8_t> Surface::Pixels() const {
+    std::vector<std::uint8_t> pixels(kSurfaceWidth * kSurfaceHeight);
+    for (std::size_t i = 0; i < packed_.size(); ++i) {
+        pixels[2 * i] = packed_[i] >> 4;
+        pixels[2 * i + 1] = packed_[i] & 0x0F;
+    }
+    return pixels;
 }
 
 void Surface::DrawLine(int x1, int y1, int x2, int y2, int colour) {
@@ -130,11 +136,20 @@ void Surface::DrawLine(int x1, int y1, int x2, int y2, int colour) {
 
 void Surface::DrawText(int x, int y, std::string_view utf8, int colour) {
     int cellX = x;
-    for (char32_t codePoint : DecodeUtf8(utf8)) {
-        const std::uint8_t* rows = GlyphRows(codePoint);
+    for (std::size_t at = 0; at < utf8.size();) {
+        const std::uint8_t* rows = GlyphRows(NextCodePoint(utf8, at));
+        // A cell wholly inside the image needs no clipping: only the set
+        // bits of each row are visited.
+        const bool inside = cellX >= 0 && y >= 0 && cellX + kGlyphSize <= kSurfaceWidth &&
+                            y + kGlyphSize <= kSurfaceHeight;
         for (int row = 0; row < kGlyphSize; ++row) {
-            for (int column = 0; column < kGlyphSize; ++column) {
-                if (rows[row] & (0x80 >> column)) Plot(cellX + column, y + row, colour);
+            for (unsigned bits = rows[row]; bits != 0; bits &= bits - 1) {
+                const int column = 7 - std::countr_zero(bits);
+                if (inside) {
+                    PlotInside(cellX + column, y + row, colour);
+                } else {
+                    Plot(cellX + column, y + row, colour);
+                }
             }
         }
         cellX += kGlyphSize;
