@@ -2,8 +2,10 @@
 #include "surface.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "font_table.h"
@@ -60,14 +62,30 @@ std::string HexColour(int colour) {
     return hex;
 }
 
-const std::uint8_t* GlyphRows(char32_t codePoint) {
+namespace {
+
+// The glyph index of a code point, by binary search of the font's table.
+constexpr std::uint16_t GlyphIndex(char32_t codePoint) {
     const auto* begin = std::begin(font_table::codes);
     const auto* end = std::end(font_table::codes);
     const auto* found = std::lower_bound(
         begin, end, codePoint,
         [](const font_table::CodeGlyph& entry, char32_t code) { return entry.codePoint < code; });
     const bool known = found != end && found->codePoint == codePoint;
-    return font_table::glyphs[known ? found->glyph : font_table::replacementGlyph];
+    return known ? found->glyph : font_table::replacementGlyph;
+}
+
+// ASCII, most of the text the charts draw, looked up directly.
+constexpr std::array<std::uint16_t, 128> kAsciiGlyphs = [] {
+    std::array<std::uint16_t, 128> glyphs{};
+    for (char32_t c = 0; c < 128; ++c) glyphs[c] = GlyphIndex(c);
+    return glyphs;
+}();
+
+}  // namespace
+
+const std::uint8_t* GlyphRows(char32_t codePoint) {
+    return font_table::glyphs[codePoint < 128 ? kAsciiGlyphs[codePoint] : GlyphIndex(codePoint)];
 }
 
 char32_t NextCodePoint(std::string_view text, std::size_t& at) {
@@ -112,6 +130,13 @@ void Surface::DrawLine(int x1, int y1, int x2, int y2, int colour) {
         std::swap(x1, x2);
         std::swap(y1, y2);
     }
+    if (y1 == y2) return DrawRow(y1, x1, x2, colour);
+    if (x1 == x2) {
+        // A vertical line: its rows inside the image, unclipped.
+        if (x1 < 0 || x1 >= kSurfaceWidth) return;
+        for (int y = std::max(y1, 0); y <= std::min(y2, kSurfaceHeight - 1); ++y) PlotInside(x1, y, colour);
+        return;
+    }
     const int dx = std::abs(x2 - x1);
     const int dy = -std::abs(y2 - y1);
     const int sx = x1 < x2 ? 1 : -1;
@@ -134,22 +159,62 @@ void Surface::DrawLine(int x1, int y1, int x2, int y2, int colour) {
     }
 }
 
+void Surface::DrawRow(int y, int left, int right, int colour) {
+    if (y < 0 || y >= kSurfaceHeight) return;
+    left = std::max(left, 0);
+    right = std::min(right, kSurfaceWidth - 1);
+    if (left > right) return;
+    // The odd pixel at each end by itself, the whole bytes between at once.
+    if ((left & 1) != 0) PlotInside(left++, y, colour);
+    if ((right & 1) == 0 && right >= left) PlotInside(right--, y, colour);
+    if (left > right) return;
+    const unsigned index = static_cast<unsigned>(colour) % kPaletteSize;
+    std::uint8_t* row = packed_.data() + y * kPackedRowBytes;
+    std::fill(row + left / 2, row + right / 2 + 1, static_cast<std::uint8_t>(index << 4 | index));
+}
+
+namespace {
+
+// The eight pixels of a glyph row as eight nibbles, the leftmost pixel in
+// the top four bits: 0xF where the row's bit is set.
+constexpr std::array<std::uint32_t, 256> kRowNibbles = [] {
+    std::array<std::uint32_t, 256> nibbles{};
+    for (unsigned bits = 0; bits < 256; ++bits) {
+        for (int column = 0; column < kGlyphSize; ++column) {
+            if (bits & (0x80u >> column)) nibbles[bits] |= 0xFu << (28 - 4 * column);
+        }
+    }
+    return nibbles;
+}();
+
+}  // namespace
+
 void Surface::DrawText(int x, int y, std::string_view utf8, int colour) {
+    const unsigned index = static_cast<unsigned>(colour) % kPaletteSize;
+    const std::uint64_t fill = 0x1111111111111111ull * index;
     int cellX = x;
     for (std::size_t at = 0; at < utf8.size();) {
         const std::uint8_t* rows = GlyphRows(NextCodePoint(utf8, at));
-        // A cell wholly inside the image needs no clipping: only the set
-        // bits of each row are visited.
-        const bool inside = cellX >= 0 && y >= 0 && cellX + kGlyphSize <= kSurfaceWidth &&
+        // A cell inside the image whose eight bytes from its first one lie
+        // in the row is drawn a row at a time: the row's nibbles masked into
+        // those bytes. Any other cell pixel by pixel, clipped.
+        const bool inside = cellX >= 0 && y >= 0 && cellX / 2 + 8 <= kPackedRowBytes &&
                             y + kGlyphSize <= kSurfaceHeight;
         for (int row = 0; row < kGlyphSize; ++row) {
+            if (rows[row] == 0) continue;
+            if (inside) {
+                // In memory order: the first byte holds the top nibbles.
+                const std::uint64_t mask = __builtin_bswap64(
+                    (std::uint64_t{kRowNibbles[rows[row]]} << 32) >> (4 * (cellX & 1)));
+                std::uint8_t* bytes = packed_.data() + (y + row) * kPackedRowBytes + cellX / 2;
+                std::uint64_t word;
+                std::memcpy(&word, bytes, 8);
+                word = (word & ~mask) | (fill & mask);
+                std::memcpy(bytes, &word, 8);
+                continue;
+            }
             for (unsigned bits = rows[row]; bits != 0; bits &= bits - 1) {
-                const int column = 7 - std::countr_zero(bits);
-                if (inside) {
-                    PlotInside(cellX + column, y + row, colour);
-                } else {
-                    Plot(cellX + column, y + row, colour);
-                }
+                Plot(cellX + 7 - std::countr_zero(bits), y + row, colour);
             }
         }
         cellX += kGlyphSize;

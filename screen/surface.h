@@ -66,6 +66,8 @@ public:
     void DrawDisc(int x, int y, int radius, int outline, int fill);
 
 private:
+    // The pixels left..right of row y that lie in the image.
+    void DrawRow(int y, int left, int right, int colour);
     // Plot for a point known to lie in the image.
     void PlotInside(int x, int y, int colour) {
         std::uint8_t& pair = packed_[y * kPackedRowBytes + x / 2];

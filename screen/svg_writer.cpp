@@ -1,6 +1,7 @@
 // The SVG listing of the drawing calls.
 #include "svg_writer.h"
 
+#include <charconv>
 #include <string>
 
 #include "surface.h"
@@ -8,35 +9,60 @@
 namespace screen {
 namespace {
 
-std::string Attribute(std::string_view name, const std::string& value) {
-    std::string attribute(1, ' ');
-    attribute.append(name).append("=\"").append(value).append("\"");
-    return attribute;
+// One attribute, ` name="value"`, appended; a number is written as
+// std::to_string writes it.
+void AppendAttribute(std::string& out, std::string_view name, std::string_view value) {
+    out += ' ';
+    out += name;
+    out += "=\"";
+    out += value;
+    out += '"';
 }
 
-std::string Number(std::int16_t value) { return std::to_string(value); }
+void AppendAttribute(std::string& out, std::string_view name, std::int16_t value) {
+    char digits[8];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    AppendAttribute(out, name, std::string_view(digits, static_cast<std::size_t>(end - digits)));
+}
 
-std::string Element(const DrawCall& call) {
+void AppendElement(std::string& out, const DrawCall& call) {
     switch (call.kind) {
         case DrawCall::Kind::line:
-            return "<line" + Attribute("x1", Number(call.x1)) + Attribute("y1", Number(call.y1)) +
-                   Attribute("x2", Number(call.x2)) + Attribute("y2", Number(call.y2)) +
-                   Attribute("stroke", HexColour(call.colour)) + "/>";
+            out += "<line";
+            AppendAttribute(out, "x1", call.x1);
+            AppendAttribute(out, "y1", call.y1);
+            AppendAttribute(out, "x2", call.x2);
+            AppendAttribute(out, "y2", call.y2);
+            AppendAttribute(out, "stroke", HexColour(call.colour));
+            out += "/>";
+            break;
         case DrawCall::Kind::pixel:
-            return "<rect" + Attribute("x", Number(call.x1)) + Attribute("y", Number(call.y1)) +
-                   " width=\"1\" height=\"1\"" + Attribute("fill", HexColour(call.colour)) + "/>";
+            out += "<rect";
+            AppendAttribute(out, "x", call.x1);
+            AppendAttribute(out, "y", call.y1);
+            out += " width=\"1\" height=\"1\"";
+            AppendAttribute(out, "fill", HexColour(call.colour));
+            out += "/>";
+            break;
         case DrawCall::Kind::disc:
-            return "<circle" + Attribute("cx", Number(call.x1)) + Attribute("cy", Number(call.y1)) +
-                   Attribute("r", Number(call.radius)) +
-                   Attribute("fill", HexColour(call.fillColour)) +
-                   Attribute("stroke", HexColour(call.colour)) + "/>";
+            out += "<circle";
+            AppendAttribute(out, "cx", call.x1);
+            AppendAttribute(out, "cy", call.y1);
+            AppendAttribute(out, "r", call.radius);
+            AppendAttribute(out, "fill", HexColour(call.fillColour));
+            AppendAttribute(out, "stroke", HexColour(call.colour));
+            out += "/>";
+            break;
         case DrawCall::Kind::text:
-            return "<text" + Attribute("x", Number(call.x1)) + Attribute("y", Number(call.y1)) +
-                   Attribute("fill", HexColour(call.colour)) +
-                   " font-family=\"monospace\" font-size=\"8\" dominant-baseline=\"text-before-edge\">" +
-                   XmlEscape(call.text) + "</text>";
+            out += "<text";
+            AppendAttribute(out, "x", call.x1);
+            AppendAttribute(out, "y", call.y1);
+            AppendAttribute(out, "fill", HexColour(call.colour));
+            out += " font-family=\"monospace\" font-size=\"8\" dominant-baseline=\"text-before-edge\">";
+            out += XmlEscape(call.text);
+            out += "</text>";
+            break;
     }
-    return {};
 }
 
 }  // namespace
@@ -61,7 +87,11 @@ std::string EncodeSvg(const std::vector<DrawCall>& calls) {
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"640\" height=\"480\" "
         "viewBox=\"0 0 640 480\" xml:space=\"preserve\">\n"
         "<rect x=\"0\" y=\"0\" width=\"640\" height=\"480\" fill=\"#000000\"/>\n";
-    for (const DrawCall& call : calls) svg += Element(call) + "\n";
+    svg.reserve(svg.size() + 80 * calls.size());
+    for (const DrawCall& call : calls) {
+        AppendElement(svg, call);
+        svg += '\n';
+    }
     svg += "</svg>\n";
     return svg;
 }
