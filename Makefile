@@ -31,7 +31,7 @@ package: build
 	@cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) out
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) out
 
 # The benchmarks in their own Release build folder: whole runs of the five
 # programs against the floor program, then the microbenchmarks.
@@ -49,9 +49,11 @@ bench: deps
 # libFuzzer targets. make test runs its ctest: the fuzz targets briefly from
 # their seed corpus, the random whole-program runs with a fixed seed.
 SANITIZE_BUILD := build-asan
-SANITIZE_CXX := clang++-14
+# The first clang found; SANITIZE_CXX=... on the command line picks another.
+SANITIZE_CXX := $(firstword $(foreach c,clang++-14 clang++,$(if $(shell command -v $(c) 2>/dev/null),$(c))))
 .PHONY: sanitize test-sanitize fuzz
 sanitize: deps
+	@test -n "$(SANITIZE_CXX)" || { echo "sanitize: no clang++-14 or clang++ found" >&2; exit 1; }
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_CXX_COMPILER=$(SANITIZE_CXX) \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRACTICUM_SANITIZE=ON >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)

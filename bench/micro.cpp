@@ -5,10 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
-#include <vector>
 
 #include "bvp_solver.h"
-#include "draw_call.h"
+#include "chart.h"
 #include "fit_table.h"
 #include "format_fixed.h"
 #include "ivp_solver.h"
@@ -100,53 +99,35 @@ BENCHMARK(AllThreeIntegratorsInLockStep);
 // One chart of the usual size: a frame, 11 x 11 labelled grid lines, a
 // 500-segment curve, 50 point discs and a caption, drawn on the surface and
 // recorded as drawing calls.
-struct DrawnChart {
-    screen::Surface picture;
-    std::vector<screen::DrawCall> calls;
-
-    void Line(int x1, int y1, int x2, int y2, int colour) {
-        picture.DrawLine(x1, y1, x2, y2, colour);
-        calls.push_back({screen::DrawCall::Kind::line, static_cast<std::int16_t>(x1),
-                         static_cast<std::int16_t>(y1), static_cast<std::int16_t>(x2),
-                         static_cast<std::int16_t>(y2), 0, colour, 0, ""});
-    }
-    void Text(int x, int y, const std::string& text, int colour) {
-        picture.DrawText(x, y, text, colour);
-        calls.push_back({screen::DrawCall::Kind::text, static_cast<std::int16_t>(x),
-                         static_cast<std::int16_t>(y), 0, 0, 0, colour, 0, text});
-    }
-    void Disc(int x, int y, int radius, int outline, int fill) {
-        picture.DrawDisc(x, y, radius, outline, fill);
-        calls.push_back({screen::DrawCall::Kind::disc, static_cast<std::int16_t>(x),
-                         static_cast<std::int16_t>(y), 0, 0, static_cast<std::int16_t>(radius),
-                         outline, fill, ""});
-    }
-};
-
-DrawnChart DrawChart() {
+screen::Chart DrawChart() {
     constexpr int left = 70, right = 570, top = 60, bottom = 410, lines = 11;
-    DrawnChart chart;
-    chart.Line(left, top, right, top, 15);
-    chart.Line(right, top, right, bottom, 15);
-    chart.Line(right, bottom, left, bottom, 15);
-    chart.Line(left, bottom, left, top, 15);
+    screen::Chart chart;
+    chart.SetColor(screen::white);
+    chart.Line(left, top, right, top);
+    chart.Line(right, top, right, bottom);
+    chart.Line(right, bottom, left, bottom);
+    chart.Line(left, bottom, left, top);
+    chart.SetColor(screen::lightBlue);
     for (int k = 0; k < lines; ++k) {
         const int y = bottom - k * (bottom - top) / (lines - 1);
         const int x = left + k * (right - left) / (lines - 1);
-        chart.Line(left, y, right, y, 9);
-        chart.Text(left - 56, y - 4, screen::FormatFixed(k * 0.25L, 6, 2), 9);
-        chart.Line(x, bottom, x, top, 9);
-        chart.Text(x - 24, bottom + 8, screen::FormatFixed(k * 0.5L, 6, 2), 9);
+        chart.Line(left, y, right, y);
+        chart.OutTextXY(left - 56, y - 4, screen::FormatFixed(k * 0.25L, 6, 2));
+        chart.Line(x, bottom, x, top);
+        chart.OutTextXY(x - 24, bottom + 8, screen::FormatFixed(k * 0.5L, 6, 2));
     }
+    chart.SetColor(screen::yellow);
     int previousY = (top + bottom) / 2;
     for (int x = left + 1; x <= right; ++x) {
         const Real v = screen::Cos((x - left) / 40.0L);
-        const int y = static_cast<int>(screen::PixelRound((top + bottom) / 2 - 150 * v));
-        chart.Line(x - 1, previousY, x, y, 14);
+        const int y = screen::PixelRound((top + bottom) / 2 - 150 * v);
+        chart.Line(x - 1, previousY, x, y);
         previousY = y;
     }
-    for (int k = 0; k < 50; ++k) chart.Disc(left + 10 * k, bottom - 7 * k, 3, 15, 4);
-    chart.Text(left, 20, "y = a*exp(b*x)   Сумма квадратов отклонений", 15);
+    chart.SetColor(screen::white);
+    chart.SetFillStyle(1, screen::red);
+    for (int k = 0; k < 50; ++k) chart.PieSlice(left + 10 * k, bottom - 7 * k, 0, 359, 3);
+    chart.OutTextXY(left, 20, "y = a*exp(b*x)   Сумма квадратов отклонений");
     return chart;
 }
 
@@ -156,10 +137,10 @@ void DrawOneChart(benchmark::State& state) {
 BENCHMARK(DrawOneChart);
 
 void EncodePngOfChart(benchmark::State& state) {
-    const DrawnChart chart = DrawChart();
+    const screen::Chart chart = DrawChart();
     std::size_t bytes = 0;
     for (auto _ : state) {
-        const std::string png = screen::EncodePng(chart.picture);
+        const std::string png = screen::EncodePng(chart.Picture());
         bytes = png.size();
         benchmark::DoNotOptimize(png.data());
     }
@@ -168,15 +149,15 @@ void EncodePngOfChart(benchmark::State& state) {
 BENCHMARK(EncodePngOfChart);
 
 void EncodeSvgOfChart(benchmark::State& state) {
-    const DrawnChart chart = DrawChart();
+    const screen::Chart chart = DrawChart();
     std::size_t bytes = 0;
     for (auto _ : state) {
-        const std::string svg = screen::EncodeSvg(chart.calls);
+        const std::string svg = screen::EncodeSvg(chart.Calls());
         bytes = svg.size();
         benchmark::DoNotOptimize(svg.data());
     }
     state.counters["bytes"] = static_cast<double>(bytes);
-    state.counters["calls"] = static_cast<double>(chart.calls.size());
+    state.counters["calls"] = static_cast<double>(chart.Calls().size());
 }
 BENCHMARK(EncodeSvgOfChart);
 

@@ -2,6 +2,7 @@
 #include "file_driver.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,9 +35,29 @@ std::string WriteAll(int fd, std::string_view bytes) {
     return {};
 }
 
+// While one lives, the signals that end the program (Ctrl+C, kill, a closed
+// terminal) wait: a file is written and renamed, or its temporary removed,
+// before any of them acts. They act as soon as it is gone. Blocking and
+// unblocking are async-signal-safe, as the run-time error path needs.
+class EndingSignalsHeld {
+public:
+    EndingSignalsHeld() {
+        sigset_t ending;
+        sigemptyset(&ending);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, signal);
+        sigprocmask(SIG_BLOCK, &ending, &saved_);
+    }
+    ~EndingSignalsHeld() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+private:
+    sigset_t saved_;
+};
+
 void ReportFailure(const DriverSettings& settings, const std::string& path, const std::string& reason) {
-    const std::string prefix = settings.title.empty() ? "" : settings.title + ": ";
-    const std::string text = prefix + "не удалось записать график в файл «" + path + "»: " + reason + "\n";
+    const std::string text =
+        DriverFailureLine(settings, "не удалось записать график в файл «" + path + "»: " + reason);
     (void)!::write(STDERR_FILENO, text.data(), text.size());
 }
 
@@ -81,12 +102,14 @@ std::unique_ptr<OutputDriver> OpenFileDriver(const DriverSettings& settings) {
 }
 
 std::string EncodeChartFile(const std::string& path, const Chart& chart) {
-    return IsPng(path) ? EncodePng(chart.picture) : EncodeSvg(chart.calls);
+    return IsPng(path) ? EncodePng(chart.Picture()) : EncodeSvg(chart.Calls());
 }
 
 std::string ReplaceFile(const std::string& path, std::string_view bytes) {
     const std::string temporary = path + "." + std::to_string(::getpid()) + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const EndingSignalsHeld held;
+    // Not through a symbolic link someone left under the temporary name.
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0) return std::strerror(errno);
     std::string reason = WriteAll(fd, bytes);
     if (::close(fd) != 0 && reason.empty()) reason = std::strerror(errno);

@@ -19,7 +19,9 @@ std::string EncodeChartFile(const std::string& path, const Chart& chart);
 
 // Writes the bytes to a temporary file beside the path and renames it over
 // the path, so the path holds either its old contents or all the new ones.
-// Returns the reason on failure (the temporary file removed), else "".
+// Returns the reason on failure (the temporary file removed), else "". The
+// signals that end the program (SIGINT, SIGTERM, SIGHUP, SIGQUIT) are held
+// meanwhile and act afterwards, so they never leave the temporary file.
 std::string ReplaceFile(const std::string& path, std::string_view bytes);
 
 }  // namespace screen

@@ -1,5 +1,5 @@
-// The one graphics surface of the program: its state, the drawing calls, and
-// the driver InitGraph detects.
+// The one graphics surface of the program: the chart it owns, drawn on by
+// the drawing calls, and the driver InitGraph detects.
 #include "graph.h"
 
 #include <memory>
@@ -29,8 +29,6 @@ struct GraphState {
     DriverSettings settings;
     std::unique_ptr<OutputDriver> driver;  // set while the surface is open
     std::optional<Chart> chart;            // made by InitGraph: the picture is 300 KB
-    int colour = white;
-    int fillColour = white;
 };
 
 GraphState& Graph() {
@@ -38,26 +36,15 @@ GraphState& Graph() {
     return state;
 }
 
-// The surface every drawing call draws on; ends the program when it is not
-// open.
-GraphState& OpenGraph() {
+// The chart every drawing call draws on; ends the program when the surface
+// is not open.
+Chart& OpenChart() {
     GraphState& graph = Graph();
     if (!graph.driver) {
         WriteLine("BGI Error: Graphics not initialized (use InitGraph)");
         ExitProgram(kNotInitializedExitCode);
     }
-    return graph;
-}
-
-// Appends a call of the kind at (x, y) in the given colour; returns it for
-// the fields of its kind.
-DrawCall& Record(GraphState& graph, DrawCall::Kind kind, std::int16_t x, std::int16_t y, int colour) {
-    DrawCall& call = graph.chart->calls.emplace_back();
-    call.kind = kind;
-    call.x1 = x;
-    call.y1 = y;
-    call.colour = colour;
-    return call;
+    return *graph.chart;
 }
 
 }  // namespace
@@ -70,46 +57,26 @@ void InitGraph() {
         if (graph.driver) break;
     }
     graph.chart.emplace();
-    graph.colour = white;
-    graph.fillColour = white;
 }
 
 std::int16_t GetMaxX() { return kSurfaceWidth - 1; }
 std::int16_t GetMaxY() { return kSurfaceHeight - 1; }
 
-void SetColor(int colour) { OpenGraph().colour = colour; }
+void SetColor(int colour) { OpenChart().SetColor(colour); }
 
 void Line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
-    GraphState& graph = OpenGraph();
-    graph.chart->picture.DrawLine(x1, y1, x2, y2, graph.colour);
-    DrawCall& call = Record(graph, DrawCall::Kind::line, x1, y1, graph.colour);
-    call.x2 = x2;
-    call.y2 = y2;
+    OpenChart().Line(x1, y1, x2, y2);
 }
 
-void OutTextXY(std::int16_t x, std::int16_t y, std::string_view text) {
-    GraphState& graph = OpenGraph();
-    graph.chart->picture.DrawText(x, y, text, graph.colour);
-    Record(graph, DrawCall::Kind::text, x, y, graph.colour).text = std::string(text);
-}
+void OutTextXY(std::int16_t x, std::int16_t y, std::string_view text) { OpenChart().OutTextXY(x, y, text); }
 
-void PutPixel(std::int16_t x, std::int16_t y, int colour) {
-    GraphState& graph = OpenGraph();
-    graph.chart->picture.Plot(x, y, colour);
-    Record(graph, DrawCall::Kind::pixel, x, y, colour);
-}
+void PutPixel(std::int16_t x, std::int16_t y, int colour) { OpenChart().PutPixel(x, y, colour); }
 
-// Only the solid pattern is drawn; the pattern is accepted and ignored.
-void SetFillStyle(int, int colour) { OpenGraph().fillColour = colour; }
+void SetFillStyle(int pattern, int colour) { OpenChart().SetFillStyle(pattern, colour); }
 
-// Always the whole disc: the programs draw only 0 to 359 degrees. Pixels are
-// square on this surface, so no aspect correction.
-void PieSlice(std::int16_t x, std::int16_t y, std::int16_t, std::int16_t, std::int16_t radius) {
-    GraphState& graph = OpenGraph();
-    graph.chart->picture.DrawDisc(x, y, radius, graph.colour, graph.fillColour);
-    DrawCall& call = Record(graph, DrawCall::Kind::disc, x, y, graph.colour);
-    call.radius = radius;
-    call.fillColour = graph.fillColour;
+void PieSlice(std::int16_t x, std::int16_t y, std::int16_t startAngle, std::int16_t endAngle,
+              std::int16_t radius) {
+    OpenChart().PieSlice(x, y, startAngle, endAngle, radius);
 }
 
 void CloseGraph() {

@@ -1,6 +1,7 @@
 // The graphics surface the charts are drawn on: a 640 x 480 screen of the
 // default 16-colour palette, opened by InitGraph and shown by the output
-// driver InitGraph detects (the --save files, a window, the terminal).
+// driver InitGraph detects (the --save files, a window, the terminal). The
+// drawing calls draw on the one chart the program owns (see chart.h).
 // Conventions: (0, 0) is the top-left pixel, x grows rightwards and y
 // downwards; coordinates are 16-bit signed; everything is clipped to the
 // screen. A drawing call while the surface is not open writes
@@ -12,17 +13,9 @@
 #include <string_view>
 #include <vector>
 
-namespace screen {
+#include "chart.h"
 
-// Palette indexes used by the programs.
-enum Colour : int {
-    black = 0,
-    green = 2,
-    red = 4,
-    lightBlue = 9,
-    yellow = 14,
-    white = 15,
-};
+namespace screen {
 
 // Opens the surface on the first driver that can serve; on failure the
 // surface stays closed and the run goes on until the first drawing call.

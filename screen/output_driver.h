@@ -4,19 +4,12 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "draw_call.h"
-#include "surface.h"
+#include "chart.h"
 
 namespace screen {
-
-// What the surface holds: the picture and the drawing calls that made it,
-// in drawing order.
-struct Chart {
-    Surface picture;
-    std::vector<DrawCall> calls;
-};
 
 // Fixed at start-up from the command line and the program.
 struct DriverSettings {
@@ -44,6 +37,12 @@ public:
     // The surface is closed (CloseGraph): put the display back.
     virtual void Close() = 0;
 };
+
+// The line a driver that cannot deliver writes on standard error before it
+// ends the program with exit code 1: the program's title, then what failed.
+inline std::string DriverFailureLine(const DriverSettings& settings, std::string_view what) {
+    return (settings.title.empty() ? std::string() : settings.title + ": ") + std::string(what) + "\n";
+}
 
 // Opens a driver when it can serve with these settings; nullptr otherwise.
 using DriverOpener = std::unique_ptr<OutputDriver> (*)(const DriverSettings&);

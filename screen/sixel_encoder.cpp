@@ -63,9 +63,9 @@ int Append(char* data, int size, void* out) {
 
 bool CanEncodeSixel() { return LoadedSixel() != nullptr; }
 
-std::string EncodeSixel(const Surface& picture) {
+std::optional<std::string> EncodeSixel(const Surface& picture) {
     const Sixel* sixel = LoadedSixel();
-    if (sixel == nullptr) return {};
+    if (sixel == nullptr) return std::nullopt;
     TrapsOff traps;  // libsixel's arithmetic raises flags in normal work
     std::array<unsigned char, kPaletteSize * 3> palette;
     for (int i = 0; i < kPaletteSize; ++i) {
@@ -89,7 +89,8 @@ std::string EncodeSixel(const Surface& picture) {
     }
     if (dither != nullptr) sixel->DitherUnref(dither);
     if (output != nullptr) sixel->OutputUnref(output);
-    return encoded ? out : std::string();
+    if (!encoded) return std::nullopt;
+    return out;
 }
 
 }  // namespace screen

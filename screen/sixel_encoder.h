@@ -3,6 +3,7 @@
 // colour registers.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "surface.h"
@@ -13,8 +14,8 @@ namespace screen {
 // library loads (it is loaded by the first call).
 bool CanEncodeSixel();
 
-// The complete sixel sequence of the picture; "" when the build cannot
+// The complete sixel sequence of the picture; nothing when the build cannot
 // encode sixel or the encoding failed.
-std::string EncodeSixel(const Surface& picture);
+std::optional<std::string> EncodeSixel(const Surface& picture);
 
 }  // namespace screen

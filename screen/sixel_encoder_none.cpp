@@ -6,6 +6,6 @@ namespace screen {
 
 bool CanEncodeSixel() { return false; }
 
-std::string EncodeSixel(const Surface&) { return {}; }
+std::optional<std::string> EncodeSixel(const Surface&) { return std::nullopt; }
 
 }  // namespace screen

@@ -14,11 +14,13 @@
 
 #include <cerrno>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "console.h"
 #include "png_writer.h"
+#include "run_error.h"
 #include "sixel_encoder.h"
 #include "terminal.h"
 #include "terminal_answers.h"
@@ -32,6 +34,8 @@ constexpr int kAnswerTimeoutMs = 400;
 // Base64 characters per kitty graphics chunk, the largest the protocol takes.
 constexpr std::size_t kKittyChunk = 4096;
 constexpr std::string_view kClearScreen = "\x1b[H\x1b[2J";
+constexpr int kCannotShowExitCode = 1;
+constexpr std::string_view kCannotShow = "не удалось показать график в терминале: ошибка кодирования sixel";
 
 enum class Protocol { kitty, sixel };
 
@@ -110,16 +114,22 @@ TerminalAnswers AskTerminal(int tty, Multiplexer multiplexer) {
 
 class TerminalImageDriver final : public OutputDriver {
 public:
-    TerminalImageDriver(int tty, Protocol protocol, Multiplexer multiplexer)
-        : tty_(tty), protocol_(protocol), multiplexer_(multiplexer) {}
+    TerminalImageDriver(const DriverSettings& settings, int tty, Protocol protocol, Multiplexer multiplexer)
+        : settings_(settings), tty_(tty), protocol_(protocol), multiplexer_(multiplexer) {}
 
+    // An image that cannot be made ends the program: the screen would stay
+    // blank while the program waits for a key.
     bool PresentForKey(const Chart& chart) override {
-        Show(chart.picture);
+        if (!Show(chart.Picture())) {
+            WriteAll(STDERR_FILENO, DriverFailureLine(settings_, kCannotShow));
+            ExitProgram(kCannotShowExitCode);
+        }
         PollTerminalKey(-1);
         return true;
     }
 
-    void PresentOnExit(const Chart& chart) override { Show(chart.picture); }
+    // On the way out an image that cannot be made is simply not shown.
+    void PresentOnExit(const Chart& chart) override { Show(chart.Picture()); }
 
     // Back to the text screen, cleared; a kitty terminal also forgets the
     // image.
@@ -135,16 +145,18 @@ public:
 
 private:
     // The picture on a cleared screen from its top-left corner; the cursor
-    // ends on the line below it.
-    void Show(const Surface& picture) {
+    // ends on the line below it. False, with nothing written, when the
+    // sixel encoding failed.
+    bool Show(const Surface& picture) {
         terminal::Flush();
-        std::string bytes(kClearScreen);
-        bytes += protocol_ == Protocol::kitty ? KittyImage(multiplexer_, EncodePng(picture))
-                                              : EncodeSixel(picture);
-        bytes += "\r\n";
-        WriteAll(tty_, bytes);
+        const std::optional<std::string> image =
+            protocol_ == Protocol::kitty ? KittyImage(multiplexer_, EncodePng(picture)) : EncodeSixel(picture);
+        if (!image) return false;
+        WriteAll(tty_, std::string(kClearScreen) + *image + "\r\n");
+        return true;
     }
 
+    DriverSettings settings_;
     int tty_;
     Protocol protocol_;
     Multiplexer multiplexer_;
@@ -152,7 +164,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<OutputDriver> OpenTerminalImageDriver(const DriverSettings&) {
+std::unique_ptr<OutputDriver> OpenTerminalImageDriver(const DriverSettings& settings) {
     if (!terminal::OutputIsTerminal()) return nullptr;
     const Multiplexer multiplexer = DetectMultiplexer();
     if (multiplexer == Multiplexer::screen) return nullptr;
@@ -170,7 +182,7 @@ std::unique_ptr<OutputDriver> OpenTerminalImageDriver(const DriverSettings&) {
         return nullptr;
     }
     terminal::Unread(answers.typed);
-    return std::make_unique<TerminalImageDriver>(tty, protocol, multiplexer);
+    return std::make_unique<TerminalImageDriver>(settings, tty, protocol, multiplexer);
 }
 
 }  // namespace screen

@@ -225,7 +225,7 @@ EventOutcome WindowDriver::Handle(const SDL_Event& event) {
 // Waits for a key in the window, the window's closing or, when standard
 // input is a terminal, a key there.
 bool WindowDriver::PresentForKey(const Chart& chart) {
-    Present(chart.picture);
+    Present(chart.Picture());
     const bool terminalKeysCount = terminal::InputIsTerminal();
     for (;;) {
         if (terminalKeysCount && PollTerminalKey(kTerminalSliceMs)) return true;

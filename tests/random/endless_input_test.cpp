@@ -11,9 +11,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <string>
 #include <string_view>
+
+#include "test_files.h"
 
 namespace {
 
@@ -36,7 +37,8 @@ void WriteAll(int fd, std::string_view bytes) {
 // (which counts from the fork, so this process must stay small).
 Finished RunMeasured(const std::string& program, char blank, int megabytes, std::string_view dialogue) {
     ::signal(SIGPIPE, SIG_IGN);
-    const std::string svg = testing::TempDir() + "practicum-endless-input.svg";
+    const testing_support::TemporaryFolder folder;
+    const std::string svg = (folder.path() / "chart.svg").string();
     int toChild[2];
     if (::pipe(toChild) != 0) return {};
     const pid_t child = ::fork();
@@ -62,7 +64,6 @@ Finished RunMeasured(const std::string& program, char blank, int megabytes, std:
         finished.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         finished.peakKilobytes = usage.ru_maxrss;
     }
-    std::filesystem::remove(svg);
     return finished;
 }
 

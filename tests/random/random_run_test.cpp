@@ -25,7 +25,9 @@
 #include <string_view>
 #include <vector>
 
+#include "png_decoder.h"
 #include "program_run.h"
+#include "test_files.h"
 
 namespace {
 
@@ -204,20 +206,10 @@ std::vector<std::vector<std::string>> ExampleTokens(const std::string& program) 
     std::vector<std::vector<std::string>> examples;
     for (const fs::directory_entry& entry : fs::directory_iterator(PRACTICUM_SOURCE_DIR "/examples")) {
         if (!entry.path().filename().string().starts_with(program + "-")) continue;
-        std::ifstream in(entry.path());
-        std::stringstream text;
-        text << in.rdbuf();
-        examples.push_back(TokensOf(text.str()));
+        examples.push_back(TokensOf(testing_support::ReadFile(entry.path())));
     }
     if (examples.empty()) examples.push_back({"1"});
     return examples;
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 bool EndsWith(const std::string& text, std::string_view end) {
@@ -234,12 +226,10 @@ std::string Fault(const testing_support::ProgramRun& run, const fs::path& folder
     }
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
-        const std::string contents = ReadFile(entry.path());
+        const std::string contents = testing_support::ReadFile(entry.path());
         if (contents == kOldContents) continue;
         if (name == "chart.svg" && !EndsWith(contents, "</svg>\n")) return "chart.svg is cut short";
-        if (name == "chart.png" && !EndsWith(contents, std::string("IEND\xAE\x42\x60\x82", 8))) {
-            return "chart.png is cut short";
-        }
+        if (name == "chart.png" && !testing_support::DecodePng(contents)) return "chart.png does not decode";
         if (name != "chart.svg" && name != "chart.png") return "a stray file " + name;
     }
     return "";
@@ -287,9 +277,9 @@ private:
     // Runs the program once with both --save files in a folder of its own,
     // where files of an earlier run may wait; returns what went wrong.
     std::string RunOnce(const std::string& input, bool oldFiles) {
-        std::string pattern = (fs::temp_directory_path() / "practicum-random-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) return "no temporary folder";
-        const fs::path folder = pattern;
+        const testing_support::TemporaryFolder temporary;
+        const fs::path& folder = temporary.path();
+        if (folder.empty()) return "no temporary folder";
         if (oldFiles) {
             for (const char* name : {"chart.svg", "chart.png"}) std::ofstream(folder / name) << kOldContents;
         }
@@ -298,8 +288,6 @@ private:
             kTimeLimitSeconds);
         std::string fault = Fault(run, folder);
         if (!fault.empty()) fault += "\nstderr: " + Printable(run.errors);
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
         return fault;
     }
 

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <regex>
 #include <string>
 
 #include "program_run.h"
+#include "test_files.h"
 
 namespace {
 
@@ -48,12 +48,11 @@ TEST(PipedConsole, RunTimeErrorsWriteTheirMessageAndStop) {
 
 TEST(PipedConsole, CyrillicIsWrittenInCp866UnderACp866Locale) {
     // A CP866 Russian locale made for this test alone, outside the system's.
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "practicum-locale";
-    std::filesystem::create_directories(folder);
-    const std::string make = "localedef -i ru_RU -f IBM866 " + (folder / "ru_RU.IBM866").string() +
-                             " >/dev/null 2>&1";
+    const testing_support::TemporaryFolder locales;
+    const std::string folder = locales.path().string();
+    const std::string make = "localedef -i ru_RU -f IBM866 " + folder + "/ru_RU.IBM866 >/dev/null 2>&1";
     if (std::system(make.c_str()) != 0) GTEST_SKIP() << "localedef cannot make ru_RU.IBM866";
-    const ProgramRun run = Probe("0\n", {"LOCPATH=" + folder.string(), "LC_ALL=ru_RU.IBM866"});
+    const ProgramRun run = Probe("0\n", {"LOCPATH=" + folder, "LC_ALL=ru_RU.IBM866"});
     EXPECT_EQ(run.exitCode, 0);
     // "Сколько чисел: n=" in CP866, then the rest likewise.
     const std::string expected = "\x91\xaa\xae\xab\xec\xaa\xae \xe7\xa8\xe1\xa5\xab: n=";

@@ -1,95 +1,51 @@
-// The --save files: the PNG decoded back to the surface's pixels, the SVG
-// listing exactly and read back, the replace-by-rename writing, and whole runs
-// of screen_probe (a chart, drawing without the surface, an unwritable file,
-// a run-time error while the chart is open).
+// The chart and its --save files: the drawing calls recorded with their
+// colours, the PNG decoded back to the surface's pixels, the SVG listing
+// exactly and read back, the replace-by-rename writing (a failure partway, a
+// signal meanwhile), and whole runs of screen_probe (a chart, drawing without
+// the surface, an unwritable file, a run-time error while the chart is open).
 #include <gtest/gtest.h>
-#include <zlib.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "draw_call.h"
+#include "chart.h"
 #include "file_driver.h"
 #include "graph.h"
+#include "png_decoder.h"
 #include "png_writer.h"
 #include "program_run.h"
+#include "run_error.h"
 #include "surface.h"
 #include "svg_writer.h"
+#include "test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using screen::DrawCall;
-using Kind = screen::DrawCall::Kind;
+using testing_support::DecodePng;
+using testing_support::ReadFile;
+using testing_support::TemporaryFolder;
 
 constexpr const char* kNotInitialized = "BGI Error: Graphics not initialized (use InitGraph)\n";
 
-struct DecodedPng {
-    bool valid = false;  // signature, chunk CRCs, IHDR 640x480 4-bit indexed, no interlace
-    std::string palette;
-    std::vector<std::uint8_t> pixels;
-};
-
-std::uint32_t BigEndian(const std::string& bytes, std::size_t at) {
-    std::uint32_t value = 0;
-    for (int i = 0; i < 4; ++i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
-    return value;
-}
-
-// A decoder for exactly the PNG files the surface writes: unfiltered rows
-// (filter type 0) are required.
-DecodedPng DecodePng(const std::string& png) {
-    DecodedPng decoded;
-    if (png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return decoded;
-    std::string header, compressed;
-    for (std::size_t at = 8; at + 12 <= png.size();) {
-        const std::uint32_t length = BigEndian(png, at);
-        const std::string type = png.substr(at + 4, 4);
-        const std::string data = png.substr(at + 8, length);
-        const auto* crcBytes = reinterpret_cast<const Bytef*>(png.data() + at + 4);
-        if (crc32(0, crcBytes, length + 4) != BigEndian(png, at + 8 + length)) return decoded;
-        if (type == "IHDR") header = data;
-        if (type == "PLTE") decoded.palette = data;
-        if (type == "IDAT") compressed += data;
-        at += 12 + length;
-    }
-    if (header != std::string("\0\0\x02\x80\0\0\x01\xE0\x04\x03\0\0\0", 13)) return decoded;
-    constexpr int kRowBytes = 1 + 640 / 2;
-    std::string raw(kRowBytes * 480, '\0');
-    uLongf size = raw.size();
-    if (uncompress(reinterpret_cast<Bytef*>(raw.data()), &size,
-                   reinterpret_cast<const Bytef*>(compressed.data()), compressed.size()) != Z_OK ||
-        size != raw.size()) {
-        return decoded;
-    }
-    for (int y = 0; y < 480; ++y) {
-        if (raw[y * kRowBytes] != 0) return decoded;
-        for (int x = 0; x < 640; ++x) {
-            const auto byte = static_cast<unsigned char>(raw[y * kRowBytes + 1 + x / 2]);
-            decoded.pixels.push_back(x % 2 == 0 ? byte >> 4 : byte & 0xF);
-        }
-    }
-    decoded.valid = true;
-    return decoded;
-}
-
 // The picture the calls draw.
-screen::Surface Replay(const std::vector<DrawCall>& calls) {
-    screen::Surface surface;
-    for (const DrawCall& c : calls) {
-        switch (c.kind) {
-            case Kind::line: surface.DrawLine(c.x1, c.y1, c.x2, c.y2, c.colour); break;
-            case Kind::pixel: surface.Plot(c.x1, c.y1, c.colour); break;
-            case Kind::disc: surface.DrawDisc(c.x1, c.y1, c.radius, c.colour, c.fillColour); break;
-            case Kind::text: surface.DrawText(c.x1, c.y1, c.text, c.colour); break;
-        }
-    }
-    return surface;
+screen::Surface Drawn(const std::vector<DrawCall>& calls) {
+    screen::Chart chart;
+    for (const DrawCall& call : calls) chart.Draw(call);
+    return chart.Picture();
 }
 
 using testing_support::DiscCall;
@@ -111,35 +67,58 @@ std::vector<DrawCall> ProbeChart() {
     };
 }
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+// The name ReplaceFile writes under before renaming, in the process pid.
+std::string TemporaryName(const fs::path& path, pid_t pid) {
+    return path.string() + "." + std::to_string(pid) + ".tmp";
 }
 
-// A fresh folder for the files of one test, removed afterwards.
-class TemporaryFolder {
+// While one lives, a file this process or a child of it writes stops short
+// at the given size: the write that would pass it fails (EFBIG), SIGXFSZ,
+// which would end the writer, being ignored.
+class FileSizeLimit {
 public:
-    TemporaryFolder() {
-        std::string pattern = (fs::temp_directory_path() / "graph-files-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        savedHandler_ = ::signal(SIGXFSZ, SIG_IGN);
     }
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        ::signal(SIGXFSZ, savedHandler_);
     }
-    const fs::path& path() const { return path_; }
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(path_)) names.push_back(entry.path().filename());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
 private:
-    fs::path path_;
+    rlimit saved_{};
+    sighandler_t savedHandler_ = SIG_DFL;
 };
+
+TEST(Chart, RecordsEachCallWithTheColoursInForceAndDrawsIt) {
+    screen::Chart chart;
+    chart.Line(1, 2, 1, 9);  // white lines and white discs until told otherwise
+    chart.PieSlice(50, 60, 0, 359, 3);
+    chart.SetColor(screen::lightBlue);
+    chart.SetFillStyle(1, screen::red);
+    chart.PutPixel(5, 6, screen::green);  // its own colour; the drawing colour stays
+    chart.OutTextXY(10, 20, "Ж");
+    chart.PieSlice(100, 120, 0, 359, 3);
+    EXPECT_EQ(chart.Calls(), (std::vector<DrawCall>{
+                                 LineCall(1, 2, 1, 9, 15),
+                                 DiscCall(50, 60, 3, 15, 15),
+                                 testing_support::PixelCall(5, 6, 2),
+                                 TextCall(10, 20, 9, "Ж"),
+                                 DiscCall(100, 120, 3, 9, 4),
+                             }));
+    const screen::Surface& picture = chart.Picture();
+    const struct {
+        int x, y, colour;
+    } pixels[] = {{1, 2, 15}, {1, 9, 15}, {50, 60, 15}, {47, 60, 15}, {5, 6, 2},
+                  {10, 20, 9}, {100, 120, 4}, {97, 120, 9}, {0, 0, 0}};
+    for (const auto& p : pixels) EXPECT_EQ(picture.At(p.x, p.y), p.colour) << p.x << "," << p.y;
+}
 
 // Pictures the encoder meets: many colours and text, one colour all over,
 // random noise (nothing repeats), a chart.
@@ -162,7 +141,7 @@ std::vector<std::pair<const char*, screen::Surface>> PngPictures() {
         for (int x = 0; x < 640; ++x) noise.Plot(x, y, static_cast<int>(random() % 16));
     }
     pictures.emplace_back("noise", noise);
-    pictures.emplace_back("chart", Replay(ProbeChart()));
+    pictures.emplace_back("chart", Drawn(ProbeChart()));
     return pictures;
 }
 
@@ -171,11 +150,11 @@ TEST(PngWriter, DecodesToTheSurfacePixelForPixel) {
     for (const screen::Rgb& rgb : screen::kPalette) palette += {char(rgb.red), char(rgb.green), char(rgb.blue)};
     for (const auto& [name, surface] : PngPictures()) {
         SCOPED_TRACE(name);
-        const DecodedPng png = DecodePng(screen::EncodePng(surface));
-        ASSERT_TRUE(png.valid);
-        EXPECT_EQ(png.pixels, surface.Pixels());
-        EXPECT_EQ(png.palette, palette);
-        EXPECT_EQ(png.palette.substr(9 * 3, 3), "\x55\x55\xFF");
+        const auto png = DecodePng(screen::EncodePng(surface));
+        ASSERT_TRUE(png);
+        EXPECT_EQ(png->pixels, surface.Pixels());
+        EXPECT_EQ(png->palette, palette);
+        EXPECT_EQ(png->palette.substr(9 * 3, 3), "\x55\x55\xFF");
     }
 }
 
@@ -220,6 +199,71 @@ TEST(ReplaceFile, ReplacesWholeOrLeavesEverythingAsItWas) {
     EXPECT_NE(screen::ReplaceFile(taken, "new"), "");
     EXPECT_EQ(ReadFile(taken / "inside"), "kept");
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"chart.svg", "taken.png"}));
+
+    // A symbolic link under the temporary name is not written through.
+    const fs::path victim = folder.path() / "victim";
+    std::ofstream(victim) << "kept";
+    fs::create_symlink(victim, TemporaryName(chart, ::getpid()));
+    EXPECT_NE(screen::ReplaceFile(chart, "newer"), "");
+    EXPECT_EQ(ReadFile(victim), "kept");
+    EXPECT_EQ(ReadFile(chart), "new contents");
+}
+
+int EndCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
+
+// A signal that ends the program arrives while a file is written: a child
+// process makes a FIFO under the temporary name and replaces the file with
+// more than the FIFO holds, so its write waits for this process to read; the
+// signal is sent once the first bytes arrive. It must act only once the file
+// is in place.
+TEST(ReplaceFile, AnEndingSignalActsOnlyOnceTheFileIsInPlace) {
+    constexpr std::size_t kBytes = 1 << 20;
+    const struct {
+        int signal;
+        int endCode;  // SIGINT is the Break: exit code 255
+    } cases[] = {{SIGTERM, 128 + SIGTERM}, {SIGINT, 255}};
+    for (const auto& c : cases) {
+        TemporaryFolder folder;
+        const fs::path target = folder.path() / "chart.svg";
+        // The child says when the FIFO is made; its end closes when it ends.
+        int alive[2];
+        ASSERT_EQ(::pipe(alive), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(alive[0]);
+            ::dup2(::open("/dev/null", O_WRONLY), STDOUT_FILENO);  // where the "^C" goes
+            if (::mkfifo(TemporaryName(target, ::getpid()).c_str(), 0600) != 0) _exit(100);
+            screen::InstallFaultHandlers();
+            (void)!::write(alive[1], "r", 1);
+            screen::ReplaceFile(target, std::string(kBytes, 'x'));
+            _exit(0);
+        }
+        ::close(alive[1]);
+        char byte = 0;
+        int fifo = -1;
+        if (::read(alive[0], &byte, 1) == 1) {
+            fifo = ::open(TemporaryName(target, child).c_str(), O_RDONLY | O_NONBLOCK);
+        }
+        // The first bytes in the FIFO, or the child gone without writing there.
+        pollfd ready[2] = {{fifo, POLLIN, 0}, {alive[0], POLLIN, 0}};
+        const bool writing = fifo >= 0 && ::poll(ready, 2, -1) > 0 && (ready[0].revents & POLLIN);
+        ::kill(child, writing ? c.signal : SIGKILL);
+        std::size_t received = 0;
+        if (writing) {
+            ::fcntl(fifo, F_SETFL, 0);
+            char buffer[65536];
+            for (ssize_t got; (got = ::read(fifo, buffer, sizeof buffer)) > 0;) received += got;
+        }
+        if (fifo >= 0) ::close(fifo);
+        ::close(alive[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(writing) << "the child did not write through the FIFO: " << EndCode(status);
+        EXPECT_EQ(EndCode(status), c.endCode) << c.signal;
+        EXPECT_EQ(received, kBytes) << c.signal;
+        EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"chart.svg"})) << c.signal;
+    }
 }
 
 TEST(Graph, ScreenSizeIsKnownWithoutTheSurface) {
@@ -236,10 +280,10 @@ TEST(GraphRun, SavesTheChartAsDrawnInBothFormats) {
     EXPECT_EQ(run.errors, "");
     ASSERT_TRUE(run.svgWritten);
     EXPECT_EQ(run.calls, ProbeChart());
-    const DecodedPng picture = DecodePng(ReadFile(png));
-    ASSERT_TRUE(picture.valid);
-    EXPECT_EQ(picture.pixels, Replay(ProbeChart()).Pixels());
-    const auto at = [&](int x, int y) { return picture.pixels[y * 640 + x]; };
+    const auto picture = DecodePng(ReadFile(png));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->pixels, Drawn(ProbeChart()).Pixels());
+    const auto at = [&](int x, int y) { return picture->pixels[y * 640 + x]; };
     EXPECT_EQ(at(5, 6), 2);
     EXPECT_EQ(at(100, 120), 4);
     EXPECT_EQ(at(97, 120), 15);
@@ -274,6 +318,28 @@ TEST(GraphRun, AFileThatCannotBeWrittenIsNamedAndEndsWithCode1) {
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"taken.svg"}));
 }
 
+TEST(GraphRun, AWriteThatFailsPartwayKeepsTheOldFileAndLeavesNoTemporary) {
+    const struct {
+        const char* name;
+        const char* input;
+        int exitCode;  // 200: the run-time error keeps its code
+    } cases[] = {{"chart.svg", "1\n", 1}, {"chart.png", "1\n", 1}, {"chart.png", "3\n0\n", 200}};
+    for (const auto& c : cases) {
+        TemporaryFolder folder;
+        const fs::path path = folder.path() / c.name;
+        std::ofstream(path) << "the old chart";
+        testing_support::ProgramRun run;
+        {
+            const FileSizeLimit limit(100);
+            run = testing_support::RunProgramWithArgs("screen_probe", c.input, {"--save", path});
+        }
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.name << " " << c.input << run.errors;
+        EXPECT_NE(run.errors.find("«" + path.string() + "»"), std::string::npos) << run.errors;
+        EXPECT_EQ(ReadFile(path), "the old chart") << c.name;
+        EXPECT_EQ(folder.Entries(), (std::vector<std::string>{c.name})) << c.name;
+    }
+}
+
 TEST(GraphRun, ARunTimeErrorWithTheChartOpenStillSavesIt) {
     TemporaryFolder folder;
     const fs::path png = folder.path() / "chart.png";
@@ -282,9 +348,9 @@ TEST(GraphRun, ARunTimeErrorWithTheChartOpenStillSavesIt) {
     EXPECT_EQ(run.output.rfind("рисую\nRuntime error 200 at ", 0), 0u) << run.output;
     ASSERT_TRUE(run.svgWritten);
     EXPECT_EQ(run.calls, ProbeChart());
-    const DecodedPng picture = DecodePng(ReadFile(png));
-    ASSERT_TRUE(picture.valid);
-    EXPECT_EQ(picture.pixels, Replay(ProbeChart()).Pixels());
+    const auto picture = DecodePng(ReadFile(png));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->pixels, Drawn(ProbeChart()).Pixels());
 }
 
 }  // namespace

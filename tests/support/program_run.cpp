@@ -12,12 +12,11 @@
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string_view>
 
 #include "surface.h"
+#include "test_files.h"
 
 namespace testing_support {
 namespace {
@@ -111,13 +110,6 @@ ProgramRun Run(const std::string& program, const std::string& input,
     return run;
 }
 
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::string XmlUnescape(std::string_view text) {
     static const std::pair<std::string_view, char> kEntities[] = {
         {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
@@ -179,17 +171,14 @@ int Colour(const Attributes& attributes, std::string_view name) {
 
 ProgramRun RunProgram(const std::string& program, const std::string& input,
                       const std::vector<std::string>& extraArgs, int timeLimitSeconds) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "practicum-run-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) return ProgramRun{};
-    const std::filesystem::path folder = pattern;
-    const std::filesystem::path svg = folder / "chart.svg";
+    const TemporaryFolder folder;
+    if (folder.path().empty()) return ProgramRun{};
+    const std::filesystem::path svg = folder.path() / "chart.svg";
     std::vector<std::string> args = {"--save", svg.string()};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     ProgramRun run = Run(program, input, args, timeLimitSeconds);
     run.svgWritten = std::filesystem::exists(svg);
     if (run.svgWritten) run.calls = ParseSvgCalls(ReadFile(svg));
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
     return run;
 }
 

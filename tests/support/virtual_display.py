@@ -1,9 +1,10 @@
 """What the tests on a virtual X server share: an Xvfb server on a display
-number it picks itself, the X tools run on it, and patient polling that fails
-only when something hangs."""
+number it picks itself, the X tools run on it, a saved PNG read back as RGB,
+and patient polling that fails only when something hangs."""
 
 import os
 import select
+import shutil
 import subprocess
 import sys
 import time
@@ -25,6 +26,22 @@ def check(condition, message):
 def skip(reason):
     print("skipped: " + reason)
     sys.exit(SKIP)
+
+
+def require_tools(*tools):
+    """Skips the test when one of the programs is not installed."""
+    for tool in tools:
+        if shutil.which(tool) is None:
+            skip(tool + " is not installed")
+
+
+def rgb_of_png(path, width, height):
+    """The pixels of a saved PNG as RGB bytes, row by row (ImageMagick's
+    convert decodes it); fails unless it is width x height."""
+    done = subprocess.run(["convert", str(path), "-depth", "8", "rgb:-"], capture_output=True,
+                          check=True, timeout=PATIENCE_SECONDS)
+    check(len(done.stdout) == width * height * 3, "the saved PNG is not %d x %d" % (width, height))
+    return done.stdout
 
 
 def wait_until(what, probe, interval=0.1):

@@ -14,7 +14,6 @@ Exit code 77 (reported by ctest as skipped) when Xvfb, xterm or ImageMagick
 is missing, or when Xvfb cannot start.
 """
 
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -22,20 +21,13 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
 from virtual_display import (PATIENCE_SECONDS, Failure, VirtualDisplay, check,  # noqa: E402
-                             skip, wait_until)
+                             require_tools, rgb_of_png, wait_until)
 
 WIDTH, HEIGHT = 640, 480
 # A sixel register holds percentages: a colour comes back within this much.
 COLOUR_TOLERANCE = 3
 # Room for the chart: 120 x 40 cells of the 6 x 13 font are 720 x 520 pixels.
 XTERM_GEOMETRY = "120x40"
-
-
-def rgb_of_png(path):
-    done = subprocess.run(["convert", str(path), "-depth", "8", "rgb:-"], capture_output=True,
-                          check=True)
-    check(len(done.stdout) == WIDTH * HEIGHT * 3, "the saved PNG is not 640 x 480")
-    return done.stdout
 
 
 def palette_of(chart):
@@ -74,9 +66,7 @@ def find_chart(shot, width, height, chart):
 
 def main():
     bin_dir, example, program = Path(sys.argv[1]), Path(sys.argv[2]), sys.argv[3]
-    for tool in ("Xvfb", "xterm", "xdotool", "import", "convert"):
-        if shutil.which(tool) is None:
-            skip(tool + " is not installed")
+    require_tools("Xvfb", "xterm", "xdotool", "import", "convert")
     with VirtualDisplay("1024x768x24") as display, tempfile.TemporaryDirectory() as workdir:
         workdir = Path(workdir)
         saved = workdir / "saved.png"
@@ -84,7 +74,7 @@ def main():
                               stdin=example.open("rb"), capture_output=True, env=display.environment(),
                               timeout=PATIENCE_SECONDS)
         check(done.returncode == 0 and saved.exists(), "--save run failed: %r" % (done,))
-        chart = rgb_of_png(saved)
+        chart = rgb_of_png(saved, WIDTH, HEIGHT)
         status = workdir / "status"
         # No window for the program: its chart goes to the terminal. xterm
         # stays open after it, to be photographed once more.

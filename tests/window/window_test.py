@@ -13,7 +13,8 @@ Usage: window_test.py BIN_DIR EXAMPLES_DIR CASE PROGRAM
   CASE terminal   input typed at a terminal, the key pressed there too
   CASE error      a run-time error while the window is open
   CASE nodisplay  no usable display: the first drawing call fails
-Exit code 77 (reported by ctest as skipped) when Xvfb cannot start.
+Exit code 77 (reported by ctest as skipped) when Xvfb cannot start, or when
+xdotool or ImageMagick is missing.
 """
 
 import ctypes
@@ -29,7 +30,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
 from virtual_display import (PATIENCE_SECONDS, Failure, VirtualDisplay, check,  # noqa: E402
-                             wait_until)
+                             require_tools, rgb_of_png, wait_until)
 
 WIDTH, HEIGHT = 640, 480
 # 1600 x 1200 fits the surface twice (2.5 times) in each direction.
@@ -118,12 +119,7 @@ def saved_chart(program, input_text, env, workdir):
     png.unlink(missing_ok=True)
     done = subprocess.run([str(BIN / program), "--save", str(png)], input=input_text.encode(),
                           env=env, capture_output=True, timeout=PATIENCE_SECONDS)
-    pixels = None
-    if png.exists():
-        converted = subprocess.run(["convert", str(png), "-depth", "8", "rgb:-"],
-                                   capture_output=True, check=True)
-        pixels = converted.stdout
-        check(len(pixels) == WIDTH * HEIGHT * 3, "the saved PNG is not 640 x 480")
+    pixels = rgb_of_png(png, WIDTH, HEIGHT) if png.exists() else None
     return pixels, done.returncode, done.stdout.decode()
 
 
@@ -348,6 +344,9 @@ def main():
         if case == "nodisplay":
             run_no_display(program)
         else:
+            # The windows are found and driven with xdotool, photographed with
+            # ImageMagick's import and the saved PNG decoded by its convert.
+            require_tools("xdotool", "import", "convert")
             with WindowDisplay() as display, tempfile.TemporaryDirectory() as workdir:
                 try:
                     CASES[case](display, program, Path(workdir))
