@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "font_table.h"
@@ -106,7 +107,30 @@ std::vector<char32_t> DecodeUtf8(std::string_view text) {
     return codePoints;
 }
 
-Surface::Surface() : packed_(kPackedRowBytes * kSurfaceHeight, 0) {}
+namespace {
+
+constexpr std::size_t kPackedBytes = std::size_t{kPackedRowBytes} * kSurfaceHeight;
+
+std::uint8_t* Allocated(void* bytes) {
+    if (bytes == nullptr) throw std::bad_alloc();
+    return static_cast<std::uint8_t*>(bytes);
+}
+
+}  // namespace
+
+Surface::Surface() : packed_(Allocated(std::calloc(kPackedBytes, 1))) {}
+
+Surface::Surface(const Surface& other) : packed_(Allocated(std::malloc(kPackedBytes))) {
+    std::memcpy(packed_.get(), other.packed_.get(), kPackedBytes);
+}
+
+Surface& Surface::operator=(const Surface& other) {
+    if (this != &other) {
+        if (!packed_) packed_.reset(Allocated(std::malloc(kPackedBytes)));
+        std::memcpy(packed_.get(), other.packed_.get(), kPackedBytes);
+    }
+    return *this;
+}
 
 int Surface::At(int x, int y) const {
     if (x < 0 || y < 0 || x >= kSurfaceWidth || y >= kSurfaceHeight) return 0;
@@ -116,7 +140,7 @@ int Surface::At(int x, int y) const {
 
 std::vector<std::uint8_t> Surface::Pixels() const {
     std::vector<std::uint8_t> pixels(kSurfaceWidth * kSurfaceHeight);
-    for (std::size_t i = 0; i < packed_.size(); ++i) {
+    for (std::size_t i = 0; i < kPackedBytes; ++i) {
         pixels[2 * i] = packed_[i] >> 4;
         pixels[2 * i + 1] = packed_[i] & 0x0F;
     }
@@ -169,7 +193,7 @@ void Surface::DrawRow(int y, int left, int right, int colour) {
     if ((right & 1) == 0 && right >= left) PlotInside(right--, y, colour);
     if (left > right) return;
     const unsigned index = static_cast<unsigned>(colour) % kPaletteSize;
-    std::uint8_t* row = packed_.data() + y * kPackedRowBytes;
+    std::uint8_t* row = packed_.get() + y * kPackedRowBytes;
     std::fill(row + left / 2, row + right / 2 + 1, static_cast<std::uint8_t>(index << 4 | index));
 }
 
@@ -206,7 +230,7 @@ void Surface::DrawText(int x, int y, std::string_view utf8, int colour) {
                 // In memory order: the first byte holds the top nibbles.
                 const std::uint64_t mask = __builtin_bswap64(
                     (std::uint64_t{kRowNibbles[rows[row]]} << 32) >> (4 * (cellX & 1)));
-                std::uint8_t* bytes = packed_.data() + (y + row) * kPackedRowBytes + cellX / 2;
+                std::uint8_t* bytes = packed_.get() + (y + row) * kPackedRowBytes + cellX / 2;
                 std::uint64_t word;
                 std::memcpy(&word, bytes, 8);
                 word = (word & ~mask) | (fill & mask);

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <array>
+#include <cstdlib>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +42,10 @@ const std::uint8_t* GlyphRows(char32_t codePoint);
 class Surface {
 public:
     Surface();
+    Surface(const Surface& other);
+    Surface& operator=(const Surface& other);
+    Surface(Surface&&) = default;
+    Surface& operator=(Surface&&) = default;
 
     // The colour at (x, y); 0 (black) outside the image.
     int At(int x, int y) const;
@@ -47,7 +53,7 @@ public:
     std::vector<std::uint8_t> Pixels() const;
     // Row y (0 <= y < 480), two pixels a byte, the left one in the high four
     // bits.
-    const std::uint8_t* PackedRow(int y) const { return packed_.data() + y * kPackedRowBytes; }
+    const std::uint8_t* PackedRow(int y) const { return packed_.get() + y * kPackedRowBytes; }
 
     // Sets one pixel; a point outside the image is ignored. Every primitive
     // draws through this one, so clipping lives only here.
@@ -76,7 +82,12 @@ private:
                             : static_cast<std::uint8_t>((pair & 0x0F) | index << 4);
     }
 
-    std::vector<std::uint8_t> packed_;
+    struct Free {
+        void operator()(std::uint8_t* bytes) const { std::free(bytes); }
+    };
+    // kPackedRowBytes a row; from calloc, whose fresh pages come zeroed (a
+    // blank image) without a pass over them.
+    std::unique_ptr<std::uint8_t[], Free> packed_;
 };
 
 // The code points of a UTF-8 string; a malformed or truncated sequence gives
