@@ -18,7 +18,7 @@ constexpr std::size_t kMaxMatch = 258;
 constexpr std::size_t kMaxStored = 65535;
 // Tokens per block: bounds the token buffer and lets the codes follow the
 // picture's parts.
-constexpr std::size_t kBlockTokens = 16384;
+constexpr std::size_t kBlockTokens = 4096;
 constexpr std::uint32_t kAdlerModulus = 65521;
 // The most bytes whose sums cannot overflow 32 bits before the modulo.
 constexpr std::size_t kAdlerBlock = 5552;

@@ -1,5 +1,5 @@
-// PNG encoding of the surface: signature, IHDR, PLTE, one IDAT of
-// unfiltered 4-bit rows in a zlib stream of our own, IEND.
+// PNG encoding of the surface: signature, IHDR, PLTE, one IDAT of the
+// surface's own unfiltered 4-bit scanlines in a zlib stream of our own, IEND.
 #include "png_writer.h"
 
 #include <array>
@@ -14,7 +14,6 @@ namespace {
 constexpr std::string_view kSignature = "\x89PNG\r\n\x1a\n";
 constexpr int kBitDepth = 4;
 constexpr int kIndexedColour = 3;
-constexpr int kRowBytes = 1 + kPackedRowBytes;  // filter byte, two pixels a byte
 
 // The CRC-32 of PNG chunks (reflected polynomial 0xEDB88320), a byte at a
 // time from a table made at compile time.
@@ -60,18 +59,6 @@ std::string Palette() {
     return data;
 }
 
-// The rows as PNG filters them, each with filter type 0 (none): the
-// surface already packs them as PNG does.
-std::string Scanlines(const Surface& picture) {
-    std::string raw;
-    raw.reserve(static_cast<std::size_t>(kRowBytes) * kSurfaceHeight);
-    for (int y = 0; y < kSurfaceHeight; ++y) {
-        raw += '\0';
-        raw.append(reinterpret_cast<const char*>(picture.PackedRow(y)), kPackedRowBytes);
-    }
-    return raw;
-}
-
 }  // namespace
 
 std::uint32_t Crc32(std::string_view bytes) {
@@ -84,7 +71,7 @@ std::string EncodePng(const Surface& picture) {
     std::string png(kSignature);
     AppendChunk(png, "IHDR", Header());
     AppendChunk(png, "PLTE", Palette());
-    AppendChunk(png, "IDAT", ZlibCompress(Scanlines(picture), kRowBytes));
+    AppendChunk(png, "IDAT", ZlibCompress(picture.Scanlines(), kScanlineBytes));
     AppendChunk(png, "IEND", "");
     return png;
 }

@@ -109,7 +109,7 @@ std::vector<char32_t> DecodeUtf8(std::string_view text) {
 
 namespace {
 
-constexpr std::size_t kPackedBytes = std::size_t{kPackedRowBytes} * kSurfaceHeight;
+constexpr std::size_t kPackedBytes = std::size_t{kScanlineBytes} * kSurfaceHeight;
 
 std::uint8_t* Allocated(void* bytes) {
     if (bytes == nullptr) throw std::bad_alloc();
@@ -134,15 +134,19 @@ Surface& Surface::operator=(const Surface& other) {
 
 int Surface::At(int x, int y) const {
     if (x < 0 || y < 0 || x >= kSurfaceWidth || y >= kSurfaceHeight) return 0;
-    const std::uint8_t pair = packed_[y * kPackedRowBytes + x / 2];
+    const std::uint8_t pair = PackedRow(y)[x / 2];
     return (x & 1) != 0 ? pair & 0x0F : pair >> 4;
 }
 
 std::vector<std::uint8_t> Surface::Pixels() const {
     std::vector<std::uint8_t> pixels(kSurfaceWidth * kSurfaceHeight);
-    for (std::size_t i = 0; i < kPackedBytes; ++i) {
-        pixels[2 * i] = packed_[i] >> 4;
-        pixels[2 * i + 1] = packed_[i] & 0x0F;
+    std::uint8_t* pixel = pixels.data();
+    for (int y = 0; y < kSurfaceHeight; ++y) {
+        const std::uint8_t* row = PackedRow(y);
+        for (int i = 0; i < kPackedRowBytes; ++i) {
+            *pixel++ = row[i] >> 4;
+            *pixel++ = row[i] & 0x0F;
+        }
     }
     return pixels;
 }
@@ -193,7 +197,7 @@ void Surface::DrawRow(int y, int left, int right, int colour) {
     if ((right & 1) == 0 && right >= left) PlotInside(right--, y, colour);
     if (left > right) return;
     const unsigned index = static_cast<unsigned>(colour) % kPaletteSize;
-    std::uint8_t* row = packed_.get() + y * kPackedRowBytes;
+    std::uint8_t* row = packed_.get() + y * kScanlineBytes + 1;
     std::fill(row + left / 2, row + right / 2 + 1, static_cast<std::uint8_t>(index << 4 | index));
 }
 
@@ -230,7 +234,7 @@ void Surface::DrawText(int x, int y, std::string_view utf8, int colour) {
                 // In memory order: the first byte holds the top nibbles.
                 const std::uint64_t mask = __builtin_bswap64(
                     (std::uint64_t{kRowNibbles[rows[row]]} << 32) >> (4 * (cellX & 1)));
-                std::uint8_t* bytes = packed_.get() + (y + row) * kPackedRowBytes + cellX / 2;
+                std::uint8_t* bytes = packed_.get() + (y + row) * kScanlineBytes + 1 + cellX / 2;
                 std::uint64_t word;
                 std::memcpy(&word, bytes, 8);
                 word = (word & ~mask) | (fill & mask);

@@ -1,7 +1,8 @@
 // The picture behind the graphics surface: a 640 x 480 image of palette
 // indexes with the primitives the charts use (pixel, line, 8 x 8 text, disc),
 // all clipped to the image, and the default 16-colour palette. The image is
-// held as PNG packs it, two pixels a byte (150 KB).
+// held as PNG's unfiltered scanlines: each row a filter byte 0, then two
+// pixels a byte (150 KB).
 #pragma once
 
 #include <array>
@@ -19,6 +20,7 @@ inline constexpr int kSurfaceHeight = 480;
 inline constexpr int kGlyphSize = 8;
 inline constexpr int kPaletteSize = 16;
 inline constexpr int kPackedRowBytes = kSurfaceWidth / 2;
+inline constexpr int kScanlineBytes = 1 + kPackedRowBytes;  // the filter byte, then the row
 
 struct Rgb {
     std::uint8_t red, green, blue;
@@ -53,7 +55,12 @@ public:
     std::vector<std::uint8_t> Pixels() const;
     // Row y (0 <= y < 480), two pixels a byte, the left one in the high four
     // bits.
-    const std::uint8_t* PackedRow(int y) const { return packed_.get() + y * kPackedRowBytes; }
+    const std::uint8_t* PackedRow(int y) const { return packed_.get() + y * kScanlineBytes + 1; }
+    // The whole image as PNG's scanlines, each kScanlineBytes long: a filter
+    // byte 0 (none), then the packed row.
+    std::string_view Scanlines() const {
+        return {reinterpret_cast<const char*>(packed_.get()), std::size_t{kScanlineBytes} * kSurfaceHeight};
+    }
 
     // Sets one pixel; a point outside the image is ignored. Every primitive
     // draws through this one, so clipping lives only here.
@@ -76,7 +83,7 @@ private:
     void DrawRow(int y, int left, int right, int colour);
     // Plot for a point known to lie in the image.
     void PlotInside(int x, int y, int colour) {
-        std::uint8_t& pair = packed_[y * kPackedRowBytes + x / 2];
+        std::uint8_t& pair = packed_[y * kScanlineBytes + 1 + x / 2];
         const unsigned index = static_cast<unsigned>(colour) % kPaletteSize;
         pair = (x & 1) != 0 ? static_cast<std::uint8_t>((pair & 0xF0) | index)
                             : static_cast<std::uint8_t>((pair & 0x0F) | index << 4);
@@ -85,8 +92,8 @@ private:
     struct Free {
         void operator()(std::uint8_t* bytes) const { std::free(bytes); }
     };
-    // kPackedRowBytes a row; from calloc, whose fresh pages come zeroed (a
-    // blank image) without a pass over them.
+    // The scanlines; from calloc, whose fresh pages come zeroed (a blank
+    // image, every filter byte 0) without a pass over them.
     std::unique_ptr<std::uint8_t[], Free> packed_;
 };
 
