@@ -1,6 +1,8 @@
 // The 640 x 480 palette image and its primitives.
 #include "surface.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -111,22 +113,29 @@ namespace {
 
 constexpr std::size_t kPackedBytes = std::size_t{kScanlineBytes} * kSurfaceHeight;
 
-std::uint8_t* Allocated(void* bytes) {
-    if (bytes == nullptr) throw std::bad_alloc();
+// Pages of the image's own, mapped and made present in one call: zero (a
+// blank image, every filter byte 0), and not faulted in one at a time as
+// drawing first reads and then writes them.
+std::uint8_t* MappedImage() {
+    void* bytes = ::mmap(nullptr, kPackedBytes, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (bytes == MAP_FAILED) throw std::bad_alloc();
     return static_cast<std::uint8_t*>(bytes);
 }
 
 }  // namespace
 
-Surface::Surface() : packed_(Allocated(std::calloc(kPackedBytes, 1))) {}
+void Surface::Unmap::operator()(std::uint8_t* bytes) const { ::munmap(bytes, kPackedBytes); }
 
-Surface::Surface(const Surface& other) : packed_(Allocated(std::malloc(kPackedBytes))) {
+Surface::Surface() : packed_(MappedImage()) {}
+
+Surface::Surface(const Surface& other) : packed_(MappedImage()) {
     std::memcpy(packed_.get(), other.packed_.get(), kPackedBytes);
 }
 
 Surface& Surface::operator=(const Surface& other) {
     if (this != &other) {
-        if (!packed_) packed_.reset(Allocated(std::malloc(kPackedBytes)));
+        if (!packed_) packed_.reset(MappedImage());
         std::memcpy(packed_.get(), other.packed_.get(), kPackedBytes);
     }
     return *this;

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <array>
-#include <cstdlib>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -89,12 +88,11 @@ private:
                             : static_cast<std::uint8_t>((pair & 0x0F) | index << 4);
     }
 
-    struct Free {
-        void operator()(std::uint8_t* bytes) const { std::free(bytes); }
+    struct Unmap {
+        void operator()(std::uint8_t* bytes) const;
     };
-    // The scanlines; from calloc, whose fresh pages come zeroed (a blank
-    // image, every filter byte 0) without a pass over them.
-    std::unique_ptr<std::uint8_t[], Free> packed_;
+    // The scanlines, in pages mapped for them alone.
+    std::unique_ptr<std::uint8_t[], Unmap> packed_;
 };
 
 // The code points of a UTF-8 string; a malformed or truncated sequence gives
