@@ -95,18 +95,27 @@ std::size_t MatchLength(const unsigned char* data, std::size_t at, std::size_t d
     return length;
 }
 
+// Writes into out from its current end; room is made by Reserve, and Finish
+// cuts out to what was written.
 class BitWriter {
 public:
-    explicit BitWriter(std::string& out) : out_(out) {}
+    explicit BitWriter(std::string& out) : out_(out), used_(out.size()) {}
+
+    // Room for at least `bytes` more bytes of output.
+    void Reserve(std::size_t bytes) {
+        const std::size_t needed = used_ + bytes + 8;  // Put stores eight bytes at a time
+        if (out_.size() < needed) out_.resize(std::max(needed, 2 * out_.size()));
+    }
 
     // The low `count` bits of value (count <= 32).
     void Put(std::uint32_t value, int count) {
         bits_ |= static_cast<std::uint64_t>(value) << count_;
         count_ += count;
         if (count_ >= 32) {
-            const char word[4] = {static_cast<char>(bits_), static_cast<char>(bits_ >> 8),
-                                  static_cast<char>(bits_ >> 16), static_cast<char>(bits_ >> 24)};
-            out_.append(word, 4);
+            // Little-endian: the low four bytes are the next 32 bits.
+            const std::uint64_t word = bits_;
+            std::memcpy(out_.data() + used_, &word, 8);
+            used_ += 4;
             bits_ >>= 32;
             count_ -= 32;
         }
@@ -114,22 +123,31 @@ public:
 
     // Pads with zero bits to a whole byte and writes out what is held.
     void Align() {
-        while (count_ > 0) {
-            out_ += static_cast<char>(bits_ & 0xFF);
+        Reserve(8);
+        for (; count_ > 0; count_ -= 8) {
+            out_[used_++] = static_cast<char>(bits_ & 0xFF);
             bits_ >>= 8;
-            count_ = std::max(0, count_ - 8);
         }
         bits_ = 0;
+        count_ = 0;
     }
 
     // Bytes as they are, from a byte boundary.
     void PutBytes(std::string_view bytes) {
         Align();
-        out_.append(bytes);
+        Reserve(bytes.size());
+        std::memcpy(out_.data() + used_, bytes.data(), bytes.size());
+        used_ += bytes.size();
+    }
+
+    void Finish() {
+        Align();
+        out_.resize(used_);
     }
 
 private:
     std::string& out_;
+    std::size_t used_;
     std::uint64_t bits_ = 0;
     int count_ = 0;
 };
@@ -302,6 +320,8 @@ public:
             return;
         }
 
+        // The header, then at most 15 + 5 + 15 + 13 bits a token.
+        bits_.Reserve(1024 + 6 * tokens.size());
         bits_.Put(last ? 1 : 0, 1);
         bits_.Put(2, 2);  // dynamic Huffman codes
         bits_.Put(static_cast<std::uint32_t>(literalCount - 257), 5);
@@ -321,11 +341,15 @@ public:
             const std::size_t distance = token & 0xFFFF;
             const int lengthIndex = LengthIndex(length);
             const int distanceIndex = DistanceIndex(distance);
-            bits_.Put(literals.codes[257 + lengthIndex], literals.lengths[257 + lengthIndex]);
-            bits_.Put(static_cast<std::uint32_t>(length - kLengthBase[lengthIndex]), kLengthExtra[lengthIndex]);
-            bits_.Put(distances.codes[distanceIndex], distances.lengths[distanceIndex]);
-            bits_.Put(static_cast<std::uint32_t>(distance - kDistanceBase[distanceIndex]),
-                      kDistanceExtra[distanceIndex]);
+            // Each code with its extra bits after it, in one Put.
+            const int lengthBits = literals.lengths[257 + lengthIndex];
+            bits_.Put(literals.codes[257 + lengthIndex] |
+                          static_cast<std::uint32_t>(length - kLengthBase[lengthIndex]) << lengthBits,
+                      lengthBits + kLengthExtra[lengthIndex]);
+            const int distanceBits = distances.lengths[distanceIndex];
+            bits_.Put(distances.codes[distanceIndex] |
+                          static_cast<std::uint32_t>(distance - kDistanceBase[distanceIndex]) << distanceBits,
+                      distanceBits + kDistanceExtra[distanceIndex]);
         }
         bits_.Put(literals.codes[kEndOfBlock], literals.lengths[kEndOfBlock]);
     }
@@ -336,6 +360,7 @@ private:
         do {
             const std::size_t size = std::min(end - begin, kMaxStored);
             const bool final = last && begin + size == end;
+            bits_.Reserve(8);
             bits_.Put(final ? 1 : 0, 1);
             bits_.Put(0, 2);  // stored
             bits_.Align();
@@ -427,7 +452,7 @@ std::string ZlibCompress(std::string_view bytes, std::size_t rowBytes) {
             blockBegin = at;
         }
     }
-    bits.Align();
+    bits.Finish();
     const std::uint32_t adler = Adler32(bytes);
     for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((adler >> shift) & 0xFF);
     return out;
