@@ -3,7 +3,7 @@
 BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build test demo install package clean
+.PHONY: all deps build test demo install package clean mutants
 
 all: build
 
@@ -31,7 +31,14 @@ package: build
 	@cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) out
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(MUTANTS_BUILD) out
+
+# Each fault of tests/mutants/ put into a copy of the tree, built in Release
+# and run through the test suite (not part of make test): lists the faults
+# the suite does not catch; the last line reads "N mutants, M survived".
+MUTANTS_BUILD := build-mutants
+mutants: deps
+	@scripts/mutants
 
 # The benchmarks in their own Release build folder: whole runs of the five
 # programs against the floor program, then the microbenchmarks.

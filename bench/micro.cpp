@@ -26,7 +26,7 @@ struct FullTable {
     curvefit::Column X;
     curvefit::Column Y;
     FullTable() {
-        for (int i = 1; i <= curvefit::maxPoints; ++i) {
+        for (int i = 1; i <= curvefit::kMaxPoints; ++i) {
             X[i] = 0.25L * i;
             Y[i] = 3.0L * screen::Exp(1.5L * screen::Ln(X[i])) + 0.01L * (i % 3);
         }
@@ -36,7 +36,7 @@ struct FullTable {
 void FitsOfFullTable(benchmark::State& state) {
     const FullTable table;
     for (auto _ : state) {
-        const curvefit::KindFits fits = curvefit::FitKinds(table.X, table.Y, curvefit::maxPoints);
+        const curvefit::KindFits fits = curvefit::FitKinds(table.X, table.Y, curvefit::kMaxPoints);
         benchmark::DoNotOptimize(curvefit::ChooseKind(fits.S));
     }
 }
@@ -56,7 +56,7 @@ bvpsolve::BvpProblem LargestGridProblem() {
 
 void SweepOfTwentyNodes(benchmark::State& state) {
     const bvpsolve::BvpProblem problem = LargestGridProblem();
-    if (bvpsolve::NodeCount(problem.a, problem.b, problem.h) != bvpsolve::MaxNodes) {
+    if (bvpsolve::NodeCount(problem.a, problem.b, problem.h) != bvpsolve::kMaxNodes) {
         state.SkipWithError("the grid does not have MaxNodes nodes");
         return;
     }
@@ -66,7 +66,7 @@ BENCHMARK(SweepOfTwentyNodes);
 
 // h = 0.125 from 0: MaxSteps steps, the last from x = 6.125 (a run to b takes
 // a step from every node up to b), every x exact in Real.
-constexpr int kSteps = ivpsolve::MaxSteps;
+constexpr int kSteps = ivpsolve::kMaxSteps;
 const Real kStep = 0.125L;
 
 template <Real (*Step)(ivpsolve::SlopeFunction&, Real, Real, Real)>

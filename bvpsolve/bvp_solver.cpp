@@ -9,7 +9,7 @@ namespace bvpsolve {
 
 std::optional<int> NodeCount(Real a, Real b, Real h) {
     const long double t = std::trunc((b - a) / h);
-    if (t < 0.0L || t > MaxNodes - 1) return std::nullopt;
+    if (t < 0.0L || t > kMaxNodes - 1) return std::nullopt;
     return static_cast<int>(t) + 1;
 }
 

@@ -3,23 +3,23 @@
 // the grid, the tridiagonal system and its solution by the sweep method.
 #pragma once
 
-#include <array>
 #include <functional>
 #include <optional>
 
+#include "one_based_array.h"
 #include "real.h"
 
 namespace bvpsolve {
 
 using screen::Real;
 
-// The matrix limits a grid to MaxNodes nodes; the vectors have 50 places.
-constexpr int MaxNodes = 20;
-constexpr int VectorPlaces = 50;
+// The largest grid: the nodes, the vectors and the matrix have room for
+// kMaxNodes nodes.
+constexpr int kMaxNodes = 20;
 
-// Indexed from 1; place 0 is unused.
-using Vector = std::array<Real, VectorPlaces + 1>;
-using Matrix = std::array<std::array<Real, MaxNodes + 1>, MaxNodes + 1>;
+// Node values and the rows and columns of the system, indexed from 1.
+using Vector = charts::OneBasedArray<Real, kMaxNodes>;
+using Matrix = charts::OneBasedArray<Vector, kMaxNodes>;
 
 // A coefficient of the equation as a function of x.
 using Coefficient = std::function<Real(Real x)>;
@@ -42,7 +42,7 @@ struct BvpGrid {
 };
 
 // n = t + 1 with t = (b - a) / h in extended precision truncated toward zero;
-// nothing when n lies outside 1..MaxNodes, however far. h = 0 stops the run
+// nothing when n lies outside 1..kMaxNodes, however far. h = 0 stops the run
 // with error 200 (207 when b = a as well).
 std::optional<int> NodeCount(Real a, Real b, Real h);
 
@@ -60,7 +60,7 @@ void BuildSystem(const BvpProblem& problem, int n, const Vector& X, Matrix& M, V
 void TridiagonalSweep(Matrix M, Vector R, int n, Vector& Y);
 
 // The whole computation: node count, nodes, system and sweep. Nothing when
-// the node count lies outside 1..MaxNodes.
+// the node count lies outside 1..kMaxNodes.
 std::optional<BvpGrid> SolveGrid(const BvpProblem& problem);
 
 }  // namespace bvpsolve

@@ -2,6 +2,7 @@
 // coefficients, solves it by finite differences and shows the grid solution
 // as a table and a chart.
 #include <optional>
+#include <string>
 
 #include "bvp_solver.h"
 #include "console.h"
@@ -11,20 +12,20 @@
 
 namespace {
 
-using bvpsolve::Coefficient;
+using bvpsolve::BvpProblem;
 using bvpsolve::Real;
+
+const std::string kNodeRange = "от 1 до " + std::to_string(bvpsolve::kMaxNodes);
 
 // The grid solution, then the chart; a grid of more nodes than the solver
 // holds, or of fewer than one, is refused before anything is stored.
-void SolveBvp(const Coefficient& P, const Coefficient& G, const Coefficient& F, Real Z0,
-              Real Z1, Real A1, Real V0, Real V1, Real B1, Real a, Real b, Real h) {
-    const bvpsolve::BvpProblem problem{P, G, F, Z0, Z1, A1, V0, V1, B1, a, b, h};
+void SolveBvp(const BvpProblem& problem) {
     const std::optional<bvpsolve::BvpGrid> grid = bvpsolve::SolveGrid(problem);
     if (!grid) {
-        screen::WriteLine("Число узлов сетки должно быть от 1 до 20");
+        screen::WriteLine("Число узлов сетки должно быть " + kNodeRange);
         screen::ExitProgram(2);
     }
-    bvpsolve::ShowSolution(a, b, h, *grid);
+    bvpsolve::ShowSolution(problem.a, problem.b, problem.h, *grid);
 }
 
 // A prompt in two pieces, answered on the next line.
@@ -37,15 +38,15 @@ void WriteSplitPrompt(std::string_view text, std::string_view names) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::string dialogue =
+        "  P, G, F - коэффициенты уравнения y''+P*y'+G*y=F;\n"
+        "  Z0, Z1, A1 - условие Z0*y(a)+Z1*y'(a)=A1;\n"
+        "  V0, V1, B1 - условие V0*y(b)+V1*y'(b)=B1;\n"
+        "  a, b - интервал; h - шаг сетки (" + kNodeRange + " узлов).\n";
     screen::StartProgram(
         argc, argv,
         {"bvpsolve", "Решение краевой задачи для линейного уравнения второго порядка",
-         205,
-         "  P, G, F - коэффициенты уравнения y''+P*y'+G*y=F;\n"
-         "  Z0, Z1, A1 - условие Z0*y(a)+Z1*y'(a)=A1;\n"
-         "  V0, V1, B1 - условие V0*y(b)+V1*y'(b)=B1;\n"
-         "  a, b - интервал; h - шаг сетки (от 1 до 20 узлов).\n",
-         "0 0 2\n1 0 0\n1 0 1\n0 1\n0.25"});
+         205, dialogue, "0 0 2\n1 0 0\n1 0 1\n0 1\n0.25"});
     screen::ClearScreen();
     screen::WriteLine("Введите коэффициенты уравнения: P,G,F");
     const Real P = screen::ReadReal();
@@ -67,9 +68,7 @@ int main(int argc, char** argv) {
 
     // The coefficient functions: constant here, each returns its typed value
     // whatever x is.
-    const Coefficient CoefficientP = [P](Real) { return P; };
-    const Coefficient CoefficientG = [G](Real) { return G; };
-    const Coefficient CoefficientF = [F](Real) { return F; };
-    SolveBvp(CoefficientP, CoefficientG, CoefficientF, Z0, Z1, A1, V0, V1, B1, a, b, h);
+    SolveBvp({[P](Real) { return P; }, [G](Real) { return G; }, [F](Real) { return F; },
+              Z0, Z1, A1, V0, V1, B1, a, b, h});
     return screen::FinishProgram();
 }

@@ -2,52 +2,48 @@
 // the captions, and a two-column table of X and Y with its rulings.
 #include "solution_chart.h"
 
-#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "chart_frame.h"
 #include "console.h"
 #include "format_fixed.h"
 #include "graph.h"
+#include "value_table.h"
 
 namespace bvpsolve {
 namespace {
 
+using charts::ChartFrame;
 using screen::Wrap16;
 
-constexpr int kRowHeight = 25;
-
-// The table's header, one row per node with a ruling under it, and the three
-// column lines down to the last ruling.
+// The table's header, one row per node (X to 2 decimals, Y to 4) and three
+// column lines 75 pixels apart.
 void DrawTable(const ChartFrame& frame, const BvpGrid& grid) {
-    const std::int16_t tableLeft = Wrap16(frame.centreX - 255);
-    const std::int16_t tableMiddle = Wrap16(frame.centreX - 180);
-    const std::int16_t tableRight = Wrap16(frame.centreX - 105);
-    screen::SetColor(screen::lightBlue);
-    screen::Line(tableLeft, frame.top, tableRight, frame.top);
-    screen::OutTextXY(Wrap16(frame.centreX - 240), Wrap16(frame.top + 10), "   X       Y");
-    screen::Line(tableLeft, Wrap16(frame.top + 30), tableRight, Wrap16(frame.top + 30));
-    std::int16_t ry = Wrap16(frame.top + 40);
-    for (int j = 1; j <= grid.n; ++j) {
-        const std::string text =
-            screen::FormatFixed(grid.X[j], 7, 2) + screen::FormatFixed(grid.Y[j], 11, 4);
-        screen::OutTextXY(tableLeft, ry, text);
-        screen::Line(tableLeft, Wrap16(ry + 15), tableRight, Wrap16(ry + 15));
-        ry = Wrap16(ry + kRowHeight);
-    }
-    const std::int16_t columnEnd = Wrap16(frame.top + 30 + kRowHeight * grid.n);
-    for (const std::int16_t x : {tableLeft, tableMiddle, tableRight})
-        screen::Line(x, frame.top, x, columnEnd);
+    charts::TableLayout layout;
+    layout.left = Wrap16(frame.centreX - 255);
+    layout.right = Wrap16(frame.centreX - 105);
+    layout.top = frame.top;
+    layout.headerX = Wrap16(frame.centreX - 240);
+    layout.rowX = layout.left;
+    layout.headerHeight = 30;
+    const std::string_view header[] = {"   X       Y"};
+    std::vector<std::string> rows;
+    for (int j = 1; j <= grid.n; ++j)
+        rows.push_back(screen::FormatFixed(grid.X[j], 7, 2) + screen::FormatFixed(grid.Y[j], 11, 4));
+    const std::int16_t columnLines[] = {layout.left, Wrap16(frame.centreX - 180), layout.right};
+    charts::DrawValueTable(layout, header, rows, columnLines);
 }
 
 }  // namespace
 
 void ShowSolution(Real a, Real b, Real h, const BvpGrid& grid) {
-    ChartFrame frame = OpenChartFrame(a, b);
-    for (int j = 1; j <= grid.n; ++j) WidenDataRange(frame, grid.Y[j]);
-    DrawChartGrid(frame, a, b);
-    DrawChartCaptions(frame, "ВТОРОГО ПОРЯДКА");
-    DrawCurve(frame, a, h, std::span<const Real>(&grid.Y[1], grid.n), screen::green);
+    ChartFrame frame = charts::OpenChartFrame(a, b);
+    for (int j = 1; j <= grid.n; ++j) charts::WidenDataRange(frame, grid.Y[j]);
+    charts::DrawChartGrid(frame, a, b);
+    charts::DrawChartCaptions(frame, "ВТОРОГО ПОРЯДКА");
+    charts::DrawCurve(frame, a, h, grid.Y.First(grid.n), screen::green);
     DrawTable(frame, grid);
     screen::WaitKey();
     screen::CloseGraph();

@@ -3,10 +3,10 @@
 // captions naming the formula, its fitted form and its deviation sum.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 
+#include "column_curve.h"
 #include "fit_table.h"
 #include "plot_area.h"
 
@@ -14,31 +14,18 @@ namespace curvefit {
 
 // The 400 x 300 plot area around the screen centre, its middle row 34 rows
 // above centreY; all arithmetic wraps at 16 bits.
-using FitChartArea = screen::PlotArea;
-FitChartArea FitChartAreaAround(std::int16_t maxX, std::int16_t maxY);
-
-// The data range, started at 1000000 / -1000000 and widened only by strictly
-// smaller or larger values.
-struct FitChartRange {
-    Real xMin = 1.0E6L;
-    Real xMax = -1.0E6L;
-    Real yMin = 1.0E6L;
-    Real yMax = -1.0E6L;
-};
-// The range of points 1..n of the table.
-FitChartRange TableRange(const Column& X, const Column& Y, std::int16_t n);
+charts::PlotArea FitChartAreaAround(std::int16_t maxX, std::int16_t maxY);
 
 // One curve value per pixel column: entry i at x = xMin + i * xPerPixel for
-// i = 0..400 (the rest unused).
-constexpr int curveColumns = 400;
-using CurveSamples = std::array<Real, 601>;
+// i = 0..kCurveColumns.
+constexpr int kCurveColumns = 400;
 // Samples kind k over the x range and widens the y range by the samples.
-CurveSamples SampleCurve(FitChartRange& range, Real xPerPixel, int k, const Column& A,
-                         const Column& B);
+charts::ColumnSamples SampleCurve(charts::DataRange& range, Real xPerPixel, int k,
+                                  const KindArray& A, const KindArray& B);
 
 // Clears the text screen, opens the surface, draws the chart of kind k with
 // its formula text and deviation sum S, waits for a key and closes it.
-void ShowFitChart(const Column& X, const Column& Y, const Column& A, const Column& B,
+void ShowFitChart(const Column& X, const Column& Y, const KindArray& A, const KindArray& B,
                   std::int16_t n, int k, const std::string& text, Real S);
 
 }  // namespace curvefit

@@ -103,10 +103,10 @@ KindFits FitKinds(const Column& X, const Column& Y, std::int16_t n) {
     return fits;
 }
 
-int ChooseKind(const Column& S) {
+int ChooseKind(const KindArray& S) {
     Real smallest = S[1];
     int chosen = 1;
-    for (int k = 2; k <= kindCount; ++k) {
+    for (int k = 2; k <= kKindCount; ++k) {
         if (S[k] < smallest) {
             smallest = S[k];
             chosen = k;

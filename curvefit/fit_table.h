@@ -3,30 +3,24 @@
 // of squared deviations of y, and the choice of the best kind.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
+#include "data_range.h"
+#include "one_based_array.h"
 #include "real.h"
 
 namespace curvefit {
 
 using screen::Real;
 
-// Room for the points of one table.
-constexpr int maxPoints = 50;
-// The formula kinds are numbered 1..kindCount.
-constexpr int kindCount = 7;
+// A column of the table or a work column, entries 1..n (n <= kMaxPoints).
+using charts::Column;
+using charts::kMaxPoints;
 
-// A column of the table, a work column or a per-kind array; indexed from 1
-// like the table, up to maxPoints.
-class Column {
-public:
-    Real& operator[](int i) { return entries_[i - 1]; }
-    const Real& operator[](int i) const { return entries_[i - 1]; }
-
-private:
-    std::array<Real, maxPoints> entries_{};
-};
+// The formula kinds are numbered 1..kKindCount.
+constexpr int kKindCount = 7;
+// A per-kind array: entry k belongs to kind k.
+using KindArray = charts::OneBasedArray<Real, kKindCount>;
 
 // Q = slope * P + intercept through entries 1..n of P and Q by least squares,
 // the normal equations solved by Cramer's rule in negated form. Every partial
@@ -52,15 +46,15 @@ int CountRejected(const Column& X, const Column& Y, std::int16_t n);
 
 // Coefficients a = A[k], b = B[k] and deviation sums S[k] of kinds 1..7.
 struct KindFits {
-    Column A;
-    Column B;
-    Column S;
+    KindArray A;
+    KindArray B;
+    KindArray S;
 };
 // Runs the seven fits in kind order, each followed by its deviation sum. All
 // table values must be positive.
 KindFits FitKinds(const Column& X, const Column& Y, std::int16_t n);
 
 // The kind with the smallest of S[1..7]; on equal sums the lower kind.
-int ChooseKind(const Column& S);
+int ChooseKind(const KindArray& S);
 
 }  // namespace curvefit

@@ -5,8 +5,7 @@
 
 namespace curvefit {
 
-const std::array<std::string_view, kindCount + 1> KindNames = {
-    "",
+const charts::OneBasedArray<std::string_view, kKindCount> KindNames = {
     "Линейная",
     "Степенная",
     "Показательная",
@@ -31,7 +30,7 @@ std::string FormulaText(Real a, Real b, int k) {
     }
 }
 
-Real FormulaValue(Real x, int k, const Column& A, const Column& B) {
+Real FormulaValue(Real x, int k, const KindArray& A, const KindArray& B) {
     return KindValue(k, x, A[k], B[k]);
 }
 

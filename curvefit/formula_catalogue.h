@@ -2,7 +2,6 @@
 // of the fitted formula, and its value at any x for drawing the curve.
 #pragma once
 
-#include <array>
 #include <string>
 #include <string_view>
 
@@ -10,8 +9,8 @@
 
 namespace curvefit {
 
-// The name of kind k is KindNames[k] (k = 1..7; entry 0 is empty).
-extern const std::array<std::string_view, kindCount + 1> KindNames;
+// The name of kind k is KindNames[k] (k = 1..7).
+extern const charts::OneBasedArray<std::string_view, kKindCount> KindNames;
 
 // The fitted formula of kind k with coefficients a and b, such as
 // "y=2.000x+1.000": each coefficient fixed with width 5 and 3 decimals, a "+"
@@ -19,6 +18,6 @@ extern const std::array<std::string_view, kindCount + 1> KindNames;
 std::string FormulaText(Real a, Real b, int k);
 
 // f_k(x; A[k], B[k]) with the run's coefficient arrays, stored as Real.
-Real FormulaValue(Real x, int k, const Column& A, const Column& B);
+Real FormulaValue(Real x, int k, const KindArray& A, const KindArray& B);
 
 }  // namespace curvefit

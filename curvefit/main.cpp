@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "chart_dialogue.h"
 #include "console.h"
 #include "fit_chart.h"
 #include "fit_table.h"
@@ -15,11 +16,6 @@
 namespace {
 
 using curvefit::Column;
-
-void ReadColumn(std::string_view prompt, std::int16_t n, Column& column) {
-    screen::WriteLine(prompt);
-    for (int i = 1; i <= n; ++i) column[i] = screen::ReadReal();
-}
 
 // Rejects a table with a non-positive value; otherwise fits the seven kinds,
 // chooses the best and charts it.
@@ -38,23 +34,19 @@ void FitTable(const Column& X, const Column& Y, std::int16_t n) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::string dialogue = "  n - число точек (не более " +
+                                 std::to_string(curvefit::kMaxPoints) +
+                                 "), затем n значений X и n значений Y;\n"
+                                 "  все значения должны быть больше нуля.\n";
     screen::StartProgram(argc, argv,
                          {"curvefit", "Подбирает эмпирическую формулу к таблице точек", 106,
-                          "  n - число точек (не более 50), затем n значений X и n значений Y;\n"
-                          "  все значения должны быть больше нуля.\n",
-                          "5\n1 2 3 4 5\n3 5 7 9 11"});
+                          dialogue, "5\n1 2 3 4 5\n3 5 7 9 11"});
     screen::ClearScreen();
-    screen::WriteText("Введите размер таблицы: n=");
-    const std::int16_t n = screen::ReadInteger();
-    if (n > curvefit::maxPoints) {
-        // The table has room for maxPoints points; a larger one is refused.
-        screen::WriteLine("Размер таблицы не может превышать 50");
-        screen::ExitProgram(2);
-    }
+    const std::int16_t n = charts::AskTableSize();
     Column X;
     Column Y;
-    ReadColumn("Введите массив X", n, X);
-    ReadColumn("Введите массив Y", n, Y);
+    charts::ReadColumn("Введите массив X", n, X);
+    charts::ReadColumn("Введите массив Y", n, Y);
     FitTable(X, Y, n);
     return screen::FinishProgram();
 }

@@ -31,11 +31,11 @@ Real RungeKuttaStep(SlopeFunction& f, Real x, Real y, Real h) {
 namespace {
 
 // The nodes from a by repeated addition of h up to the first one beyond b:
-// false when that takes more than MaxSteps steps.
+// false when that takes more than kMaxSteps steps.
 bool StepsFit(Real a, Real b, Real h) {
     Real x = a;
     for (int i = 0; x <= b; ++i) {
-        if (i == MaxSteps) return false;
+        if (i == kMaxSteps) return false;
         x = x + h;
     }
     return true;

@@ -12,10 +12,10 @@ namespace ivpsolve {
 
 using screen::Real;
 
-// The solution arrays hold at most MaxSteps steps, nodes 0..MaxSteps.
-constexpr int MaxSteps = 50;
+// The solution arrays hold at most kMaxSteps steps, nodes 0..kMaxSteps.
+constexpr int kMaxSteps = 50;
 
-using NodeValues = std::array<Real, MaxSteps + 1>;
+using NodeValues = std::array<Real, kMaxSteps + 1>;
 
 // A right-hand side f(x, y); the integrators know it only by reference.
 using SlopeFunction = Real(Real x, Real y);
@@ -34,7 +34,7 @@ struct IvpSolution {
 enum class IvpStatus {
     solved,
     stepNotPositive,  // h <= 0 with a <= b: x would never pass b
-    tooManySteps,     // the nodes up to b need more than MaxSteps steps
+    tooManySteps,     // the nodes up to b need more than kMaxSteps steps
 };
 
 // Integrates from x = a while x <= b, one step of each method per node, and

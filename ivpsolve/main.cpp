@@ -1,6 +1,8 @@
 // ivpsolve: reads the interval, the step and the initial value of the
 // problem y' = f(x, y), y(a) = y0 with a built-in f, integrates it by three
 // methods side by side and shows the results as a table and a chart.
+#include <string>
+
 #include "console.h"
 #include "ivp_solver.h"
 #include "program.h"
@@ -13,6 +15,8 @@ namespace {
 using ivpsolve::IvpStatus;
 using ivpsolve::Real;
 
+const std::string kStepLimit = std::to_string(ivpsolve::kMaxSteps);
+
 // The integration, then the chart; a step that never reaches b, or a grid of
 // more steps than the arrays hold, is refused before the chart opens.
 void SolveIvp(Real a, Real b, Real h, Real y0, ivpsolve::SlopeFunction& f) {
@@ -24,7 +28,7 @@ void SolveIvp(Real a, Real b, Real h, Real y0, ivpsolve::SlopeFunction& f) {
             screen::WriteLine("Шаг h должен быть положительным");
             screen::ExitProgram(2);
         case IvpStatus::tooManySteps:
-            screen::WriteLine("Число шагов не может превышать 50");
+            screen::WriteLine("Число шагов не может превышать " + kStepLimit);
             screen::ExitProgram(2);
     }
     ivpsolve::ShowSolutions(solution);
@@ -33,14 +37,14 @@ void SolveIvp(Real a, Real b, Real h, Real y0, ivpsolve::SlopeFunction& f) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::string dialogue = "  a, b - интервал; h - шаг (больше нуля, не более " +
+                                 kStepLimit + " шагов);\n"
+                                 "  y0 - начальное условие.\n";
     screen::StartProgram(argc, argv,
                          {"ivpsolve",
                           "Решение задачи Коши y'=x*(y+2)-x^3, y(a)=y0 методами Эйлера,\n"
                           "модифицированным методом Эйлера и методом Рунге-Кутта",
-                          205,
-                          "  a, b - интервал; h - шаг (больше нуля, не более 50 шагов);\n"
-                          "  y0 - начальное условие.\n",
-                          "0 1\n0.25\n0"});
+                          205, dialogue, "0 1\n0.25\n0"});
     screen::ClearScreen();
     screen::WriteLine("Введите интервал [a,b] ");
     const Real a = screen::ReadReal();

@@ -6,19 +6,19 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "chart_frame.h"
 #include "console.h"
 #include "format_fixed.h"
 #include "graph.h"
+#include "value_table.h"
 
 namespace ivpsolve {
 namespace {
 
-using bvpsolve::ChartFrame;
+using charts::ChartFrame;
 using screen::Wrap16;
-
-constexpr int kRowHeight = 25;
 
 std::span<const Real> Nodes(const NodeValues& values, int stepCount) {
     return std::span<const Real>(values.data(), static_cast<std::size_t>(stepCount) + 1);
@@ -28,60 +28,50 @@ std::span<const Real> Nodes(const NodeValues& values, int stepCount) {
 // the plot area, offset from the bottom edge.
 void DrawMethod(const ChartFrame& frame, const IvpSolution& solution, const NodeValues& values,
                 int colour, int offset, std::string_view caption) {
-    bvpsolve::DrawCurve(frame, solution.a, solution.h, Nodes(values, solution.stepCount), colour);
+    charts::DrawCurve(frame, solution.a, solution.h, Nodes(values, solution.stepCount), colour);
     const std::int16_t row = Wrap16(frame.bottom + offset);
     screen::Line(Wrap16(frame.left - 50), row, Wrap16(frame.left + 55), row);
     screen::OutTextXY(Wrap16(frame.left + 60), row, caption);
 }
 
-// The table's row texts: x rebuilt from a by repeated addition of h, then
-// the three methods' values.
-void DrawTableRows(const ChartFrame& frame, const IvpSolution& solution) {
-    const std::int16_t tableLeft = Wrap16(frame.centreX - 315);
-    const std::int16_t tableRight = Wrap16(frame.centreX - 50);
-    std::int16_t ry = Wrap16(frame.top + 50);
+// The table's header, one row per node (x rebuilt from a by repeated
+// addition of h, then the three methods' values) and five column lines.
+void DrawTable(const ChartFrame& frame, const IvpSolution& solution) {
+    charts::TableLayout layout;
+    layout.left = Wrap16(frame.centreX - 315);
+    layout.right = Wrap16(frame.centreX - 50);
+    layout.top = frame.top;
+    layout.headerX = Wrap16(frame.centreX - 310);
+    layout.rowX = layout.headerX;
+    layout.headerHeight = 40;
+    const std::string_view header[] = {" X    Метод    Модифиц.  Метод",
+                                       "      Эйлера   м.Эйлера Р.-Кутта"};
+    std::vector<std::string> rows;
     Real xr = solution.a;
     for (int j = 0; j <= solution.stepCount; ++j) {
-        const std::string text = screen::FormatFixed(xr, 4, 2) +
-                                 screen::FormatFixed(solution.euler[j], 8, 4) +
-                                 screen::FormatFixed(solution.modifiedEuler[j], 9, 4) +
-                                 screen::FormatFixed(solution.rungeKutta[j], 9, 4);
-        screen::OutTextXY(Wrap16(frame.centreX - 310), ry, text);
-        screen::Line(tableLeft, Wrap16(ry + 15), tableRight, Wrap16(ry + 15));
-        ry = Wrap16(ry + kRowHeight);
+        rows.push_back(screen::FormatFixed(xr, 4, 2) +
+                       screen::FormatFixed(solution.euler[j], 8, 4) +
+                       screen::FormatFixed(solution.modifiedEuler[j], 9, 4) +
+                       screen::FormatFixed(solution.rungeKutta[j], 9, 4));
         xr = xr + solution.h;
     }
-}
-
-void DrawTable(const ChartFrame& frame, const IvpSolution& solution) {
-    const std::int16_t tableLeft = Wrap16(frame.centreX - 315);
-    const std::int16_t tableRight = Wrap16(frame.centreX - 50);
-    screen::SetColor(screen::lightBlue);
-    screen::Line(tableLeft, frame.top, tableRight, frame.top);
-    screen::OutTextXY(Wrap16(frame.centreX - 310), Wrap16(frame.top + 10),
-                      " X    Метод    Модифиц.  Метод");
-    screen::OutTextXY(Wrap16(frame.centreX - 310), Wrap16(frame.top + 20),
-                      "      Эйлера   м.Эйлера Р.-Кутта");
-    screen::Line(tableLeft, Wrap16(frame.top + 40), tableRight, Wrap16(frame.top + 40));
-    DrawTableRows(frame, solution);
-    const std::int16_t columnEnd = Wrap16(frame.top + 65 + kRowHeight * solution.stepCount);
-    for (const int offset : {315, 275, 200, 125, 50}) {
-        const std::int16_t x = Wrap16(frame.centreX - offset);
-        screen::Line(x, frame.top, x, columnEnd);
-    }
+    std::vector<std::int16_t> columnLines;
+    for (const int offset : {315, 275, 200, 125, 50})
+        columnLines.push_back(Wrap16(frame.centreX - offset));
+    charts::DrawValueTable(layout, header, rows, columnLines);
 }
 
 }  // namespace
 
 void ShowSolutions(const IvpSolution& solution) {
-    ChartFrame frame = bvpsolve::OpenChartFrame(solution.a, solution.b);
+    ChartFrame frame = charts::OpenChartFrame(solution.a, solution.b);
     for (int j = 0; j <= solution.stepCount; ++j) {
-        bvpsolve::WidenDataRange(frame, solution.euler[j]);
-        bvpsolve::WidenDataRange(frame, solution.modifiedEuler[j]);
-        bvpsolve::WidenDataRange(frame, solution.rungeKutta[j]);
+        charts::WidenDataRange(frame, solution.euler[j]);
+        charts::WidenDataRange(frame, solution.modifiedEuler[j]);
+        charts::WidenDataRange(frame, solution.rungeKutta[j]);
     }
-    bvpsolve::DrawChartGrid(frame, solution.a, solution.b);
-    DrawChartCaptions(frame, "ПЕРВОГО ПОРЯДКА");
+    charts::DrawChartGrid(frame, solution.a, solution.b);
+    charts::DrawChartCaptions(frame, "ПЕРВОГО ПОРЯДКА");
     DrawMethod(frame, solution, solution.euler, screen::green, 30, "  Метод Эйлера");
     DrawMethod(frame, solution, solution.modifiedEuler, screen::yellow, 50,
                "  Модифицированный метод Эйлера");

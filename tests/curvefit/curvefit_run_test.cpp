@@ -16,24 +16,24 @@ using screen::DrawCall;
 using testing_support::ProgramRun;
 using testing_support::RunProgram;
 
-constexpr int green = 2;
-constexpr int red = 4;
-constexpr int lightBlue = 9;
-constexpr int yellow = 14;
-constexpr int white = 15;
+constexpr int kGreen = 2;
+constexpr int kRed = 4;
+constexpr int kLightBlue = 9;
+constexpr int kYellow = 14;
+constexpr int kWhite = 15;
 
-const std::string lineEnd = "\n";
-const std::string dialogue =
-    "Введите размер таблицы: n=Введите массив X" + lineEnd + "Введите массив Y" + lineEnd;
-const std::string lineTable = "5\n1 2 3 4 5\n3 5 7 9 11\n";
+const std::string kLineEnd = "\n";
+const std::string kDialogue =
+    "Введите размер таблицы: n=Введите массив X" + kLineEnd + "Введите массив Y" + kLineEnd;
+const std::string kLineTable = "5\n1 2 3 4 5\n3 5 7 9 11\n";
 
 DrawCall GridLine(int x1, int y1, int x2, int y2) {
-    return testing_support::LineCall(x1, y1, x2, y2, lightBlue);
+    return testing_support::LineCall(x1, y1, x2, y2, kLightBlue);
 }
-DrawCall TextCall(int x, int y, const std::string& text, int colour = lightBlue) {
+DrawCall TextCall(int x, int y, const std::string& text, int colour = kLightBlue) {
     return testing_support::TextCall(x, y, text, colour);
 }
-DrawCall PointDisc(int x, int y) { return testing_support::DiscCall(x, y, 3, red, red); }
+DrawCall PointDisc(int x, int y) { return testing_support::DiscCall(x, y, 3, kRed, kRed); }
 
 // The grid of the line table: y from 3 to 11 and x from 1 to 5, the pixel
 // steps rounded (33 rows, 44 columns) while the labels reach yMax and xMax.
@@ -65,9 +65,9 @@ std::vector<DrawCall> Slice(const std::vector<DrawCall>& calls, std::size_t from
 }
 
 TEST(CurvefitRun, DrawsTheLineTableCallByCall) {
-    const ProgramRun run = RunProgram("curvefit", lineTable);
+    const ProgramRun run = RunProgram("curvefit", kLineTable);
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_EQ(run.output, dialogue);
+    EXPECT_EQ(run.output, kDialogue);
     ASSERT_EQ(run.calls.size(), 42u + 401u + 5u + 4u);
 
     EXPECT_EQ(Slice(run.calls, 0, 42), LineTableGrid());
@@ -77,7 +77,7 @@ TEST(CurvefitRun, DrawsTheLineTableCallByCall) {
     for (int i = 0; i <= 400; ++i) {
         const DrawCall& pixel = run.calls[42 + static_cast<std::size_t>(i)];
         ASSERT_EQ(pixel.kind, DrawCall::Kind::pixel) << i;
-        EXPECT_EQ(pixel.colour, green) << i;
+        EXPECT_EQ(pixel.colour, kGreen) << i;
         EXPECT_EQ(pixel.x1, 119 + i);
     }
     EXPECT_EQ(run.calls[42].y1, 355);
@@ -89,10 +89,10 @@ TEST(CurvefitRun, DrawsTheLineTableCallByCall) {
     EXPECT_EQ(Slice(run.calls, 443, 5), discs);
 
     const std::vector<DrawCall> captions = {
-        TextCall(219, 20, "ЭМПИРИЧЕСКИЕ ФУНКЦИИ", white),
-        TextCall(149, 385, "Функция - Линейная.", yellow),
-        TextCall(149, 405, "Вид функции: y=2.000x+1.000", yellow),
-        TextCall(149, 425, "Сумма квадратов отклонений равна 0.0000", yellow),
+        TextCall(219, 20, "ЭМПИРИЧЕСКИЕ ФУНКЦИИ", kWhite),
+        TextCall(149, 385, "Функция - Линейная.", kYellow),
+        TextCall(149, 405, "Вид функции: y=2.000x+1.000", kYellow),
+        TextCall(149, 425, "Сумма квадратов отклонений равна 0.0000", kYellow),
     };
     EXPECT_EQ(Slice(run.calls, 448, 4), captions);
 }
@@ -115,9 +115,9 @@ TEST(CurvefitRun, DiscCentresRoundAfterLeftAndBottomAreAddedButCurveRowsBefore) 
 
 TEST(CurvefitRun, AnswersTypedAheadOnOneLineStillGetTheirPrompts) {
     const ProgramRun oneLine = RunProgram("curvefit", "5 1 2 3 4 5 3 5 7 9 11\n");
-    const ProgramRun ownLines = RunProgram("curvefit", lineTable);
+    const ProgramRun ownLines = RunProgram("curvefit", kLineTable);
     ASSERT_EQ(oneLine.exitCode, 0);
-    EXPECT_EQ(oneLine.output, dialogue);
+    EXPECT_EQ(oneLine.output, kDialogue);
     EXPECT_EQ(oneLine.calls, ownLines.calls);
 }
 
@@ -165,13 +165,13 @@ TEST(CurvefitRun, PointsOnAParabolaChooseThePowerLaw) {
 }
 
 TEST(CurvefitRun, RejectsATableWithNonPositiveValuesOnceWithoutAChart) {
-    const std::string messages = "Алгоритм работает, если x[i]>0 и y[i]>0!!!" + lineEnd +
-                                 "Проверьте табличные данные!!!" + lineEnd;
+    const std::string messages = "Алгоритм работает, если x[i]>0 и y[i]>0!!!" + kLineEnd +
+                                 "Проверьте табличные данные!!!" + kLineEnd;
     for (const std::string input : {"3\n1 2 3\n1 0 2\n", "4\n1 -2 3 0\n1 0 -2 5\n"}) {
         SCOPED_TRACE(input);
         const ProgramRun run = RunProgram("curvefit", input);
         EXPECT_EQ(run.exitCode, 0);
-        EXPECT_EQ(run.output, dialogue + messages);
+        EXPECT_EQ(run.output, kDialogue + messages);
         EXPECT_FALSE(run.svgWritten);
     }
 }
@@ -179,7 +179,7 @@ TEST(CurvefitRun, RejectsATableWithNonPositiveValuesOnceWithoutAChart) {
 TEST(CurvefitRun, RefusesMoreThanFiftyPointsBeforeReadingAny) {
     const ProgramRun run = RunProgram("curvefit", "51\n1 2 3\n");
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.output, "Введите размер таблицы: n=Размер таблицы не может превышать 50" + lineEnd);
+    EXPECT_EQ(run.output, "Введите размер таблицы: n=Размер таблицы не может превышать 50" + kLineEnd);
     EXPECT_FALSE(run.svgWritten);
 }
 
@@ -207,14 +207,14 @@ struct ErrorCase {
 
 TEST(CurvefitRun, EndsWithTheRunTimeErrorOfEachFault) {
     const std::vector<ErrorCase> cases = {
-        {"n = 0", "0\n", 207, dialogue, false},
-        {"negative n", "-4\n1 2\n", 207, dialogue, false},
-        {"all x equal to 1", "3\n1 1 1\n2 3 4\n", 207, dialogue, false},
-        {"a malformed number", "5\n1 2 3 4 x5\n", 106, "Введите размер таблицы: n=Введите массив X" + lineEnd, false},
-        {"a decimal comma", "2\n1,5 2\n", 106, "Введите размер таблицы: n=Введите массив X" + lineEnd, false},
-        {"a real beyond range", "2\n1 2\n3 1e39\n", 106, dialogue, false},
-        {"exp of the kind 3 intercept beyond Real", "2\n1 2\n1e30 1e-20\n", 205, dialogue, false},
-        {"a constant curve leaves no y range", "3\n1 2 3\n4 4 4\n", 207, dialogue, true},
+        {"n = 0", "0\n", 207, kDialogue, false},
+        {"negative n", "-4\n1 2\n", 207, kDialogue, false},
+        {"all x equal to 1", "3\n1 1 1\n2 3 4\n", 207, kDialogue, false},
+        {"a malformed number", "5\n1 2 3 4 x5\n", 106, "Введите размер таблицы: n=Введите массив X" + kLineEnd, false},
+        {"a decimal comma", "2\n1,5 2\n", 106, "Введите размер таблицы: n=Введите массив X" + kLineEnd, false},
+        {"a real beyond range", "2\n1 2\n3 1e39\n", 106, kDialogue, false},
+        {"exp of the kind 3 intercept beyond Real", "2\n1 2\n1e30 1e-20\n", 205, kDialogue, false},
+        {"a constant curve leaves no y range", "3\n1 2 3\n4 4 4\n", 207, kDialogue, true},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.what);

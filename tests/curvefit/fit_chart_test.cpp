@@ -1,15 +1,15 @@
-// The fit chart arithmetic: plot area, data range and curve samples.
+// The fit chart arithmetic: plot area and curve samples.
 #include "fit_chart.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <vector>
 
 namespace curvefit {
 namespace {
 
 TEST(FitChartArea, LiesThirtyFourRowsAboveTheCentreOf640x480) {
-    const FitChartArea area = FitChartAreaAround(639, 479);
+    const charts::PlotArea area = FitChartAreaAround(639, 479);
     EXPECT_EQ(area.centreX, 319);
     EXPECT_EQ(area.centreY, 239);
     EXPECT_EQ(area.left, 119);
@@ -18,37 +18,37 @@ TEST(FitChartArea, LiesThirtyFourRowsAboveTheCentreOf640x480) {
     EXPECT_EQ(area.bottom, 355);
 }
 
-TEST(TableRange, StartsFromAMillionEitherWay) {
-    Column X;
-    Column Y;
-    X[1] = 2.0E6L;
-    X[2] = 3.0E6L;
-    Y[1] = 5;
-    Y[2] = 1;
-    const FitChartRange range = TableRange(X, Y, 2);
-    EXPECT_EQ(static_cast<long double>(range.xMin), 1.0E6L);
-    EXPECT_EQ(static_cast<long double>(range.xMax), 3.0E6L);
-    EXPECT_EQ(static_cast<long double>(range.yMin), 1.0L);
-    EXPECT_EQ(static_cast<long double>(range.yMax), 5.0L);
-}
+struct SampleCase {
+    const char* what;
+    int k;
+    long double a, b;
+    long double first, last;  // samples[0] and samples[400]
+    long double yMin, yMax;   // the range after sampling
+};
 
-TEST(SampleCurve, SpansTheXRangeAndWidensTheYRange) {
-    Column A;
-    Column B;
-    A[5] = 1;  // y = ln x, below every table y
-    B[5] = 0;
-    FitChartRange range;
-    range.xMin = 1;
-    range.xMax = 5;
-    range.yMin = 3;
-    range.yMax = 11;
-    const Real xPerPixel = 4.0L / 400;
-    const CurveSamples samples = SampleCurve(range, xPerPixel, 5, A, B);
-    EXPECT_EQ(static_cast<long double>(samples[0]), 0.0L);
-    EXPECT_NEAR(static_cast<long double>(samples[400]), std::log(5.0L), 1e-10L);
-    EXPECT_EQ(static_cast<long double>(range.yMin), 0.0L);
-    EXPECT_EQ(static_cast<long double>(range.yMax), 11.0L);
-    EXPECT_EQ(static_cast<long double>(samples[401]), 0.0L);
+TEST(SampleCurve, SpansTheXRangeAndWidensTheYRangeEitherWay) {
+    // The table's range: x from 1 to 5, y from 3 to 11.
+    const std::vector<SampleCase> cases = {
+        {"y = x + 2 within the table's y", 1, 1, 2, 3, 7, 3, 11},
+        {"y = ln x below every table y", 5, 1, 0, 0, 0x1.9c041f7ed8p+0L, 0, 11},
+        {"y = 3x above every table y", 1, 3, 0, 3, 15, 3, 15},
+        {"y = 20 - 4x through both ends", 1, -4, 20, 16, 0, 0, 16},
+    };
+    for (const SampleCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        KindArray A;
+        KindArray B;
+        A[c.k] = c.a;
+        B[c.k] = c.b;
+        charts::DataRange range{1, 5, 3, 11};
+        const charts::ColumnSamples samples = SampleCurve(range, 4.0L / 400, c.k, A, B);
+        EXPECT_EQ(static_cast<long double>(samples[0]), c.first);
+        EXPECT_EQ(static_cast<long double>(samples[400]), c.last);
+        EXPECT_EQ(static_cast<long double>(range.yMin), c.yMin);
+        EXPECT_EQ(static_cast<long double>(range.yMax), c.yMax);
+        EXPECT_EQ(static_cast<long double>(range.xMin), 1.0L);
+        EXPECT_EQ(static_cast<long double>(range.xMax), 5.0L);
+    }
 }
 
 }  // namespace

@@ -8,12 +8,16 @@
 #include <functional>
 #include <vector>
 
+#include "run_error.h"
+
 namespace curvefit {
 namespace {
 
-Column MakeColumn(const std::vector<long double>& values) {
-    Column column;
-    for (std::size_t i = 0; i < values.size(); ++i) column[static_cast<int>(i) + 1] = values[i];
+template <typename Array = Column>
+Array MakeColumn(const std::vector<long double>& values) {
+    Array column;
+    int i = 1;
+    for (const long double value : values) column[i++] = value;
     return column;
 }
 
@@ -61,6 +65,8 @@ TEST(FitKinds, RecoversTheCoefficientsOfExactData) {
         {"y = 3x^2", [](long double x) { return 3 * x * x; }, 2, 3, 2},
         {"y = 2e^(0.5x)", [](long double x) { return 2 * std::exp(0.5L * x); }, 3, 2, 0.5L},
         {"y = 1/(2x + 1)", [](long double x) { return 1 / (2 * x + 1); }, 4, 2, 1},
+        {"y = 2 ln x + 1", [](long double x) { return 2 * std::log(x) + 1; }, 5, 2, 1},
+        {"y = 2/x + 1", [](long double x) { return 2 / x + 1; }, 6, 2, 1},
         {"y = x/(2x + 1)", [](long double x) { return x / (2 * x + 1); }, 7, 2, 1},
     };
     for (const RecoveryCase& c : cases) {
@@ -107,14 +113,27 @@ TEST(KindValue, EvaluatesEachKindsFormula) {
     const std::vector<long double> expected = {
         5,                         // 2*2 + 1
         4,                         // 2 * 2^1
-        2 * std::exp(2.0L),        // 2 * e^(1*2)
+        14.7781121978613L,         // 2 * e^(1*2)
         0.2L,                      // 1 / (2*2 + 1)
-        2 * std::log(2.0L) + 1,    // 2 ln 2 + 1
+        2.38629436111989L,         // 2 ln 2 + 1
         2,                         // 2/2 + 1
         0.4L,                      // 2 / (2*2 + 1)
     };
-    for (int k = 1; k <= kindCount; ++k) {
+    for (int k = 1; k <= kKindCount; ++k) {
         EXPECT_NEAR(static_cast<long double>(KindValue(k, 2, 2, 1)), expected[k - 1], 1e-11L)
+            << "kind " << k;
+    }
+}
+
+TEST(KindValue, AZeroDenominatorOfKinds4And7IsError200) {
+    // a x + b = 2 * 3 - 6 = 0, under the traps a program runs with.
+    for (const int k : {4, 7}) {
+        EXPECT_EXIT(
+            {
+                screen::InstallFaultHandlers();
+                KindValue(k, 3, 2, -6);
+            },
+            testing::ExitedWithCode(200), "")
             << "kind " << k;
     }
 }
@@ -155,7 +174,7 @@ TEST(ChooseKind, TakesTheStrictlySmallestSumAndKeepsTheLowerKindOnATie) {
         {"a tie of 2 and 6 below the rest", {1, 0.5L, 1, 1, 1, 0.5L, 1}, 2},
         {"a later tie of a larger sum", {1, 0.5L, 0.75L, 0.75L, 1, 1, 1}, 2},
     };
-    for (const ChoiceCase& c : cases) EXPECT_EQ(ChooseKind(MakeColumn(c.S)), c.chosen) << c.what;
+    for (const ChoiceCase& c : cases) EXPECT_EQ(ChooseKind(MakeColumn<KindArray>(c.S)), c.chosen) << c.what;
 }
 
 TEST(FitKinds, AConstantTableTiesSeveralKindsAtZeroAndKeepsTheLine) {

@@ -12,7 +12,7 @@ TEST(KindNames, NamesTheSevenKinds) {
     const std::vector<std::string_view> names = {
         "Линейная",        "Степенная",       "Показательная",      "Дробно-линейная",
         "Логарифмическая", "Гиперболическая", "Дробно-рациональная"};
-    for (int k = 1; k <= kindCount; ++k) EXPECT_EQ(KindNames[k], names[k - 1]) << k;
+    for (int k = 1; k <= kKindCount; ++k) EXPECT_EQ(KindNames[k], names[k - 1]) << k;
 }
 
 struct TextCase {
@@ -47,9 +47,9 @@ TEST(FormulaText, SignPieceFollowsBAndNumbersAreNeverCut) {
 }
 
 TEST(FormulaValue, UsesTheCoefficientsOfItsKindAtFullPrecision) {
-    Column A;
-    Column B;
-    for (int k = 1; k <= kindCount; ++k) {
+    KindArray A;
+    KindArray B;
+    for (int k = 1; k <= kKindCount; ++k) {
         A[k] = 100 + k;
         B[k] = -k;
     }
@@ -60,7 +60,7 @@ TEST(FormulaValue, UsesTheCoefficientsOfItsKindAtFullPrecision) {
     EXPECT_NEAR(static_cast<long double>(FormulaValue(10, 1, A, B)), 21.004L, 1e-9L);
     EXPECT_EQ(static_cast<long double>(FormulaValue(2, 7, A, B)),
               static_cast<long double>(Real(0.4L)));
-    EXPECT_EQ(static_cast<long double>(FormulaValue(2, 6, A, B)), 106.0L / 2 - 6);
+    EXPECT_EQ(static_cast<long double>(FormulaValue(2, 6, A, B)), 47.0L);  // 106 / 2 - 6
 }
 
 }  // namespace

@@ -16,19 +16,19 @@ using screen::DrawCall;
 using testing_support::ProgramRun;
 using testing_support::RunProgram;
 
-constexpr int lightBlue = 9;
-constexpr int red = 4;
+constexpr int kLightBlue = 9;
+constexpr int kRed = 4;
 
-const std::string dialogue =
+const std::string kDialogue =
     "Введите ширину сетки: Wx=Введите высоту сетки: Wy="
     "Введите число горизонтальных осей: Nx=Введите число вертикальных осей: Ny="
     "Введите интервал\n";
 
 DrawCall GridLine(int x1, int y1, int x2, int y2) {
-    return testing_support::LineCall(x1, y1, x2, y2, lightBlue);
+    return testing_support::LineCall(x1, y1, x2, y2, kLightBlue);
 }
-DrawCall Label(int x, int y, const std::string& text) { return testing_support::TextCall(x, y, text, lightBlue); }
-DrawCall CurvePixel(int x, int y) { return testing_support::PixelCall(x, y, red); }
+DrawCall Label(int x, int y, const std::string& text) { return testing_support::TextCall(x, y, text, kLightBlue); }
+DrawCall CurvePixel(int x, int y) { return testing_support::PixelCall(x, y, kRed); }
 
 std::vector<DrawCall> Pixels(const ProgramRun& run) {
     std::vector<DrawCall> pixels;
@@ -64,7 +64,7 @@ std::vector<DrawCall> CosineGrid(const std::vector<std::string>& columnLabels) {
 TEST(FuncplotRun, DrawsTheCosineGridAndOnePixelPerColumn) {
     const ProgramRun run = RunProgram("funcplot", "400\n300\n5\n5\n0 4\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_EQ(run.output, dialogue);
+    EXPECT_EQ(run.output, kDialogue);
     const std::vector<DrawCall> grid =
         CosineGrid({"  0.00", "  1.00", "  2.00", "  3.00", "  4.00"});
     ASSERT_EQ(run.calls.size(), grid.size() + 401);
@@ -74,7 +74,7 @@ TEST(FuncplotRun, DrawsTheCosineGridAndOnePixelPerColumn) {
     ASSERT_EQ(pixels.size(), 401u);
     for (int i = 0; i <= 400; ++i) {
         ASSERT_EQ(pixels[i].x1, 119 + i);
-        ASSERT_EQ(pixels[i].colour, red);
+        ASSERT_EQ(pixels[i].colour, kRed);
     }
     for (const DrawCall& named : {CurvePixel(119, 89), CurvePixel(219, 158), CurvePixel(319, 301),
                                   CurvePixel(433, 389), CurvePixel(519, 337)}) {
@@ -101,8 +101,8 @@ TEST(FuncplotRun, TheIntervalMayBeTypedOnOneLineOrOnTwo) {
     const ProgramRun twoLines = RunProgram("funcplot", "300 200 6 4\n-1.5\n\n2.5\n");
     ASSERT_EQ(oneLine.exitCode, 0);
     ASSERT_EQ(twoLines.exitCode, 0);
-    EXPECT_EQ(oneLine.output, dialogue);
-    EXPECT_EQ(twoLines.output, dialogue);
+    EXPECT_EQ(oneLine.output, kDialogue);
+    EXPECT_EQ(twoLines.output, kDialogue);
     EXPECT_EQ(oneLine.calls, twoLines.calls);
     EXPECT_EQ(Pixels(oneLine).size(), 301u);
 }
@@ -119,7 +119,7 @@ TEST(FuncplotRun, TheWidestGridTakesSixHundredAndOneSamples) {
 TEST(FuncplotRun, RefusesAGridWiderThanSixHundredPixels) {
     const ProgramRun run = RunProgram("funcplot", "601\n300\n5\n5\n0 4\n");
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.output, dialogue + "Ширина сетки не может превышать 600\n");
+    EXPECT_EQ(run.output, kDialogue + "Ширина сетки не может превышать 600\n");
     EXPECT_FALSE(run.svgWritten);
 }
 
@@ -161,7 +161,7 @@ TEST(FuncplotRun, RunTimeErrorsAriseBeforeOrAfterTheSurfaceOpens) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(run.exitCode, c.exitCode);
         const std::string message = "Runtime error " + std::to_string(c.exitCode) + " at ";
-        EXPECT_EQ(run.output.rfind(dialogue + message, 0), 0u) << run.output;
+        EXPECT_EQ(run.output.rfind(kDialogue + message, 0), 0u) << run.output;
         EXPECT_EQ(run.svgWritten, c.surfaceOpen);
         EXPECT_EQ(run.calls.size(), c.callsDrawn);
     }

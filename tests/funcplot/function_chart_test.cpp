@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "built_in_function.h"
 
 namespace funcplot {
@@ -14,24 +12,19 @@ Real Identity(Real x) { return x; }
 
 TEST(BuiltInFunction, IsCosineRoundedToReal) {
     EXPECT_EQ(static_cast<long double>(BuiltInFunction(0)), 1.0L);
-    const long double nearPi = BuiltInFunction(3.14159265L);
-    EXPECT_NEAR(nearPi, -1.0L, 1.0E-8L);
-    EXPECT_EQ(screen::RoundToReal(nearPi), nearPi);
-    EXPECT_EQ(static_cast<long double>(BuiltInFunction(1)),
-              screen::RoundToReal(std::cos(static_cast<long double>(Real(1)))));
+    EXPECT_NEAR(static_cast<long double>(BuiltInFunction(3.14159265L)), -1.0L, 1.0E-8L);
+    // cos 1 = 0.54030230586813971740..., to 40 significant bits.
+    EXPECT_EQ(static_cast<long double>(BuiltInFunction(1)), 0x1.14a280fb5p-1L);
 }
 
 TEST(SampleFunction, SamplesEveryColumnFromAToB) {
-    const Sampling sampling = SampleFunction(400, 0, 4, Identity);
-    const Real xPerPixel = 4.0L / 400;
-    EXPECT_EQ(static_cast<long double>(sampling.xPerPixel), static_cast<long double>(xPerPixel));
-    for (int i = 0; i <= 400; ++i) {
-        const Real x = 0 + i * xPerPixel;
-        ASSERT_EQ(static_cast<long double>(sampling.samples[i]), static_cast<long double>(x)) << i;
-    }
-    EXPECT_EQ(static_cast<long double>(sampling.samples[401]), 0.0L);
-    EXPECT_EQ(static_cast<long double>(sampling.yMin), 0.0L);
-    EXPECT_EQ(static_cast<long double>(sampling.yMax), static_cast<long double>(sampling.samples[400]));
+    const Sampling sampling = SampleFunction(8, -1, 3, Identity);
+    EXPECT_EQ(static_cast<long double>(sampling.xPerPixel), 0.5L);
+    const long double expected[] = {-1, -0.5L, 0, 0.5L, 1, 1.5L, 2, 2.5L, 3};
+    for (int i = 0; i <= 8; ++i)
+        EXPECT_EQ(static_cast<long double>(sampling.samples[i]), expected[i]) << i;
+    EXPECT_EQ(static_cast<long double>(sampling.yMin), -1.0L);
+    EXPECT_EQ(static_cast<long double>(sampling.yMax), 3.0L);
 }
 
 TEST(SampleFunction, RangeOfTheCosineRunIsItsLargestAndSmallestSample) {
@@ -52,13 +45,6 @@ TEST(SampleFunction, ANegativeWidthTakesNoSampleAndKeepsTheStartingRange) {
     EXPECT_EQ(static_cast<long double>(sampling.yMin), 1.0E6L);
     EXPECT_EQ(static_cast<long double>(sampling.yMax), -1.0E6L);
     EXPECT_EQ(static_cast<long double>(sampling.samples[0]), 0.0L);
-}
-
-TEST(SampleRow, RoundsOnlyTheOffsetFromBottom) {
-    // 389 - round(0.5) = 389, where rounding the whole row would give 388.
-    EXPECT_EQ(SampleRow(389, 0.5L, 0, 1), 389);
-    EXPECT_EQ(SampleRow(389, 1.5L, 0, 1), 387);
-    EXPECT_EQ(SampleRow(389, 1, -1, Real(2.0L / 300)), 89);
 }
 
 }  // namespace

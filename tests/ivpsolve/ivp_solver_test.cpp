@@ -70,12 +70,10 @@ TEST(IntegrateIvp, OneStepOfEachMethodFromAOffTheParabola) {
     ASSERT_EQ(solution.stepCount, 1);
     EXPECT_EQ(static_cast<long double>(solution.euler[1]), 2.0L);
     EXPECT_EQ(static_cast<long double>(solution.modifiedEuler[1]), 2.15625L);
-    // k1 = 1, k2 = 0.5 f(1.25, 1.5) = 1.2109375, k3 = 0.5 f(1.25, 1.60546875),
-    // k4 = 0.5 f(1.5, 1 + k3); y + (k1 + 2 k2 + 2 k3 + k4) / 6.
-    const long double k1 = 1.0L, k2 = 1.2109375L;
-    const long double k3 = Real(0.5L * RightHandSide(1.25L, 1.60546875L));
-    const long double k4 = Real(0.5L * RightHandSide(1.5L, Real(1.0L + k3)));
-    EXPECT_NEAR(solution.rungeKutta[1], 1.0L + (k1 + 2 * k2 + 2 * k3 + k4) / 6, 1.0E-11L);
+    // k1 = 1, k2 = 0.5 f(1.25, 1.5) = 1.2109375, k3 = 0.5 f(1.25, 1.60546875)
+    // = 1.27685546875, k4 = 0.5 f(1.5, 2.27685546875) = 1.5201416015625, all
+    // exact; y + (k1 + 2 k2 + 2 k3 + k4) / 6 = 1 + 7.4957275390625 / 6.
+    EXPECT_NEAR(solution.rungeKutta[1], 2.24928792317708333L, 1.0E-11L);
 }
 
 TEST(IntegrateIvp, InitialValueAloneWhenAExceedsB) {
@@ -121,7 +119,7 @@ TEST(IntegrateIvp, RefusesStepsThatNeverPassBAndMoreThanFiftySteps) {
 TEST(IntegrateIvp, FiftyStepsFillEveryEntry) {
     IvpSolution solution;
     ASSERT_EQ(IntegrateIvp(0, 49, 1, 0.5L, UnitSlope, solution), IvpStatus::solved);
-    for (int j = 0; j <= ivpsolve::MaxSteps; ++j) {
+    for (int j = 0; j <= ivpsolve::kMaxSteps; ++j) {
         EXPECT_EQ(static_cast<long double>(solution.euler[j]), j + 0.5L) << j;
         EXPECT_EQ(static_cast<long double>(solution.modifiedEuler[j]), j + 0.5L) << j;
         EXPECT_EQ(static_cast<long double>(solution.rungeKutta[j]), j + 0.5L) << j;

@@ -106,6 +106,19 @@ TEST(IvpsolveRun, TenthStepMakesTenStepsEndingJustAboveOne) {
     EXPECT_EQ(LastCalls(run, 5), ColumnLines(89 + 65 + 25 * 10));
 }
 
+TEST(IvpsolveRun, TableAbscissaeComeFromRepeatedAdditionOfTheStep) {
+    // h = 0.025 is stored slightly above 0.025, yet from node 23 on the
+    // repeated additions fall short of j h: nodes 23 and 25 lie just below
+    // 0.575 and 0.625, where j h lies just above them.
+    const ProgramRun run = RunProgram("ivpsolve", "0 1 0.025 0\n");
+    ASSERT_EQ(run.exitCode, 0);
+    const std::vector<std::string> texts = TableTexts(run);
+    ASSERT_EQ(texts.size(), 2u + 42u);  // two header lines and nodes 0..41
+    EXPECT_EQ(texts[2 + 7].substr(0, 4), "0.18");
+    EXPECT_EQ(texts[2 + 23].substr(0, 4), "0.57");
+    EXPECT_EQ(texts[2 + 25].substr(0, 4), "0.62");
+}
+
 TEST(IvpsolveRun, RowsBelowTheScreenAreDrawnAndTheColumnLinesFollow) {
     // h = 1/32: 33 steps; rows 14 and later lie below the screen.
     const ProgramRun run = RunProgram("ivpsolve", "0 1\n0.03125\n0\n");

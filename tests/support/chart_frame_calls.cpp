@@ -8,23 +8,23 @@ namespace testing_support {
 std::vector<screen::DrawCall> ChartFrameCalls(const std::array<std::string, 11>& rowLabels,
                                               const std::array<std::string, 6>& columnLabels,
                                               std::string_view order) {
-    constexpr int lightBlue = 9;
-    constexpr int white = 15;
+    constexpr int kLightBlue = 9;
+    constexpr int kWhite = 15;
     std::vector<screen::DrawCall> calls;
     for (int j = 0; j < 11; ++j) {
         const int row = 389 - 30 * j;
-        calls.push_back(LineCall(319, row, 619, row, lightBlue));
-        calls.push_back(TextCall(264, row - 7, rowLabels[j], lightBlue));
+        calls.push_back(LineCall(319, row, 619, row, kLightBlue));
+        calls.push_back(TextCall(264, row - 7, rowLabels[j], kLightBlue));
     }
-    calls.push_back(TextCall(629, 384, "X", lightBlue));
+    calls.push_back(TextCall(629, 384, "X", kLightBlue));
     for (int j = 0; j < 6; ++j) {
         const int col = 319 + 60 * j;
-        calls.push_back(LineCall(col, 89, col, 389, lightBlue));
-        calls.push_back(TextCall(col - 27, 399, columnLabels[j], lightBlue));
+        calls.push_back(LineCall(col, 89, col, 389, kLightBlue));
+        calls.push_back(TextCall(col - 27, 399, columnLabels[j], kLightBlue));
     }
-    calls.push_back(TextCall(316, 74, "Y", lightBlue));
-    calls.push_back(TextCall(139, 20, "РЕШЕНИЕ ОБЫКНОВЕННЫХ ДИФФЕРЕНЦИАЛЬНЫХ УРАВНЕНИЙ", white));
-    calls.push_back(TextCall(264, 40, std::string(order), white));
+    calls.push_back(TextCall(316, 74, "Y", kLightBlue));
+    calls.push_back(TextCall(139, 20, "РЕШЕНИЕ ОБЫКНОВЕННЫХ ДИФФЕРЕНЦИАЛЬНЫХ УРАВНЕНИЙ", kWhite));
+    calls.push_back(TextCall(264, 40, std::string(order), kWhite));
     return calls;
 }
 

@@ -15,11 +15,11 @@ using screen::DrawCall;
 using testing_support::ProgramRun;
 using testing_support::RunProgram;
 
-constexpr int lightBlue = 9;
-constexpr int red = 4;
+constexpr int kLightBlue = 9;
+constexpr int kRed = 4;
 
 using testing_support::LineCall;
-DrawCall Label(int x, int y, const std::string& text) { return testing_support::TextCall(x, y, text, lightBlue); }
+DrawCall Label(int x, int y, const std::string& text) { return testing_support::TextCall(x, y, text, kLightBlue); }
 
 std::vector<DrawCall> CallsOfKind(const ProgramRun& run, DrawCall::Kind kind, int colour) {
     std::vector<DrawCall> calls;
@@ -35,7 +35,7 @@ std::vector<DrawCall> SquaresRows() {
                                              " 10.67", " 13.33", " 16.00"};
     std::vector<DrawCall> calls;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        calls.push_back(LineCall(119, rows[i], 519, rows[i], lightBlue));
+        calls.push_back(LineCall(119, rows[i], 519, rows[i], kLightBlue));
         calls.push_back(Label(64, rows[i] - 7, labels[i]));
     }
     calls.push_back(Label(529, 384, "X"));
@@ -47,17 +47,17 @@ std::vector<DrawCall> SquaresColumns() {
     std::vector<DrawCall> calls;
     for (int i = 0; i < 5; ++i) {
         const int col = 119 + 100 * i;
-        calls.push_back(LineCall(col, 89, col, 389, lightBlue));
+        calls.push_back(LineCall(col, 89, col, 389, kLightBlue));
         calls.push_back(Label(col - 27, 399, labels[i]));
     }
     calls.push_back(Label(116, 74, "Y"));
     return calls;
 }
 
-const std::string squaresTable = "5\n0 1 2 3 4\n0 1 4 9 16\n";
+const std::string kSquaresTable = "5\n0 1 2 3 4\n0 1 4 9 16\n";
 
 TEST(TableplotRun, DrawsTheSquaresTableCallByCall) {
-    const ProgramRun run = RunProgram("tableplot", "400\n300\n7\n5\n" + squaresTable);
+    const ProgramRun run = RunProgram("tableplot", "400\n300\n7\n5\n" + kSquaresTable);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output,
               "Введите ширину сетки: Wx=Введите высоту сетки: Wy="
@@ -65,10 +65,10 @@ TEST(TableplotRun, DrawsTheSquaresTableCallByCall) {
               "Введите размер таблицы: n=Введите массив X\nВведите массив Y\n");
     std::vector<DrawCall> expected = SquaresRows();
     for (const DrawCall& call : SquaresColumns()) expected.push_back(call);
-    expected.push_back(LineCall(119, 389, 219, 370, red));
-    expected.push_back(LineCall(219, 370, 319, 314, red));
-    expected.push_back(LineCall(319, 314, 419, 220, red));
-    expected.push_back(LineCall(419, 220, 519, 89, red));
+    expected.push_back(LineCall(119, 389, 219, 370, kRed));
+    expected.push_back(LineCall(219, 370, 319, 314, kRed));
+    expected.push_back(LineCall(319, 314, 419, 220, kRed));
+    expected.push_back(LineCall(419, 220, 519, 89, kRed));
     EXPECT_EQ(run.calls, expected);
 }
 
@@ -78,37 +78,46 @@ TEST(TableplotRun, AllFiveGridAnswersMayStandOnTheFirstLine) {
     ASSERT_EQ(oneLine.exitCode, 0);
     EXPECT_EQ(oneLine.output, ownLines.output);
     EXPECT_EQ(oneLine.calls, ownLines.calls);
-    EXPECT_EQ(CallsOfKind(oneLine, DrawCall::Kind::line, lightBlue).size(), 17u);
+    EXPECT_EQ(CallsOfKind(oneLine, DrawCall::Kind::line, kLightBlue).size(), 17u);
 }
 
 TEST(TableplotRun, EightRowsPutTheTopLineOneRowAboveThePlotArea) {
-    const ProgramRun run = RunProgram("tableplot", "400\n300\n8\n5\n" + squaresTable);
+    const ProgramRun run = RunProgram("tableplot", "400\n300\n8\n5\n" + kSquaresTable);
     ASSERT_EQ(run.exitCode, 0);
     ASSERT_GE(run.calls.size(), 16u);
-    EXPECT_EQ(run.calls[2], LineCall(119, 346, 519, 346, lightBlue));  // rowStep 43
-    EXPECT_EQ(run.calls[14], LineCall(119, 88, 519, 88, lightBlue));
+    EXPECT_EQ(run.calls[2], LineCall(119, 346, 519, 346, kLightBlue));  // rowStep 43
+    EXPECT_EQ(run.calls[14], LineCall(119, 88, 519, 88, kLightBlue));
     EXPECT_EQ(run.calls[15], Label(64, 81, " 16.00"));
 }
 
 TEST(TableplotRun, AnOddWidthKeepsTheAreaButTheLargestXFallsBeyondRight) {
-    const ProgramRun run = RunProgram("tableplot", "401\n300\n7\n5\n" + squaresTable);
+    const ProgramRun run = RunProgram("tableplot", "401\n300\n7\n5\n" + kSquaresTable);
     ASSERT_EQ(run.exitCode, 0);
-    const std::vector<DrawCall> grid = CallsOfKind(run, DrawCall::Kind::line, lightBlue);
+    const std::vector<DrawCall> grid = CallsOfKind(run, DrawCall::Kind::line, kLightBlue);
     ASSERT_EQ(grid.size(), 12u);
-    EXPECT_EQ(grid[0], LineCall(119, 389, 519, 389, lightBlue));
-    EXPECT_EQ(grid[11], LineCall(519, 89, 519, 389, lightBlue));
-    const std::vector<DrawCall> segments = CallsOfKind(run, DrawCall::Kind::line, red);
+    EXPECT_EQ(grid[0], LineCall(119, 389, 519, 389, kLightBlue));
+    EXPECT_EQ(grid[11], LineCall(519, 89, 519, 389, kLightBlue));
+    const std::vector<DrawCall> segments = CallsOfKind(run, DrawCall::Kind::line, kRed);
     ASSERT_EQ(segments.size(), 4u);
-    EXPECT_EQ(segments[3], LineCall(420, 220, 520, 89, red));
+    EXPECT_EQ(segments[3], LineCall(420, 220, 520, 89, kRed));
+}
+
+TEST(TableplotRun, GridLabelsShowTheValueStoredAsReal) {
+    // The fourth of 15 rows over [1.86, 3.33] lies at 2.175, just below it
+    // once stored: 2.17, where the unrounded value would show 2.18.
+    const ProgramRun run = RunProgram("tableplot", "400 300 15 3 2\n0 1\n1.86 3.33\n");
+    ASSERT_EQ(run.exitCode, 0);
+    ASSERT_GE(run.calls.size(), 8u);
+    EXPECT_EQ(run.calls[7].text, "  2.17");
 }
 
 TEST(TableplotRun, PointsOutOfXOrderAreJoinedInTypedOrder) {
     const ProgramRun run = RunProgram("tableplot", "400\n300\n7\n5\n4\n2 0 4 1\n4 0 16 1\n");
     ASSERT_EQ(run.exitCode, 0);
-    const std::vector<DrawCall> expected = {LineCall(319, 314, 119, 389, red),
-                                            LineCall(119, 389, 519, 89, red),
-                                            LineCall(519, 89, 219, 370, red)};
-    EXPECT_EQ(CallsOfKind(run, DrawCall::Kind::line, red), expected);
+    const std::vector<DrawCall> expected = {LineCall(319, 314, 119, 389, kRed),
+                                            LineCall(119, 389, 519, 89, kRed),
+                                            LineCall(519, 89, 219, 370, kRed)};
+    EXPECT_EQ(CallsOfKind(run, DrawCall::Kind::line, kRed), expected);
 }
 
 TEST(TableplotRun, AnEmptyTableDrawsTheGridOverTheStartingRangeAndNoLine) {
@@ -118,25 +127,25 @@ TEST(TableplotRun, AnEmptyTableDrawsTheGridOverTheStartingRangeAndNoLine) {
         ASSERT_EQ(run.exitCode, 0);
         EXPECT_NE(run.output.find("Введите массив X\nВведите массив Y\n"), std::string::npos);
         const std::vector<DrawCall> expected = {
-            LineCall(119, 389, 519, 389, lightBlue), Label(64, 382, "1000000.00"),
-            LineCall(119, 239, 519, 239, lightBlue), Label(64, 232, "  0.00"),
-            LineCall(119, 89, 519, 89, lightBlue),   Label(64, 82, "-1000000.00"),
+            LineCall(119, 389, 519, 389, kLightBlue), Label(64, 382, "1000000.00"),
+            LineCall(119, 239, 519, 239, kLightBlue), Label(64, 232, "  0.00"),
+            LineCall(119, 89, 519, 89, kLightBlue),   Label(64, 82, "-1000000.00"),
             Label(529, 384, "X"),
-            LineCall(119, 89, 119, 389, lightBlue),  Label(92, 399, "1000000.00"),
-            LineCall(319, 89, 319, 389, lightBlue),  Label(292, 399, "  0.00"),
-            LineCall(519, 89, 519, 389, lightBlue),  Label(492, 399, "-1000000.00"),
+            LineCall(119, 89, 119, 389, kLightBlue),  Label(92, 399, "1000000.00"),
+            LineCall(319, 89, 319, 389, kLightBlue),  Label(292, 399, "  0.00"),
+            LineCall(519, 89, 519, 389, kLightBlue),  Label(492, 399, "-1000000.00"),
             Label(116, 74, "Y")};
         EXPECT_EQ(run.calls, expected);
     }
 }
 
 TEST(TableplotRun, NoGridLinesInADirectionWithAtMostZeroLines) {
-    const ProgramRun run = RunProgram("tableplot", "400\n300\n0\n-2\n" + squaresTable);
+    const ProgramRun run = RunProgram("tableplot", "400\n300\n0\n-2\n" + kSquaresTable);
     ASSERT_EQ(run.exitCode, 0);
     const std::vector<DrawCall> expected = {Label(529, 384, "X"), Label(116, 74, "Y")};
-    EXPECT_EQ(CallsOfKind(run, DrawCall::Kind::text, lightBlue), expected);
-    EXPECT_TRUE(CallsOfKind(run, DrawCall::Kind::line, lightBlue).empty());
-    EXPECT_EQ(CallsOfKind(run, DrawCall::Kind::line, red).size(), 4u);
+    EXPECT_EQ(CallsOfKind(run, DrawCall::Kind::text, kLightBlue), expected);
+    EXPECT_TRUE(CallsOfKind(run, DrawCall::Kind::line, kLightBlue).empty());
+    EXPECT_EQ(CallsOfKind(run, DrawCall::Kind::line, kRed).size(), 4u);
 }
 
 struct FailureCase {
@@ -150,15 +159,15 @@ TEST(TableplotRun, RunTimeErrorsStopTheChartWhereTheyArise) {
     const std::string sameX = "3\n2 2 2\n1 2 3\n";
     const std::string sameY = "3\n1 2 3\n5 5 5\n";
     const std::vector<FailureCase> cases = {
-        {"zero width", "0\n300\n7\n5\n" + squaresTable, 200, 0},
+        {"zero width", "0\n300\n7\n5\n" + kSquaresTable, 200, 0},
         {"zero width, all x equal", "0\n300\n7\n5\n" + sameX, 207, 0},
-        {"zero height", "400\n0\n7\n5\n" + squaresTable, 200, 0},
-        {"one row", "400\n300\n1\n5\n" + squaresTable, 200, 0},
+        {"zero height", "400\n0\n7\n5\n" + kSquaresTable, 200, 0},
+        {"one row", "400\n300\n1\n5\n" + kSquaresTable, 200, 0},
         {"one row, all y equal", "400\n300\n1\n5\n" + sameY, 207, 0},
         {"all y equal", "400\n300\n7\n5\n" + sameY, 207, 0},
         {"a single point", "400\n300\n7\n5\n1\n3\n4\n", 207, 0},
         {"scale beyond Real", "1\n300\n7\n5\n2\n-1e38 1e38\n0 1\n", 205, 0},
-        {"one column", "400\n300\n7\n1\n" + squaresTable, 200, 15},
+        {"one column", "400\n300\n7\n1\n" + kSquaresTable, 200, 15},
         {"all x equal", "400\n300\n7\n5\n" + sameX, 207, 15},
     };
     for (const FailureCase& c : cases) {
@@ -174,7 +183,7 @@ TEST(TableplotRun, RunTimeErrorsStopTheChartWhereTheyArise) {
 }
 
 TEST(TableplotRun, TheHorizontalGridIsKeptWhenTheColumnsFail) {
-    const ProgramRun run = RunProgram("tableplot", "400\n300\n7\n1\n" + squaresTable);
+    const ProgramRun run = RunProgram("tableplot", "400\n300\n7\n1\n" + kSquaresTable);
     ASSERT_EQ(run.exitCode, 200);
     EXPECT_EQ(run.calls, SquaresRows());
 }
@@ -197,17 +206,17 @@ TEST(TableplotRun, FiftyPointsFillTheTable) {
     }
     const ProgramRun run = RunProgram("tableplot", "400\n300\n7\n5\n50\n" + xs + "\n" + ys + "\n");
     ASSERT_EQ(run.exitCode, 0);
-    EXPECT_EQ(CallsOfKind(run, DrawCall::Kind::line, red).size(), 49u);
+    EXPECT_EQ(CallsOfKind(run, DrawCall::Kind::line, kRed).size(), 49u);
 }
 
 TEST(TableplotRun, ExtremeGridValuesStayWithin16BitsAndFinish) {
     const ProgramRun run = RunProgram("tableplot", "-32768\n32767\n32767\n32767\n2\n0 1\n0 1\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_EQ(CallsOfKind(run, DrawCall::Kind::line, lightBlue).size(), 2u * 32767);
-    const std::vector<DrawCall> segment = CallsOfKind(run, DrawCall::Kind::line, red);
+    EXPECT_EQ(CallsOfKind(run, DrawCall::Kind::line, kLightBlue).size(), 2u * 32767);
+    const std::vector<DrawCall> segment = CallsOfKind(run, DrawCall::Kind::line, kRed);
     ASSERT_EQ(segment.size(), 1u);
     // left 319 + 16384 = 16703; x 1 lies at 16703 + 1 / (1 / -32768), wrapped.
-    EXPECT_EQ(segment[0], LineCall(16703, 16622, -16065, -16145, red));
+    EXPECT_EQ(segment[0], LineCall(16703, 16622, -16065, -16145, kRed));
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
-// The grid arithmetic: plot area, spacing of the grid lines and their labels.
-#include "grid_chart.h"
+// The labelled grid's arithmetic: the plot area of a typed grid, the spacing
+// of the grid lines and their labels.
+#include "labelled_grid.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace tableplot {
+namespace charts {
 namespace {
 
 struct AreaCase {
@@ -37,7 +38,7 @@ TEST(PlotAreaAround, SpansHalfTheTypedSizeEitherSideOfTheCentre) {
 TEST(SpaceGrid, RoundsThePixelStepButNotTheValueStep) {
     const Real yPerPixel = 16.0L / 300;
     const GridSpacing seven = SpaceGrid(0, 16, 7, yPerPixel);
-    EXPECT_EQ(static_cast<long double>(seven.valueStep), static_cast<long double>(Real(16.0L / 6)));
+    EXPECT_EQ(static_cast<long double>(seven.valueStep), 0x1.5555555556p+1L);  // 16/6 stored
     EXPECT_EQ(seven.pixelStep, 50);
     const GridSpacing eight = SpaceGrid(0, 16, 8, yPerPixel);
     EXPECT_EQ(eight.pixelStep, 43);  // 300 / 7 = 42.86
@@ -61,5 +62,12 @@ TEST(GridLabel, IsTheStoredValueInSixCharactersWithTwoDecimals) {
     EXPECT_EQ(GridLabel(1.0E6L, 4, emptyStep), "-1000000.00");
 }
 
+TEST(GridLabel, RoundsTheValueToRealBeforeFormattingIt) {
+    // 15 lines over [1.86, 3.33]: the value of line 3 lies just below 2.175
+    // once stored as Real, just above it in extended precision.
+    const GridSpacing rows = SpaceGrid(1.86L, 3.33L, 15, 1);
+    EXPECT_EQ(GridLabel(1.86L, 3, rows.valueStep), "  2.17");
+}
+
 }  // namespace
-}  // namespace tableplot
+}  // namespace charts

@@ -1,28 +1,13 @@
-// The labelled grid: plot area, grid spacing, grid lines with labels, X and Y.
-#include "grid_chart.h"
+// The labelled grid: spacing, labels, grid lines and the letters X and Y.
+#include "labelled_grid.h"
 
 #include "format_fixed.h"
 #include "graph.h"
 
-namespace tableplot {
+namespace charts {
 
 using screen::PixelRound;
 using screen::Wrap16;
-
-PlotArea PlotAreaAround(std::int16_t maxX, std::int16_t maxY, std::int16_t Wx, std::int16_t Wy) {
-    PlotArea area;
-    area.centreX = Wrap16(maxX / 2);
-    area.centreY = Wrap16(maxY / 2);
-    area.left = Wrap16(area.centreX - Wx / 2);
-    area.right = Wrap16(area.centreX + Wx / 2);
-    area.top = Wrap16(area.centreY - Wy / 2);
-    area.bottom = Wrap16(area.centreY + Wy / 2);
-    return area;
-}
-
-PlotArea ScreenPlotArea(std::int16_t Wx, std::int16_t Wy) {
-    return PlotAreaAround(screen::GetMaxX(), screen::GetMaxY(), Wx, Wy);
-}
 
 GridSpacing SpaceGrid(Real first, Real last, std::int16_t lineCount, Real perPixel) {
     GridSpacing spacing;
@@ -36,11 +21,11 @@ std::string GridLabel(Real first, int index, Real valueStep) {
     return screen::FormatFixed(value, 6, 2);
 }
 
-void DrawHorizontalGrid(const PlotArea& area, std::int16_t Nx, Real yMin, Real yMax,
+void DrawHorizontalGrid(const PlotArea& area, std::int16_t lineCount, Real yMin, Real yMax,
                         Real yPerPixel) {
-    const GridSpacing rows = SpaceGrid(yMin, yMax, Nx, yPerPixel);
+    const GridSpacing rows = SpaceGrid(yMin, yMax, lineCount, yPerPixel);
     screen::SetColor(screen::lightBlue);
-    for (int i = 1; i <= Nx; ++i) {
+    for (int i = 1; i <= lineCount; ++i) {
         const std::int16_t row = Wrap16(area.bottom - (i - 1) * rows.pixelStep);
         screen::Line(area.left, row, area.right, row);
         screen::OutTextXY(Wrap16(area.left - 55), Wrap16(row - 7),
@@ -49,10 +34,10 @@ void DrawHorizontalGrid(const PlotArea& area, std::int16_t Nx, Real yMin, Real y
     screen::OutTextXY(Wrap16(area.right + 10), Wrap16(area.bottom - 5), "X");
 }
 
-void DrawVerticalGrid(const PlotArea& area, std::int16_t Ny, Real xFirst, Real xLast,
+void DrawVerticalGrid(const PlotArea& area, std::int16_t lineCount, Real xFirst, Real xLast,
                       Real xPerPixel) {
-    const GridSpacing columns = SpaceGrid(xFirst, xLast, Ny, xPerPixel);
-    for (int i = 1; i <= Ny; ++i) {
+    const GridSpacing columns = SpaceGrid(xFirst, xLast, lineCount, xPerPixel);
+    for (int i = 1; i <= lineCount; ++i) {
         const std::int16_t col = Wrap16(area.left + (i - 1) * columns.pixelStep);
         screen::Line(col, area.top, col, area.bottom);
         screen::OutTextXY(Wrap16(col - 27), Wrap16(area.bottom + 10),
@@ -61,4 +46,4 @@ void DrawVerticalGrid(const PlotArea& area, std::int16_t Ny, Real xFirst, Real x
     screen::OutTextXY(Wrap16(area.left - 3), Wrap16(area.top - 15), "Y");
 }
 
-}  // namespace tableplot
+}  // namespace charts

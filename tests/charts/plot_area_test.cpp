@@ -1,16 +1,19 @@
-// The table chart arithmetic: data range of a table and the pixels of points.
-#include "table_chart.h"
+// The data range of a table, the pixels of points and of per-column samples.
+#include "plot_area.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace tableplot {
+#include "column_curve.h"
+
+namespace charts {
 namespace {
 
 Column MakeColumn(const std::vector<long double>& values) {
-    Column column{};
-    for (std::size_t k = 0; k < values.size(); ++k) column[k] = values[k];
+    Column column;
+    int i = 1;
+    for (const long double value : values) column[i++] = value;
     return column;
 }
 
@@ -25,13 +28,13 @@ TEST(TableRange, WidensTheStartingRangeByEachPoint) {
         {"squares", {0, 1, 2, 3, 4}, {0, 1, 4, 9, 16}, 0, 4, 0, 16},
         {"out of x order", {3, -1, 2}, {5, 7, -2}, -1, 3, -2, 7},
         {"no points", {}, {}, 1.0E6L, -1.0E6L, 1.0E6L, -1.0E6L},
-        {"x beyond the start", {2.0E6L, 3.0E6L}, {-2.0E6L, -3.0E6L}, 1.0E6L, 3.0E6L, -3.0E6L,
-         -1.0E6L},
+        {"beyond the start either way", {2.0E6L, 3.0E6L}, {-2.0E6L, -3.0E6L}, 1.0E6L, 3.0E6L,
+         -3.0E6L, -1.0E6L},
         {"one point", {5}, {7}, 5, 5, 7, 7},
     };
     for (const RangeCase& c : cases) {
-        const DataRange range = TableRange(static_cast<std::int16_t>(c.X.size()), MakeColumn(c.X),
-                                           MakeColumn(c.Y));
+        const DataRange range = TableRange(MakeColumn(c.X), MakeColumn(c.Y),
+                                           static_cast<std::int16_t>(c.X.size()));
         SCOPED_TRACE(c.what);
         EXPECT_EQ(static_cast<long double>(range.xMin), c.xMin);
         EXPECT_EQ(static_cast<long double>(range.xMax), c.xMax);
@@ -43,8 +46,8 @@ TEST(TableRange, WidensTheStartingRangeByEachPoint) {
 TEST(TableRange, UsesOnlyTheFirstNPointsAndNoneForNegativeN) {
     const Column X = MakeColumn({1, 2, 100});
     const Column Y = MakeColumn({1, 2, 100});
-    EXPECT_EQ(static_cast<long double>(TableRange(2, X, Y).xMax), 2.0L);
-    EXPECT_EQ(static_cast<long double>(TableRange(-3, X, Y).xMax), -1.0E6L);
+    EXPECT_EQ(static_cast<long double>(TableRange(X, Y, 2).xMax), 2.0L);
+    EXPECT_EQ(static_cast<long double>(TableRange(X, Y, -3).xMax), -1.0E6L);
 }
 
 TEST(PointPixel, RoundsEachCoordinateAsAWhole) {
@@ -53,10 +56,10 @@ TEST(PointPixel, RoundsEachCoordinateAsAWhole) {
     const Real xPerPixel = 4.0L / 400;
     const Real yPerPixel = 16.0L / 300;
     const std::vector<long double> X = {0, 1, 2, 3, 4};
+    const std::vector<long double> Y = {0, 1, 4, 9, 16};
     const std::vector<Pixel> expected = {{119, 389}, {219, 370}, {319, 314}, {419, 220}, {519, 89}};
     for (std::size_t k = 0; k < X.size(); ++k) {
-        EXPECT_EQ(PointPixel(area, range, xPerPixel, yPerPixel, X[k], X[k] * X[k]), expected[k])
-            << k;
+        EXPECT_EQ(PointPixel(area, range, xPerPixel, yPerPixel, X[k], Y[k]), expected[k]) << k;
     }
     // Wx 401: the same area, but the largest x lies one column beyond right.
     EXPECT_EQ(PointPixel(area, range, Real(4.0L / 401), yPerPixel, 4, 16).x, 520);
@@ -65,5 +68,12 @@ TEST(PointPixel, RoundsEachCoordinateAsAWhole) {
     EXPECT_EQ(PointPixel(area, {0, 4, 0, 16}, 1, 1, 0, 1.5L).y, 388);
 }
 
+TEST(SampleRow, RoundsOnlyTheOffsetFromBottom) {
+    // 389 - round(0.5) = 389, where rounding the whole row would give 388.
+    EXPECT_EQ(SampleRow(389, 0.5L, 0, 1), 389);
+    EXPECT_EQ(SampleRow(389, 1.5L, 0, 1), 387);
+    EXPECT_EQ(SampleRow(389, 1, -1, Real(2.0L / 300)), 89);
+}
+
 }  // namespace
-}  // namespace tableplot
+}  // namespace charts

@@ -1,6 +1,7 @@
-// The chart frame shared by the two differential-equation charts: the 300 x 300
-// plot area right of the screen centre, its scales, the labelled grid and the
-// broken-line curves drawn on it.
+// The chart frame of the two differential-equation charts: the 300 x 300 plot
+// area right of the screen centre, its scales, the labelled grid (11
+// horizontal lines over the data range, 6 vertical ones from a to b), the two
+// caption lines and the broken-line curves drawn on it.
 #pragma once
 
 #include <cstdint>
@@ -8,14 +9,11 @@
 #include <string_view>
 
 #include "plot_area.h"
-#include "real.h"
 
-namespace bvpsolve {
-
-using screen::Real;
+namespace charts {
 
 // The plot area (centreX, centreY, left, right, top, bottom) and the scales.
-struct ChartFrame : screen::PlotArea {
+struct ChartFrame : PlotArea {
     Real xPerPixel;  // data units of x per pixel column
     Real yMin;       // data range of the plotted values
     Real yMax;
@@ -23,12 +21,10 @@ struct ChartFrame : screen::PlotArea {
 };
 
 // Opens the graphics surface, places the plot area around the screen centre
-// and sets xPerPixel = (b - a) / 300. The data range starts empty:
-// yMin = 1.0E6, yMax = -1.0E6.
+// and sets xPerPixel = (b - a) / 300. The data range starts empty.
 ChartFrame OpenChartFrame(Real a, Real b);
 
-// Widens the data range by one plotted value: it replaces yMin if strictly
-// smaller, then yMax if strictly larger.
+// Widens the data range by one plotted value.
 void WidenDataRange(ChartFrame& frame, Real value);
 
 // Sets yPerPixel from the data range and draws in light blue the 11
@@ -47,4 +43,4 @@ void DrawChartCaptions(const ChartFrame& frame, std::string_view order);
 void DrawCurve(const ChartFrame& frame, Real a, Real h, std::span<const Real> values,
                int colour);
 
-}  // namespace bvpsolve
+}  // namespace charts

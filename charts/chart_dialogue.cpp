@@ -1,0 +1,43 @@
+// The grid and table questions of the plotting programs.
+#include "chart_dialogue.h"
+
+#include <string>
+
+#include "console.h"
+#include "run_error.h"
+
+namespace charts {
+namespace {
+
+std::int16_t AskInteger(std::string_view prompt) {
+    screen::WriteText(prompt);
+    return screen::ReadInteger();
+}
+
+}  // namespace
+
+GridParameters AskGridParameters() {
+    GridParameters grid;
+    grid.Wx = AskInteger("Введите ширину сетки: Wx=");
+    grid.Wy = AskInteger("Введите высоту сетки: Wy=");
+    grid.Nx = AskInteger("Введите число горизонтальных осей: Nx=");
+    grid.Ny = AskInteger("Введите число вертикальных осей: Ny=");
+    return grid;
+}
+
+std::int16_t AskTableSize() {
+    const std::int16_t n = AskInteger("Введите размер таблицы: n=");
+    if (n > kMaxPoints) {
+        // The columns have room for kMaxPoints points; a larger table is refused.
+        screen::WriteLine("Размер таблицы не может превышать " + std::to_string(kMaxPoints));
+        screen::ExitProgram(2);
+    }
+    return n;
+}
+
+void ReadColumn(std::string_view prompt, std::int16_t n, Column& column) {
+    screen::WriteLine(prompt);
+    for (int i = 1; i <= n; ++i) column[i] = screen::ReadReal();
+}
+
+}  // namespace charts

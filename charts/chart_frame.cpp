@@ -1,0 +1,64 @@
+// The chart frame: plot area, scales, labelled grid, captions and curves.
+#include "chart_frame.h"
+
+#include "graph.h"
+#include "labelled_grid.h"
+
+namespace charts {
+namespace {
+
+using screen::PixelRound;
+using screen::Wrap16;
+
+constexpr int kPlotSize = 300;         // width and height of the plot area in pixels
+constexpr std::int16_t kRowLines = 11;
+constexpr std::int16_t kColumnLines = 6;
+
+}  // namespace
+
+ChartFrame OpenChartFrame(Real a, Real b) {
+    screen::InitGraph();
+    ChartFrame frame;
+    frame.centreX = screen::Div16(screen::GetMaxX(), 2);
+    frame.centreY = screen::Div16(screen::GetMaxY(), 2);
+    frame.left = frame.centreX;
+    frame.top = Wrap16(frame.centreY - kPlotSize / 2);
+    frame.right = Wrap16(frame.centreX + kPlotSize);
+    frame.bottom = Wrap16(kPlotSize / 2 + frame.centreY);
+    frame.xPerPixel = (b - a) / kPlotSize;
+    frame.yMin = kRangeStart;
+    frame.yMax = -kRangeStart;
+    return frame;
+}
+
+void WidenDataRange(ChartFrame& frame, Real value) { WidenRange(frame.yMin, frame.yMax, value); }
+
+void DrawChartGrid(ChartFrame& frame, Real a, Real b) {
+    frame.yPerPixel = (frame.yMax - frame.yMin) / kPlotSize;
+    DrawHorizontalGrid(frame, kRowLines, frame.yMin, frame.yMax, frame.yPerPixel);
+    DrawVerticalGrid(frame, kColumnLines, a, b, frame.xPerPixel);
+}
+
+void DrawChartCaptions(const ChartFrame& frame, std::string_view order) {
+    screen::SetColor(screen::white);
+    screen::OutTextXY(Wrap16(frame.centreX - 180), 20,
+                      "РЕШЕНИЕ ОБЫКНОВЕННЫХ ДИФФЕРЕНЦИАЛЬНЫХ УРАВНЕНИЙ");
+    screen::OutTextXY(Wrap16(frame.centreX - 55), 40, order);
+}
+
+void DrawCurve(const ChartFrame& frame, Real a, Real h, std::span<const Real> values,
+               int colour) {
+    screen::SetColor(colour);
+    Real x = a;
+    for (std::size_t j = 0; j + 1 < values.size(); ++j) {
+        const std::int16_t px1 = PixelRound(frame.left + (x - a) / frame.xPerPixel);
+        const std::int16_t py1 = PixelRound(frame.bottom - (values[j] - frame.yMin) / frame.yPerPixel);
+        const std::int16_t px2 = PixelRound(frame.left + ((x + h) - a) / frame.xPerPixel);
+        const std::int16_t py2 =
+            PixelRound(frame.bottom - (values[j + 1] - frame.yMin) / frame.yPerPixel);
+        screen::Line(px1, py1, px2, py2);
+        x = x + h;
+    }
+}
+
+}  // namespace charts

@@ -1,0 +1,31 @@
+// Sampling a function per pixel column and drawing the samples.
+#include "column_curve.h"
+
+#include "graph.h"
+
+namespace charts {
+
+using screen::Wrap16;
+
+void SampleColumns(Real first, Real xPerPixel, int lastColumn, const SampledFunction& f,
+                   ColumnSamples& samples, Real& yMin, Real& yMax) {
+    for (int i = 0; i <= lastColumn; ++i) {
+        const Real x = first + i * xPerPixel;
+        samples[i] = f(x);
+        WidenRange(yMin, yMax, samples[i]);
+    }
+}
+
+std::int16_t SampleRow(std::int16_t bottom, Real sample, Real yMin, Real yPerPixel) {
+    return Wrap16(bottom - screen::PixelRound((sample - yMin) / yPerPixel));
+}
+
+void DrawColumnSamples(const PlotArea& area, const ColumnSamples& samples, int lastColumn,
+                       Real yMin, Real yPerPixel, int colour) {
+    for (int i = 0; i <= lastColumn; ++i) {
+        screen::PutPixel(Wrap16(area.left + i), SampleRow(area.bottom, samples[i], yMin, yPerPixel),
+                         colour);
+    }
+}
+
+}  // namespace charts

@@ -1,0 +1,38 @@
+// The data range of a chart and the one value every range starts from.
+// Conventions: a range starts empty at min = kRangeStart, max = -kRangeStart
+// and is widened only by strictly smaller or larger values, so values beyond
+// the start never replace it. Table columns are indexed from 1.
+#pragma once
+
+#include <cstdint>
+
+#include "one_based_array.h"
+#include "real.h"
+
+namespace charts {
+
+using screen::Real;
+
+// The start of every data range: min = 1000000, max = -1000000.
+inline constexpr long double kRangeStart = 1.0E6L;
+
+// Room for the points of one typed table.
+inline constexpr int kMaxPoints = 50;
+// A column of a typed table: entries 1..n, at most kMaxPoints.
+using Column = OneBasedArray<Real, kMaxPoints>;
+
+struct DataRange {
+    Real xMin = kRangeStart;
+    Real xMax = -kRangeStart;
+    Real yMin = kRangeStart;
+    Real yMax = -kRangeStart;
+};
+
+// value replaces min if it is strictly smaller, then max if strictly larger.
+void WidenRange(Real& min, Real& max, Real value);
+
+// The range of points 1..n of a table (none when n <= 0): X widens the x
+// range, Y the y range.
+DataRange TableRange(const Column& X, const Column& Y, std::int16_t n);
+
+}  // namespace charts

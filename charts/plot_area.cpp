@@ -1,0 +1,31 @@
+// Placing a grid's plot area and the points in it.
+#include "plot_area.h"
+
+#include "graph.h"
+
+namespace charts {
+
+using screen::Wrap16;
+
+PlotArea PlotAreaAround(std::int16_t maxX, std::int16_t maxY, std::int16_t Wx, std::int16_t Wy) {
+    PlotArea area;
+    area.centreX = Wrap16(maxX / 2);
+    area.centreY = Wrap16(maxY / 2);
+    area.left = Wrap16(area.centreX - Wx / 2);
+    area.right = Wrap16(area.centreX + Wx / 2);
+    area.top = Wrap16(area.centreY - Wy / 2);
+    area.bottom = Wrap16(area.centreY + Wy / 2);
+    return area;
+}
+
+PlotArea ScreenPlotArea(std::int16_t Wx, std::int16_t Wy) {
+    return PlotAreaAround(screen::GetMaxX(), screen::GetMaxY(), Wx, Wy);
+}
+
+Pixel PointPixel(const PlotArea& area, const DataRange& range, Real xPerPixel, Real yPerPixel,
+                 Real x, Real y) {
+    return {screen::PixelRound(area.left + (x - range.xMin) / xPerPixel),
+            screen::PixelRound(area.bottom - (y - range.yMin) / yPerPixel)};
+}
+
+}  // namespace charts
