@@ -43,8 +43,11 @@ constexpr std::array<std::uint8_t, 30> kDistanceExtra = {0, 0, 0, 0, 1, 1, 2, 2,
 constexpr std::array<std::uint8_t, kCodeLengthSymbols> kCodeLengthOrder = {
     16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
 
-// A literal byte (below 256) or a match: length << 16 | distance.
+// A literal byte (below 256) or a match: bit 31, then the index of its
+// length code (bits 0-4) and the length's extra value (5-9), the index of its
+// distance code (10-14) and the distance's extra value (15-27).
 using Token = std::uint32_t;
+constexpr Token kMatchFlag = 0x80000000u;
 
 // The index into kLengthBase of each match length, and into kDistanceBase
 // of each distance (1..256 directly, larger ones by 128s), made at compile
@@ -272,27 +275,62 @@ std::vector<LengthToken> RunLengths(const std::vector<std::uint8_t>& lengths) {
 
 constexpr int RepeatExtraBits(int symbol) { return symbol == 16 ? 2 : symbol == 17 ? 3 : symbol == 18 ? 7 : 0; }
 
+// The tokens of a block with the weights of their symbols, counted as the
+// tokens come.
+class BlockTokens {
+public:
+    BlockTokens() : literalWeights_(kLiteralSymbols), distanceWeights_(kDistanceSymbols) {
+        tokens_.reserve(kBlockTokens);
+        Clear();
+    }
+
+    void Literal(unsigned char byte) {
+        tokens_.push_back(byte);
+        ++literalWeights_[byte];
+    }
+
+    void Match(std::size_t length, std::size_t distance) {
+        const int lengthIndex = LengthIndex(length);
+        const int distanceIndex = DistanceIndex(distance);
+        tokens_.push_back(kMatchFlag | static_cast<Token>(lengthIndex) |
+                          static_cast<Token>(length - kLengthBase[lengthIndex]) << 5 |
+                          static_cast<Token>(distanceIndex) << 10 |
+                          static_cast<Token>(distance - kDistanceBase[distanceIndex]) << 15);
+        ++literalWeights_[257 + lengthIndex];
+        ++distanceWeights_[distanceIndex];
+        extraBits_ += kLengthExtra[lengthIndex] + kDistanceExtra[distanceIndex];
+    }
+
+    void Clear() {
+        tokens_.clear();
+        std::fill(literalWeights_.begin(), literalWeights_.end(), 0);
+        std::fill(distanceWeights_.begin(), distanceWeights_.end(), 0);
+        literalWeights_[kEndOfBlock] = 1;
+        extraBits_ = 0;
+    }
+
+    const std::vector<Token>& Tokens() const { return tokens_; }
+    const std::vector<std::uint32_t>& LiteralWeights() const { return literalWeights_; }
+    const std::vector<std::uint32_t>& DistanceWeights() const { return distanceWeights_; }
+    std::uint64_t ExtraBits() const { return extraBits_; }
+
+private:
+    std::vector<Token> tokens_;
+    std::vector<std::uint32_t> literalWeights_, distanceWeights_;
+    std::uint64_t extraBits_ = 0;
+};
+
 // One block of tokens covering bytes[begin, end), written with dynamic codes
 // or stored, whichever takes fewer bits.
 class BlockWriter {
 public:
     BlockWriter(BitWriter& bits, std::string_view bytes) : bits_(bits), bytes_(bytes) {}
 
-    void Write(const std::vector<Token>& tokens, std::size_t begin, std::size_t end, bool last) {
-        std::vector<std::uint32_t> literalWeights(kLiteralSymbols, 0), distanceWeights(kDistanceSymbols, 0);
-        std::uint64_t extraBits = 0;
-        for (Token token : tokens) {
-            if (token < 256) {
-                ++literalWeights[token];
-                continue;
-            }
-            const int lengthIndex = LengthIndex(token >> 16);
-            const int distanceIndex = DistanceIndex(token & 0xFFFF);
-            ++literalWeights[257 + lengthIndex];
-            ++distanceWeights[distanceIndex];
-            extraBits += kLengthExtra[lengthIndex] + kDistanceExtra[distanceIndex];
-        }
-        literalWeights[kEndOfBlock] = 1;
+    void Write(const BlockTokens& block, std::size_t begin, std::size_t end, bool last) {
+        const std::vector<Token>& tokens = block.Tokens();
+        const std::vector<std::uint32_t>& literalWeights = block.LiteralWeights();
+        const std::vector<std::uint32_t>& distanceWeights = block.DistanceWeights();
+        const std::uint64_t extraBits = block.ExtraBits();
         const Code literals = MakeCode(literalWeights, kMaxCodeBits);
         const Code distances = MakeCode(distanceWeights, kMaxCodeBits);
 
@@ -337,18 +375,14 @@ public:
                 bits_.Put(literals.codes[token], literals.lengths[token]);
                 continue;
             }
-            const std::size_t length = token >> 16;
-            const std::size_t distance = token & 0xFFFF;
-            const int lengthIndex = LengthIndex(length);
-            const int distanceIndex = DistanceIndex(distance);
+            const int lengthIndex = static_cast<int>(token & 31);
+            const int distanceIndex = static_cast<int>((token >> 10) & 31);
             // Each code with its extra bits after it, in one Put.
             const int lengthBits = literals.lengths[257 + lengthIndex];
-            bits_.Put(literals.codes[257 + lengthIndex] |
-                          static_cast<std::uint32_t>(length - kLengthBase[lengthIndex]) << lengthBits,
+            bits_.Put(literals.codes[257 + lengthIndex] | ((token >> 5) & 31) << lengthBits,
                       lengthBits + kLengthExtra[lengthIndex]);
             const int distanceBits = distances.lengths[distanceIndex];
-            bits_.Put(distances.codes[distanceIndex] |
-                          static_cast<std::uint32_t>(distance - kDistanceBase[distanceIndex]) << distanceBits,
+            bits_.Put(distances.codes[distanceIndex] | ((token >> 15) & 0x1FFF) << distanceBits,
                       distanceBits + kDistanceExtra[distanceIndex]);
         }
         bits_.Put(literals.codes[kEndOfBlock], literals.lengths[kEndOfBlock]);
@@ -420,8 +454,7 @@ std::string ZlibCompress(std::string_view bytes, std::size_t rowBytes) {
     BlockWriter blocks(bits, bytes);
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
-    std::vector<Token> tokens;
-    tokens.reserve(std::min(n, kBlockTokens));
+    BlockTokens tokens;
     std::size_t blockBegin = 0;
     std::size_t at = 0;
     for (;;) {
@@ -439,16 +472,16 @@ std::string ZlibCompress(std::string_view bytes, std::size_t rowBytes) {
             }
         }
         if (length >= kMinMatch) {
-            tokens.push_back(static_cast<Token>(length << 16 | distance));
+            tokens.Match(length, distance);
             at += length;
         } else if (at < n) {
-            tokens.push_back(data[at]);
+            tokens.Literal(data[at]);
             ++at;
         }
-        if (tokens.size() == kBlockTokens || at == n) {
+        if (tokens.Tokens().size() == kBlockTokens || at == n) {
             blocks.Write(tokens, blockBegin, at, at == n);
             if (at == n) break;
-            tokens.clear();
+            tokens.Clear();
             blockBegin = at;
         }
     }
