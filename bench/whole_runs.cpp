@@ -6,7 +6,7 @@
 // floor runs, their ratio and the peak resident memory, then how the cost
 // grows with the work (funcplot 600 pixel columns against 50, tableplot 50
 // points against 2).
-//   whole_runs BIN_DIR EXAMPLES_DIR FLOOR [ROUNDS]
+//   whole_runs BIN_DIR EXAMPLES_DIR FLOOR [ROUNDS]   (51 rounds unless given; at least 31)
 // FLOOR is the C program `int main(void) { return 0; }` built by the same
 // compiler with the default (dynamic) linking.
 #include <fcntl.h>
@@ -42,6 +42,7 @@ constexpr ProgramExample kExamples[] = {
 constexpr double kFloorRatioAim = 2.0;
 constexpr long kPeakKibAim = 4 * 1024;
 constexpr int kMinimumRounds = 31;
+constexpr int kDefaultRounds = 51;
 
 struct Case {
     std::string name;
@@ -214,7 +215,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: whole_runs BIN_DIR EXAMPLES_DIR FLOOR [ROUNDS]\n");
         return 2;
     }
-    const int rounds = argc == 5 ? std::atoi(argv[4]) : kMinimumRounds;
+    const int rounds = argc == 5 ? std::atoi(argv[4]) : kDefaultRounds;
     if (rounds < kMinimumRounds) {
         std::fprintf(stderr, "whole_runs: ROUNDS must be at least %d\n", kMinimumRounds);
         return 2;
