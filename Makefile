@@ -31,7 +31,7 @@ package: build
 	@cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(MUTANTS_BUILD) out
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(MUTANTS_BUILD) $(ARM64_BUILD) out
 
 # Each fault of tests/mutants/ put into a copy of the tree, built in Release
 # and run through the test suite (not part of make test): lists the faults
@@ -89,3 +89,17 @@ fuzz: sanitize
 	done
 	@echo "fuzz: $(RUNS) random runs per program, seed $(SEED)"
 	@cd $(SANITIZE_BUILD) && tests/random_tests --seed=$(SEED) --runs=$(RUNS)
+
+# The arm64 build, cross compiled (cmake/aarch64-linux-gnu.cmake), without the
+# window and sixel drivers, and its whole suite run under qemu-aarch64: fewer
+# random whole-program runs there, as emulation is slow. Its last test saves
+# every example's charts with both builds and compares them byte for byte.
+ARM64_BUILD := build-arm64
+ARM64_RANDOM_RUNS := 100
+.PHONY: test-arm64
+test-arm64: build
+	@cmake -S . -B $(ARM64_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DPRACTICUM_RANDOM_RUNS=$(ARM64_RANDOM_RUNS) \
+	  -DPRACTICUM_NATIVE_BIN_DIR=$(CURDIR)/$(BUILD)/bin >/dev/null
+	@cmake --build $(ARM64_BUILD) -j $(JOBS)
+	@ctest --test-dir $(ARM64_BUILD) --output-on-failure -j $(JOBS)

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "program_run.h"
 #include "test_files.h"
 
 namespace {
@@ -48,9 +49,7 @@ Finished RunMeasured(const std::string& program, char blank, int megabytes, std:
         ::dup2(nowhere, STDOUT_FILENO);
         ::dup2(nowhere, STDERR_FILENO);
         ::close(toChild[1]);
-        const std::string path = std::string(PRACTICUM_BIN_DIR) + "/" + program;
-        ::execl(path.c_str(), path.c_str(), "--save", svg.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
+        testing_support::ExecBuiltProgram(program, {"--save", svg});
     }
     ::close(toChild[0]);
     const std::string piece(1 << 20, blank);

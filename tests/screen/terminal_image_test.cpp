@@ -165,9 +165,7 @@ private:
             const std::size_t equals = setting.find('=');
             setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
         }
-        const std::string program = PRACTICUM_BIN_DIR "/screen_probe";
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
+        testing_support::ExecBuiltProgram("screen_probe", {});
     }
 
     void Read(int timeoutMs) {

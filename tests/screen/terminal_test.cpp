@@ -36,10 +36,6 @@ public:
         winsize size{24, 80, 0, 0};
         pid_ = forkpty(&master_, nullptr, &settings, &size);
         if (pid_ == 0) {
-            const std::string program = std::string(PRACTICUM_BIN_DIR) + "/" + name;
-            std::vector<char*> argv = {const_cast<char*>(program.c_str())};
-            for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-            argv.push_back(nullptr);
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
             signal(SIGPIPE, SIG_DFL);  // as a shell starts a program
@@ -48,8 +44,7 @@ public:
                 close(output[0]);
                 close(output[1]);
             }
-            execv(program.c_str(), argv.data());
-            _exit(127);
+            testing_support::ExecBuiltProgram(name, args);
         }
         for (int fd : output) {
             if (fd >= 0) close(fd);

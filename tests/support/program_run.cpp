@@ -34,7 +34,7 @@ void CloseIfOpen(int& fd) {
     fd = -1;
 }
 
-[[noreturn]] void ExecChild(const std::string& path, const std::vector<std::string>& args,
+[[noreturn]] void ExecChild(const std::string& program, const std::vector<std::string>& args,
                             const std::vector<std::string>& environment, ChildPipes& pipes) {
     ::dup2(pipes.input[0], STDIN_FILENO);
     ::dup2(pipes.output[1], STDOUT_FILENO);
@@ -45,12 +45,7 @@ void CloseIfOpen(int& fd) {
     ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
     for (const std::string& setting : environment) ::putenv(const_cast<char*>(setting.c_str()));
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(path.c_str()));
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    ::execv(path.c_str(), argv.data());
-    _exit(127);
+    ExecBuiltProgram(program, args);
 }
 
 // Feeds the input and collects both outputs until they close or the time
@@ -93,9 +88,8 @@ ProgramRun Run(const std::string& program, const std::string& input,
         run.errors = "pipe failed";
         return run;
     }
-    const std::string path = std::string(PRACTICUM_BIN_DIR) + "/" + program;
     const pid_t child = ::fork();
-    if (child == 0) ExecChild(path, args, environment, pipes);
+    if (child == 0) ExecChild(program, args, environment, pipes);
     CloseIfOpen(pipes.input[0]);
     CloseIfOpen(pipes.output[1]);
     CloseIfOpen(pipes.errors[1]);
@@ -168,6 +162,19 @@ int Colour(const Attributes& attributes, std::string_view name) {
 }
 
 }  // namespace
+
+void ExecBuiltProgram(const std::string& name, const std::vector<std::string>& args) {
+    // The emulator's command words (PRACTICUM_EMULATOR is a list of string
+    // literals, empty in a native build), then the program and its arguments.
+    std::vector<std::string> words = {PRACTICUM_EMULATOR};
+    words.push_back(std::string(PRACTICUM_BIN_DIR) + "/" + name);
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+    _exit(127);
+}
 
 ProgramRun RunProgram(const std::string& program, const std::string& input,
                       const std::vector<std::string>& extraArgs, int timeLimitSeconds) {

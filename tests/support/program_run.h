@@ -34,6 +34,11 @@ ProgramRun RunProgramWithArgs(const std::string& program, const std::string& inp
                               int timeLimitSeconds = 20,
                               const std::vector<std::string>& environment = {});
 
+// In a forked child: replaces the process by the built program (bin/<name>)
+// with the arguments, run through the emulator of a cross build (none in a
+// native one). Returns only by _exit(127) when the program cannot start.
+[[noreturn]] void ExecBuiltProgram(const std::string& name, const std::vector<std::string>& args);
+
 // The drawing calls of an SVG document written by the file driver.
 std::vector<screen::DrawCall> ParseSvgCalls(const std::string& svg);
 
