@@ -13,6 +13,10 @@
 namespace screen {
 namespace {
 
+// Words are loaded and stored with memcpy and read as little-endian: the
+// first byte in memory is the low byte (matching, Adler-32, the bit writer).
+static_assert(std::endian::native == std::endian::little, "the stream writer reads words as little-endian");
+
 constexpr std::size_t kMinMatch = 3;
 constexpr std::size_t kMaxMatch = 258;
 constexpr std::size_t kMaxStored = 65535;
