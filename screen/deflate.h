@@ -1,8 +1,6 @@
-// A small zlib stream writer for pictures: deflate with LZ77 matches at two
-// distances only (1, a run of one byte, and the row length, the row above)
-// and Huffman codes made for the data, falling back to stored blocks when
-// coding would not pay. Charts are long runs and repeated rows, which these
-// two distances find; the search costs a few comparisons a byte.
+// A small zlib stream writer for pictures: LZ77 matches at two distances
+// only, 1 (a run) and the row length (the row above), which find a chart's
+// runs and repeated rows, with Huffman codes made for each block.
 #pragma once
 
 #include <cstddef>
