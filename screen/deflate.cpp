@@ -461,7 +461,24 @@ std::string ZlibCompress(std::string_view bytes, std::size_t rowBytes) {
     BlockTokens tokens;
     std::size_t blockBegin = 0;
     std::size_t at = 0;
+    // After each token: a full block, or the last, is written; true at the
+    // end of the bytes.
+    const auto AfterToken = [&]() {
+        if (tokens.Tokens().size() < kBlockTokens && at < n) return false;
+        blocks.Write(tokens, blockBegin, at, at == n);
+        tokens.Clear();
+        blockBegin = at;
+        return at == n;
+    };
     for (;;) {
+        // Most bytes that start no match differ from both bytes they could
+        // repeat: a literal, told at once.
+        if (at >= rowBytes && at < n && data[at] != data[at - 1] && data[at] != data[at - rowBytes]) {
+            tokens.Literal(data[at]);
+            ++at;
+            if (AfterToken()) break;
+            continue;
+        }
         const std::size_t limit = std::min(kMaxMatch, n - at);
         std::size_t length = 0, distance = 0;
         if (at >= 1 && limit >= kMinMatch) {
@@ -482,12 +499,7 @@ std::string ZlibCompress(std::string_view bytes, std::size_t rowBytes) {
             tokens.Literal(data[at]);
             ++at;
         }
-        if (tokens.Tokens().size() == kBlockTokens || at == n) {
-            blocks.Write(tokens, blockBegin, at, at == n);
-            if (at == n) break;
-            tokens.Clear();
-            blockBegin = at;
-        }
+        if (AfterToken()) break;
     }
     bits.Finish();
     const std::uint32_t adler = Adler32(bytes);
