@@ -362,8 +362,7 @@ public:
             return;
         }
 
-        // The header, then at most 15 + 5 + 15 + 13 bits a token.
-        bits_.Reserve(1024 + 6 * tokens.size());
+        bits_.Reserve(codedBits / 8 + 16);  // the block's size is known to the bit
         bits_.Put(last ? 1 : 0, 1);
         bits_.Put(2, 2);  // dynamic Huffman codes
         bits_.Put(static_cast<std::uint32_t>(literalCount - 257), 5);
