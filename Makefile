@@ -17,6 +17,7 @@ build: deps
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory test-sanitize
+	@$(MAKE) --no-print-directory test-arm64
 
 demo: build
 	@scripts/demo $(BUILD)/bin out
