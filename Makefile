@@ -3,7 +3,7 @@
 BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build test demo install package clean mutants
+.PHONY: all deps build test demo install package clean mutants web serve
 
 all: build
 
@@ -21,6 +21,23 @@ test: build
 demo: build
 	@scripts/demo $(BUILD)/bin out
 
+# The web edition: the five programs built to WebAssembly with Debian's
+# emscripten, and the static site in build-web/site/ (the page, its script
+# and style, xterm.js, one .js and .wasm per program); build-web/node/ holds
+# the same programs for Node (node build-web/node/curvefit.js < input).
+# Debian's emscripten finds Debian's acorn through NODE_PATH. make serve
+# shows the site at http://localhost:8000/.
+WEB_BUILD := build-web
+web: deps
+	@test -d web/node_modules/@xterm/xterm || (cd web && npm ci --no-audit --no-fund --loglevel=error)
+	@NODE_PATH=/usr/share/nodejs cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/emscripten.cmake -DBUILD_TESTING=OFF >/dev/null
+	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
+
+serve: web
+	@echo "serve: http://localhost:8000/"
+	@python3 -m http.server 8000 --bind 127.0.0.1 --directory $(WEB_BUILD)/site
+
 # PREFIX=/usr/local by default: sudo make install
 PREFIX ?= /usr/local
 install: build
@@ -31,7 +48,7 @@ package: build
 	@cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(MUTANTS_BUILD) $(ARM64_BUILD) out
+	rm -rf $(BUILD) $(WEB_BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(MUTANTS_BUILD) $(ARM64_BUILD) out
 
 # Each fault of tests/mutants/ put into a copy of the tree, built in Release
 # and run through the test suite (not part of make test): lists the faults
