@@ -68,15 +68,19 @@ function exampleText(name) {
 
 // The rows of the page's terminal, trailing blanks removed.
 async function screenText(page) {
-  return page.evaluate(() =>
-    Array.from(document.querySelectorAll("#terminal .xterm-rows > div"), (row) => row.textContent.trimEnd())
-      .join("\n").trimEnd());
+  return page.evaluate(() => window.screenOfPage());
 }
 
-async function waitForScreen(page, text) {
-  await page.waitForFunction((wanted) =>
-    Array.from(document.querySelectorAll("#terminal .xterm-rows > div"), (row) => row.textContent)
-      .join("\n").includes(wanted), text, { timeout: WAIT_MS });
+// Put into the page by open(): the terminal's rows, trailing blanks removed.
+function screenOfPage() {
+  return Array.from(document.querySelectorAll("#terminal .xterm-rows > div"), (row) => row.textContent.trimEnd())
+    .join("\n").trimEnd();
+}
+
+// Waits until the screen shows the text (shown true) or no longer shows it.
+async function waitForScreen(page, text, shown = true) {
+  await page.waitForFunction(([wanted, present]) => window.screenOfPage().includes(wanted) === present,
+    [text, shown], { timeout: WAIT_MS });
 }
 
 async function waitForExit(page) {
@@ -131,22 +135,25 @@ function inputLines(text) {
 
 async function open(page, base, query) {
   await page.goto(`${base}/index.html?${query}`);
+  await page.evaluate(`window.screenOfPage = ${screenOfPage.toString()}`);
   await page.waitForFunction(() => document.querySelector("#terminal .xterm-rows") !== null, null,
     { timeout: WAIT_MS });
 }
 
 const cases = {
-  // The example's dialogue typed: the chart, the echo, a key, exit code 0.
+  // The example's dialogue typed line by line, each echoed as the program
+  // reads it (the last may be cleared at once by a chart that clears the
+  // screen): the chart, a key, exit code 0.
   async dialogue(page, base, program, example) {
     const text = exampleText(example);
     const native = nativeFiles(program, text);
     await open(page, base, `program=${program}`);
-    await typeLines(page, inputLines(text));
-    await expectChart(page, native.png);
-    const screen = await screenText(page);
-    for (const line of inputLines(text)) {
-      if (!screen.includes(line.trim())) fail(`the typed line "${line}" is not on the screen:\n${screen}`);
+    const lines = inputLines(text);
+    for (const [index, line] of lines.entries()) {
+      await typeLines(page, [line]);
+      if (index + 1 < lines.length) await waitForScreen(page, line.trim());
     }
+    await expectChart(page, native.png);
     await page.keyboard.press("Space");
     await expectExit(page, 0);
   },
@@ -161,13 +168,13 @@ const cases = {
     await page.keyboard.type(`${count}9`);
     await page.keyboard.press("Backspace");
     await page.keyboard.press("Enter");
+    await waitForScreen(page, `n=${count}\n`);
     await page.keyboard.type("1 2 3 nonsense");
+    await waitForScreen(page, "nonsense");
     await page.keyboard.press("Escape");
+    await waitForScreen(page, "nonsense", false);
     await typeLines(page, rest);
     await expectChart(page, native.png);
-    const screen = await screenText(page);
-    if (!screen.includes(`n=${count}\n`)) fail(`no "n=${count}" line on the screen:\n${screen}`);
-    if (screen.includes("nonsense")) fail(`the line erased by Esc is still on the screen:\n${screen}`);
     await page.keyboard.press("Enter");
     await expectExit(page, 0);
   },
