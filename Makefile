@@ -58,7 +58,8 @@ mutants: deps
 	@scripts/mutants
 
 # The benchmarks in their own Release build folder: whole runs of the five
-# programs against the floor programs, then the microbenchmarks.
+# programs against the floor programs, then the microbenchmarks, then the web
+# edition's weight and time to the first prompt (when make web has built it).
 BENCH_BUILD := build-bench
 .PHONY: bench
 bench: deps
@@ -68,6 +69,8 @@ bench: deps
 	  $(BENCH_BUILD)/bench/bench_floor $(BENCH_BUILD)/bench/bench_floor_cxx
 	@echo
 	@$(BENCH_BUILD)/bench/micro
+	@echo
+	@node bench/web_bench.mjs $(WEB_BUILD)/site
 
 # The sanitizer build: the whole suite again with AddressSanitizer and
 # UndefinedBehaviorSanitizer, compiled by clang, which also builds the

@@ -13,16 +13,11 @@
 // browser or no site to test.
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
-import http from "node:http";
-import { createRequire } from "node:module";
-import os from "node:os";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
 
+import { CHROMIUM, launchBrowser, playwrightChromium, serve } from "./browser.mjs";
 import { decodeIndexedPng } from "./png.mjs";
 
-const CHROMIUM = "/usr/bin/chromium";
-const here = path.dirname(fileURLToPath(import.meta.url));
 const [site, bin, examples, work, testCase] = process.argv.slice(2);
 const WAIT_MS = 30000; // only against a hang
 
@@ -33,23 +28,6 @@ function skip(reason) {
 
 function fail(message) {
   throw new Error(message);
-}
-
-// The site's files from a local port of our own.
-function serve(folder) {
-  const types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".css": "text/css",
-    ".wasm": "application/wasm" };
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
-    const file = path.join(folder, path.normalize(name === "/" ? "/index.html" : name));
-    if (!file.startsWith(folder) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
-    fs.createReadStream(file).pipe(response);
-  });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
 }
 
 // The native program's run on the example: its PNG and SVG files.
@@ -241,29 +219,16 @@ const cases = {
 async function main() {
   if (!fs.existsSync(CHROMIUM)) skip(`no ${CHROMIUM}`);
   if (!fs.existsSync(path.join(site, "index.html"))) skip(`no site in ${site} (make web)`);
-  const require = createRequire(path.join(here, "../../web/package.json"));
-  let chromium;
-  try {
-    ({ chromium } = require("playwright-core"));
-  } catch {
-    skip("no playwright-core in web/node_modules (cd web && npm ci)");
-  }
+  const chromium = playwrightChromium();
+  if (!chromium) skip("no playwright-core in web/node_modules (cd web && npm ci)");
   fs.mkdirSync(work, { recursive: true });
   const [name, ...parameters] = testCase.split(":");
   if (!cases[name]) fail(`no case ${name}`);
-  const server = await serve(path.resolve(site));
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "practicum-chromium-"));
-  const browser = await chromium.launchPersistentContext(profile, {
-    executablePath: CHROMIUM,
-    headless: true,
-    viewport: { width: 1280, height: 1100 },
-    acceptDownloads: true,
-    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-      "--disable-component-update", "--disable-sync"],
-  });
+  const server = await serve(site);
+  const browser = await launchBrowser(chromium);
   const errors = [];
   try {
-    const page = browser.pages()[0] || (await browser.newPage());
+    const page = browser.context.pages()[0] || (await browser.context.newPage());
     page.on("pageerror", (error) => errors.push(error.message));
     const base = `http://127.0.0.1:${server.address().port}`;
     await cases[name](page, base, ...parameters);
@@ -271,7 +236,6 @@ async function main() {
   } finally {
     await browser.close();
     server.close();
-    fs.rmSync(profile, { recursive: true, force: true });
   }
   console.log(`${testCase}: passed`);
 }
