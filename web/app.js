@@ -19,13 +19,19 @@ const EXAMPLES = window.PRACTICUM_EXAMPLES || {};
 const SURFACE_WIDTH = 640;
 const SURFACE_HEIGHT = 480;
 
+// An 80 x 25 text screen; a line end starts the next line at its left, as a
+// terminal's output processing does.
 const terminal = new Terminal({
   cols: 80,
   rows: 25,
+  convertEol: true,
   cursorBlink: true,
   fontFamily: "monospace",
   fontSize: 16,
 });
+// Tab moves the focus on (to the chart and its buttons) instead of being a
+// key of the dialogue, so the page works with the keyboard alone.
+terminal.attachCustomKeyEventHandler((event) => event.key !== "Tab");
 const chartArea = document.getElementById("chart-area");
 const canvas = document.getElementById("chart");
 const status = document.getElementById("status");
