@@ -2,19 +2,15 @@
 // the number reads on top of them, and the key wait.
 #include "console.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "graph.h"
 #include "number_reader.h"
 #include "run_error.h"
 #include "terminal.h"
+#include "text_columns.h"
 
 namespace screen {
 namespace {
@@ -22,98 +18,175 @@ namespace {
 constexpr int kEscape = 27;
 constexpr int kBreak = 3;  // Ctrl+C
 constexpr std::size_t kLineLimit = 126;
-// How long the rest of an escape sequence may take to arrive after Esc.
+// How long the rest of a key (an escape sequence, a UTF-8 character) may take
+// to arrive after its first byte.
 constexpr int kSequenceWaitMs = 40;
 
-[[noreturn]] void Break() {
-    terminal::Write("^C");
-    terminal::Write(terminal::LineEnd());
-    ExitProgram(255);
+bool IsContinuationByte(int byte) { return byte >= 0 && (byte & 0xC0) == 0x80; }
+bool IsControlByte(int byte) { return byte < 32 || byte == 127; }
+
+// The continuation bytes a UTF-8 lead byte announces; -1 for a byte that
+// starts no character.
+int ContinuationsOf(int lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return 1;
+    if (lead >= 0xE0 && lead <= 0xEF) return 2;
+    if (lead >= 0xF0 && lead <= 0xF4) return 3;
+    return -1;
 }
 
-bool IsContinuationByte(int byte) { return (byte & 0xC0) == 0x80; }
+// One character of the keyboard whose first byte was read: the byte itself
+// in a CP866 locale; in UTF-8 the whole character, or "" when the bytes form
+// none (a stray continuation byte, a lead byte cut short). A byte that breaks
+// a character off is given back, to act as the key it is.
+std::string ReadCharacter(int lead) {
+    std::string character(1, static_cast<char>(lead));
+    if (terminal::UsesCp866() || lead < 0x80) return character;
+    const int continuations = ContinuationsOf(lead);
+    for (int i = 0; i < continuations; ++i) {
+        const int byte = terminal::ReadByte(kSequenceWaitMs);
+        if (!IsContinuationByte(byte)) {
+            if (byte >= 0) {
+                const char given = static_cast<char>(byte);
+                terminal::Unread(std::string_view(&given, 1));
+            }
+            return "";
+        }
+        character.push_back(static_cast<char>(byte));
+    }
+    return continuations < 0 ? "" : character;
+}
 
-// Reads the rest of an escape sequence whose Esc was just read: CSI ("[",
-// parameters, one final byte) or SS3 ("O" and one byte). Returns false for a
-// lone Esc key: nothing followed soon, or a byte that starts no sequence,
-// which is given back to be read as a key of its own (so Esc and a key typed
-// quickly after it act as Esc, then that key, however fast they came).
-bool ConsumeEscapeSequence() {
+// What an Esc just read begins.
+enum class EscapeKey {
+    lone,   // Esc alone: nothing followed at once, or a control key did
+    other,  // a cursor or function key, or Alt with a key: one key
+};
+
+// Reads the rest of a key that began with Esc: CSI ("[", parameters, one
+// final byte), SS3 ("O" and one byte), or Alt and a character. A control
+// byte right after Esc is given back to act on its own.
+EscapeKey ReadEscapeKey() {
     const int next = terminal::ReadByte(kSequenceWaitMs);
-    if (next < 0) return false;
+    if (next < 0) return EscapeKey::lone;
+    if (IsControlByte(next)) {
+        const char given = static_cast<char>(next);
+        terminal::Unread(std::string_view(&given, 1));
+        return EscapeKey::lone;
+    }
     if (next == '[') {
         for (;;) {
             const int byte = terminal::ReadByte(kSequenceWaitMs);
-            if (byte < 0 || (byte >= 0x40 && byte <= 0x7E)) return true;
+            if (byte < 0 || (byte >= 0x40 && byte <= 0x7E)) break;
         }
-    }
-    if (next == 'O') {
+    } else if (next == 'O') {
         terminal::ReadByte(kSequenceWaitMs);
-        return true;
+    } else {
+        ReadCharacter(next);
     }
-    const char byte = static_cast<char>(next);
-    terminal::Unread(std::string_view(&byte, 1));
-    return false;
+    return EscapeKey::other;
 }
 
-// Lines typed at the terminal, with echo and editing.
+// A place on the screen relative to the row the line starts on. column runs
+// to the width itself: a row filled to its end, the cursor still on it.
+struct Place {
+    int row = 0;
+    int column = 0;
+};
+
+// Where the text of the given character widths ends when it starts at the
+// column: a character that does not fit in what is left of a row begins the
+// next one (a wide character leaves the last column empty).
+Place EndOf(int startColumn, const std::vector<int>& widths, std::size_t count, int columns) {
+    Place place{0, startColumn};
+    for (std::size_t i = 0; i < count; ++i) {
+        if (place.column + widths[i] > columns) {
+            ++place.row;
+            place.column = 0;
+        }
+        place.column += widths[i];
+    }
+    return place;
+}
+
+// Lines typed at the terminal, with echo and editing. The editor knows
+// where the line starts (the console counts the columns of what it writes)
+// and the terminal's width, so it erases across wrapped rows and both
+// columns of a wide character.
 class TerminalLines : public LineSource {
 public:
+    explicit TerminalLines(int& column) : column_(column) {}
+
     std::optional<std::string> NextLine() override {
-        std::string line;
-        std::vector<std::size_t> sizes;  // the bytes of each character, in order
+        characters_.clear();
+        widths_.clear();
+        start_ = column_;
+        cursorRow_ = 0;
         for (;;) {
             terminal::Flush();
             const int byte = terminal::ReadByte(-1);
-            if (byte == terminal::kEnd) return line.empty() ? std::nullopt : std::optional(line);
-            if (byte == '\r' || byte == '\n') {
-                terminal::Write(terminal::LineEnd());
-                return line;
+            if (byte == terminal::kEnd) {
+                if (characters_.empty()) return std::nullopt;
+                return Line();
             }
-            if (byte == kBreak) Break();
+            if (byte == '\r' || byte == '\n') {
+                terminal::Echo("\n");
+                column_ = 0;
+                return Line();
+            }
+            if (byte == kBreak) terminal::Break();
             if (byte == 127 || byte == 8) {
-                EraseCharacter(line, sizes);
+                if (!characters_.empty()) EraseFrom(characters_.size() - 1);
             } else if (byte == kEscape) {
-                if (!ConsumeEscapeSequence()) {
-                    while (!sizes.empty()) EraseCharacter(line, sizes);
-                }
-            } else if (byte >= 32) {
-                AddCharacter(line, sizes, byte);
+                if (ReadEscapeKey() == EscapeKey::lone) EraseFrom(0);
+            } else if (!IsControlByte(byte)) {
+                Add(ReadCharacter(byte));
             }
             // Other control characters do not enter the line.
         }
     }
 
 private:
-    // One character: a byte, or in UTF-8 a lead byte and its continuations.
-    static std::string ReadCharacter(int lead) {
-        std::string character(1, static_cast<char>(lead));
-        if (terminal::UsesCp866() || lead < 0xC0) return character;
-        const int expected = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
-        for (int i = 0; i < expected; ++i) {
-            const int byte = terminal::ReadByte(kSequenceWaitMs);
-            if (byte < 0 || !IsContinuationByte(byte)) break;
-            character.push_back(static_cast<char>(byte));
-        }
-        return character;
+    std::string Line() const {
+        std::string line;
+        for (const std::string& c : characters_) line += c;
+        return line;
     }
 
-    static void AddCharacter(std::string& line, std::vector<std::size_t>& sizes, int lead) {
-        const std::string character = ReadCharacter(lead);
-        if (sizes.size() >= kLineLimit) return;
-        line += character;
-        sizes.push_back(character.size());
-        terminal::Write(character);
+    void Add(const std::string& character) {
+        if (character.empty() || characters_.size() >= kLineLimit) return;
+        const int width = terminal::UsesCp866() ? 1 : CharacterColumns(CodePointOf(character));
+        characters_.push_back(character);
+        widths_.push_back(width);
+        terminal::Echo(character);
+        const Place end = EndOf(start_, widths_, widths_.size(), terminal::Columns());
+        cursorRow_ = end.row;
+        column_ = end.column;
     }
 
-    // Erases the last character's bytes exactly as they were added, valid
-    // UTF-8 or not (a stray continuation byte is a character of its own).
-    static void EraseCharacter(std::string& line, std::vector<std::size_t>& sizes) {
-        if (sizes.empty()) return;
-        line.erase(line.size() - sizes.back());
-        sizes.pop_back();
-        terminal::Write("\b \b");
+    // Removes the characters from the index on and blanks the screen from
+    // where the first of them stood: the cursor goes up to that row and to
+    // its column, then everything after it is erased.
+    void EraseFrom(std::size_t first) {
+        if (first >= characters_.size()) return;
+        const int columns = terminal::Columns();
+        Place place = EndOf(start_, widths_, first, columns);
+        if (place.column >= columns) place = {place.row + 1, 0};
+        characters_.resize(first);
+        widths_.resize(first);
+        std::string moves;
+        if (cursorRow_ > place.row) moves += "\x1b[" + std::to_string(cursorRow_ - place.row) + "A";
+        if (cursorRow_ < place.row) moves += "\x1b[" + std::to_string(place.row - cursorRow_) + "B";
+        moves += "\x1b[" + std::to_string(place.column + 1) + "G\x1b[J";
+        terminal::Echo(moves);
+        cursorRow_ = place.row;
+        column_ = place.column;
     }
+
+    int& column_;  // the console's count of the echo terminal's cursor column
+    int start_ = 0;
+    int cursorRow_ = 0;
+    std::vector<std::string> characters_;
+    std::vector<int> widths_;
 };
 
 // Lines of a pipe or file, as they come, nothing echoed. A line longer than
@@ -140,13 +213,9 @@ public:
 private:
     bool Refill() {
         buffer_.resize(kChunk);
-        for (;;) {
-            const ssize_t got = ::read(STDIN_FILENO, buffer_.data(), kChunk);
-            if (got < 0 && errno == EINTR) continue;
-            buffer_.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-            next_ = 0;
-            return got > 0;
-        }
+        buffer_.resize(terminal::ReadInput(buffer_.data(), kChunk));
+        next_ = 0;
+        return !buffer_.empty();
     }
 
     static constexpr std::size_t kChunk = 4096;
@@ -159,13 +228,17 @@ struct ConsoleState {
     std::unique_ptr<LineSource> lines;
     std::unique_ptr<NumberReader> reader;
     int realRangeError = 205;
+    // The column of the cursor on the terminal the keys are typed at, as far
+    // as the console's own writing moved it.
+    int column = 0;
+    KeyWaitHook keyWaitHook = nullptr;
 };
 
 ConsoleState& Console() {
     static ConsoleState state;
     if (!state.lines) {
         if (terminal::InputIsTerminal()) {
-            state.lines = std::make_unique<TerminalLines>();
+            state.lines = std::make_unique<TerminalLines>(state.column);
         } else {
             state.lines = std::make_unique<StreamLines>();
         }
@@ -174,15 +247,33 @@ ConsoleState& Console() {
     return state;
 }
 
+// Follows the cursor column over text written where the echo is shown.
+void Advance(int& column, std::string_view text) {
+    if (!terminal::EchoSharesOutput()) return;
+    const int columns = terminal::Columns();
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t size = 1;
+        while (i + size < text.size() && IsContinuationByte(static_cast<unsigned char>(text[i + size]))) ++size;
+        if (lead == '\n' || lead == '\r') {
+            column = 0;
+        } else if (!IsControlByte(lead)) {
+            const int width = CharacterColumns(CodePointOf(text.substr(i, size)));
+            column = (column + width > columns ? 0 : column) + width;
+        }
+        i += size;
+    }
+}
+
 // The rest of a key whose first byte was read: function and cursor keys and
 // UTF-8 characters are consumed whole; Ctrl+C is the Break.
 void FinishKey(int byte) {
-    if (byte == kBreak) Break();
+    if (byte == kBreak) terminal::Break();
     if (byte == kEscape) {
-        ConsumeEscapeSequence();
-    } else if (byte >= 0xC0 && !terminal::UsesCp866()) {
-        while (IsContinuationByte(terminal::ReadByte(kSequenceWaitMs))) {
-        }
+        ReadEscapeKey();
+    } else if (byte >= 0x80) {
+        ReadCharacter(byte);
     }
 }
 
@@ -190,15 +281,22 @@ void FinishKey(int byte) {
 
 void SetRealRangeError(int code) { Console().realRangeError = code; }
 
+void SetKeyWaitHook(KeyWaitHook hook) { Console().keyWaitHook = hook; }
+
 void ClearScreen() {
-    if (terminal::OutputIsTerminal()) terminal::Write("\x1b[H\x1b[2J");
+    if (!terminal::OutputIsTerminal()) return;
+    terminal::Write("\x1b[H\x1b[2J");
+    Console().column = 0;
 }
 
-void WriteText(std::string_view text) { terminal::Write(text); }
+void WriteText(std::string_view text) {
+    terminal::Write(text);
+    Advance(Console().column, text);
+}
 
 void WriteLine(std::string_view text) {
-    terminal::Write(text);
-    terminal::Write(terminal::LineEnd());
+    WriteText(text);
+    WriteText("\n");
 }
 
 std::int16_t ReadInteger() {
@@ -226,7 +324,8 @@ bool PollTerminalKey(int timeoutMs) {
 
 void WaitKey() {
     terminal::Flush();
-    if (PresentChartForKey()) return;
+    const KeyWaitHook hook = Console().keyWaitHook;
+    if (hook != nullptr && hook()) return;
     PollTerminalKey(-1);
 }
 

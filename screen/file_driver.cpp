@@ -12,6 +12,8 @@
 #include "png_writer.h"
 #include "run_error.h"
 #include "svg_writer.h"
+#include "terminal.h"
+#include "write_all.h"
 
 namespace screen {
 namespace {
@@ -25,14 +27,18 @@ bool IsPng(const std::string& path) {
     return end == ".png";
 }
 
-std::string WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return std::strerror(written < 0 ? errno : EIO);
-        bytes.remove_prefix(static_cast<std::size_t>(written));
+// Why a file could not be written, in Russian for the usual reasons (in the
+// locale's code set), in the system's words for the rest.
+std::string Reason(int error) {
+    switch (error) {
+        case ENOENT: return terminal::InLocale("нет такой папки");
+        case EACCES:
+        case EPERM: return terminal::InLocale("доступ запрещён");
+        case ENOSPC: return terminal::InLocale("нет места на диске");
+        case EROFS: return terminal::InLocale("файловая система только для чтения");
+        case EISDIR: return terminal::InLocale("под этим именем есть папка");
+        default: return std::strerror(error);
     }
-    return {};
 }
 
 // While one lives, the signals that end the program (Ctrl+C, kill, a closed
@@ -55,10 +61,10 @@ private:
     sigset_t saved_;
 };
 
+// The file name goes out as it was given, already in the locale's code set.
 void ReportFailure(const DriverSettings& settings, const std::string& path, const std::string& reason) {
-    const std::string text =
-        DriverFailureLine(settings, "не удалось записать график в файл «" + path + "»: " + reason);
-    (void)!::write(STDERR_FILENO, text.data(), text.size());
+    terminal::WriteError(DriverFailureLine(settings, terminal::InLocale("не удалось записать график в файл «") +
+                                                         path + terminal::InLocale("»: ") + reason));
 }
 
 class FileDriver final : public OutputDriver {
@@ -110,10 +116,11 @@ std::string ReplaceFile(const std::string& path, std::string_view bytes) {
     const EndingSignalsHeld held;
     // Not through a symbolic link someone left under the temporary name.
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0) return std::strerror(errno);
-    std::string reason = WriteAll(fd, bytes);
-    if (::close(fd) != 0 && reason.empty()) reason = std::strerror(errno);
-    if (reason.empty() && ::rename(temporary.c_str(), path.c_str()) != 0) reason = std::strerror(errno);
+    if (fd < 0) return Reason(errno);
+    const int error = WriteAll(fd, bytes.data(), bytes.size());
+    std::string reason = error != 0 ? Reason(error) : "";
+    if (::close(fd) != 0 && reason.empty()) reason = Reason(errno);
+    if (reason.empty() && ::rename(temporary.c_str(), path.c_str()) != 0) reason = Reason(errno);
     if (!reason.empty()) ::unlink(temporary.c_str());
     return reason;
 }

@@ -11,6 +11,7 @@
 #include "output_driver.h"
 #include "page_driver.h"
 #include "run_error.h"
+#include "terminal.h"
 #include "terminal_image_driver.h"
 #include "window_driver.h"
 
@@ -18,6 +19,11 @@ namespace screen {
 namespace {
 
 constexpr int kNotInitializedExitCode = 1;
+// Said on standard error after the graphics error when InitGraph found no
+// way to show the chart.
+constexpr std::string_view kNoDisplayHint =
+    "График показать нечем: укажите --save ФАЙЛ.png, запустите программу в графическом сеансе "
+    "или в терминале, который рисует изображения.\n";
 
 // The drivers InitGraph tries, in order; the first that opens serves.
 constexpr DriverOpener kDriverDetection[] = {
@@ -31,6 +37,7 @@ struct GraphState {
     DriverSettings settings;
     std::unique_ptr<OutputDriver> driver;  // set while the surface is open
     std::optional<Chart> chart;            // made by InitGraph: the picture is 300 KB
+    bool initTried = false;                // InitGraph ran (and may have found no driver)
 };
 
 GraphState& Graph() {
@@ -44,9 +51,24 @@ Chart& OpenChart() {
     GraphState& graph = Graph();
     if (!graph.driver) {
         WriteLine("BGI Error: Graphics not initialized (use InitGraph)");
+        if (graph.initTried) terminal::WriteError(terminal::InLocale(kNoDisplayHint));
         ExitProgram(kNotInitializedExitCode);
     }
     return *graph.chart;
+}
+
+// The key wait's hook: hands the open chart to its driver, which writes the
+// --save files and shows the picture. True when the driver itself waited
+// for the key (or wants none); false when the console's key wait follows.
+bool PresentChartForKey() {
+    GraphState& graph = Graph();
+    return graph.driver && graph.driver->PresentForKey(*graph.chart);
+}
+
+// The run-time error's hook: the open chart's --save files as they stand.
+void PresentChartOnExit() {
+    GraphState& graph = Graph();
+    if (graph.driver) graph.driver->PresentOnExit(*graph.chart);
 }
 
 }  // namespace
@@ -54,6 +76,11 @@ Chart& OpenChart() {
 void InitGraph() {
     GraphState& graph = Graph();
     if (graph.driver) CloseGraph();
+    if (!graph.initTried) {
+        graph.initTried = true;
+        SetKeyWaitHook(PresentChartForKey);
+        SetChartExitHook(PresentChartOnExit);
+    }
     for (DriverOpener open : kDriverDetection) {
         graph.driver = open(graph.settings);
         if (graph.driver) break;
@@ -92,15 +119,5 @@ void CloseGraph() {
 void SetSaveFiles(std::vector<std::string> files) { Graph().settings.saveFiles = std::move(files); }
 
 void SetGraphTitle(std::string title) { Graph().settings.title = std::move(title); }
-
-bool PresentChartForKey() {
-    GraphState& graph = Graph();
-    return graph.driver && graph.driver->PresentForKey(*graph.chart);
-}
-
-void PresentChartOnExit() {
-    GraphState& graph = Graph();
-    if (graph.driver) graph.driver->PresentOnExit(*graph.chart);
-}
 
 }  // namespace screen

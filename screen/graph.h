@@ -6,6 +6,9 @@
 // downwards; coordinates are 16-bit signed; everything is clipped to the
 // screen. A drawing call while the surface is not open writes
 // "BGI Error: Graphics not initialized (use InitGraph)" and exits with code 1.
+// Graph sits above the console and the run-time error path: InitGraph hands
+// them its key wait and its delivery of the chart on a run-time error as
+// hooks.
 #pragma once
 
 #include <cstdint>
@@ -42,12 +45,5 @@ void CloseGraph();
 void SetSaveFiles(std::vector<std::string> files);
 // Title of the window, where a window shows the chart.
 void SetGraphTitle(std::string title);
-
-// Hands the open chart to its driver for the key wait: writes the --save
-// files and shows the picture. Returns true when the driver itself waited for
-// the key (a window); false when the console's key wait should follow.
-bool PresentChartForKey();
-// Writes the open chart's --save files as they stand (on a run-time error).
-void PresentChartOnExit();
 
 }  // namespace screen

@@ -1,8 +1,6 @@
 // The command line and start-up shared by the five programs.
 #include "program.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -71,10 +69,13 @@ bool HasChartExtension(const std::string& file) {
     return endsWith(".png") || endsWith(".svg");
 }
 
-[[noreturn]] void Refuse(const ProgramInfo& info, const std::string& message) {
-    const std::string text = std::string(info.name) + ": " + message +
-                             "\nСправка: " + std::string(info.name) + " --help\n";
-    (void)!::write(STDERR_FILENO, text.data(), text.size());
+// The refusal on standard error: the message, the argument as it was given
+// (already in the locale's code set) and the rest of the message.
+[[noreturn]] void Refuse(const ProgramInfo& info, std::string_view message, const std::string& argument = "",
+                         std::string_view rest = "") {
+    const std::string name(info.name);
+    terminal::WriteError(name + ": " + terminal::InLocale(message) + argument + terminal::InLocale(rest) +
+                         terminal::InLocale("\nСправка: ") + name + " --help\n");
     ExitProgram(kUsageExitCode);
 }
 
@@ -98,10 +99,10 @@ std::vector<std::string> ParseArguments(int argc, char** argv, const ProgramInfo
         } else if (argument.starts_with("--save=")) {
             file = argument.substr(7);
         } else {
-            Refuse(info, "неизвестный аргумент «" + argument + "»");
+            Refuse(info, "неизвестный аргумент «", argument, "»");
         }
         if (!HasChartExtension(file)) {
-            Refuse(info, "файл «" + file + "»: график сохраняется только в .png или .svg");
+            Refuse(info, "файл «", file, "»: график сохраняется только в .png или .svg");
         }
         saveFiles.push_back(file);
     }

@@ -1,5 +1,8 @@
-// The run-time error path, the floating-point traps and the signal handlers.
+// The run-time error path, the floating-point traps and their signal handler.
 #include "run_error.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
 
 #include <cfenv>
 #include <csignal>
@@ -7,41 +10,29 @@
 #include <cstdio>
 #include <cstring>
 
-#include <unistd.h>
-
-#include "graph.h"
-#include "terminal.h"
+#include "write_all.h"
 
 namespace screen {
 namespace {
 
 constexpr int kTrappedExceptions = FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID;
-constexpr int kBreakExitCode = 255;
+
+ExitHook chartExitHook = nullptr;
+ExitHook terminalExitHook = nullptr;
 
 static_assert(sizeof(fenv_t) <= 32, "TrapsOff keeps the floating-point environment inline");
 
-[[noreturn]] void RunErrorAt(int code, const void* where) {
-    static bool failing = false;
-    if (failing) {
-        terminal::Restore();
-        _exit(code);
-    }
-    failing = true;
-    // Nothing below may trap again.
-    feclearexcept(FE_ALL_EXCEPT);
-    fedisableexcept(FE_ALL_EXCEPT);
-    PresentChartOnExit();
-    // The location: the faulting address folded into two 16-bit groups.
+void RunHook(ExitHook hook) {
+    if (hook != nullptr) hook();
+}
+
+// The code address relative to the load base of the program (or library)
+// that holds it; the address itself when that is unknown.
+std::uintptr_t LoadRelative(const void* where) {
     const auto address = reinterpret_cast<std::uintptr_t>(where);
-    char message[64];
-    std::snprintf(message, sizeof message, "Runtime error %03d at %04X:%04X.", code % 1000,
-                  static_cast<unsigned>((address >> 16) & 0xFFFF),
-                  static_cast<unsigned>(address & 0xFFFF));
-    terminal::Write(message);
-    terminal::Write(terminal::LineEnd());
-    terminal::Flush();
-    terminal::Restore();
-    _exit(code);
+    Dl_info info{};
+    if (dladdr(where, &info) == 0 || info.dli_fbase == nullptr) return address;
+    return address - reinterpret_cast<std::uintptr_t>(info.dli_fbase);
 }
 
 int CodeOfFpe(int siCode) {
@@ -61,41 +52,39 @@ void OnFloatingPointFault(int, siginfo_t* info, void*) {
     RunErrorAt(CodeOfFpe(info->si_code), info->si_addr);
 }
 
-// The terminal's Break: Ctrl+C arriving as a signal (input not raw).
-void OnInterrupt(int) {
-    terminal::Write("^C");
-    terminal::Write(terminal::LineEnd());
-    terminal::Flush();
-    terminal::Restore();
-    _exit(kBreakExitCode);
-}
-
-// Any other ending signal: put the terminal back, then end as the signal
-// would have ended the program. SIGPIPE is among them: standard output a
-// pipe whose reader has gone ("program | head -1") ends the program at its
-// next write, and a terminal at standard input must not stay raw.
-void OnFatalSignal(int signal) {
-    terminal::Restore();
-    std::signal(signal, SIG_DFL);
-    raise(signal);
-}
-
-void Install(int signal, void (*handler)(int)) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, nullptr);
-}
-
 }  // namespace
+
+void RunErrorAt(int code, const void* where) {
+    static bool failing = false;
+    if (failing) {
+        RunHook(terminalExitHook);
+        _exit(code);
+    }
+    failing = true;
+    // Nothing below may trap again.
+    feclearexcept(FE_ALL_EXCEPT);
+    fedisableexcept(FE_ALL_EXCEPT);
+    // The location: the load-relative address folded into two 16-bit groups.
+    const std::uintptr_t address = LoadRelative(where);
+    char message[64];
+    const int length = std::snprintf(message, sizeof message, "Runtime error %03d at %04X:%04X.\n",
+                                     code % 1000, static_cast<unsigned>((address >> 16) & 0xFFFF),
+                                     static_cast<unsigned>(address & 0xFFFF));
+    RunHook(chartExitHook);
+    RunHook(terminalExitHook);
+    WriteAll(STDOUT_FILENO, message, static_cast<std::size_t>(length));
+    _exit(code);
+}
 
 void RunError(int code) { RunErrorAt(code, __builtin_return_address(0)); }
 
 void ExitProgram(int code) {
-    terminal::Flush();
-    terminal::Restore();
+    RunHook(terminalExitHook);
     _exit(code);
 }
+
+void SetChartExitHook(ExitHook hook) { chartExitHook = hook; }
+void SetTerminalExitHook(ExitHook hook) { terminalExitHook = hook; }
 
 void InstallFaultHandlers() {
     struct sigaction fpe {};
@@ -103,10 +92,6 @@ void InstallFaultHandlers() {
     fpe.sa_flags = SA_SIGINFO | SA_NODEFER;
     sigemptyset(&fpe.sa_mask);
     sigaction(SIGFPE, &fpe, nullptr);
-    Install(SIGINT, OnInterrupt);
-    for (int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGSEGV, SIGBUS, SIGABRT, SIGILL}) {
-        Install(signal, OnFatalSignal);
-    }
     feclearexcept(FE_ALL_EXCEPT);
     feenableexcept(kTrappedExceptions);
 }

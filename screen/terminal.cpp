@@ -1,36 +1,60 @@
-// Raw mode, output buffering and the CP866 conversion of the console.
+// The terminal on a POSIX system: termios raw mode, the descriptors of
+// standard input and output and of /dev/tty, the signal handlers that put the
+// terminal back, and the CP866 conversion of the console.
 #include "terminal.h"
 
+#include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
-#include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
-#include <string>
+
+#include "run_error.h"
+#include "write_all.h"
 
 namespace screen::terminal {
 namespace {
 
+constexpr int kDefaultColumns = 80;
+
+// A terminal put in raw mode, and its mode before. raw is read by the signal
+// handlers, so it is set only once saved is complete.
+struct RawMode {
+    int fd = -1;
+    termios saved{};
+    volatile std::sig_atomic_t raw = 0;
+};
+
+// Standard output's buffer: a fixed array, so that the Break, in a signal
+// handler too, can write out what it holds. used grows only after the bytes
+// below it are in place.
+struct OutputBuffer {
+    static constexpr std::size_t kSize = 8192;
+    char bytes[kSize];
+    volatile std::sig_atomic_t used = 0;
+};
+
 struct TerminalState {
     bool inputIsTerminal = false;
     bool outputIsTerminal = false;
-    bool raw = false;
-    termios original{};
-    // The controlling terminal while a driver has it open, and its mode
-    // before we made it raw (ttyRaw).
-    int tty = -1;
-    bool ttyRaw = false;
-    termios ttyOriginal{};
-    // Bytes given back by Unread, returned before anything is read.
-    std::string unread;
+    RawMode keyboard;     // standard input
+    RawMode tty;          // the controlling terminal while a driver has it open
+    int echo = -1;        // where the echo goes when it does not share standard output
+    bool echoSharesOutput = false;
+    int columns = 0;      // 0: to be read again
+    std::string unread;   // bytes given back by Unread, returned first
     iconv_t toCp866 = reinterpret_cast<iconv_t>(-1);
-    std::string pending;
+    OutputBuffer output;
 };
 
 TerminalState& State() {
@@ -38,48 +62,42 @@ TerminalState& State() {
     return state;
 }
 
-void EnableRawMode(TerminalState& s) {
-    if (tcgetattr(STDIN_FILENO, &s.original) != 0) return;
-    termios raw = s.original;
+volatile std::sig_atomic_t resized = 0;
+
+// Raw mode of the terminal at fd, for the line editor and the key wait (and
+// for a terminal's answers to a query, which arrive byte by byte, unechoed).
+bool EnableRawMode(RawMode& mode, int fd) {
+    termios raw{};
+    if (tcgetattr(fd, &raw) != 0) return false;
+    mode.saved = raw;
+    mode.fd = fd;
     // Input: no Break signal, no CR to NL mapping (Enter arrives as CR), no
     // parity check, no stripping of the eighth bit (UTF-8), no XON/XOFF flow
     // control (Ctrl+S and Ctrl+Q reach the editor, which ignores them).
     raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
-    // Output: no post-processing, so a line end is written as CR LF.
-    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    // Output: post-processing stays on and a line end is written as CR LF,
+    // so every line, whoever writes it (the console, a message on standard
+    // error), ends at column 0.
+    raw.c_oflag |= OPOST | ONLCR;
     // Eight-bit characters.
     raw.c_cflag |= CS8;
-    // Local: no echo (the editor echoes), no canonical lines (the editor
-    // builds them), no Ctrl+V literal-next, no signals from Ctrl+C or Ctrl+Z
-    // (the editor turns Ctrl+C into the Break).
+    // Local: no echo (the editor echoes; a terminal's answers must not
+    // appear), no canonical lines (the editor builds them), no Ctrl+V
+    // literal-next, no signals from Ctrl+C or Ctrl+Z (the editor and the key
+    // wait turn Ctrl+C into the Break).
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
     // A read returns as soon as one byte is there, without a timer.
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    if (tcsetattr(STDIN_FILENO, TCSADRAIN, &raw) == 0) s.raw = true;
+    if (tcsetattr(fd, TCSADRAIN, &raw) != 0) return false;
+    mode.raw = 1;
+    return true;
 }
 
-// The controlling terminal's raw mode while standard input is a pipe: the
-// answers to a query and the key arrive byte by byte, unechoed. Output keeps
-// its processing, since the console still writes plain line ends then.
-void EnableTtyRawMode(TerminalState& s) {
-    if (tcgetattr(s.tty, &s.ttyOriginal) != 0) return;
-    termios raw = s.ttyOriginal;
-    // Input: no Break signal, no CR to NL mapping, no parity check, no
-    // stripping of the eighth bit, no XON/XOFF flow control (Ctrl+S and
-    // Ctrl+Q are keys like any other).
-    raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
-    // Eight-bit characters.
-    raw.c_cflag |= CS8;
-    // Local: no echo (a terminal's answers must not appear on the screen), no
-    // canonical lines (answers end in no line end), no Ctrl+V literal-next,
-    // no signals from Ctrl+C or Ctrl+Z (the key wait turns Ctrl+C into the
-    // Break).
-    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
-    // A read returns as soon as one byte is there, without a timer.
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    if (tcsetattr(s.tty, TCSADRAIN, &raw) == 0) s.ttyRaw = true;
+void RestoreMode(RawMode& mode) {
+    if (!mode.raw) return;
+    mode.raw = 0;
+    tcsetattr(mode.fd, TCSADRAIN, &mode.saved);
 }
 
 // Whether the descriptor is the same terminal as standard input.
@@ -89,16 +107,12 @@ bool IsStandardInput(int fd) {
            input.st_rdev == other.st_rdev;
 }
 
-void WriteAll(const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(STDOUT_FILENO, data, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
+// Where the echo goes when standard output is elsewhere: the keyboard's
+// terminal opened for writing (standard input may be open for reading only).
+int OpenEchoTerminal() {
+    const char* name = ttyname(STDIN_FILENO);
+    const int fd = name != nullptr ? ::open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC) : -1;
+    return fd >= 0 ? fd : STDIN_FILENO;
 }
 
 std::string ToCp866(iconv_t cd, std::string_view utf8) {
@@ -124,6 +138,79 @@ std::string ToCp866(iconv_t cd, std::string_view utf8) {
     return out;
 }
 
+void FlushOutput(OutputBuffer& output) {
+    WriteAll(STDOUT_FILENO, output.bytes, static_cast<std::size_t>(output.used));
+    output.used = 0;
+}
+
+void Append(OutputBuffer& output, std::string_view bytes) {
+    if (static_cast<std::size_t>(output.used) + bytes.size() > OutputBuffer::kSize) FlushOutput(output);
+    if (bytes.size() > OutputBuffer::kSize) {
+        WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
+        return;
+    }
+    std::memcpy(output.bytes + output.used, bytes.data(), bytes.size());
+    std::atomic_signal_fence(std::memory_order_release);
+    output.used = static_cast<std::sig_atomic_t>(output.used + bytes.size());
+}
+
+// The Break: what standard output holds, "^C" (unless the terminal has
+// echoed it already) and a line end, the terminal put back, exit code 255.
+// Async-signal-safe.
+[[noreturn]] void EndWithBreak(bool caretEchoed) {
+    static constexpr std::string_view kBreakLine = "^C\n";
+    const std::string_view line = caretEchoed ? kBreakLine.substr(2) : kBreakLine;
+    FlushOutput(State().output);
+    WriteAll(STDOUT_FILENO, line.data(), line.size());
+    Restore();
+    _exit(kBreakExitCode);
+}
+
+// Whether the terminal at standard output has just echoed the Ctrl+C that
+// sent the signal itself, as "^C" (a cooked terminal with ECHOCTL).
+bool TerminalEchoedBreak(const siginfo_t* info) {
+    termios mode{};
+    return info->si_code == SI_KERNEL && tcgetattr(STDOUT_FILENO, &mode) == 0 &&
+           (mode.c_lflag & (ECHO | ECHOCTL)) == (ECHO | ECHOCTL);
+}
+
+// Ctrl+C arriving as a signal (the terminal not raw, or a kill): the Break,
+// its "^C" on the screen once.
+void OnInterrupt(int, siginfo_t* info, void*) { EndWithBreak(TerminalEchoedBreak(info)); }
+
+void OnResize(int) { resized = 1; }
+
+// Any other ending signal: put the terminal back, then end as the signal
+// would have ended the program. SIGPIPE is among them: standard output a
+// pipe whose reader has gone ("program | head -1") ends the program at its
+// next write, and a terminal at standard input must not stay raw.
+void OnFatalSignal(int signal) {
+    Restore();
+    std::signal(signal, SIG_DFL);
+    raise(signal);
+}
+
+void Install(int signal, void (*handler)(int), int flags) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+}
+
+void InstallWithInfo(int signal, void (*handler)(int, siginfo_t*, void*)) {
+    struct sigaction action {};
+    action.sa_sigaction = handler;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+}
+
+void OnExit() {
+    Flush();
+    Restore();
+}
+
 }  // namespace
 
 void Start() {
@@ -133,64 +220,70 @@ void Start() {
     if (codeset == "CP866" || codeset == "IBM866") s.toCp866 = iconv_open("CP866", "UTF-8");
     s.inputIsTerminal = isatty(STDIN_FILENO) == 1;
     s.outputIsTerminal = isatty(STDOUT_FILENO) == 1;
-    if (s.inputIsTerminal) EnableRawMode(s);
+    InstallWithInfo(SIGINT, OnInterrupt);
+    Install(SIGWINCH, OnResize, SA_RESTART);
+    for (int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGSEGV, SIGBUS, SIGABRT, SIGILL}) {
+        Install(signal, OnFatalSignal, 0);
+    }
+    SetTerminalExitHook(OnExit);
+    if (!s.inputIsTerminal) return;
+    s.echoSharesOutput = IsStandardInput(STDOUT_FILENO);
+    if (!s.echoSharesOutput) s.echo = OpenEchoTerminal();
+    EnableRawMode(s.keyboard, STDIN_FILENO);
 }
 
 void Restore() {
     TerminalState& s = State();
-    if (s.ttyRaw) {
-        s.ttyRaw = false;
-        tcsetattr(s.tty, TCSADRAIN, &s.ttyOriginal);
-    }
-    if (!s.raw) return;
-    s.raw = false;
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &s.original);
+    RestoreMode(s.tty);
+    RestoreMode(s.keyboard);
 }
-
-int OpenControllingTerminal() {
-    TerminalState& s = State();
-    if (s.tty >= 0) return s.tty;
-    s.tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (s.tty < 0) return -1;
-    if (!(s.raw && IsStandardInput(s.tty))) EnableTtyRawMode(s);
-    return s.tty;
-}
-
-void CloseControllingTerminal() {
-    TerminalState& s = State();
-    if (s.tty < 0) return;
-    if (s.ttyRaw) {
-        s.ttyRaw = false;
-        tcsetattr(s.tty, TCSADRAIN, &s.ttyOriginal);
-    }
-    ::close(s.tty);
-    s.tty = -1;
-    s.unread.clear();
-}
-
-bool KeysAreTyped() { return State().inputIsTerminal || State().tty >= 0; }
-
-void Unread(std::string_view bytes) { State().unread.insert(0, bytes); }
 
 bool InputIsTerminal() { return State().inputIsTerminal; }
 bool OutputIsTerminal() { return State().outputIsTerminal; }
-std::string_view LineEnd() { return State().raw ? "\r\n" : "\n"; }
 bool UsesCp866() { return State().toCp866 != reinterpret_cast<iconv_t>(-1); }
+
+std::string InLocale(std::string_view utf8) {
+    return UsesCp866() ? ToCp866(State().toCp866, utf8) : std::string(utf8);
+}
 
 void Write(std::string_view utf8) {
     TerminalState& s = State();
-    if (UsesCp866()) {
-        s.pending += ToCp866(s.toCp866, utf8);
-    } else {
-        s.pending.append(utf8);
+    Append(s.output, UsesCp866() ? std::string_view(ToCp866(s.toCp866, utf8)) : utf8);
+}
+
+void Flush() { FlushOutput(State().output); }
+
+void WriteError(std::string_view bytes) {
+    Flush();
+    WriteAll(STDERR_FILENO, bytes.data(), bytes.size());
+}
+
+void Echo(std::string_view bytes) {
+    TerminalState& s = State();
+    if (s.echoSharesOutput) {
+        Append(s.output, bytes);
+    } else if (s.echo >= 0) {
+        WriteAll(s.echo, bytes.data(), bytes.size());
     }
 }
 
-void Flush() {
+bool EchoSharesOutput() { return State().echoSharesOutput; }
+
+int Columns() {
     TerminalState& s = State();
-    WriteAll(s.pending.data(), s.pending.size());
-    s.pending.clear();
+    if (resized) {
+        resized = 0;
+        s.columns = 0;
+    }
+    if (s.columns == 0) {
+        winsize size{};
+        const bool known = ioctl(STDIN_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0;
+        s.columns = known ? size.ws_col : kDefaultColumns;
+    }
+    return s.columns;
 }
+
+void Break() { EndWithBreak(false); }
 
 int ReadByte(int timeoutMs) {
     TerminalState& s = State();
@@ -199,7 +292,7 @@ int ReadByte(int timeoutMs) {
         s.unread.erase(0, 1);
         return byte;
     }
-    const int keys = s.tty >= 0 ? s.tty : STDIN_FILENO;
+    const int keys = s.tty.fd >= 0 ? s.tty.fd : STDIN_FILENO;
     for (;;) {
         if (timeoutMs >= 0) {
             pollfd fd{keys, POLLIN, 0};
@@ -213,6 +306,47 @@ int ReadByte(int timeoutMs) {
         if (got < 0 && errno == EINTR) continue;
         return kEnd;
     }
+}
+
+void Unread(std::string_view bytes) { State().unread.insert(0, bytes); }
+
+std::size_t ReadInput(char* buffer, std::size_t size) {
+    for (;;) {
+        const ssize_t got = ::read(STDIN_FILENO, buffer, size);
+        if (got < 0 && errno == EINTR) continue;
+        return got > 0 ? static_cast<std::size_t>(got) : 0;
+    }
+}
+
+bool OpenControllingTerminal() {
+    TerminalState& s = State();
+    if (s.tty.fd >= 0) return true;
+    const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    s.tty.fd = fd;
+    if (!(s.keyboard.raw && IsStandardInput(fd))) EnableRawMode(s.tty, fd);
+    return true;
+}
+
+void CloseControllingTerminal() {
+    TerminalState& s = State();
+    if (s.tty.fd < 0) return;
+    RestoreMode(s.tty);
+    ::close(s.tty.fd);
+    s.tty.fd = -1;
+    s.unread.clear();
+}
+
+void WriteControllingTerminal(std::string_view bytes) {
+    const int fd = State().tty.fd;
+    if (fd >= 0) WriteAll(fd, bytes.data(), bytes.size());
+}
+
+bool KeysAreTyped() { return State().inputIsTerminal || State().tty.fd >= 0; }
+
+bool VariableIsSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
 }
 
 }  // namespace screen::terminal

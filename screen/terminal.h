@@ -1,32 +1,60 @@
-// The process's terminal side: raw mode for the line editor and the key wait
+// The process's terminal, behind a small interface so that another platform's
+// terminal can take its place: raw mode for the line editor and the key wait
 // (standard input's, or the controlling terminal's for a driver that talks to
-// the terminal; restored on every way out), and the one output buffer the
-// console and the error path write through, converted to CP866 where the
-// locale's codeset asks for it.
+// the terminal; put back on every way out), the one output buffer the console
+// writes through, the echo, the keys, the window width, and the Break. Every
+// call of the operating system on a terminal is made here. Text is UTF-8 in
+// the program and written in the locale's code set (CP866 where it asks).
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace screen::terminal {
 
-// Reads the locale's codeset and, when standard input is a terminal, puts it
-// in raw mode. Called once at program start.
+// The exit code of the Break (Ctrl+C).
+constexpr int kBreakExitCode = 255;
+
+// Reads the locale's code set, puts standard input in raw mode when it is a
+// terminal, installs the handlers of Ctrl+C, of a window resize and of the
+// signals that end the program, and registers the terminal's exit hook.
+// Called once at program start.
 void Start();
-// Puts the terminal back as it was. Safe to call from a signal handler and
-// more than once.
+// Puts the terminal back as it was. Async-signal-safe; safe to call more
+// than once.
 void Restore();
 
 bool InputIsTerminal();
 bool OutputIsTerminal();
-// "\r\n" while the terminal is raw (output post-processing is off), else "\n".
-std::string_view LineEnd();
-// Whether console text is converted to CP866.
+// Whether text of the program is converted to CP866.
 bool UsesCp866();
+// The program's own UTF-8 text in the locale's code set: a character CP866
+// lacks becomes "?".
+std::string InLocale(std::string_view utf8);
 
 // Buffers UTF-8 text for standard output.
 void Write(std::string_view utf8);
 // Writes out what is buffered.
 void Flush();
+// Writes bytes already in the locale's code set on standard error at once,
+// after what standard output holds.
+void WriteError(std::string_view bytes);
+
+// Writes bytes as they are (typed characters, editing sequences) on the
+// terminal the keys are typed at: through standard output's buffer when that
+// is the same terminal, else straight to that terminal.
+void Echo(std::string_view bytes);
+// Whether the echo shares standard output (so the prompts stand on the same
+// screen as the echo).
+bool EchoSharesOutput();
+// The width of the keyboard's terminal in columns, read again after each
+// resize; 80 when it cannot be told.
+int Columns();
+
+// Ends the program as Ctrl+C does: what standard output holds, then "^C" and
+// a line end, the terminal put back, exit code 255. Async-signal-safe.
+[[noreturn]] void Break();
 
 // One byte of the keyboard (standard input, or the controlling terminal while
 // it is open; bytes given back by Unread come first): the byte, kTimeout when
@@ -36,18 +64,28 @@ constexpr int kTimeout = -1;
 constexpr int kEnd = -2;
 int ReadByte(int timeoutMs);
 // Gives back bytes read ahead of their time (keys typed among a terminal's
-// answers to a query), for the following ReadByte calls.
+// answers to a query, a key that follows an incomplete character), for the
+// following ReadByte calls.
 void Unread(std::string_view bytes);
+// Reads what standard input holds (a pipe or file) into the buffer, waiting
+// for it; the byte count, 0 at the end of input.
+std::size_t ReadInput(char* buffer, std::size_t size);
 
 // The controlling terminal (/dev/tty), for a driver that talks to the
 // terminal itself, e.g. while standard input is a pipe. Opened in raw mode
-// (unless it is standard input, raw already), restored by Restore() and by
+// (unless it is standard input, raw already), put back by Restore() and by
 // CloseControllingTerminal(); while it is open, ReadByte reads the keys from
-// it. Returns its descriptor, or -1 when the program has none.
-int OpenControllingTerminal();
+// it. False when the program has none.
+bool OpenControllingTerminal();
 void CloseControllingTerminal();
+// Writes the bytes to the open controlling terminal as they are; a terminal
+// that has gone takes nothing.
+void WriteControllingTerminal(std::string_view bytes);
 // Whether keys can be waited for: standard input is a terminal, or the
 // controlling terminal is open.
 bool KeysAreTyped();
+
+// Whether the environment variable is set to something not empty.
+bool VariableIsSet(const char* name);
 
 }  // namespace screen::terminal

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "terminal.h"
+
 namespace screen {
 namespace {
 
@@ -21,11 +23,6 @@ bool HasSixelAttribute(std::string_view parameters) {
         if (end == std::string_view::npos) return false;
         parameters.remove_prefix(end + 1);
     }
-}
-
-bool Named(const char* variable) {
-    const char* value = std::getenv(variable);
-    return value != nullptr && *value != '\0';
 }
 
 }  // namespace
@@ -112,8 +109,8 @@ void AnswerScanner::Finish() {
 }
 
 Multiplexer DetectMultiplexer() {
-    if (Named("TMUX")) return Multiplexer::tmux;
-    if (Named("STY")) return Multiplexer::screen;
+    if (terminal::VariableIsSet("TMUX")) return Multiplexer::tmux;
+    if (terminal::VariableIsSet("STY")) return Multiplexer::screen;
     const char* term = std::getenv("TERM");
     const std::string_view name = term != nullptr ? term : "";
     if (name.starts_with("tmux")) return Multiplexer::tmux;

@@ -9,10 +9,6 @@
 // draws sixel); GNU screen cannot pass them on, so no image is tried there.
 #include "terminal_image_driver.h"
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -38,15 +34,6 @@ constexpr int kCannotShowExitCode = 1;
 constexpr std::string_view kCannotShow = "не удалось показать график в терминале: ошибка кодирования sixel";
 
 enum class Protocol { kitty, sixel };
-
-void WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;  // the terminal is gone: nothing to show on
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
 
 std::string Base64(std::string_view bytes) {
     static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -90,23 +77,17 @@ bool AnswersComplete(const TerminalAnswers& answers, Multiplexer multiplexer) {
     return answers.attributesAnswered && (multiplexer != Multiplexer::tmux || answers.graphicsAnswered);
 }
 
-TerminalAnswers AskTerminal(int tty, Multiplexer multiplexer) {
-    WriteAll(tty, Outward(multiplexer, kGraphicsQuery) + std::string(kAttributesRequest));
+TerminalAnswers AskTerminal(Multiplexer multiplexer) {
+    terminal::WriteControllingTerminal(Outward(multiplexer, kGraphicsQuery) + std::string(kAttributesRequest));
     AnswerScanner scanner;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerTimeoutMs);
     while (!AnswersComplete(scanner.Answers(), multiplexer)) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
-        pollfd ready{tty, POLLIN, 0};
-        const int polled = poll(&ready, 1, static_cast<int>(left.count()) + 1);
-        if (polled < 0 && errno == EINTR) continue;
-        if (polled <= 0) break;
-        unsigned char buffer[256];
-        const ssize_t got = ::read(tty, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        for (ssize_t i = 0; i < got; ++i) scanner.Feed(buffer[i]);
+        const int byte = terminal::ReadByte(static_cast<int>(left.count()) + 1);
+        if (byte < 0) break;
+        scanner.Feed(static_cast<unsigned char>(byte));
     }
     scanner.Finish();
     return scanner.Answers();
@@ -114,14 +95,14 @@ TerminalAnswers AskTerminal(int tty, Multiplexer multiplexer) {
 
 class TerminalImageDriver final : public OutputDriver {
 public:
-    TerminalImageDriver(const DriverSettings& settings, int tty, Protocol protocol, Multiplexer multiplexer)
-        : settings_(settings), tty_(tty), protocol_(protocol), multiplexer_(multiplexer) {}
+    TerminalImageDriver(const DriverSettings& settings, Protocol protocol, Multiplexer multiplexer)
+        : settings_(settings), protocol_(protocol), multiplexer_(multiplexer) {}
 
     // An image that cannot be made ends the program: the screen would stay
     // blank while the program waits for a key.
     bool PresentForKey(const Chart& chart) override {
         if (!Show(chart.Picture())) {
-            WriteAll(STDERR_FILENO, DriverFailureLine(settings_, kCannotShow));
+            terminal::WriteError(DriverFailureLine(settings_, terminal::InLocale(kCannotShow)));
             ExitProgram(kCannotShowExitCode);
         }
         PollTerminalKey(-1);
@@ -134,13 +115,13 @@ public:
     // Back to the text screen, cleared; a kitty terminal also forgets the
     // image.
     void Close() override {
-        if (tty_ < 0) return;
+        if (closed_) return;
         std::string bytes;
         if (protocol_ == Protocol::kitty) bytes = Outward(multiplexer_, "\x1b_Ga=d,d=A,q=2\x1b\\");
         bytes += kClearScreen;
-        WriteAll(tty_, bytes);
+        terminal::WriteControllingTerminal(bytes);
         terminal::CloseControllingTerminal();
-        tty_ = -1;
+        closed_ = true;
     }
 
 private:
@@ -152,12 +133,12 @@ private:
         const std::optional<std::string> image =
             protocol_ == Protocol::kitty ? KittyImage(multiplexer_, EncodePng(picture)) : EncodeSixel(picture);
         if (!image) return false;
-        WriteAll(tty_, std::string(kClearScreen) + *image + "\r\n");
+        terminal::WriteControllingTerminal(std::string(kClearScreen) + *image + "\r\n");
         return true;
     }
 
     DriverSettings settings_;
-    int tty_;
+    bool closed_ = false;
     Protocol protocol_;
     Multiplexer multiplexer_;
 };
@@ -168,10 +149,9 @@ std::unique_ptr<OutputDriver> OpenTerminalImageDriver(const DriverSettings& sett
     if (!terminal::OutputIsTerminal()) return nullptr;
     const Multiplexer multiplexer = DetectMultiplexer();
     if (multiplexer == Multiplexer::screen) return nullptr;
-    const int tty = terminal::OpenControllingTerminal();
-    if (tty < 0) return nullptr;
+    if (!terminal::OpenControllingTerminal()) return nullptr;
     terminal::Flush();
-    const TerminalAnswers answers = AskTerminal(tty, multiplexer);
+    const TerminalAnswers answers = AskTerminal(multiplexer);
     Protocol protocol;
     if (answers.kittyGraphics) {
         protocol = Protocol::kitty;
@@ -182,7 +162,7 @@ std::unique_ptr<OutputDriver> OpenTerminalImageDriver(const DriverSettings& sett
         return nullptr;
     }
     terminal::Unread(answers.typed);
-    return std::make_unique<TerminalImageDriver>(settings, tty, protocol, multiplexer);
+    return std::make_unique<TerminalImageDriver>(settings, protocol, multiplexer);
 }
 
 }  // namespace screen

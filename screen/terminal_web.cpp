@@ -1,27 +1,31 @@
-// The terminal of the WebAssembly build. On the page: the page's terminal
-// (Module.practicum, see web/app.js) takes the program's text and gives the
-// keys, one byte at a time, waited for without blocking the page (Asyncify);
-// an example fed as input comes through standard input instead, as a pipe
-// would. Under Node: standard input and output as they are, never a
-// terminal, so a run behaves as a native run with piped input.
+// The terminal of the WebAssembly build. On the page (web/app.js):
+// standard output is the page's terminal, which also gives the keys, one
+// byte at a time, waited for without blocking the page (Asyncify, through
+// Module.practicum); an example fed as input comes through standard input
+// instead, as a pipe would, and is not echoed. Under Node: standard input
+// and output as they are and never a terminal, so a run behaves as a native
+// run with piped input. The page's terminal is 80 columns wide and turns a
+// line end into CR LF itself; there is no mode to set or put back.
 #include "terminal.h"
 
 #include <emscripten.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <string>
+#include <cstdlib>
+
+#include "run_error.h"
+#include "write_all.h"
 
 namespace screen::terminal {
 namespace {
 
+constexpr int kPageColumns = 80;
+
 // Whether the page's terminal is there (false under Node).
 EM_JS(int, PageHasTerminal, (), { return Module["practicum"] ? 1 : 0; });
-// Whether the page types the keys (no example fed as input).
+// Whether the keys are typed on the page (no example fed as input).
 EM_JS(int, PageTypesKeys, (), { return Module["practicum"]["typesKeys"] ? 1 : 0; });
-EM_JS(void, PageWrite, (const char* data, int size), {
-    Module["practicum"]["write"](HEAPU8.slice(data, data + size));
-});
 // One byte typed on the page, or -1 when none came within timeoutMs
 // (negative: wait for ever).
 EM_ASYNC_JS(int, PageReadByte, (int timeoutMs), {
@@ -32,7 +36,7 @@ struct TerminalState {
     bool page = false;
     bool keysTyped = false;
     std::string unread;
-    std::string pending;
+    std::string output;
 };
 
 TerminalState& State() {
@@ -40,17 +44,7 @@ TerminalState& State() {
     return state;
 }
 
-void WriteAll(const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(STDOUT_FILENO, data, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-}
+void OnExit() { Flush(); }
 
 }  // namespace
 
@@ -58,29 +52,42 @@ void Start() {
     TerminalState& s = State();
     s.page = PageHasTerminal() != 0;
     s.keysTyped = s.page && PageTypesKeys() != 0;
+    SetTerminalExitHook(OnExit);
 }
 
-// The page's terminal has no mode to put back.
 void Restore() {}
 
 bool InputIsTerminal() { return State().keysTyped; }
 // The page's terminal shows the cleared screen, as a terminal does.
 bool OutputIsTerminal() { return State().page; }
-// The page's terminal goes to the next line only for CR LF, as a raw one.
-std::string_view LineEnd() { return State().page ? "\r\n" : "\n"; }
 bool UsesCp866() { return false; }
+std::string InLocale(std::string_view utf8) { return std::string(utf8); }
 
-void Write(std::string_view utf8) { State().pending.append(utf8); }
+void Write(std::string_view utf8) { State().output.append(utf8); }
 
 void Flush() {
-    TerminalState& s = State();
-    if (s.pending.empty()) return;
-    if (s.page) {
-        PageWrite(s.pending.data(), static_cast<int>(s.pending.size()));
-    } else {
-        WriteAll(s.pending.data(), s.pending.size());
-    }
-    s.pending.clear();
+    std::string& output = State().output;
+    WriteAll(STDOUT_FILENO, output.data(), output.size());
+    output.clear();
+}
+
+void WriteError(std::string_view bytes) {
+    Flush();
+    WriteAll(STDERR_FILENO, bytes.data(), bytes.size());
+}
+
+void Echo(std::string_view bytes) {
+    if (State().keysTyped) State().output.append(bytes);
+}
+
+bool EchoSharesOutput() { return State().keysTyped; }
+
+int Columns() { return kPageColumns; }
+
+void Break() {
+    Flush();
+    WriteAll(STDOUT_FILENO, "^C\n", 3);
+    _exit(kBreakExitCode);
 }
 
 int ReadByte(int timeoutMs) {
@@ -90,22 +97,33 @@ int ReadByte(int timeoutMs) {
         s.unread.erase(0, 1);
         return byte;
     }
-    if (!s.page) {
-        unsigned char byte = 0;
-        return ::read(STDIN_FILENO, &byte, 1) == 1 ? byte : kEnd;
-    }
+    if (!s.page) return kEnd;
     const int byte = PageReadByte(timeoutMs);
     return byte < 0 ? kTimeout : byte;
 }
 
 void Unread(std::string_view bytes) { State().unread.insert(0, bytes); }
 
+std::size_t ReadInput(char* buffer, std::size_t size) {
+    for (;;) {
+        const ssize_t got = ::read(STDIN_FILENO, buffer, size);
+        if (got < 0 && errno == EINTR) continue;
+        return got > 0 ? static_cast<std::size_t>(got) : 0;
+    }
+}
+
 // The page has no other terminal to talk to.
-int OpenControllingTerminal() { return -1; }
+bool OpenControllingTerminal() { return false; }
 void CloseControllingTerminal() {}
+void WriteControllingTerminal(std::string_view) {}
 
 // The keys of the chart's key wait are typed on the page, even while an
 // example is the input.
 bool KeysAreTyped() { return State().page; }
+
+bool VariableIsSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
 
 }  // namespace screen::terminal

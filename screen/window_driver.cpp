@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include "console.h"
@@ -26,7 +25,6 @@
 namespace screen {
 namespace {
 
-constexpr int kBreakExitCode = 255;
 // While the terminal's keys count too, the wait alternates between the
 // terminal and the window's events in slices this long.
 constexpr int kTerminalSliceMs = 20;
@@ -102,11 +100,6 @@ bool LoadSdl(Sdl& sdl) {
            Bind(library, "SDL_PollEvent", sdl.PollEvent);
 }
 
-bool IsNamed(const char* variable) {
-    const char* value = std::getenv(variable);
-    return value != nullptr && *value != '\0';
-}
-
 // The largest whole factor by which the surface fits the first display.
 int ScaleToFit(const Sdl& sdl) {
     SDL_Rect bounds;
@@ -132,12 +125,6 @@ bool IsLoneModifier(SDL_Keycode key) {
 // Ctrl+C, by the letter or, under a non-Latin layout, by the key's place.
 bool IsBreak(const SDL_Keysym& key) {
     return (key.mod & KMOD_CTRL) != 0 && (key.sym == SDLK_c || key.scancode == SDL_SCANCODE_C);
-}
-
-// The Break in the window ends the program as it does at the terminal.
-[[noreturn]] void Break() {
-    WriteLine("^C");
-    ExitProgram(kBreakExitCode);
 }
 
 enum class EventOutcome { none, keyOrClose, breakKey };
@@ -242,7 +229,7 @@ bool WindowDriver::PresentForKey(const Chart& chart) {
                 if (outcome == EventOutcome::none) pending = sdl_.PollEvent(&event) != 0;
             }
         }
-        if (outcome == EventOutcome::breakKey) Break();
+        if (outcome == EventOutcome::breakKey) terminal::Break();  // as at the terminal
         if (outcome == EventOutcome::keyOrClose) return true;
     }
 }
@@ -270,7 +257,7 @@ std::unique_ptr<OutputDriver> OpenWindow(const Sdl& sdl, const std::string& titl
 
 std::unique_ptr<OutputDriver> OpenWindowDriver(const DriverSettings& settings) {
     const bool anyDisplay = std::any_of(std::begin(kDisplayKinds), std::end(kDisplayKinds),
-                                        [](const DisplayKind& d) { return IsNamed(d.variable); });
+                                        [](const DisplayKind& d) { return terminal::VariableIsSet(d.variable); });
     if (!anyDisplay) return nullptr;
     TrapsOff traps;
     Sdl sdl;
@@ -279,7 +266,7 @@ std::unique_ptr<OutputDriver> OpenWindowDriver(const DriverSettings& settings) {
     sdl.SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     sdl.SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     for (const DisplayKind& display : kDisplayKinds) {
-        if (!IsNamed(display.variable)) continue;
+        if (!terminal::VariableIsSet(display.variable)) continue;
         sdl.SetHint(SDL_HINT_VIDEODRIVER, display.sdlDriver);
         sdl.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, display.directFramebuffer ? "0" : "1");
         if (sdl.InitSubSystem(SDL_INIT_VIDEO) != 0) continue;

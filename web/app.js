@@ -1,9 +1,10 @@
 // The page of the web edition: the picker of the five programs, the terminal
 // (xterm.js) each program's dialogue runs in, and the chart's canvas. Each
-// run is a fresh instance of the program's WebAssembly module; the program
-// reaches the page through Module.practicum (screen/terminal_web.cpp and
-// screen/page_driver.cpp): its text, the typed keys one byte at a time, and
-// the chart with its PNG and SVG files. ?program=NAME starts a program,
+// run is a fresh instance of the program's WebAssembly module: its standard
+// output goes to the terminal, and it reaches the page through
+// Module.practicum (screen/terminal_web.cpp and screen/page_driver.cpp) for
+// the typed keys, one byte at a time, and the chart with its PNG and SVG
+// files. ?program=NAME starts a program,
 // &example=NAME feeds it that example as piped input; when a program ends,
 // document.body.dataset.exitCode holds its exit code.
 "use strict";
@@ -65,13 +66,27 @@ canvas.addEventListener("keydown", (event) => {
   deliverKeys(bytes);
 });
 
+// The program's standard output, a byte at a time, shown on the terminal
+// once the program gives the page back (it waits for a key, or ends).
+function terminalOutput(current) {
+  let pending = [];
+  const show = () => {
+    if (run === current && pending.length > 0) terminal.write(new Uint8Array(pending));
+    pending = [];
+  };
+  return {
+    put(byte) {
+      if (pending.length === 0) queueMicrotask(show);
+      pending.push(byte);
+    },
+    show,
+  };
+}
+
 // What the program's module sees as Module.practicum.
 function pageTerminal(current) {
   return {
     typesKeys: current.example === null,
-    write(bytes) {
-      if (run === current) terminal.write(bytes);
-    },
     readByte(timeoutMs) {
       if (current.keys.length > 0) return Promise.resolve(current.keys.shift());
       return new Promise((resolve) => {
@@ -153,6 +168,7 @@ function loadProgram(name) {
 function ended(current, code) {
   if (current.ended) return;
   current.ended = true;
+  current.output.show();
   if (run !== current) return;
   status.textContent = `Программа ${current.name} завершилась с кодом ${code}.`;
   again.hidden = false;
@@ -170,6 +186,7 @@ function exampleInput(example) {
 async function start(name, example) {
   if (run) run.ended = true;
   const current = { name, example, keys: [], waiting: null, files: null, ended: false };
+  current.output = terminalOutput(current);
   run = current;
   delete document.body.dataset.exitCode;
   chartArea.hidden = true;
@@ -187,7 +204,7 @@ async function start(name, example) {
     thisProgram: name,
     onExit: (code) => ended(current, code),
     onAbort: () => ended(current, "ошибка"),
-    print: (text) => console.log(text),
+    stdout: (byte) => current.output.put(byte),
     printErr: (text) => console.warn(text),
   };
   if (example !== null) module.stdin = exampleInput(example);

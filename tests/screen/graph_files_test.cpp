@@ -25,9 +25,9 @@
 #include "png_decoder.h"
 #include "png_writer.h"
 #include "program_run.h"
-#include "run_error.h"
 #include "surface.h"
 #include "svg_writer.h"
+#include "terminal.h"
 #include "test_files.h"
 
 namespace {
@@ -212,7 +212,7 @@ TEST(ReplaceFile, AnEndingSignalActsOnlyOnceTheFileIsInPlace) {
             ::close(alive[0]);
             ::dup2(::open("/dev/null", O_WRONLY), STDOUT_FILENO);  // where the "^C" goes
             if (::mkfifo(TemporaryName(target, ::getpid()).c_str(), 0600) != 0) _exit(100);
-            screen::InstallFaultHandlers();
+            screen::terminal::Start();  // the handlers of Ctrl+C and the ending signals
             (void)!::write(alive[1], "r", 1);
             screen::ReplaceFile(target, std::string(kBytes, 'x'));
             _exit(0);

@@ -4,23 +4,13 @@
 // must decode to the very picture --save writes for the same input.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <sys/ioctl.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
-#include <zlib.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +20,9 @@
 #endif
 
 #include "program_run.h"
+#include "pty_session.h"
+#include "png_decoder.h"
+#include "test_files.h"
 #include "sixel_encoder.h"
 #include "surface.h"
 #include "terminal_answers.h"
@@ -39,9 +32,6 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// How long a run may take before the harness calls it hung; it guards
-// against hangs only.
-constexpr auto kPatience = 20s;
 const std::string kNotInitialized = "BGI Error: Graphics not initialized (use InitGraph)";
 const std::string kKittyOk = "\x1b_Gi=31;OK\x1b\\";
 
@@ -69,194 +59,65 @@ Scene OutputPiped(Scene scene) {
     return scene;
 }
 
+// The answer of a terminal of the role to the graphics query, sent once the
+// device attributes request has arrived whole (terminals answer in order).
+std::function<std::string(const std::string&)> Answerer(const Scene& scene) {
+    auto answered = std::make_shared<bool>(false);
+    return [answered, role = scene.role, typedAhead = scene.typedAhead](const std::string& screen) {
+        if (*answered || screen.find(screen::kAttributesRequest) == std::string::npos) return std::string();
+        *answered = true;
+        switch (role) {
+            case Role::kitty: return typedAhead + kKittyOk + "\x1b[?62;22c";
+            case Role::sixel: return typedAhead + "\x1b_Gi=31;ENOTSUPPORTED:no graphics\x1b\\\x1b[?62;4c";
+            case Role::silent: break;
+        }
+        return typedAhead;
+    };
+}
+
 // screen_probe on a pseudo-terminal that is its controlling terminal and
-// answers the graphics query as its role says.
-class PlayedTerminal {
+// answers the graphics query as its role says; the input typed there or
+// piped in.
+class PlayedTerminal : public testing_support::PtySession {
 public:
-    explicit PlayedTerminal(Scene scene) : scene_(std::move(scene)) {
-        termios settings = testing_support::CookedTerminalSettings();
-        winsize size{40, 120, 960, 640};
-        int slave = -1;
-        openpty(&master_, &slave, nullptr, &settings, &size);
-        tcgetattr(master_, &before_);
-        int input[2], output[2];
-        pipe(input);
-        pipe(output);
-        pid_ = fork();
-        if (pid_ == 0) Child(slave, input[0], output[1]);
-        close(slave);
-        close(input[0]);
-        close(output[1]);
-        pipeOutput_ = output[0];
-        if (scene_.inputPiped) {
-            (void)!write(input[1], scene_.input.data(), scene_.input.size());
-        } else {
-            std::string typed = scene_.input;
+    explicit PlayedTerminal(const Scene& scene) : PtySession(ToPty(scene)) {
+        if (!scene.inputPiped) {
+            std::string typed = scene.input;
             for (char& c : typed) c = c == '\n' ? '\r' : c;
             Send(typed);
         }
-        close(input[1]);
     }
-    ~PlayedTerminal() {
-        if (pid_ > 0 && !exited_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        close(master_);
-        close(pipeOutput_);
-    }
-
-    // Plays the terminal until the condition holds on what the program wrote
-    // there; false when the program ended first or the patience ran out.
-    bool PlayUntil(const std::function<bool(const std::string&)>& done) {
-        const auto deadline = Clock::now() + kPatience;
-        while (Clock::now() < deadline) {
-            Read(20);
-            if (done(screen_)) return true;
-            if (Ended()) return false;
-        }
-        return false;
-    }
-
-    // Plays on until the program ends; its exit code, or -1 after the
-    // patience ran out.
-    int Finish() {
-        const auto deadline = Clock::now() + kPatience;
-        while (Clock::now() < deadline) {
-            Read(10);
-            if (Ended()) {
-                Read(10);
-                return WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
-            }
-        }
-        return -1;
-    }
-
-    bool Ended() {
-        if (!exited_ && waitpid(pid_, &status_, WNOHANG) == pid_) exited_ = true;
-        return exited_;
-    }
-
-    void Send(const std::string& keys) {
-        ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-    }
-
-    // Whether the terminal's mode is as it was before the program started.
-    bool TerminalRestored() {
-        termios after{};
-        tcgetattr(master_, &after);
-        return testing_support::SameTerminalMode(after, before_);
-    }
-
-    // What the program wrote on the terminal, and on the output pipe.
-    const std::string& Screen() const { return screen_; }
-    const std::string& PipedOutput() const { return piped_; }
 
 private:
-    [[noreturn]] void Child(int slave, int input, int output) {
-        setsid();
-        ioctl(slave, TIOCSCTTY, 0);
-        dup2(scene_.inputPiped ? input : slave, STDIN_FILENO);
-        dup2(scene_.outputPiped ? output : slave, STDOUT_FILENO);
-        dup2(slave, STDERR_FILENO);
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "TMUX", "STY"}) unsetenv(name);
-        setenv("TERM", "xterm-256color", 1);
-        for (const std::string& setting : scene_.environment) {
-            const std::size_t equals = setting.find('=');
-            setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
-        }
-        testing_support::ExecBuiltProgram("screen_probe", {});
+    static testing_support::PtyScene ToPty(const Scene& scene) {
+        testing_support::PtyScene pty;
+        pty.program = "screen_probe";
+        pty.rows = 40;
+        pty.columns = 120;
+        pty.inputPiped = scene.inputPiped;
+        pty.pipedInput = scene.input;
+        pty.output = scene.outputPiped ? testing_support::PtyScene::Output::pipe
+                                       : testing_support::PtyScene::Output::terminal;
+        pty.environment = scene.environment;
+        pty.answer = Answerer(scene);
+        return pty;
     }
-
-    void Read(int timeoutMs) {
-        pollfd fds[2] = {{master_, POLLIN, 0}, {pipeOutput_, POLLIN, 0}};
-        if (poll(fds, 2, timeoutMs) <= 0) return;
-        char buffer[65536];
-        if (fds[0].revents & POLLIN) {
-            const ssize_t got = read(master_, buffer, sizeof buffer);
-            if (got > 0) screen_.append(buffer, static_cast<std::size_t>(got));
-            Answer();
-        }
-        if (fds[1].revents & POLLIN) {
-            const ssize_t got = read(pipeOutput_, buffer, sizeof buffer);
-            if (got > 0) piped_.append(buffer, static_cast<std::size_t>(got));
-        }
-    }
-
-    // Answers each request once it has arrived whole, in the order sent.
-    void Answer() {
-        const std::size_t attributes = screen_.find(screen::kAttributesRequest);
-        if (answered_ || attributes == std::string::npos) return;
-        answered_ = true;
-        std::string answer = scene_.typedAhead;
-        switch (scene_.role) {
-            case Role::kitty:
-                answer += kKittyOk + "\x1b[?62;22c";
-                break;
-            case Role::sixel:
-                answer += "\x1b_Gi=31;ENOTSUPPORTED:no graphics\x1b\\\x1b[?62;4c";
-                break;
-            case Role::silent:
-                answer = scene_.typedAhead;
-                break;
-        }
-        Send(answer);
-    }
-
-    Scene scene_;
-    int master_ = -1;
-    int pipeOutput_ = -1;
-    pid_t pid_ = -1;
-    bool exited_ = false;
-    bool answered_ = false;
-    int status_ = 0;
-    termios before_{};
-    std::string screen_;
-    std::string piped_;
 };
-
-std::string FileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 // The PNG that --save writes for the probe's input.
 std::string SavedPng(const std::string& input) {
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("terminal_image_" + std::to_string(getpid()) + ".png");
-    const auto run = testing_support::RunProgramWithArgs("screen_probe", input, {"--save", path.string()});
+    const testing_support::TemporaryFolder folder;
+    const std::string path = (folder.path() / "chart.png").string();
+    const auto run = testing_support::RunProgramWithArgs("screen_probe", input, {"--save", path});
     EXPECT_EQ(run.exitCode, 0);
-    std::string png = FileBytes(path);
-    std::filesystem::remove(path);
-    return png;
+    return testing_support::ReadFile(path);
 }
 
-// The palette indexes of a PNG the file driver wrote (4-bit indexed, one
-// IDAT, every row unfiltered), row by row.
+// The palette indexes of a PNG the file driver wrote, row by row.
 std::vector<std::uint8_t> PngIndexes(const std::string& png) {
-    std::string compressed;
-    for (std::size_t at = 8; at + 8 <= png.size();) {
-        const std::uint32_t length = (std::uint8_t(png[at]) << 24) | (std::uint8_t(png[at + 1]) << 16) |
-                                     (std::uint8_t(png[at + 2]) << 8) | std::uint8_t(png[at + 3]);
-        if (png.compare(at + 4, 4, "IDAT") == 0) compressed += png.substr(at + 8, length);
-        at += 12 + length;
-    }
-    const std::size_t rowBytes = 1 + screen::kSurfaceWidth / 2;
-    std::string raw(rowBytes * screen::kSurfaceHeight, '\0');
-    uLongf size = raw.size();
-    EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(raw.data()), &size,
-                         reinterpret_cast<const Bytef*>(compressed.data()), compressed.size()),
-              Z_OK);
-    std::vector<std::uint8_t> indexes;
-    for (int y = 0; y < screen::kSurfaceHeight; ++y) {
-        for (int x = 0; x < screen::kSurfaceWidth; ++x) {
-            const std::uint8_t pair = raw[y * rowBytes + 1 + x / 2];
-            indexes.push_back(x % 2 == 0 ? pair >> 4 : pair & 15);
-        }
-    }
-    return indexes;
+    const auto decoded = testing_support::DecodePng(png);
+    EXPECT_TRUE(decoded.has_value()) << "the saved PNG does not decode";
+    return decoded ? decoded->pixels : std::vector<std::uint8_t>{};
 }
 
 std::string Base64Decode(const std::string& text) {
@@ -372,6 +233,16 @@ TEST(TerminalImage, DriverFollowsTheTerminalsAnswers) {
         EXPECT_EQ(terminal.Screen().find("[?62"), std::string::npos);
         EXPECT_TRUE(terminal.TerminalRestored());
     }
+}
+
+TEST(TerminalImage, ASilentTerminalGetsTheGraphicsErrorSoon) {
+    // The bound is generous: the answers are waited for a moment only.
+    PlayedTerminal terminal(MakeScene(Role::silent));
+    ASSERT_TRUE(terminal.PlayUntilShown(screen::kAttributesRequest));
+    const auto asked = Clock::now();
+    EXPECT_EQ(terminal.Finish(), 1);
+    EXPECT_LT(Clock::now() - asked, 1500ms);
+    EXPECT_NE(terminal.Screen().find(kNotInitialized), std::string::npos);
 }
 
 TEST(TerminalImage, KittyImageIsTheSavedPng) {

@@ -9,7 +9,13 @@ picture --save writes for the same input (up to the rounding of sixel's
 percentage colours), then types a key into xterm and checks that the program
 ended with exit code 0 and that the chart left the screen.
 
+With "editing" instead of an example, the line editor of console_probe is
+tried in an 80-column xterm, typed at its keyboard: a line wrapped past the
+edge and erased by Backspace, and wide characters erased, each checked on the
+text xterm shows (dumped by its print-immediate action).
+
 Usage: xterm_test.py BIN_DIR EXAMPLE_FILE PROGRAM
+       xterm_test.py BIN_DIR editing
 Exit code 77 (reported by ctest as skipped) when Xvfb, xterm or ImageMagick
 is missing, or when Xvfb cannot start.
 """
@@ -64,9 +70,106 @@ def find_chart(shot, width, height, chart):
     return None
 
 
+def xterm_window(display, title):
+    """The id of the xterm window of that title, or None while there is none."""
+    code, out = display.tool("xdotool", "search", "--name", title)
+    return out.split()[0].decode() if code == 0 and out.split() else None
+
+
+def exit_code(status):
+    """The exit code the shell in xterm wrote to the status file at the end."""
+    wait_until("the end of the program", status.exists)
+    return int(wait_until("its exit code", lambda: status.read_text().strip() or None))
+
+
+def outcome(xterm, test):
+    """Runs the test while xterm is open and closes xterm after it; the exit
+    code of this script: 0 when it passed, 1 with the reason when not."""
+    try:
+        test()
+    except Failure as failure:
+        print("FAILED: " + str(failure))
+        return 1
+    finally:
+        if xterm.poll() is None:
+            xterm.kill()
+        xterm.wait()
+    print("passed")
+    return 0
+
+
+def screen_text(display, window_id, dump_prefix):
+    """The rows xterm shows, without trailing blanks, dumped to a file by its
+    print-immediate action (bound to F12 here)."""
+    for old in dump_prefix.parent.glob(dump_prefix.name + "*"):
+        old.unlink()
+    display.tool("xdotool", "key", "--window", window_id, "F12")
+    dump = wait_until("the screen dump", lambda: next(iter(dump_prefix.parent.glob(dump_prefix.name + "*")), None))
+    text = wait_until("the whole dump", lambda: dump.read_text(encoding="utf-8", errors="replace") or None)
+    return [row.rstrip() for row in text.split("\n")]
+
+
+def editing(bin_dir):
+    with VirtualDisplay("1024x768x24") as display, tempfile.TemporaryDirectory() as workdir:
+        workdir = Path(workdir)
+        status = workdir / "status"
+        dump_prefix = workdir / "screen"
+        command = '"$0"; echo $? > "$1"; sleep 600'
+        xterm = subprocess.Popen(
+            ["xterm", "-geometry", "80x24", "-fn", "fixed", "-T", "practicum-editing",
+             "-xrm", "XTerm*printFileImmediate: " + str(dump_prefix),
+             "-xrm", "XTerm*printAttributes: 0",
+             "-xrm", "XTerm*VT100.translations: #override <Key>F12: print-immediate()",
+             "-e", "sh", "-c", command, str(bin_dir / "console_probe"), str(status)],
+            env=display.environment(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+        def test():
+            window_id = wait_until("the xterm window", lambda: xterm_window(display, "practicum-editing"))
+            display.tool("xdotool", "windowfocus", "--sync", window_id)
+            wait_until("the first prompt", lambda: "n=" in screen_text(display, window_id, dump_prefix)[0])
+
+            def keys(*names):
+                display.tool("xdotool", "key", "--window", window_id, "--delay", "20", *names)
+
+            def typed(text, delay="20"):
+                display.tool("xdotool", "type", "--window", window_id, "--delay", delay, text)
+
+            # The prompt's 17 columns and 70 characters wrap into a second row;
+            # 30 Backspaces leave 40 on the first and nothing on the second,
+            # and Esc then clears both.
+            prompt = "Сколько чисел: n="
+            typed("1234567890" * 7)
+            keys(*["BackSpace"] * 30)
+            rows = wait_until("the line erased across the rows", lambda: (
+                lambda r: r if r[0] == prompt + "1234567890" * 4 else None)(
+                    screen_text(display, window_id, dump_prefix)))
+            check(rows[1] == "", "the second row kept %r" % rows[1])
+            keys("Escape")
+            wait_until("Esc to clear the line", lambda: screen_text(display, window_id, dump_prefix)[0] == prompt)
+            typed("2")
+            keys("Return")
+            typed("5")
+            keys("Return")
+            # Two wide characters erased by two Backspaces, both columns each.
+            # xdotool maps each of these to a spare key code first: slowly.
+            typed("12")
+            typed("日本", delay="200")
+            keys("BackSpace", "BackSpace")
+            typed("x")
+            rows = wait_until("the x after the wide characters", lambda: (
+                lambda r: r if r[4].endswith("x") else None)(screen_text(display, window_id, dump_prefix)))
+            check(rows[4] == "12x", "the screen shows %r for the line 12x" % rows[4])
+            keys("BackSpace", "Return", "space")
+            code = exit_code(status)
+            check(code == 0, "console_probe ended with code %d" % code)
+        return outcome(xterm, test)
+
+
 def main():
-    bin_dir, example, program = Path(sys.argv[1]), Path(sys.argv[2]), sys.argv[3]
     require_tools("Xvfb", "xterm", "xdotool", "import", "convert")
+    if sys.argv[2] == "editing":
+        return editing(Path(sys.argv[1]))
+    bin_dir, example, program = Path(sys.argv[1]), Path(sys.argv[2]), sys.argv[3]
     with VirtualDisplay("1024x768x24") as display, tempfile.TemporaryDirectory() as workdir:
         workdir = Path(workdir)
         saved = workdir / "saved.png"
@@ -85,12 +188,11 @@ def main():
              "-xrm", "XTerm*sixelScrolling: true", "-T", "practicum-xterm",
              "-e", "sh", "-c", command, str(bin_dir / program), str(example), str(status)],
             env=display.environment(), stdout=subprocess.DEVNULL, stderr=(workdir / "xterm.log").open("wb"))
-        try:
+        def test():
             def window():
                 check(xterm.poll() is None or status.exists(),
                       "xterm ended at once: %s" % (workdir / "xterm.log").read_text(errors="replace"))
-                code, out = display.tool("xdotool", "search", "--name", "practicum-xterm")
-                return out.split()[0].decode() if code == 0 and out.split() else None
+                return xterm_window(display, "practicum-xterm")
             window_id = wait_until("the xterm window", window)
             check(not status.exists(), "%s ended before its key: code %s" % (
                 program, status.read_text().strip() if status.exists() else "?"))
@@ -107,20 +209,11 @@ def main():
             print("%s: the chart in xterm at %s" % (example.name, where))
             display.tool("xdotool", "windowfocus", "--sync", window_id)
             display.tool("xdotool", "key", "--window", window_id, "space")
-            wait_until("the end of " + program, status.exists)
-            code = int(wait_until("its exit code", lambda: status.read_text().strip() or None))
+            code = exit_code(status)
             check(code == 0, "%s ended with code %d" % (program, code))
             # CloseGraph cleared the screen: the chart is gone.
             wait_until("the chart to leave the screen", lambda: chart_place() is None)
-        except Failure as failure:
-            print("FAILED: " + str(failure))
-            return 1
-        finally:
-            if xterm.poll() is None:
-                xterm.kill()
-            xterm.wait()
-    print("passed")
-    return 0
+        return outcome(xterm, test)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,96 @@
+// A program run on a pseudo-terminal that plays the user's terminal: keys
+// typed at it, a window size, standard input or output optionally a pipe, and
+// a terminal that may answer what the program asks it. Also a small screen
+// model that turns what the program wrote into the rows a terminal shows.
+#pragma once
+
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace testing_support {
+
+struct PtyScene {
+    std::string program = "console_probe";  // in build/bin
+    std::vector<std::string> args;
+    unsigned short rows = 24;
+    unsigned short columns = 80;
+    // The terminal echoes control keys as "^C" and the like (ECHOCTL), as
+    // most shells leave it; off in the plain cooked mode of the tests.
+    bool echoControl = false;
+    // Standard input a pipe carrying pipedInput instead of the terminal; the
+    // pipe ends after it unless keepInputOpen.
+    bool inputPiped = false;
+    std::string pipedInput;
+    bool keepInputOpen = false;
+    // Standard output: the terminal, a pipe the session reads, or a pipe
+    // whose reader has gone (as in "program | head -1" once head has ended).
+    enum class Output { terminal, pipe, brokenPipe };
+    Output output = Output::terminal;
+    // NAME=value settings added to the environment of a plain xterm (no
+    // display, no multiplexer).
+    std::vector<std::string> environment;
+    // Called with everything the program wrote on the terminal so far, after
+    // each read; the bytes it returns are sent back, as a terminal answers.
+    std::function<std::string(const std::string& screen)> answer;
+};
+
+class PtySession {
+public:
+    explicit PtySession(PtyScene scene);
+    ~PtySession();
+    PtySession(const PtySession&) = delete;
+    PtySession& operator=(const PtySession&) = delete;
+
+    // Sends the bytes as typed keys.
+    void Send(std::string_view keys);
+    // Sends the keys, then reads for a moment while the program takes them.
+    void Type(std::string_view keys, std::chrono::milliseconds pause = std::chrono::milliseconds(60));
+    // Reads until the condition holds on the screen; false when the program
+    // ended first or a long patience ran out (it guards against hangs only).
+    bool PlayUntil(const std::function<bool(const std::string&)>& done);
+    // Reads until the text has appeared on the screen, or on the output pipe.
+    bool PlayUntilShown(std::string_view text);
+    // Reads until the program ends; its exit code (128 + signal for a
+    // signal), or -1 when the patience ran out.
+    int Finish();
+    bool Ended();
+    // Changes the window size, as a user resizing the terminal window does.
+    void Resize(unsigned short rows, unsigned short columns);
+    // Whether the terminal's mode is the cooked mode it had before the
+    // program was started.
+    bool TerminalRestored() const;
+
+    const std::string& Screen() const { return screen_; }
+    const std::string& PipedOutput() const { return piped_; }
+
+private:
+    [[noreturn]] void Child(int slave, int input, int output);
+    void Read(int timeoutMs);
+
+    PtyScene scene_;
+    int master_ = -1;
+    int pipeOutput_ = -1;
+    int inputOpen_ = -1;  // the input pipe while it is kept open
+    pid_t pid_ = -1;
+    bool exited_ = false;
+    int status_ = 0;
+    termios before_{};
+    std::string screen_;
+    std::string piped_;
+};
+
+// The rows a terminal of the given size shows after the bytes, each without
+// its trailing blanks: printable UTF-8 (a CJK or Hangul character takes two
+// columns), CR, LF, BS, a row filled to its end wrapping at the next
+// character, and the cursor movements and erasures (CSI A, B, C, D, G, H, J,
+// K); other sequences are skipped.
+std::vector<std::string> ScreenRows(std::string_view bytes, int rows, int columns);
+
+}  // namespace testing_support
