@@ -125,14 +125,14 @@ function showChart(current, chart) {
   };
   chartArea.hidden = false;
   fitChart();
-  chartArea.scrollIntoView({ block: "nearest" });
+  chartArea.scrollIntoView({ block: "start" });
 }
 
-// The largest whole scale at which the chart fits the page's width and the
-// window's height (at least 1).
+// The largest whole scale at which the chart, its heading and its buttons
+// fit the window (at least 1).
 function fitChart() {
-  const width = document.body.clientWidth - 32;
-  const height = window.innerHeight - 120;
+  const width = document.documentElement.clientWidth - 32;
+  const height = window.innerHeight - 110;
   const scale = Math.max(1, Math.floor(Math.min(width / SURFACE_WIDTH, height / SURFACE_HEIGHT)));
   canvas.style.width = `${SURFACE_WIDTH * scale}px`;
   canvas.style.height = `${SURFACE_HEIGHT * scale}px`;
