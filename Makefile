@@ -58,15 +58,14 @@ mutants: deps
 	@scripts/mutants
 
 # The benchmarks in their own Release build folder: whole runs of the five
-# programs against the floor programs, then the microbenchmarks, then the web
+# programs against the floor program, then the microbenchmarks, then the web
 # edition's weight and time to the first prompt (when make web has built it).
 BENCH_BUILD := build-bench
 .PHONY: bench
 bench: deps
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DPRACTICUM_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS)
-	@$(BENCH_BUILD)/bench/whole_runs $(BENCH_BUILD)/bin examples \
-	  $(BENCH_BUILD)/bench/bench_floor $(BENCH_BUILD)/bench/bench_floor_cxx
+	@$(BENCH_BUILD)/bench/whole_runs $(BENCH_BUILD)/bin examples $(BENCH_BUILD)/bench/bench_floor
 	@echo
 	@$(BENCH_BUILD)/bench/micro
 	@echo

@@ -1,14 +1,16 @@
-// Times whole runs of the five programs against the floor program: each run
-// is a fork and exec with the example file on stdin and the chart saved with
-// --save; the cases take turns round by round so the machine's drift falls on
-// all of them alike. Prints the median wall time, its ratio to the floor's and
-// the peak resident memory of each case.
-//   whole_runs BIN_DIR EXAMPLES_DIR FLOOR FLOOR_CXX [ROUNDS]
-// FLOOR only starts and exits; FLOOR_CXX loads the C++ library too. Ratios
-// are to FLOOR.
+// Times whole runs of the five programs as a user's script meets them: fork
+// and exec with an input file on stdin and the chart saved with --save. Every
+// run of a program is paired with a run of the floor program just before it,
+// so the machine's drift falls on both alike; the rounds rotate the order of
+// the cases. Prints per case the median wall time, the median of its paired
+// floor runs, their ratio and the peak resident memory, then how the cost
+// grows with the work (funcplot 600 pixel columns against 50, tableplot 50
+// points against 2).
+//   whole_runs BIN_DIR EXAMPLES_DIR FLOOR [ROUNDS]   (51 rounds unless given; at least 31)
+// FLOOR is the C program `int main(void) { return 0; }` built by the same
+// compiler with the default (dynamic) linking.
 #include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -35,16 +38,19 @@ constexpr ProgramExample kExamples[] = {
     {"funcplot", "funcplot-cos.txt"},
 };
 
-// The aim for every whole run.
+// The aims for every whole run.
 constexpr double kFloorRatioAim = 2.0;
-constexpr long kPeakKibAim = 8 * 1024;
+constexpr long kPeakKibAim = 4 * 1024;
+constexpr int kMinimumRounds = 31;
+constexpr int kDefaultRounds = 51;
 
 struct Case {
     std::string name;
     std::vector<std::string> argv;  // argv[0] is the program's path
-    std::string input;              // stdin; /dev/null for the floor
+    std::string input;              // stdin
     std::string saveFile;           // empty for the floor
     std::vector<double> milliseconds;
+    std::vector<double> floorMilliseconds;  // the floor run paired with each run
     long peakKib = 0;
 };
 
@@ -90,20 +96,65 @@ RunResult RunOnce(const Case& c) {
     return result;
 }
 
-std::vector<Case> MakeCases(const fs::path& binDir, const fs::path& examplesDir,
-                            const fs::path& floor, const fs::path& floorCxx,
-                            const fs::path& outDir) {
+Case SavingCase(const std::string& name, const fs::path& program, const fs::path& input,
+                const fs::path& save) {
+    return {name, {program.string(), "--save", save.string()}, input.string(), save.string(), {}, {}, 0};
+}
+
+// The generated inputs of the growth pairs.
+std::string FuncplotInput(int columns) { return std::to_string(columns) + "\n300\n5\n5\n0 4\n"; }
+
+std::string TableplotInput(int points) {
+    std::string xs, ys;
+    for (int k = 0; k < points; ++k) {
+        xs += std::to_string(k) + " ";
+        ys += std::to_string((k * 7) % 11) + " ";
+    }
+    return "400\n300\n7\n5\n" + std::to_string(points) + "\n" + xs + "\n" + ys + "\n";
+}
+
+fs::path WriteInput(const fs::path& outDir, const std::string& name, const std::string& text) {
+    const fs::path path = outDir / (name + ".txt");
+    std::ofstream(path) << text;
+    return path;
+}
+
+// The growth pairs: {small, large, work ratio}; indexes into the cases.
+struct Growth {
+    std::string name;
+    std::size_t small, large;
+    double workRatio;
+};
+
+std::vector<Case> MakeCases(const fs::path& binDir, const fs::path& examplesDir, const fs::path& outDir,
+                            std::vector<Growth>& growth) {
     std::vector<Case> cases;
-    cases.push_back({"floor", {floor.string()}, "/dev/null", "", {}, 0});
-    cases.push_back({"floor with C++ library", {floorCxx.string()}, "/dev/null", "", {}, 0});
     for (const ProgramExample& e : kExamples) {
         const std::string stem = fs::path(e.example).stem().string();
         for (const char* extension : {"png", "svg"}) {
-            const std::string save = (outDir / (stem + "." + extension)).string();
-            cases.push_back({stem + " -> " + extension,
-                             {(binDir / e.program).string(), "--save", save},
-                             (examplesDir / e.example).string(), save, {}, 0});
+            cases.push_back(SavingCase(stem + " -> " + extension, binDir / e.program, examplesDir / e.example,
+                                       outDir / (stem + "." + extension)));
         }
+    }
+    struct Sized {
+        const char* program;
+        const char* unit;
+        int small, large;
+        std::string (*input)(int);
+    };
+    for (const Sized& s : {Sized{"funcplot", "columns", 50, 600, FuncplotInput},
+                           Sized{"tableplot", "points", 2, 50, TableplotInput}}) {
+        Growth g{std::string(s.program) + " " + std::to_string(s.large) + " against " +
+                     std::to_string(s.small) + " " + s.unit,
+                 0, 0, double(s.large) / s.small};
+        for (int size : {s.small, s.large}) {
+            const std::string name = std::string(s.program) + " " + std::to_string(size) + " " + s.unit;
+            const std::string stem = std::string(s.program) + "-" + std::to_string(size);
+            (size == s.small ? g.small : g.large) = cases.size();
+            cases.push_back(SavingCase(name + " -> png", binDir / s.program,
+                                       WriteInput(outDir, stem, s.input(size)), outDir / (stem + ".png")));
+        }
+        growth.push_back(g);
     }
     return cases;
 }
@@ -129,31 +180,44 @@ double Median(std::vector<double> values) {
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-void PrintTable(const std::vector<Case>& cases, int rounds) {
-    const double floorMs = Median(cases.front().milliseconds);
-    std::printf("Whole runs: median wall time of %d alternating runs, peak resident memory\n",
+void PrintTable(const std::vector<Case>& cases, const std::vector<Growth>& growth, int rounds,
+                long floorPeakKib) {
+    std::printf("Whole runs: medians of %d runs, each paired with a run of the floor just before it\n"
+                "(floor: the C program int main(void) { return 0; }, dynamically linked)\n",
                 rounds);
-    std::printf("%-26s %9s %8s %9s  %-9s %s\n", "run", "median ms", "x floor", "peak MiB",
-                "<= 2x", "<= 8 MiB");
+    std::printf("%-30s %8s %8s %8s %9s  %-5s %s\n", "run", "ms", "floor ms", "x floor", "peak MiB",
+                "<= 2x", "<= 4 MiB");
     for (const Case& c : cases) {
         const double ms = Median(c.milliseconds);
+        const double floorMs = Median(c.floorMilliseconds);
         const double ratio = ms / floorMs;
-        std::printf("%-26s %9.2f %8.2f %9.2f  %-9s %s\n", c.name.c_str(), ms, ratio,
+        std::printf("%-30s %8.2f %8.2f %8.2f %9.2f  %-5s %s\n", c.name.c_str(), ms, floorMs, ratio,
                     c.peakKib / 1024.0, ratio <= kFloorRatioAim ? "yes" : "no",
                     c.peakKib <= kPeakKibAim ? "yes" : "no");
+    }
+    std::printf("%-30s %8s %8s %8s %9.2f\n", "floor", "", "", "", floorPeakKib / 1024.0);
+    std::printf("\nGrowth with the work (whole runs, and the cost above the floor):\n");
+    for (const Growth& g : growth) {
+        const Case& small = cases[g.small];
+        const Case& large = cases[g.large];
+        const double whole = Median(large.milliseconds) / Median(small.milliseconds);
+        const double above = (Median(large.milliseconds) - Median(large.floorMilliseconds)) /
+                             (Median(small.milliseconds) - Median(small.floorMilliseconds));
+        std::printf("%-36s x%.2f whole, x%.2f above the floor, work x%.0f: %s\n", g.name.c_str(), whole,
+                    above, g.workRatio, above <= g.workRatio ? "no faster than the work" : "faster than the work");
     }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 5 || argc > 6) {
-        std::fprintf(stderr, "usage: whole_runs BIN_DIR EXAMPLES_DIR FLOOR FLOOR_CXX [ROUNDS]\n");
+    if (argc < 4 || argc > 5) {
+        std::fprintf(stderr, "usage: whole_runs BIN_DIR EXAMPLES_DIR FLOOR [ROUNDS]\n");
         return 2;
     }
-    const int rounds = argc == 6 ? std::atoi(argv[5]) : 31;
-    if (rounds < 1) {
-        std::fprintf(stderr, "whole_runs: ROUNDS must be a positive number\n");
+    const int rounds = argc == 5 ? std::atoi(argv[4]) : kDefaultRounds;
+    if (rounds < kMinimumRounds) {
+        std::fprintf(stderr, "whole_runs: ROUNDS must be at least %d\n", kMinimumRounds);
         return 2;
     }
     char outTemplate[] = "/tmp/practicum-bench-XXXXXX";
@@ -162,30 +226,36 @@ int main(int argc, char** argv) {
         return 1;
     }
     const fs::path outDir = outTemplate;
-    std::vector<Case> cases = MakeCases(argv[1], argv[2], argv[3], argv[4], outDir);
+    std::vector<Growth> growth;
+    std::vector<Case> cases = MakeCases(argv[1], argv[2], outDir, growth);
+    const Case floor{"floor", {argv[3]}, "/dev/null", "", {}, {}, 0};
 
-    bool usable = true;  // the checking runs also warm the caches
+    bool usable = CheckCase(floor);  // the checking runs also warm the caches
     for (const Case& c : cases) usable = CheckCase(c) && usable;
     if (!usable) {
         fs::remove_all(outDir);
         return 1;
     }
+    long floorPeakKib = 0;
     // Each round starts one case further on, so no case always follows the
     // same one.
     for (int round = 0; round < rounds; ++round) {
         for (size_t k = 0; k < cases.size(); ++k) {
             Case& c = cases[(round + k) % cases.size()];
+            const RunResult before = RunOnce(floor);
             const RunResult r = RunOnce(c);
-            if (r.exitCode != 0) {
+            if (r.exitCode != 0 || before.exitCode != 0) {
                 std::fprintf(stderr, "whole_runs: %s exited with %d\n", c.name.c_str(), r.exitCode);
                 fs::remove_all(outDir);
                 return 1;
             }
+            c.floorMilliseconds.push_back(before.milliseconds);
             c.milliseconds.push_back(r.milliseconds);
             c.peakKib = std::max(c.peakKib, r.maxRssKib);
+            floorPeakKib = std::max(floorPeakKib, before.maxRssKib);
         }
     }
     fs::remove_all(outDir);
-    PrintTable(cases, rounds);
+    PrintTable(cases, growth, rounds, floorPeakKib);
     return 0;
 }

@@ -1,11 +1,12 @@
-// PNG encoding of the surface with zlib: signature, IHDR, PLTE, one IDAT of
-// unfiltered 4-bit rows, IEND.
+// PNG encoding of the surface: signature, IHDR, PLTE, one IDAT of the
+// surface's own unfiltered 4-bit scanlines in a zlib stream of our own, IEND.
 #include "png_writer.h"
 
-#include <zlib.h>
-
+#include <array>
 #include <cstdint>
 #include <string_view>
+
+#include "deflate.h"
 
 namespace screen {
 namespace {
@@ -13,7 +14,18 @@ namespace {
 constexpr std::string_view kSignature = "\x89PNG\r\n\x1a\n";
 constexpr int kBitDepth = 4;
 constexpr int kIndexedColour = 3;
-constexpr int kRowBytes = 1 + kSurfaceWidth / 2;  // filter byte, two pixels a byte
+
+// The CRC-32 of PNG chunks (reflected polynomial 0xEDB88320), a byte at a
+// time from a table made at compile time.
+constexpr std::array<std::uint32_t, 256> kCrcTable = [] {
+    std::array<std::uint32_t, 256> table{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+        std::uint32_t c = n;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        table[n] = c;
+    }
+    return table;
+}();
 
 void AppendBigEndian(std::string& out, std::uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
@@ -24,8 +36,7 @@ void AppendChunk(std::string& out, std::string_view type, std::string_view data)
     const std::size_t typeAt = out.size();
     out += type;
     out += data;
-    const auto* bytes = reinterpret_cast<const Bytef*>(out.data() + typeAt);
-    AppendBigEndian(out, static_cast<std::uint32_t>(crc32(0, bytes, static_cast<uInt>(out.size() - typeAt))));
+    AppendBigEndian(out, Crc32(std::string_view(out).substr(typeAt)));
 }
 
 std::string Header() {
@@ -48,39 +59,19 @@ std::string Palette() {
     return data;
 }
 
-// The rows as PNG filters them, each with filter type 0 (none).
-std::string Scanlines(const Surface& picture) {
-    const std::vector<std::uint8_t>& pixels = picture.Pixels();
-    std::string raw(static_cast<std::size_t>(kRowBytes) * kSurfaceHeight, '\0');
-    for (int y = 0; y < kSurfaceHeight; ++y) {
-        const std::uint8_t* row = pixels.data() + y * kSurfaceWidth;
-        char* out = raw.data() + y * kRowBytes + 1;
-        for (int x = 0; x < kSurfaceWidth; x += 2) {
-            out[x / 2] = static_cast<char>((row[x] << 4) | row[x + 1]);
-        }
-    }
-    return raw;
-}
-
-// zlib's fastest level: a chart is long runs of one colour, which pack to a
-// few kilobytes at any level, and the fastest takes a thirtieth of the time
-// of the best.
-std::string Deflate(const std::string& raw) {
-    uLongf size = compressBound(raw.size());
-    std::string packed(size, '\0');
-    compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
-              reinterpret_cast<const Bytef*>(raw.data()), raw.size(), Z_BEST_SPEED);
-    packed.resize(size);
-    return packed;
-}
-
 }  // namespace
+
+std::uint32_t Crc32(std::string_view bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (char byte : bytes) crc = kCrcTable[(crc ^ static_cast<unsigned char>(byte)) & 0xFF] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
 
 std::string EncodePng(const Surface& picture) {
     std::string png(kSignature);
     AppendChunk(png, "IHDR", Header());
     AppendChunk(png, "PLTE", Palette());
-    AppendChunk(png, "IDAT", Deflate(Scanlines(picture)));
+    AppendChunk(png, "IDAT", ZlibCompress(picture.Scanlines(), kScanlineBytes));
     AppendChunk(png, "IEND", "");
     return png;
 }

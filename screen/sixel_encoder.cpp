@@ -1,6 +1,8 @@
 // Sixel encoding through libsixel. The surface already holds palette
 // indexes, so libsixel gets them as 8-bit palette pixels with our palette,
-// and no colour is quantised or dithered.
+// and no colour is quantised or dithered. The library is loaded only when a
+// sixel terminal is to be served (only its header is used at build time), so
+// no other run pays for loading it.
 #include "sixel_encoder.h"
 
 #include <sixel.h>
@@ -8,10 +10,49 @@
 #include <array>
 #include <vector>
 
+#include "loaded_library.h"
 #include "run_error.h"
 
 namespace screen {
 namespace {
+
+// The run-time name of the libsixel library.
+constexpr const char* kSixelLibrary = "libsixel.so.1";
+
+// The libsixel functions the encoder calls, looked up in the loaded library.
+struct Sixel {
+    decltype(&sixel_output_new) OutputNew = nullptr;
+    decltype(&sixel_output_unref) OutputUnref = nullptr;
+    decltype(&sixel_output_set_palette_type) OutputSetPaletteType = nullptr;
+    decltype(&sixel_dither_new) DitherNew = nullptr;
+    decltype(&sixel_dither_unref) DitherUnref = nullptr;
+    decltype(&sixel_dither_set_palette) DitherSetPalette = nullptr;
+    decltype(&sixel_dither_set_pixelformat) DitherSetPixelformat = nullptr;
+    decltype(&sixel_encode) Encode = nullptr;
+};
+
+bool LoadSixel(Sixel& sixel) {
+    TrapsOff traps;  // the library's start-up arithmetic may raise flags
+    void* library = ::dlopen(kSixelLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return false;
+    return Bind(library, "sixel_output_new", sixel.OutputNew) &&
+           Bind(library, "sixel_output_unref", sixel.OutputUnref) &&
+           Bind(library, "sixel_output_set_palette_type", sixel.OutputSetPaletteType) &&
+           Bind(library, "sixel_dither_new", sixel.DitherNew) &&
+           Bind(library, "sixel_dither_unref", sixel.DitherUnref) &&
+           Bind(library, "sixel_dither_set_palette", sixel.DitherSetPalette) &&
+           Bind(library, "sixel_dither_set_pixelformat", sixel.DitherSetPixelformat) &&
+           Bind(library, "sixel_encode", sixel.Encode);
+}
+
+// The library, loaded on first use; nullptr when it cannot be loaded.
+const Sixel* LoadedSixel() {
+    static const Sixel* const loaded = [] {
+        static Sixel sixel;
+        return LoadSixel(sixel) ? &sixel : nullptr;
+    }();
+    return loaded;
+}
 
 int Append(char* data, int size, void* out) {
     static_cast<std::string*>(out)->append(data, static_cast<std::size_t>(size));
@@ -20,9 +61,11 @@ int Append(char* data, int size, void* out) {
 
 }  // namespace
 
-bool CanEncodeSixel() { return true; }
+bool CanEncodeSixel() { return LoadedSixel() != nullptr; }
 
 std::optional<std::string> EncodeSixel(const Surface& picture) {
+    const Sixel* sixel = LoadedSixel();
+    if (sixel == nullptr) return std::nullopt;
     TrapsOff traps;  // libsixel's arithmetic raises flags in normal work
     std::array<unsigned char, kPaletteSize * 3> palette;
     for (int i = 0; i < kPaletteSize; ++i) {
@@ -30,22 +73,22 @@ std::optional<std::string> EncodeSixel(const Surface& picture) {
         palette[3 * i + 1] = kPalette[i].green;
         palette[3 * i + 2] = kPalette[i].blue;
     }
-    std::vector<unsigned char> pixels(picture.Pixels().begin(), picture.Pixels().end());
+    std::vector<unsigned char> pixels = picture.Pixels();
     std::string out;
     sixel_output_t* output = nullptr;
     sixel_dither_t* dither = nullptr;
     bool encoded = false;
-    if (SIXEL_SUCCEEDED(sixel_output_new(&output, Append, &out, nullptr)) &&
-        SIXEL_SUCCEEDED(sixel_dither_new(&dither, kPaletteSize, nullptr))) {
-        sixel_dither_set_palette(dither, palette.data());
-        sixel_dither_set_pixelformat(dither, SIXEL_PIXELFORMAT_PAL8);
+    if (SIXEL_SUCCEEDED(sixel->OutputNew(&output, Append, &out, nullptr)) &&
+        SIXEL_SUCCEEDED(sixel->DitherNew(&dither, kPaletteSize, nullptr))) {
+        sixel->DitherSetPalette(dither, palette.data());
+        sixel->DitherSetPixelformat(dither, SIXEL_PIXELFORMAT_PAL8);
         // Registers given as RGB, as every sixel terminal reads them.
-        sixel_output_set_palette_type(output, SIXEL_PALETTETYPE_RGB);
+        sixel->OutputSetPaletteType(output, SIXEL_PALETTETYPE_RGB);
         encoded = SIXEL_SUCCEEDED(
-            sixel_encode(pixels.data(), kSurfaceWidth, kSurfaceHeight, 8, dither, output));
+            sixel->Encode(pixels.data(), kSurfaceWidth, kSurfaceHeight, 8, dither, output));
     }
-    if (dither != nullptr) sixel_dither_unref(dither);
-    if (output != nullptr) sixel_output_unref(output);
+    if (dither != nullptr) sixel->DitherUnref(dither);
+    if (output != nullptr) sixel->OutputUnref(output);
     if (!encoded) return std::nullopt;
     return out;
 }

@@ -10,7 +10,8 @@
 
 namespace screen {
 
-// Whether this build can encode sixel (it needs libsixel).
+// Whether sixel can be encoded: the build has libsixel's header and the
+// library loads (it is loaded by the first call).
 bool CanEncodeSixel();
 
 // The complete sixel sequence of the picture; nothing when the build cannot

@@ -1,8 +1,14 @@
 // The 640 x 480 palette image and its primitives.
 #include "surface.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 #include <utility>
 
 #include "font_table.h"
@@ -59,44 +65,99 @@ std::string HexColour(int colour) {
     return hex;
 }
 
-const std::uint8_t* GlyphRows(char32_t codePoint) {
+namespace {
+
+// The glyph index of a code point, by binary search of the font's table.
+constexpr std::uint16_t GlyphIndex(char32_t codePoint) {
     const auto* begin = std::begin(font_table::codes);
     const auto* end = std::end(font_table::codes);
     const auto* found = std::lower_bound(
         begin, end, codePoint,
         [](const font_table::CodeGlyph& entry, char32_t code) { return entry.codePoint < code; });
     const bool known = found != end && found->codePoint == codePoint;
-    return font_table::glyphs[known ? found->glyph : font_table::replacementGlyph];
+    return known ? found->glyph : font_table::replacementGlyph;
+}
+
+// ASCII, most of the text the charts draw, looked up directly.
+constexpr std::array<std::uint16_t, 128> kAsciiGlyphs = [] {
+    std::array<std::uint16_t, 128> glyphs{};
+    for (char32_t c = 0; c < 128; ++c) glyphs[c] = GlyphIndex(c);
+    return glyphs;
+}();
+
+}  // namespace
+
+const std::uint8_t* GlyphRows(char32_t codePoint) {
+    return font_table::glyphs[codePoint < 128 ? kAsciiGlyphs[codePoint] : GlyphIndex(codePoint)];
+}
+
+char32_t NextCodePoint(std::string_view text, std::size_t& at) {
+    const int length = SequenceLength(static_cast<unsigned char>(text[at]));
+    const char32_t value = DecodeSequence(text, at, length);
+    if (value == kMalformed) {
+        // A bad sequence stands for one replacement character per byte.
+        ++at;
+        return kReplacementCharacter;
+    }
+    at += static_cast<std::size_t>(length);
+    return value;
 }
 
 std::vector<char32_t> DecodeUtf8(std::string_view text) {
     std::vector<char32_t> codePoints;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const int length = SequenceLength(static_cast<unsigned char>(text[at]));
-        const char32_t value = DecodeSequence(text, at, length);
-        if (value == kMalformed) {
-            // A bad sequence stands for one replacement character per byte.
-            codePoints.push_back(kReplacementCharacter);
-            ++at;
-        } else {
-            codePoints.push_back(value);
-            at += length;
-        }
-    }
+    for (std::size_t at = 0; at < text.size();) codePoints.push_back(NextCodePoint(text, at));
     return codePoints;
 }
 
-Surface::Surface() : pixels_(kSurfaceWidth * kSurfaceHeight, 0) {}
+namespace {
+
+constexpr std::size_t kPackedBytes = std::size_t{kScanlineBytes} * kSurfaceHeight;
+
+// Pages of the image's own, mapped and made present in one call: zero (a
+// blank image, every filter byte 0), and not faulted in one at a time as
+// drawing first reads and then writes them.
+std::uint8_t* MappedImage() {
+    void* bytes = ::mmap(nullptr, kPackedBytes, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (bytes == MAP_FAILED) throw std::bad_alloc();
+    return static_cast<std::uint8_t*>(bytes);
+}
+
+}  // namespace
+
+void Surface::Unmap::operator()(std::uint8_t* bytes) const { ::munmap(bytes, kPackedBytes); }
+
+Surface::Surface() : packed_(MappedImage()) {}
+
+Surface::Surface(const Surface& other) : packed_(MappedImage()) {
+    std::memcpy(packed_.get(), other.packed_.get(), kPackedBytes);
+}
+
+Surface& Surface::operator=(const Surface& other) {
+    if (this != &other) {
+        if (!packed_) packed_.reset(MappedImage());
+        std::memcpy(packed_.get(), other.packed_.get(), kPackedBytes);
+    }
+    return *this;
+}
 
 int Surface::At(int x, int y) const {
     if (x < 0 || y < 0 || x >= kSurfaceWidth || y >= kSurfaceHeight) return 0;
-    return pixels_[y * kSurfaceWidth + x];
+    const std::uint8_t pair = PackedRow(y)[x / 2];
+    return (x & 1) != 0 ? pair & 0x0F : pair >> 4;
 }
 
-void Surface::Plot(int x, int y, int colour) {
-    if (x < 0 || y < 0 || x >= kSurfaceWidth || y >= kSurfaceHeight) return;
-    pixels_[y * kSurfaceWidth + x] = static_cast<std::uint8_t>(static_cast<unsigned>(colour) % kPaletteSize);
+std::vector<std::uint8_t> Surface::Pixels() const {
+    std::vector<std::uint8_t> pixels(kSurfaceWidth * kSurfaceHeight);
+    std::uint8_t* pixel = pixels.data();
+    for (int y = 0; y < kSurfaceHeight; ++y) {
+        const std::uint8_t* row = PackedRow(y);
+        for (int i = 0; i < kPackedRowBytes; ++i) {
+            *pixel++ = row[i] >> 4;
+            *pixel++ = row[i] & 0x0F;
+        }
+    }
+    return pixels;
 }
 
 void Surface::DrawLine(int x1, int y1, int x2, int y2, int colour) {
@@ -105,6 +166,13 @@ void Surface::DrawLine(int x1, int y1, int x2, int y2, int colour) {
     if (x1 > x2 || (x1 == x2 && y1 > y2)) {
         std::swap(x1, x2);
         std::swap(y1, y2);
+    }
+    if (y1 == y2) return DrawRow(y1, x1, x2, colour);
+    if (x1 == x2) {
+        // A vertical line: its rows inside the image, unclipped.
+        if (x1 < 0 || x1 >= kSurfaceWidth) return;
+        for (int y = std::max(y1, 0); y <= std::min(y2, kSurfaceHeight - 1); ++y) PlotInside(x1, y, colour);
+        return;
     }
     const int dx = std::abs(x2 - x1);
     const int dy = -std::abs(y2 - y1);
@@ -128,13 +196,62 @@ void Surface::DrawLine(int x1, int y1, int x2, int y2, int colour) {
     }
 }
 
+void Surface::DrawRow(int y, int left, int right, int colour) {
+    if (y < 0 || y >= kSurfaceHeight) return;
+    left = std::max(left, 0);
+    right = std::min(right, kSurfaceWidth - 1);
+    if (left > right) return;
+    // The odd pixel at each end by itself, the whole bytes between at once.
+    if ((left & 1) != 0) PlotInside(left++, y, colour);
+    if ((right & 1) == 0 && right >= left) PlotInside(right--, y, colour);
+    if (left > right) return;
+    const unsigned index = static_cast<unsigned>(colour) % kPaletteSize;
+    std::uint8_t* row = packed_.get() + y * kScanlineBytes + 1;
+    std::fill(row + left / 2, row + right / 2 + 1, static_cast<std::uint8_t>(index << 4 | index));
+}
+
+namespace {
+
+// The eight pixels of a glyph row as eight nibbles, the leftmost pixel in
+// the top four bits: 0xF where the row's bit is set.
+constexpr std::array<std::uint32_t, 256> kRowNibbles = [] {
+    std::array<std::uint32_t, 256> nibbles{};
+    for (unsigned bits = 0; bits < 256; ++bits) {
+        for (int column = 0; column < kGlyphSize; ++column) {
+            if (bits & (0x80u >> column)) nibbles[bits] |= 0xFu << (28 - 4 * column);
+        }
+    }
+    return nibbles;
+}();
+
+}  // namespace
+
 void Surface::DrawText(int x, int y, std::string_view utf8, int colour) {
+    const unsigned index = static_cast<unsigned>(colour) % kPaletteSize;
+    const std::uint64_t fill = 0x1111111111111111ull * index;
     int cellX = x;
-    for (char32_t codePoint : DecodeUtf8(utf8)) {
-        const std::uint8_t* rows = GlyphRows(codePoint);
+    for (std::size_t at = 0; at < utf8.size();) {
+        const std::uint8_t* rows = GlyphRows(NextCodePoint(utf8, at));
+        // A cell inside the image whose eight bytes from its first one lie
+        // in the row is drawn a row at a time: the row's nibbles masked into
+        // those bytes. Any other cell pixel by pixel, clipped.
+        const bool inside = cellX >= 0 && y >= 0 && cellX / 2 + 8 <= kPackedRowBytes &&
+                            y + kGlyphSize <= kSurfaceHeight;
         for (int row = 0; row < kGlyphSize; ++row) {
-            for (int column = 0; column < kGlyphSize; ++column) {
-                if (rows[row] & (0x80 >> column)) Plot(cellX + column, y + row, colour);
+            if (rows[row] == 0) continue;
+            if (inside) {
+                // In memory order: the first byte holds the top nibbles.
+                const std::uint64_t mask = __builtin_bswap64(
+                    (std::uint64_t{kRowNibbles[rows[row]]} << 32) >> (4 * (cellX & 1)));
+                std::uint8_t* bytes = packed_.get() + (y + row) * kScanlineBytes + 1 + cellX / 2;
+                std::uint64_t word;
+                std::memcpy(&word, bytes, 8);
+                word = (word & ~mask) | (fill & mask);
+                std::memcpy(bytes, &word, 8);
+                continue;
+            }
+            for (unsigned bits = rows[row]; bits != 0; bits &= bits - 1) {
+                Plot(cellX + 7 - std::countr_zero(bits), y + row, colour);
             }
         }
         cellX += kGlyphSize;

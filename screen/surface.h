@@ -1,10 +1,13 @@
 // The picture behind the graphics surface: a 640 x 480 image of palette
 // indexes with the primitives the charts use (pixel, line, 8 x 8 text, disc),
-// all clipped to the image, and the default 16-colour palette.
+// all clipped to the image, and the default 16-colour palette. The image is
+// held as PNG's unfiltered scanlines: each row a filter byte 0, then two
+// pixels a byte (150 KB).
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +18,8 @@ inline constexpr int kSurfaceWidth = 640;
 inline constexpr int kSurfaceHeight = 480;
 inline constexpr int kGlyphSize = 8;
 inline constexpr int kPaletteSize = 16;
+inline constexpr int kPackedRowBytes = kSurfaceWidth / 2;
+inline constexpr int kScanlineBytes = 1 + kPackedRowBytes;  // the filter byte, then the row
 
 struct Rgb {
     std::uint8_t red, green, blue;
@@ -38,14 +43,30 @@ const std::uint8_t* GlyphRows(char32_t codePoint);
 class Surface {
 public:
     Surface();
+    Surface(const Surface& other);
+    Surface& operator=(const Surface& other);
+    Surface(Surface&&) = default;
+    Surface& operator=(Surface&&) = default;
 
     // The colour at (x, y); 0 (black) outside the image.
     int At(int x, int y) const;
-    const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
+    // A copy of the image, one palette index a byte, row by row.
+    std::vector<std::uint8_t> Pixels() const;
+    // Row y (0 <= y < 480), two pixels a byte, the left one in the high four
+    // bits.
+    const std::uint8_t* PackedRow(int y) const { return packed_.get() + y * kScanlineBytes + 1; }
+    // The whole image as PNG's scanlines, each kScanlineBytes long: a filter
+    // byte 0 (none), then the packed row.
+    std::string_view Scanlines() const {
+        return {reinterpret_cast<const char*>(packed_.get()), std::size_t{kScanlineBytes} * kSurfaceHeight};
+    }
 
     // Sets one pixel; a point outside the image is ignored. Every primitive
     // draws through this one, so clipping lives only here.
-    void Plot(int x, int y, int colour);
+    void Plot(int x, int y, int colour) {
+        if (static_cast<unsigned>(x) >= kSurfaceWidth || static_cast<unsigned>(y) >= kSurfaceHeight) return;
+        PlotInside(x, y, colour);
+    }
     // A straight line, both end points drawn.
     void DrawLine(int x1, int y1, int x2, int y2, int colour);
     // UTF-8 text, each character an 8 x 8 cell left to right from (x, y);
@@ -57,11 +78,29 @@ public:
     void DrawDisc(int x, int y, int radius, int outline, int fill);
 
 private:
-    std::vector<std::uint8_t> pixels_;
+    // The pixels left..right of row y that lie in the image.
+    void DrawRow(int y, int left, int right, int colour);
+    // Plot for a point known to lie in the image.
+    void PlotInside(int x, int y, int colour) {
+        std::uint8_t& pair = packed_[y * kScanlineBytes + 1 + x / 2];
+        const unsigned index = static_cast<unsigned>(colour) % kPaletteSize;
+        pair = (x & 1) != 0 ? static_cast<std::uint8_t>((pair & 0xF0) | index)
+                            : static_cast<std::uint8_t>((pair & 0x0F) | index << 4);
+    }
+
+    struct Unmap {
+        void operator()(std::uint8_t* bytes) const;
+    };
+    // The scanlines, in pages mapped for them alone.
+    std::unique_ptr<std::uint8_t[], Unmap> packed_;
 };
 
 // The code points of a UTF-8 string; a malformed or truncated sequence gives
 // U+FFFD for its first byte and decoding goes on after it.
 std::vector<char32_t> DecodeUtf8(std::string_view text);
+
+// The code point of the UTF-8 sequence at text[at] (at < text.size()), as
+// DecodeUtf8 reads it; moves at past the bytes it takes.
+char32_t NextCodePoint(std::string_view text, std::size_t& at);
 
 }  // namespace screen

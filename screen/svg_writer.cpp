@@ -1,6 +1,10 @@
 // The SVG listing of the drawing calls.
 #include "svg_writer.h"
 
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "surface.h"
@@ -8,35 +12,88 @@
 namespace screen {
 namespace {
 
-std::string Attribute(std::string_view name, const std::string& value) {
-    std::string attribute(1, ' ');
-    attribute.append(name).append("=\"").append(value).append("\"");
-    return attribute;
+// The text with & < > " as their XML entities, appended.
+void AppendEscaped(std::string& out, std::string_view text) {
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c;
+        }
+    }
 }
 
-std::string Number(std::int16_t value) { return std::to_string(value); }
+// "#RRGGBB" of each palette colour, as HexColour writes it, made at compile
+// time.
+constexpr std::array<std::array<char, 7>, kPaletteSize> kHexColours = [] {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    std::array<std::array<char, 7>, kPaletteSize> colours{};
+    for (int i = 0; i < kPaletteSize; ++i) {
+        const std::uint8_t channels[] = {kPalette[i].red, kPalette[i].green, kPalette[i].blue};
+        colours[i][0] = '#';
+        for (int c = 0; c < 3; ++c) {
+            colours[i][1 + 2 * c] = kDigits[channels[c] >> 4];
+            colours[i][2 + 2 * c] = kDigits[channels[c] & 0xF];
+        }
+    }
+    return colours;
+}();
 
-std::string Element(const DrawCall& call) {
+// One element's text up to its content, written into a buffer long enough
+// for any of them: literals, numbers as std::to_string writes them, colours.
+class ElementText {
+public:
+    ElementText& operator<<(std::string_view text) {
+        std::memcpy(end_, text.data(), text.size());
+        end_ += text.size();
+        return *this;
+    }
+    ElementText& operator<<(std::int16_t value) {
+        end_ = std::to_chars(end_, end_ + 6, value).ptr;
+        return *this;
+    }
+    ElementText& Colour(int colour) {
+        const auto& hex = kHexColours[static_cast<unsigned>(colour) % kPaletteSize];
+        return *this << std::string_view(hex.data(), hex.size());
+    }
+    std::string_view Text() const { return {buffer_, static_cast<std::size_t>(end_ - buffer_)}; }
+
+private:
+    char buffer_[192];
+    char* end_ = buffer_;
+};
+
+void AppendElement(std::string& out, const DrawCall& call) {
+    ElementText e;
     switch (call.kind) {
         case DrawCall::Kind::line:
-            return "<line" + Attribute("x1", Number(call.x1)) + Attribute("y1", Number(call.y1)) +
-                   Attribute("x2", Number(call.x2)) + Attribute("y2", Number(call.y2)) +
-                   Attribute("stroke", HexColour(call.colour)) + "/>";
+            e << "<line x1=\"" << call.x1 << "\" y1=\"" << call.y1 << "\" x2=\"" << call.x2 << "\" y2=\""
+              << call.y2 << "\" stroke=\"";
+            e.Colour(call.colour) << "\"/>\n";
+            out += e.Text();
+            break;
         case DrawCall::Kind::pixel:
-            return "<rect" + Attribute("x", Number(call.x1)) + Attribute("y", Number(call.y1)) +
-                   " width=\"1\" height=\"1\"" + Attribute("fill", HexColour(call.colour)) + "/>";
+            e << "<rect x=\"" << call.x1 << "\" y=\"" << call.y1 << "\" width=\"1\" height=\"1\" fill=\"";
+            e.Colour(call.colour) << "\"/>\n";
+            out += e.Text();
+            break;
         case DrawCall::Kind::disc:
-            return "<circle" + Attribute("cx", Number(call.x1)) + Attribute("cy", Number(call.y1)) +
-                   Attribute("r", Number(call.radius)) +
-                   Attribute("fill", HexColour(call.fillColour)) +
-                   Attribute("stroke", HexColour(call.colour)) + "/>";
+            e << "<circle cx=\"" << call.x1 << "\" cy=\"" << call.y1 << "\" r=\"" << call.radius << "\" fill=\"";
+            e.Colour(call.fillColour) << "\" stroke=\"";
+            e.Colour(call.colour) << "\"/>\n";
+            out += e.Text();
+            break;
         case DrawCall::Kind::text:
-            return "<text" + Attribute("x", Number(call.x1)) + Attribute("y", Number(call.y1)) +
-                   Attribute("fill", HexColour(call.colour)) +
-                   " font-family=\"monospace\" font-size=\"8\" dominant-baseline=\"text-before-edge\">" +
-                   XmlEscape(call.text) + "</text>";
+            e << "<text x=\"" << call.x1 << "\" y=\"" << call.y1 << "\" fill=\"";
+            e.Colour(call.colour)
+                << "\" font-family=\"monospace\" font-size=\"8\" dominant-baseline=\"text-before-edge\">";
+            out += e.Text();
+            AppendEscaped(out, call.text);
+            out += "</text>\n";
+            break;
     }
-    return {};
 }
 
 }  // namespace
@@ -44,15 +101,7 @@ std::string Element(const DrawCall& call) {
 std::string XmlEscape(std::string_view text) {
     std::string escaped;
     escaped.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&': escaped += "&amp;"; break;
-            case '<': escaped += "&lt;"; break;
-            case '>': escaped += "&gt;"; break;
-            case '"': escaped += "&quot;"; break;
-            default: escaped += c;
-        }
-    }
+    AppendEscaped(escaped, text);
     return escaped;
 }
 
@@ -61,7 +110,8 @@ std::string EncodeSvg(const std::vector<DrawCall>& calls) {
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"640\" height=\"480\" "
         "viewBox=\"0 0 640 480\" xml:space=\"preserve\">\n"
         "<rect x=\"0\" y=\"0\" width=\"640\" height=\"480\" fill=\"#000000\"/>\n";
-    for (const DrawCall& call : calls) svg += Element(call) + "\n";
+    svg.reserve(svg.size() + 80 * calls.size());
+    for (const DrawCall& call : calls) AppendElement(svg, call);
     svg += "</svg>\n";
     return svg;
 }

@@ -16,8 +16,10 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console.h"
+#include "loaded_library.h"
 #include "run_error.h"
 #include "surface.h"
 #include "terminal.h"
@@ -69,12 +71,6 @@ struct Sdl {
     decltype(&SDL_WaitEventTimeout) WaitEventTimeout = nullptr;
     decltype(&SDL_PollEvent) PollEvent = nullptr;
 };
-
-template <typename Function>
-bool Bind(void* library, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(::dlsym(library, name));
-    return function != nullptr;
-}
 
 // Loads SDL2 (once per process; a second load finds it loaded); false when
 // the library or one of its functions is missing, so no window can open.
@@ -174,7 +170,8 @@ void WindowDriver::Enlarge(const Surface& picture) {
         colours[i] = sdl_.MapRGB(scaled_->format, kPalette[i].red, kPalette[i].green, kPalette[i].blue);
     }
     sdl_.LockSurface(scaled_);
-    const std::uint8_t* source = picture.Pixels().data();
+    const std::vector<std::uint8_t> pixels = picture.Pixels();
+    const std::uint8_t* source = pixels.data();
     for (int y = 0; y < scaled_->h; ++y) {
         const std::uint8_t* sourceRow = source + (y / scale_) * kSurfaceWidth;
         auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(scaled_->pixels) +

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -119,21 +120,42 @@ TEST(Chart, RecordsEachCallWithTheColoursInForceAndDrawsIt) {
     for (const auto& p : pixels) EXPECT_EQ(picture.At(p.x, p.y), p.colour) << p.x << "," << p.y;
 }
 
-TEST(PngWriter, DecodesToTheSurfacePixelForPixel) {
-    screen::Surface surface;
+// Pictures the encoder meets: many colours and text, one colour all over,
+// random noise (nothing repeats), a chart.
+std::vector<std::pair<const char*, screen::Surface>> PngPictures() {
+    std::vector<std::pair<const char*, screen::Surface>> pictures;
+    screen::Surface colours;
     for (int colour = 0; colour < 16; ++colour) {
-        surface.DrawLine(0, colour * 3, 639, 479 - colour, colour);
-        surface.DrawText(colour * 8 + 1, 400, "Ж", colour);
+        colours.DrawLine(0, colour * 3, 639, 479 - colour, colour);
+        colours.DrawText(colour * 8 + 1, 400, "Ж", colour);
     }
-    surface.Plot(639, 479, 13);
-    surface.Plot(0, 479, 7);
-    const auto png = DecodePng(screen::EncodePng(surface));
-    ASSERT_TRUE(png);
-    EXPECT_EQ(png->pixels, surface.Pixels());
+    colours.Plot(639, 479, 13);
+    colours.Plot(0, 479, 7);
+    pictures.emplace_back("sixteen colours", colours);
+    screen::Surface oneColour;
+    for (int y = 0; y < 480; ++y) oneColour.DrawLine(0, y, 639, y, 5);
+    pictures.emplace_back("one colour", oneColour);
+    screen::Surface noise;
+    std::mt19937 random(11);
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) noise.Plot(x, y, static_cast<int>(random() % 16));
+    }
+    pictures.emplace_back("noise", noise);
+    pictures.emplace_back("chart", Drawn(ProbeChart()));
+    return pictures;
+}
+
+TEST(PngWriter, DecodesToTheSurfacePixelForPixel) {
     std::string palette;
     for (const screen::Rgb& rgb : screen::kPalette) palette += {char(rgb.red), char(rgb.green), char(rgb.blue)};
-    EXPECT_EQ(png->palette, palette);
-    EXPECT_EQ(png->palette.substr(9 * 3, 3), "\x55\x55\xFF");
+    for (const auto& [name, surface] : PngPictures()) {
+        SCOPED_TRACE(name);
+        const auto png = DecodePng(screen::EncodePng(surface));
+        ASSERT_TRUE(png);
+        EXPECT_EQ(png->pixels, surface.Pixels());
+        EXPECT_EQ(png->palette, palette);
+        EXPECT_EQ(png->palette.substr(9 * 3, 3), "\x55\x55\xFF");
+    }
 }
 
 TEST(SvgWriter, ListsEveryCallExactlyAndReadsBack) {

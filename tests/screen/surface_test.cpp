@@ -84,20 +84,26 @@ TEST(SurfaceLine, SteepLineHasOnePixelPerRow) {
 }
 
 TEST(SurfaceText, DrawsGlyphsInEightPixelCellsOverTheBackground) {
-    Surface surface;
-    surface.Plot(11, 20, 2);  // inside the first cell, a pixel the glyph leaves blank
-    surface.DrawText(10, 20, "AЖ", 14);
-    EXPECT_EQ(Picture(surface, 10, 20, 16, 8), (std::vector<std::string>{
-                                                   ".2EEE...EE.E.EE.",
-                                                   ".EE.EE..EE.E.EE.",
-                                                   "EE...EE..EEEEE..",
-                                                   "EEEEEEE....E....",
-                                                   "EE...EE..EEEEE..",
-                                                   "EE...EE.EE.E.EE.",
-                                                   "EE...EE.EE.E.EE.",
-                                                   "................",
-                                               }));
-    EXPECT_EQ(SetPixels(surface).size(), 62u);  // nothing outside the two cells
+    // From an even and an odd column: two pixels share a byte of the image.
+    for (int x : {10, 11}) {
+        SCOPED_TRACE(x);
+        Surface surface;
+        // Pixels the glyphs leave blank, in the first and the second cell.
+        surface.Plot(x + 1, 20, 2);
+        surface.Plot(x + 10, 20, 3);
+        surface.DrawText(x, 20, "AЖ", 14);
+        EXPECT_EQ(Picture(surface, x, 20, 16, 8), (std::vector<std::string>{
+                                                      ".2EEE...EE3E.EE.",
+                                                      ".EE.EE..EE.E.EE.",
+                                                      "EE...EE..EEEEE..",
+                                                      "EEEEEEE....E....",
+                                                      "EE...EE..EEEEE..",
+                                                      "EE...EE.EE.E.EE.",
+                                                      "EE...EE.EE.E.EE.",
+                                                      "................",
+                                                  }));
+        EXPECT_EQ(SetPixels(surface).size(), 63u);  // nothing outside the two cells
+    }
 }
 
 TEST(SurfaceText, CyrillicIsDrawnAndMissingCharactersShowTheReplacementGlyph) {

@@ -1,0 +1,88 @@
+// The zlib stream writer against zlib itself: every stream inflates back to
+// its bytes and the Adler-32 matches zlib's, for runs, repeated rows, data
+// that does not pack, and the edges of the block and stored sizes.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <random>
+#include <string>
+
+#include "deflate.h"
+
+namespace {
+
+struct Input {
+    const char* name;
+    std::string bytes;
+    std::size_t rowBytes;
+};
+
+std::string Noise(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = static_cast<char>(random() & 0xFF);
+    return bytes;
+}
+
+// Rows of 321 bytes, each the one above with a few bytes changed.
+std::string RowsAlike() {
+    std::mt19937 random(7);
+    std::string row(321, '\0');
+    std::string bytes;
+    for (int y = 0; y < 480; ++y) {
+        row[random() % 321] = static_cast<char>(random() & 0xFF);
+        bytes += row;
+    }
+    return bytes;
+}
+
+std::vector<Input> Inputs() {
+    return {
+        {"empty", "", 321},
+        {"one byte", "x", 321},
+        {"two bytes", "xx", 1},
+        {"a run far longer than a match", std::string(100000, '\x11'), 321},
+        {"rows alike", RowsAlike(), 321},
+        {"rows alike, no row distance", RowsAlike(), 1},
+        {"a short period", [] {
+             std::string s;
+             for (int i = 0; i < 5000; ++i) s += "abcab"[i % 5];
+             return s;
+         }(), 7},
+        // More than one block of tokens, and stored blocks of 65535 bytes
+        // and less.
+        {"noise", Noise(200000, 1), 321},
+        {"noise between runs", std::string(70000, '\0') + Noise(70000, 2) + std::string(70000, '\xFF'), 321},
+        {"bytes of 0xFF past the checksum's block", std::string(6000, '\xFF'), 321},
+    };
+}
+
+std::string Inflate(const std::string& stream, std::size_t size) {
+    std::string out(size + 1, '\0');
+    uLongf length = out.size();
+    const int status = uncompress(reinterpret_cast<Bytef*>(out.data()), &length,
+                                  reinterpret_cast<const Bytef*>(stream.data()), stream.size());
+    if (status != Z_OK) return "inflate failed with " + std::to_string(status);
+    out.resize(length);
+    return out;
+}
+
+TEST(Deflate, EveryStreamInflatesToItsBytes) {
+    for (const Input& input : Inputs()) {
+        SCOPED_TRACE(input.name);
+        const std::string stream = screen::ZlibCompress(input.bytes, input.rowBytes);
+        EXPECT_TRUE(Inflate(stream, input.bytes.size()) == input.bytes);
+        const auto expected = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(input.bytes.data()),
+                                      static_cast<uInt>(input.bytes.size()));
+        EXPECT_EQ(screen::Adler32(input.bytes), expected);
+    }
+}
+
+TEST(Deflate, RunsAndRowsPackSmallAndNoiseBarelyGrows) {
+    EXPECT_LT(screen::ZlibCompress(std::string(154080, '\0'), 321).size(), 1000u);
+    EXPECT_LT(screen::ZlibCompress(RowsAlike(), 321).size(), 6000u);
+    const std::string noise = Noise(154080, 3);
+    EXPECT_LT(screen::ZlibCompress(noise, 321).size(), noise.size() + noise.size() / 100);
+}
+
+}  // namespace
