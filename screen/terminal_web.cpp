@@ -11,8 +11,6 @@
 #include <emscripten.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdlib>
 
 #include "run_error.h"
 #include "write_all.h"
@@ -104,14 +102,6 @@ int ReadByte(int timeoutMs) {
 
 void Unread(std::string_view bytes) { State().unread.insert(0, bytes); }
 
-std::size_t ReadInput(char* buffer, std::size_t size) {
-    for (;;) {
-        const ssize_t got = ::read(STDIN_FILENO, buffer, size);
-        if (got < 0 && errno == EINTR) continue;
-        return got > 0 ? static_cast<std::size_t>(got) : 0;
-    }
-}
-
 // The page has no other terminal to talk to.
 bool OpenControllingTerminal() { return false; }
 void CloseControllingTerminal() {}
@@ -120,10 +110,5 @@ void WriteControllingTerminal(std::string_view) {}
 // The keys of the chart's key wait are typed on the page, even while an
 // example is the input.
 bool KeysAreTyped() { return State().page; }
-
-bool VariableIsSet(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0';
-}
 
 }  // namespace screen::terminal

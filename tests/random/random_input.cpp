@@ -201,4 +201,20 @@ std::string Printable(std::string_view bytes) {
 }
 
 
+std::string TakeOption(int& argc, char** argv, std::string_view name, std::string fallback) {
+    const std::string prefix = "--" + std::string(name) + "=";
+    std::string value = std::move(fallback);
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument.starts_with(prefix)) {
+            value = argument.substr(prefix.size());
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+    return value;
+}
+
 }  // namespace testing_support

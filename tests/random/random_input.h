@@ -21,6 +21,10 @@ std::string GenerateInput(Generator& random, const std::vector<std::vector<std::
 // program's name and "-" ({{"1"}} when there is none).
 std::vector<std::vector<std::string>> ExampleTokens(const std::string& program);
 
+// The value of the option "--NAME=VALUE" among the arguments (removed from
+// them, so that GoogleTest does not see it), or the fallback when absent.
+std::string TakeOption(int& argc, char** argv, std::string_view name, std::string fallback);
+
 // The bytes with line ends as \n and other control bytes as \xNN, cut after
 // 400 bytes, for failure messages.
 std::string Printable(std::string_view bytes);

@@ -129,20 +129,9 @@ private:
 // The options above, removed from the arguments.
 Settings TakeSettings(int& argc, char** argv) {
     Settings settings;
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (argument.starts_with("--node-dir=")) {
-            settings.nodeDir = argument.substr(11);
-        } else if (argument.starts_with("--seed=")) {
-            settings.seed = static_cast<unsigned>(std::strtoul(argv[i] + 7, nullptr, 10));
-        } else if (argument.starts_with("--runs=")) {
-            settings.runs = std::atoi(argv[i] + 7);
-        } else {
-            argv[kept++] = argv[i];
-        }
-    }
-    argc = kept;
+    settings.nodeDir = testing_support::TakeOption(argc, argv, "node-dir", "");
+    settings.seed = static_cast<unsigned>(std::stoul(testing_support::TakeOption(argc, argv, "seed", "1")));
+    settings.runs = std::stoi(testing_support::TakeOption(argc, argv, "runs", "60"));
     return settings;
 }
 
