@@ -28,11 +28,14 @@ demo: build
 # Debian's emscripten finds Debian's acorn through NODE_PATH. make serve
 # shows the site at http://localhost:8000/.
 WEB_BUILD := build-web
-web: deps
-	@test -d web/node_modules/@xterm/xterm || (cd web && npm ci --no-audit --no-fund --loglevel=error)
+web: deps web/node_modules/.package-lock.json
 	@NODE_PATH=/usr/share/nodejs cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/emscripten.cmake -DBUILD_TESTING=OFF >/dev/null
 	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# The npm packages of web/package-lock.json, again whenever it changes.
+web/node_modules/.package-lock.json: web/package-lock.json | deps
+	@cd web && npm ci --no-audit --no-fund --loglevel=error
 
 serve: web
 	@echo "serve: http://localhost:8000/"
