@@ -58,10 +58,16 @@ function deliverKeys(bytes) {
 }
 
 terminal.onData((text) => deliverKeys(keyBytes(text)));
-// Keys pressed while the chart has the focus reach the program too.
+// Keys pressed while the chart has the focus reach the program too, as a
+// terminal sends them: characters as UTF-8, Enter, Esc, Backspace, Ctrl+C,
+// and any other key as a function key's escape sequence. Tab moves the
+// focus on, and a modifier alone is no key.
+const NO_KEYS = new Set(["Tab", "Shift", "Control", "Alt", "Meta", "AltGraph", "CapsLock", "NumLock"]);
+const NAMED_KEYS = { Enter: [13], Escape: [27], Backspace: [127] };
 canvas.addEventListener("keydown", (event) => {
-  const bytes = event.key === "Enter" ? [13] : event.key === "Escape" ? [27]
-    : event.ctrlKey && event.key === "c" ? [3] : event.key.length === 1 ? Array.from(keyBytes(event.key)) : [0];
+  if (NO_KEYS.has(event.key)) return;
+  const bytes = event.ctrlKey && event.key === "c" ? [3] : NAMED_KEYS[event.key]
+    || (event.key.length === 1 ? Array.from(keyBytes(event.key)) : Array.from(keyBytes("\x1b[1~")));
   event.preventDefault();
   deliverKeys(bytes);
 });

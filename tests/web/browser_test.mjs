@@ -8,7 +8,8 @@
 //   BIN       the native build's bin/ (the reference runs)
 //   EXAMPLES  examples/
 //   WORK      a folder for the reference files and the page's screenshot
-//   CASE      dialogue:PROGRAM:EXAMPLE, editing, break, error, files, example
+//   CASE      dialogue:PROGRAM:EXAMPLE, editing, break, error, files, keyboard,
+//             example
 // Exit code 0 when the case passes, 1 when it fails, 77 when there is no
 // browser or no site to test.
 import { spawnSync } from "node:child_process";
@@ -199,6 +200,32 @@ const cases = {
     await page.focus("#chart");
     await page.keyboard.press("Enter");
     await expectExit(page, 0);
+  },
+
+  // The keyboard alone: the first program chosen with Enter, its dialogue
+  // typed, Tab to the chart and on to the PNG button, Enter saves, Shift+Tab
+  // back to the chart, a key closes it, and Enter on the button that offers
+  // the run again starts the program anew.
+  async keyboard(page, base) {
+    const text = exampleText("curvefit-line");
+    const native = nativeFiles("curvefit", text);
+    await page.goto(`${base}/index.html`);
+    await page.evaluate(`window.screenOfPage = ${screenOfPage.toString()}`);
+    await page.keyboard.press("Enter");
+    await waitForScreen(page, "n=");
+    await typeLines(page, inputLines(text));
+    await expectChart(page, native.png);
+    await page.keyboard.press("Tab");
+    await page.keyboard.press("Tab");
+    const [download] = await Promise.all([page.waitForEvent("download", { timeout: WAIT_MS }),
+      page.keyboard.press("Enter")]);
+    if (!fs.readFileSync(await download.path()).equals(native.png)) fail("the PNG saved by Enter differs");
+    await page.keyboard.press("Shift+Tab");
+    await page.keyboard.press("x");
+    await expectExit(page, 0);
+    await page.keyboard.press("Enter");
+    await page.waitForFunction(() => document.body.dataset.exitCode === undefined, null, { timeout: WAIT_MS });
+    await waitForScreen(page, "n=");
   },
 
   // ?example= feeds the example as piped input (nothing echoed); the chart
