@@ -20,13 +20,6 @@ namespace {
 
 constexpr int kFileErrorExitCode = 1;
 
-bool IsPng(const std::string& path) {
-    if (path.size() < 4) return false;
-    std::string end = path.substr(path.size() - 4);
-    for (char& c : end) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return end == ".png";
-}
-
 // Why a file could not be written, in Russian for the usual reasons (in the
 // locale's code set), in the system's words for the rest.
 std::string Reason(int error) {
@@ -107,8 +100,23 @@ std::unique_ptr<OutputDriver> OpenFileDriver(const DriverSettings& settings) {
     return std::make_unique<FileDriver>(settings);
 }
 
+std::optional<ChartFileFormat> ChartFileFormatOf(std::string_view path) {
+    auto endsWith = [path](std::string_view end) {
+        if (path.size() <= end.size()) return false;
+        const std::string_view tail = path.substr(path.size() - end.size());
+        for (std::size_t i = 0; i < end.size(); ++i) {
+            const char c = tail[i];
+            if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != end[i]) return false;
+        }
+        return true;
+    };
+    if (endsWith(".png")) return ChartFileFormat::png;
+    if (endsWith(".svg")) return ChartFileFormat::svg;
+    return std::nullopt;
+}
+
 std::string EncodeChartFile(const std::string& path, const Chart& chart) {
-    return IsPng(path) ? EncodePng(chart.Picture()) : EncodeSvg(chart.Calls());
+    return ChartFileFormatOf(path) == ChartFileFormat::png ? EncodePng(chart.Picture()) : EncodeSvg(chart.Calls());
 }
 
 std::string ReplaceFile(const std::string& path, std::string_view bytes) {

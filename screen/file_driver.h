@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,12 @@ namespace screen {
 
 // A driver writing settings.saveFiles; nullptr when no file was named.
 std::unique_ptr<OutputDriver> OpenFileDriver(const DriverSettings& settings);
+
+// The chart formats a --save file can have, by its name's extension in any
+// case (".png", ".svg", after at least one other character); nothing for any
+// other name.
+enum class ChartFileFormat { png, svg };
+std::optional<ChartFileFormat> ChartFileFormatOf(std::string_view path);
 
 // The file's contents for its name: the PNG picture for ".png" (any case),
 // the SVG listing otherwise.

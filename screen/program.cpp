@@ -1,12 +1,11 @@
 // The command line and start-up shared by the five programs.
 #include "program.h"
 
-#include <algorithm>
-#include <cctype>
 #include <string>
 #include <vector>
 
 #include "console.h"
+#include "file_driver.h"
 #include "graph.h"
 #include "run_error.h"
 #include "terminal.h"
@@ -59,16 +58,6 @@ std::string Usage(const ProgramInfo& info) {
     return text;
 }
 
-bool HasChartExtension(const std::string& file) {
-    std::string lower = file;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    auto endsWith = [&](std::string_view end) {
-        return lower.size() > end.size() && lower.compare(lower.size() - end.size(), end.size(), end) == 0;
-    };
-    return endsWith(".png") || endsWith(".svg");
-}
-
 // The refusal on standard error: the message, the argument as it was given
 // (already in the locale's code set) and the rest of the message.
 [[noreturn]] void Refuse(const ProgramInfo& info, std::string_view message, const std::string& argument = "",
@@ -101,7 +90,7 @@ std::vector<std::string> ParseArguments(int argc, char** argv, const ProgramInfo
         } else {
             Refuse(info, "неизвестный аргумент «", argument, "»");
         }
-        if (!HasChartExtension(file)) {
+        if (!ChartFileFormatOf(file)) {
             Refuse(info, "файл «", file, "»: график сохраняется только в .png или .svg");
         }
         saveFiles.push_back(file);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "program_run.h"
+#include "test_files.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ TEST(Options, AnythingElseIsRefusedWithCodeTwoNamingIt) {
         {{"chart.png"}, "«chart.png»"},
         {{"--save"}, "--save"},
         {{"--save", "chart.txt"}, "«chart.txt»"},
+        {{"--save", ".png"}, "«.png»"},
         {{"--save=chart.png", "-x"}, "«-x»"},
     };
     for (const auto& c : cases) {
@@ -47,12 +49,15 @@ TEST(Options, AnythingElseIsRefusedWithCodeTwoNamingIt) {
     }
 }
 
+// The format follows the extension in any case: a.PNG is a PNG, b.Svg an SVG.
 TEST(Options, SaveTakesEitherSpellingAndAnyCaseOfTheExtension) {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--save", "a.PNG"}, std::vector<std::string>{"--save=b.Svg"}}) {
-        const ProgramRun run = Probe(args);
-        EXPECT_EQ(run.exitCode, 0) << run.errors;
-    }
+    const testing_support::TemporaryFolder folder;
+    const std::string png = (folder.path() / "a.PNG").string();
+    const std::string svg = (folder.path() / "b.Svg").string();
+    const ProgramRun run = RunProgramWithArgs("screen_probe", "1\n", {"--save", png, "--save=" + svg});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(testing_support::ReadFile(png).substr(0, 8), "\x89PNG\r\n\x1a\n");
+    EXPECT_EQ(testing_support::ReadFile(svg).substr(0, 5), "<svg ");
 }
 
 }  // namespace
