@@ -49,6 +49,8 @@ export async function launchBrowser(chromium) {
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: CHROMIUM,
     headless: true,
+    // Chromium's sandbox stays on, except for root, where it cannot run.
+    chromiumSandbox: process.getuid() !== 0,
     viewport: { width: 1280, height: 1100 },
     acceptDownloads: true,
     args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
