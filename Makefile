@@ -17,6 +17,7 @@ build: deps
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory test-sanitize
+	@$(MAKE) --no-print-directory test-arm64
 
 demo: build
 	@scripts/demo $(BUILD)/bin out
@@ -91,11 +92,13 @@ sanitize: deps
 test-sanitize: sanitize
 	@ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
-# Longer fuzzing: each fuzz target for FUZZ_SECONDS, then RUNS random
-# whole-program runs per program from SEED (a new one each time unless
-# given: make fuzz SEED=1234). What the fuzz targets find lands in
+# Longer fuzzing: each fuzz target for FUZZ_SECONDS, the number model
+# against the x87 on NUMBER_CASES operand pairs per operation, then RUNS
+# random whole-program runs per program, both from SEED (a new one each time
+# unless given: make fuzz SEED=1234). What the fuzz targets find lands in
 # build-asan/fuzz/*-crashes/, failing random inputs in build-asan/.
 FUZZ_SECONDS ?= 60
+NUMBER_CASES ?= 10000000
 RUNS ?= 1000
 ifeq ($(origin SEED),undefined)
 SEED := $(shell date +%s)
@@ -110,6 +113,10 @@ fuzz: sanitize
 	    || { tail -n 60 $$log; exit 1; }; \
 	  grep -e '^stat::number_of_executed_units' $$log; \
 	done
+	@if [ -x $(SANITIZE_BUILD)/tests/numbers_tests ]; then \
+	  echo "fuzz: $(NUMBER_CASES) operand pairs per operation, seed $(SEED)"; \
+	  $(SANITIZE_BUILD)/tests/numbers_tests --seed=$(SEED) --cases=$(NUMBER_CASES) --gtest_brief=1; \
+	fi
 	@echo "fuzz: $(RUNS) random runs per program, seed $(SEED)"
 	@cd $(SANITIZE_BUILD) && tests/random_tests --seed=$(SEED) --runs=$(RUNS)
 

@@ -3,14 +3,12 @@
 // order of evaluation written here.
 #include "bvp_solver.h"
 
-#include <cmath>
-
 namespace bvpsolve {
 
 std::optional<int> NodeCount(Real a, Real b, Real h) {
-    const long double t = std::trunc((b - a) / h);
-    if (t < 0.0L || t > kMaxNodes - 1) return std::nullopt;
-    return static_cast<int>(t) + 1;
+    const screen::Extended t = screen::Truncate((b - a) / h);
+    if (t < 0 || t > kMaxNodes - 1) return std::nullopt;
+    return static_cast<int>(screen::IntegerOf(t)) + 1;
 }
 
 Vector GridNodes(Real a, Real b, Real h, int n) {
@@ -23,7 +21,7 @@ Vector GridNodes(Real a, Real b, Real h, int n) {
 void BuildSystem(const BvpProblem& problem, int n, const Vector& X, Matrix& M, Vector& R) {
     const Real h = problem.h;
     for (int i = 1; i <= n; ++i)
-        for (int j = 1; j <= n; ++j) M[i][j] = 0.0L;
+        for (int j = 1; j <= n; ++j) M[i][j] = 0;
     for (int i = 1; i <= n; ++i) {
         if (i == 1) {
             M[1][1] = problem.Z0 * h - problem.Z1;

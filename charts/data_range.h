@@ -14,7 +14,7 @@ namespace charts {
 using screen::Real;
 
 // The start of every data range: min = 1000000, max = -1000000.
-inline constexpr long double kRangeStart = 1.0E6L;
+inline constexpr screen::Extended kRangeStart = 1000000;
 
 // Room for the points of one typed table.
 inline constexpr int kMaxPoints = 50;

@@ -7,10 +7,10 @@ using screen::Exp;
 using screen::Ln;
 
 LineFit FitLine(const Column& P, const Column& Q, std::int16_t n) {
-    Real Sp = 0.0L;
-    Real Sq = 0.0L;
-    Real Spp = 0.0L;
-    Real Spq = 0.0L;
+    Real Sp = 0;
+    Real Sq = 0;
+    Real Spp = 0;
+    Real Spq = 0;
     for (int i = 1; i <= n; ++i) {
         Sp = Sp + P[i];
         Sq = Sq + Q[i];
@@ -31,7 +31,7 @@ Real KindValue(int k, Real x, Real a, Real b) {
         case 1: return a * x + b;
         case 2: return a * Exp(b * Ln(x));
         case 3: return a * Exp(b * x);
-        case 4: return 1.0L / (a * x + b);
+        case 4: return 1 / (a * x + b);
         case 5: return a * Ln(x) + b;
         case 6: return a / x + b;
         default: return x / (a * x + b);
@@ -39,7 +39,7 @@ Real KindValue(int k, Real x, Real a, Real b) {
 }
 
 Real DeviationSum(const Column& X, const Column& Y, std::int16_t n, int k, Real a, Real b) {
-    Real S = 0.0L;
+    Real S = 0;
     for (int i = 1; i <= n; ++i) {
         const Real f = KindValue(k, X[i], a, b);
         S = S + (Y[i] - f) * (Y[i] - f);
@@ -50,7 +50,7 @@ Real DeviationSum(const Column& X, const Column& Y, std::int16_t n, int k, Real 
 int CountRejected(const Column& X, const Column& Y, std::int16_t n) {
     int count = 0;
     for (int i = 1; i <= n; ++i) {
-        if (X[i] <= 0.0L || Y[i] <= 0.0L) ++count;
+        if (X[i] <= 0 || Y[i] <= 0) ++count;
     }
     return count;
 }
@@ -88,11 +88,11 @@ KindFits FitKinds(const Column& X, const Column& Y, std::int16_t n) {
     TakeExponentialIntercept(fits, 2, FitLine(U, V, n), X, Y, n);
     TakeExponentialIntercept(fits, 3, FitLine(X, V, n), X, Y, n);
 
-    for (int i = 1; i <= n; ++i) V[i] = 1.0L / Y[i];
+    for (int i = 1; i <= n; ++i) V[i] = 1 / Y[i];
     TakeSlopeIntercept(fits, 4, FitLine(X, V, n), X, Y, n);
     TakeSlopeIntercept(fits, 5, FitLine(U, Y, n), X, Y, n);  // U still holds ln x
 
-    for (int i = 1; i <= n; ++i) U[i] = 1.0L / X[i];
+    for (int i = 1; i <= n; ++i) U[i] = 1 / X[i];
     TakeSlopeIntercept(fits, 6, FitLine(U, Y, n), X, Y, n);
 
     // Kind 7: 1/y = a + b/x, so a is the intercept and b the slope.

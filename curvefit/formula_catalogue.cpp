@@ -16,7 +16,7 @@ const charts::OneBasedArray<std::string_view, kKindCount> KindNames = {
 };
 
 std::string FormulaText(Real a, Real b, int k) {
-    const std::string sign = b < 0.0L ? "" : "+";
+    const std::string sign = b < 0 ? "" : "+";
     const std::string ta = screen::FormatFixed(a, 5, 3);
     const std::string tb = screen::FormatFixed(b, 5, 3);
     switch (k) {

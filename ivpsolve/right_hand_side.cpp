@@ -4,9 +4,9 @@
 namespace ivpsolve {
 
 Real RightHandSide(Real x, Real y) {
-    const long double t = y + 2.0L;
-    const long double p = x * t;
-    const long double q = (x * x) * x;
+    const screen::Extended t = y + 2;
+    const screen::Extended p = x * t;
+    const screen::Extended q = (x * x) * x;
     return p - q;
 }
 

@@ -2,11 +2,11 @@
 // from zero at the wanted decimal, laid out in fixed or scientific form.
 #include "format_fixed.h"
 
-#include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
-#include "run_error.h"
+#include "decimal.h"
 
 namespace screen {
 namespace {
@@ -14,39 +14,12 @@ namespace {
 constexpr int kSignificantDigits = 18;
 constexpr int kScientificFrom = 36;  // decimal exponent of 1E36
 
-// The magnitude as 18 significant digits d1 d2 ... d18 and the decimal
-// exponent of d1 (value = d1.d2...d18 * 10^exponent). Zero gives all zeros and
-// exponent 0.
-struct Decimal {
-    std::string digits;
-    int exponent = 0;
-};
-
-Decimal ToDecimal(long double magnitude) {
-    Decimal d;
-    if (magnitude == 0.0L) {
-        d.digits.assign(kSignificantDigits, '0');
-        return d;
-    }
-    char text[64];
-    {
-        TrapsOff quiet;
-        std::snprintf(text, sizeof text, "%.*Le", kSignificantDigits - 1, magnitude);
-    }
-    // text is "d.ddddddddddddddddde+XX".
-    d.digits.push_back(text[0]);
-    const char* p = text + 2;
-    while (*p >= '0' && *p <= '9') d.digits.push_back(*p++);
-    d.exponent = std::atoi(p + 1);
-    return d;
-}
-
 std::string PadLeft(std::string text, int W) {
     if (static_cast<int>(text.size()) < W) text.insert(0, static_cast<std::size_t>(W) - text.size(), ' ');
     return text;
 }
 
-std::string Scientific(const Decimal& d, bool negative) {
+std::string Scientific(const DecimalDigits& d, bool negative) {
     std::string text(1, negative ? '-' : ' ');
     text += d.digits[0];
     text += '.';
@@ -58,7 +31,7 @@ std::string Scientific(const Decimal& d, bool negative) {
 
 // The digits of the value rounded at the D-th decimal, half away from zero:
 // every digit of 10^exponent down to 10^-D, at least one before the point.
-std::string RoundedDigits(const Decimal& d, int D) {
+std::string RoundedDigits(const DecimalDigits& d, int D) {
     // Position k holds the digit of 10^(exponent - k); keep those with
     // exponent - k >= -D.
     const int keep = d.exponent + D + 1;
@@ -89,10 +62,12 @@ std::string RoundedDigits(const Decimal& d, int D) {
 
 }  // namespace
 
-std::string FormatFixed(long double x, int W, int D) {
+std::string FormatFixed(Extended x, int W, int D) {
     if (D < 0) D = 0;
-    const bool negative = std::signbit(x) && x != 0.0L;
-    const Decimal d = ToDecimal(std::fabs(x));
+    const bool negative = x.SignBit() && !x.IsZero();
+    // d1.d2...d18 * 10^exponent: the digits of the magnitude and the
+    // exponent of the first.
+    const DecimalDigits d = SignificantDigits(x.Fields(), kSignificantDigits);
     if (d.exponent >= kScientificFrom) return PadLeft(Scientific(d, negative), W);
 
     const std::string digits = RoundedDigits(d, D);

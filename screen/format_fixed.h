@@ -5,10 +5,12 @@
 
 #include <string>
 
+#include "extended.h"
+
 namespace screen {
 
 // x as fixed text with D decimals in at least W characters; from magnitude
 // 1E36 on the scientific form " d.dddddddddddddddddE+dddd".
-std::string FormatFixed(long double x, int W, int D);
+std::string FormatFixed(Extended x, int W, int D);
 
 }  // namespace screen

@@ -3,8 +3,7 @@
 
 #include <cstdlib>
 
-#include "real.h"
-#include "run_error.h"
+#include "decimal.h"
 
 namespace screen {
 namespace {
@@ -46,7 +45,7 @@ std::optional<std::int16_t> ParseIntegerToken(std::string_view token) {
     return Wrap16(static_cast<long>(bits & 0xFFFF));
 }
 
-std::optional<long double> ParseRealToken(std::string_view token) {
+std::optional<ExtendedResult> ParseRealToken(std::string_view token) {
     std::size_t i = 0;
     if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
     const std::size_t mantissaStart = i;
@@ -68,10 +67,9 @@ std::optional<long double> ParseRealToken(std::string_view token) {
     }
     if (i != token.size()) return std::nullopt;
     // A lone point (with or without sign and exponent) reads as 0.
-    if (point && mantissaEnd - mantissaStart == 1) return 0.0L;
-    const std::string text(token);
-    TrapsOff quiet;
-    return std::strtold(text.c_str(), nullptr);
+    if (point && mantissaEnd - mantissaStart == 1) return ExtendedResult{};
+    const DecimalValue parsed = ParseDecimal(token);
+    return ExtendedResult{Extended::FromFields(parsed.value), parsed.fault};
 }
 
 std::optional<std::string> NumberReader::NextToken(std::size_t maxLength) {
@@ -101,11 +99,11 @@ IntegerRead NumberReader::ReadInteger() {
 
 RealRead NumberReader::ReadReal() {
     const std::optional<std::string> token = NextToken(kRealTokenLimit);
-    if (!token) return {ReadStatus::endOfInput, 0.0L};
-    const std::optional<long double> value = ParseRealToken(*token);
-    if (!value) return {ReadStatus::badToken, 0.0L};
-    if (!FitsReal(*value)) return {ReadStatus::outOfRange, 0.0L};
-    return {ReadStatus::ok, RoundToReal(*value)};
+    if (!token) return {ReadStatus::endOfInput, Real()};
+    const std::optional<ExtendedResult> parsed = ParseRealToken(*token);
+    if (!parsed) return {ReadStatus::badToken, Real()};
+    if (parsed->fault != ArithmeticFault::none || !FitsReal(parsed->value)) return {ReadStatus::outOfRange, Real()};
+    return {ReadStatus::ok, parsed->value};
 }
 
 }  // namespace screen

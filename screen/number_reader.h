@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "real.h"
+
 namespace screen {
 
 // Where lines come from: the terminal's line editor, a pipe, or a test.
@@ -34,7 +36,7 @@ struct IntegerRead {
 
 struct RealRead {
     ReadStatus status;
-    long double value;  // exactly representable as a Real
+    Real value;
 };
 
 // Optional sign, then decimal digits or "$" and hexadecimal digits; must fit
@@ -43,8 +45,9 @@ std::optional<std::int16_t> ParseIntegerToken(std::string_view token);
 
 // Optional sign, digits with an optional point (either side may be empty, a
 // lone point is 0), optional exponent with at least one digit. The extended
-// value, not yet rounded to Real.
-std::optional<long double> ParseRealToken(std::string_view token);
+// value, correctly rounded (beyond the extended range an overflow), not yet
+// rounded to Real.
+std::optional<ExtendedResult> ParseRealToken(std::string_view token);
 
 class NumberReader {
 public:

@@ -102,7 +102,6 @@ std::vector<std::string> ParseArguments(int argc, char** argv, const ProgramInfo
 
 void StartProgram(int argc, char** argv, const ProgramInfo& info) {
     terminal::Start();
-    InstallFaultHandlers();
     std::vector<std::string> saveFiles = ParseArguments(argc, argv, info);
     SetRealRangeError(info.realRangeError);
     SetSaveFiles(std::move(saveFiles));

@@ -1,56 +1,90 @@
-// Rounding to the 40-bit Real format and the extended-precision helpers.
+// Rounding to the 40-bit Real format, the pixel conversion and the
+// elementary functions.
 #include "real.h"
 
-#include <cmath>
-
+#include "elementary.h"
 #include "run_error.h"
 
 namespace screen {
 namespace {
 
-constexpr int kRealBits = 40;
-const long double kSmallestReal = std::ldexp(1.0L, -128);
-const long double kRealLimit = std::ldexp(1.0L, 127);
+constexpr int kDroppedBits = 64 - 40;
+constexpr std::uint64_t kFirstDroppedBit = std::uint64_t{1} << (kDroppedBits - 1);
+constexpr std::uint64_t kLastKeptBit = std::uint64_t{1} << kDroppedBits;
+constexpr std::uint64_t kKeptBits = ~(kLastKeptBit - 1);
+constexpr int kSmallestRealExponent = -128;  // of 2^-128
+constexpr int kRealLimitExponent = 127;      // of 2^127
 
-// x rounded to 40 significant bits, an exact half away from zero. Exact: the
-// scaled mantissa is below 2^40, so adding one half loses nothing.
-long double RoundMantissa(long double x) {
-    int exponent = 0;
-    const long double fraction = std::frexp(std::fabs(x), &exponent);  // [0.5, 1)
-    const long double scaled = std::ldexp(fraction, kRealBits);        // [2^39, 2^40)
-    const long double kept = std::floor(scaled + 0.5L);
-    const long double rounded = std::ldexp(kept, exponent - kRealBits);
-    return std::signbit(x) ? -rounded : rounded;
+struct RealRounding {
+    Extended value;
+    bool overflow = false;
+};
+
+// x rounded to 40 significant bits, an exact half away from zero: the first
+// dropped bit alone decides.
+RealRounding RoundTo40Bits(Extended x) {
+    if (x.IsZero()) return {};
+    ExtendedFields f = x.Fields();
+    int exponent = f.exponent == 0 ? 1 : f.exponent;
+    const int shift = std::countl_zero(f.significand);
+    std::uint64_t significand = f.significand << shift;
+    exponent -= shift;
+    if ((significand & kFirstDroppedBit) != 0) {
+        significand = (significand & kKeptBits) + kLastKeptBit;
+        if (significand == 0) {  // carried into the exponent
+            significand = std::uint64_t{1} << 63;
+            ++exponent;
+        }
+    } else {
+        significand &= kKeptBits;
+    }
+    const int unbiased = exponent - kExtendedBias;
+    if (unbiased < kSmallestRealExponent) return {};
+    if (unbiased >= kRealLimitExponent) return {Extended{}, true};
+    f.exponent = static_cast<std::uint16_t>(exponent);
+    f.significand = significand;
+    return {Extended::FromFields(f), false};
+}
+
+// An elementary function's result, its fault raised.
+Extended Raised(ElementaryResult result) {
+    return Checked(ExtendedResult{Extended::FromFields(result.value), result.fault});
 }
 
 }  // namespace
 
-long double RoundToReal(long double x) {
-    if (x == 0.0L) return 0.0L;
-    const long double rounded = RoundMantissa(x);
-    const long double magnitude = std::fabs(rounded);
-    if (magnitude < kSmallestReal) return 0.0L;
-    if (magnitude >= kRealLimit) RunError(205);
-    return rounded;
+Extended RoundToReal(Extended x) {
+    const RealRounding rounded = RoundTo40Bits(x);
+    if (rounded.overflow) RunError(205);
+    return rounded.value;
 }
 
-bool FitsReal(long double x) {
-    return std::isfinite(x) && std::fabs(RoundMantissa(x)) < kRealLimit;
+bool FitsReal(Extended x) { return !RoundTo40Bits(x).overflow; }
+
+Extended Ln(Extended x) {
+    if (!(x > 0)) RunError(207);
+    return Raised(LnFields(x.Fields()));
 }
 
-long double Ln(long double x) {
-    if (!(x > 0.0L)) RunError(207);
-    return std::log(x);
-}
+Extended Exp(Extended x) { return Raised(ExpFields(x.Fields())); }
 
-long double Exp(long double x) { return std::exp(x); }
+Extended Cos(Extended x) { return Raised(CosFields(x.Fields())); }
 
-long double Cos(long double x) { return std::cos(x); }
-
-std::int16_t PixelRound(long double v) {
-    const long double rounded = std::nearbyint(v);  // the FPU's mode: halves to even
-    if (!(std::fabs(rounded) < 2147483648.0L)) RunError(207);
-    return Wrap16(static_cast<long>(rounded));
+std::int16_t PixelRound(Extended v) {
+    const ExtendedFields f = v.Fields();
+    const int unbiased = f.exponent - kExtendedBias;
+    if (v.IsZero() || unbiased < -1) return 0;  // below one half
+    if (unbiased >= 31) RunError(207);
+    // The integer part and the fraction, in units of 2^-64 of the significand.
+    const int fractionBits = 63 - unbiased;  // 33 to 64
+    const auto scaled = static_cast<unsigned __int128>(f.significand) << (64 - fractionBits);
+    std::uint64_t integer = static_cast<std::uint64_t>(scaled >> 64);
+    const auto fraction = static_cast<std::uint64_t>(scaled);
+    constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
+    if (fraction > kHalf || (fraction == kHalf && (integer & 1) != 0)) ++integer;
+    if (integer >= (std::uint64_t{1} << 31)) RunError(207);
+    const auto value = static_cast<long>(integer);
+    return Wrap16(f.negative ? -value : value);
 }
 
 std::int16_t Div16(std::int16_t a, std::int16_t b) {

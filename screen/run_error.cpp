@@ -1,11 +1,9 @@
-// The run-time error path, the floating-point traps and their signal handler.
+// The run-time error path.
 #include "run_error.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <cfenv>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -15,12 +13,8 @@
 namespace screen {
 namespace {
 
-constexpr int kTrappedExceptions = FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID;
-
 ExitHook chartExitHook = nullptr;
 ExitHook terminalExitHook = nullptr;
-
-static_assert(sizeof(fenv_t) <= 32, "TrapsOff keeps the floating-point environment inline");
 
 void RunHook(ExitHook hook) {
     if (hook != nullptr) hook();
@@ -35,23 +29,6 @@ std::uintptr_t LoadRelative(const void* where) {
     return address - reinterpret_cast<std::uintptr_t>(info.dli_fbase);
 }
 
-int CodeOfFpe(int siCode) {
-    switch (siCode) {
-        case FPE_INTDIV:
-        case FPE_FLTDIV:
-            return 200;
-        case FPE_FLTOVF:
-        case FPE_INTOVF:
-            return 205;
-        default:
-            return 207;
-    }
-}
-
-void OnFloatingPointFault(int, siginfo_t* info, void*) {
-    RunErrorAt(CodeOfFpe(info->si_code), info->si_addr);
-}
-
 }  // namespace
 
 void RunErrorAt(int code, const void* where) {
@@ -61,9 +38,6 @@ void RunErrorAt(int code, const void* where) {
         _exit(code);
     }
     failing = true;
-    // Nothing below may trap again.
-    feclearexcept(FE_ALL_EXCEPT);
-    fedisableexcept(FE_ALL_EXCEPT);
     // The location: the load-relative address folded into two 16-bit groups.
     const std::uintptr_t address = LoadRelative(where);
     char message[64];
@@ -85,25 +59,5 @@ void ExitProgram(int code) {
 
 void SetChartExitHook(ExitHook hook) { chartExitHook = hook; }
 void SetTerminalExitHook(ExitHook hook) { terminalExitHook = hook; }
-
-void InstallFaultHandlers() {
-    struct sigaction fpe {};
-    fpe.sa_sigaction = OnFloatingPointFault;
-    fpe.sa_flags = SA_SIGINFO | SA_NODEFER;
-    sigemptyset(&fpe.sa_mask);
-    sigaction(SIGFPE, &fpe, nullptr);
-    feclearexcept(FE_ALL_EXCEPT);
-    feenableexcept(kTrappedExceptions);
-}
-
-TrapsOff::TrapsOff() {
-    static_assert(sizeof saved_ >= sizeof(fenv_t));
-    feholdexcept(reinterpret_cast<fenv_t*>(saved_));
-}
-
-TrapsOff::~TrapsOff() {
-    feclearexcept(FE_ALL_EXCEPT);
-    fesetenv(reinterpret_cast<const fenv_t*>(saved_));
-}
 
 }  // namespace screen

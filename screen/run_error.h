@@ -1,5 +1,5 @@
-// The one way a program ends on a fault: the run-time error message, the exit
-// code, and the floating-point traps that turn arithmetic faults into it.
+// The one way a program ends on a fault: the run-time error message and the
+// exit code. The number model raises its faults here itself.
 // Codes: 106 malformed number, 200 division by zero, 205 overflow, 207 invalid
 // operation. This is the lowest layer: the layers above (the terminal, the
 // chart) take part in a way out only through the two hooks it offers.
@@ -12,7 +12,8 @@ namespace screen {
 // the program's load base, so the same fault at the same place gives the
 // same location on every run. Never returns.
 [[noreturn]] void RunError(int code);
-// The same for a fault at the given code address (a trapped instruction).
+// The same for a fault at the given code address (the number model gives the
+// address of the operation's caller).
 [[noreturn]] void RunErrorAt(int code, const void* where);
 
 // Ends the program with the given exit code after the terminal hook; nothing
@@ -26,24 +27,5 @@ namespace screen {
 using ExitHook = void (*)();
 void SetChartExitHook(ExitHook hook);
 void SetTerminalExitHook(ExitHook hook);
-
-// Unmasks the x87 and SSE division-by-zero, overflow and invalid-operation
-// exceptions and installs the handler for SIGFPE. Called once at program
-// start.
-void InstallFaultHandlers();
-
-// While one of these lives, the floating-point traps are off and the flags
-// raised meanwhile are discarded: for library calls (number parsing and
-// printing, image encoding) that raise flags in normal work.
-class TrapsOff {
-public:
-    TrapsOff();
-    ~TrapsOff();
-    TrapsOff(const TrapsOff&) = delete;
-    TrapsOff& operator=(const TrapsOff&) = delete;
-
-private:
-    alignas(16) unsigned char saved_[32];
-};
 
 }  // namespace screen

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "loaded_library.h"
-#include "run_error.h"
 
 namespace screen {
 namespace {
@@ -32,7 +31,6 @@ struct Sixel {
 };
 
 bool LoadSixel(Sixel& sixel) {
-    TrapsOff traps;  // the library's start-up arithmetic may raise flags
     void* library = ::dlopen(kSixelLibrary, RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) return false;
     return Bind(library, "sixel_output_new", sixel.OutputNew) &&
@@ -66,7 +64,6 @@ bool CanEncodeSixel() { return LoadedSixel() != nullptr; }
 std::optional<std::string> EncodeSixel(const Surface& picture) {
     const Sixel* sixel = LoadedSixel();
     if (sixel == nullptr) return std::nullopt;
-    TrapsOff traps;  // libsixel's arithmetic raises flags in normal work
     std::array<unsigned char, kPaletteSize * 3> palette;
     for (int i = 0; i < kPaletteSize; ++i) {
         palette[3 * i] = kPalette[i].red;

@@ -161,6 +161,12 @@ std::vector<std::uint8_t> Surface::Pixels() const {
 }
 
 void Surface::DrawLine(int x1, int y1, int x2, int y2, int colour) {
+    // Every pixel of the line lies in the box of its end points: a box wholly
+    // beside the surface draws nothing, however long the line.
+    if (std::max(x1, x2) < 0 || std::min(x1, x2) >= kSurfaceWidth || std::max(y1, y2) < 0 ||
+        std::min(y1, y2) >= kSurfaceHeight) {
+        return;
+    }
     // Always from the left (or upper) end, so both directions give the same
     // pixels where the ideal line passes half-way between two.
     if (x1 > x2 || (x1 == x2 && y1 > y2)) {

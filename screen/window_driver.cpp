@@ -138,7 +138,6 @@ public:
 
     void Close() override {
         if (window_ == nullptr) return;
-        TrapsOff traps;
         sdl_.FreeSurface(scaled_);
         sdl_.DestroyWindow(window_);
         sdl_.Quit();
@@ -164,7 +163,6 @@ private:
 };
 
 void WindowDriver::Enlarge(const Surface& picture) {
-    TrapsOff traps;
     std::array<std::uint32_t, kPaletteSize> colours;
     for (int i = 0; i < kPaletteSize; ++i) {
         colours[i] = sdl_.MapRGB(scaled_->format, kPalette[i].red, kPalette[i].green, kPalette[i].blue);
@@ -182,7 +180,6 @@ void WindowDriver::Enlarge(const Surface& picture) {
 }
 
 void WindowDriver::Show() {
-    TrapsOff traps;
     SDL_Surface* target = sdl_.GetWindowSurface(window_);
     if (target == nullptr) return;
     sdl_.UpperBlit(scaled_, nullptr, target, nullptr);
@@ -219,7 +216,6 @@ bool WindowDriver::PresentForKey(const Chart& chart) {
         SDL_Event event;
         EventOutcome outcome = EventOutcome::none;
         {
-            TrapsOff traps;
             bool pending = sdl_.WaitEventTimeout(&event, terminalKeysCount ? kWindowSliceMs : -1) != 0;
             while (pending && outcome == EventOutcome::none) {
                 outcome = Handle(event);
@@ -256,7 +252,6 @@ std::unique_ptr<OutputDriver> OpenWindowDriver(const DriverSettings& settings) {
     const bool anyDisplay = std::any_of(std::begin(kDisplayKinds), std::end(kDisplayKinds),
                                         [](const DisplayKind& d) { return terminal::VariableIsSet(d.variable); });
     if (!anyDisplay) return nullptr;
-    TrapsOff traps;
     Sdl sdl;
     if (!LoadSdl(sdl)) return nullptr;
     sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

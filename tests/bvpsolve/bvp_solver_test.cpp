@@ -1,5 +1,6 @@
 // The grid, the difference system and the sweep of the boundary-value solver.
 #include "bvp_solver.h"
+#include "long_double_values.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@
 namespace bvpsolve {
 namespace {
 
-Real Constant(long double value, Real) { return value; }
+Real Constant(long double value, Real) { return Ext(value); }
 
 // A problem with constant coefficients on [a, b].
 BvpProblem ConstantProblem(long double P, long double G, long double F,
@@ -18,9 +19,9 @@ BvpProblem ConstantProblem(long double P, long double G, long double F,
     return BvpProblem{[P](Real x) { return Constant(P, x); },
                       [G](Real x) { return Constant(G, x); },
                       [F](Real x) { return Constant(F, x); },
-                      conditions[0], conditions[1], conditions[2],
-                      conditions[3], conditions[4], conditions[5],
-                      a, b, h};
+                      Ext(conditions[0]), Ext(conditions[1]), Ext(conditions[2]),
+                      Ext(conditions[3]), Ext(conditions[4]), Ext(conditions[5]),
+                      Ext(a), Ext(b), Ext(h)};
 }
 
 struct GridCase {
@@ -39,11 +40,11 @@ TEST(NodeCount, TruncatesTheStoredQuotient) {
     for (const GridCase& c : cases) {
         SCOPED_TRACE(static_cast<double>(c.h));
         const int count = static_cast<int>(c.X.size());
-        const std::optional<int> n = NodeCount(0.0L, 1.0L, c.h);
+        const std::optional<int> n = NodeCount(0, 1, Ext(c.h));
         ASSERT_EQ(n, count);
-        const Vector X = GridNodes(0.0L, 1.0L, c.h, count);
-        for (int i = 1; i <= count; ++i) EXPECT_NEAR(X[i], c.X[i - 1], 1e-11) << "node " << i;
-        EXPECT_EQ(X[count], 1.0L);
+        const Vector X = GridNodes(0, 1, Ext(c.h), count);
+        for (int i = 1; i <= count; ++i) EXPECT_NEAR(Ld(X[i]), c.X[i - 1], 1e-11) << "node " << i;
+        EXPECT_EQ(Ld(X[count]), 1.0L);
     }
 }
 
@@ -66,7 +67,7 @@ TEST(NodeCount, RefusesCountsOutsideOneToTwenty) {
     };
     for (const CountCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.a << " " << c.b << " " << c.h);
-        EXPECT_EQ(NodeCount(c.a, c.b, c.h), c.n);
+        EXPECT_EQ(NodeCount(Ext(c.a), Ext(c.b), Ext(c.h)), c.n);
     }
 }
 
@@ -90,8 +91,8 @@ TEST(SolveGrid, SolvesYEqualsXSquared) {
         ASSERT_EQ(grid->n, 5);
         const long double X[] = {0, 0.25L, 0.5L, 0.75L, 1};
         for (int i = 1; i <= 5; ++i) {
-            EXPECT_EQ(grid->X[i], X[i - 1]) << "node " << i;
-            EXPECT_NEAR(grid->Y[i], c.Y[i - 1], 1e-10) << "node " << i;
+            EXPECT_EQ(Ld(grid->X[i]), X[i - 1]) << "node " << i;
+            EXPECT_NEAR(Ld(grid->Y[i]), c.Y[i - 1], 1e-10) << "node " << i;
         }
     }
 }
@@ -102,16 +103,16 @@ TEST(SolveGrid, OneNodeTakesTheSecondCondition) {
         SolveGrid(ConstantProblem(1, 1, 1, {1, 0, 5, 2, 1, 3}, 0.5L, 0.5L, 0.25L));
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid->n, 1);
-    EXPECT_EQ(grid->X[1], 0.5L);
-    EXPECT_EQ(grid->Y[1], 0.5L);
+    EXPECT_EQ(Ld(grid->X[1]), 0.5L);
+    EXPECT_EQ(Ld(grid->Y[1]), 0.5L);
 }
 
 // Dense Gaussian elimination with partial pivoting in extended precision.
 std::vector<long double> DenseSolve(const Matrix& M, const Vector& R, int n) {
     std::vector<std::vector<long double>> A(n, std::vector<long double>(n + 1));
     for (int i = 0; i < n; ++i) {
-        for (int j = 0; j < n; ++j) A[i][j] = M[i + 1][j + 1];
-        A[i][n] = R[i + 1];
+        for (int j = 0; j < n; ++j) A[i][j] = Ld(M[i + 1][j + 1]);
+        A[i][n] = Ld(R[i + 1]);
     }
     for (int k = 0; k < n; ++k) {
         int pivot = k;
@@ -133,12 +134,12 @@ std::vector<long double> DenseSolve(const Matrix& M, const Vector& R, int n) {
 }
 
 TEST(TridiagonalSweep, AgreesWithDenseSolveOnThirdKindConditions) {
-    const BvpProblem problem{[](Real x) { return Real(1.5L + x); },
-                             [](Real x) { return Real(-2.0L - x * x); },
-                             [](Real x) { return Real(3.0L * x - 1.0L); },
-                             2.0L, -0.5L, 1.0L,
-                             1.5L, 0.7L, -2.0L,
-                             -0.3L, 0.65L, 0.05L};
+    const BvpProblem problem{[](Real x) { return Real(Ext(1.5L) + x); },
+                             [](Real x) { return Real(-Ext(2.0L) - x * x); },
+                             [](Real x) { return Real(Ext(3.0L) * x - Ext(1.0L)); },
+                             2, Ext(-0.5L), 1,
+                             Ext(1.5L), Ext(0.7L), -2,
+                             Ext(-0.3L), Ext(0.65L), Ext(0.05L)};
     const int n = *NodeCount(problem.a, problem.b, problem.h);
     ASSERT_EQ(n, 19);
     const Vector X = GridNodes(problem.a, problem.b, problem.h, n);
@@ -149,17 +150,17 @@ TEST(TridiagonalSweep, AgreesWithDenseSolveOnThirdKindConditions) {
     TridiagonalSweep(M, R, n, Y);
     const std::vector<long double> reference = DenseSolve(M, R, n);
     for (int i = 1; i <= n; ++i)
-        EXPECT_NEAR(Y[i], reference[i - 1], 1e-9 * (1 + std::fabs(reference[i - 1])))
+        EXPECT_NEAR(Ld(Y[i]), reference[i - 1], 1e-9 * (1 + std::fabs(reference[i - 1])))
             << "node " << i;
 }
 
 TEST(BuildSystem, RowsOfTheDifferenceEquations) {
     // P = x, G = 3, F = -1 on [0, 1], h = 0.25; the inner rows times 2 h^2.
-    const BvpProblem problem{[](Real x) { return x; }, [](Real) { return Real(3.0L); },
-                             [](Real) { return Real(-1.0L); },
-                             2.0L, 1.0L, 4.0L,
-                             3.0L, -1.0L, 5.0L,
-                             0.0L, 1.0L, 0.25L};
+    const BvpProblem problem{[](Real x) { return x; }, [](Real) { return Real(3); },
+                             [](Real) { return Real(-1); },
+                             2, 1, 4,
+                             3, -1, 5,
+                             0, 1, Ext(0.25L)};
     const Vector X = GridNodes(problem.a, problem.b, problem.h, 5);
     Matrix M{};
     Vector R{};
@@ -173,8 +174,8 @@ TEST(BuildSystem, RowsOfTheDifferenceEquations) {
     };
     const long double expectedR[] = {1, -0.125L, -0.125L, -0.125L, 1.25L};
     for (int i = 1; i <= 5; ++i) {
-        for (int j = 1; j <= 5; ++j) EXPECT_EQ(M[i][j], expected[i - 1][j - 1]) << i << "," << j;
-        EXPECT_EQ(R[i], expectedR[i - 1]) << i;
+        for (int j = 1; j <= 5; ++j) EXPECT_EQ(Ld(M[i][j]), expected[i - 1][j - 1]) << i << "," << j;
+        EXPECT_EQ(Ld(R[i]), expectedR[i - 1]) << i;
     }
 }
 

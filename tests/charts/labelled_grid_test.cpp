@@ -1,6 +1,7 @@
 // The labelled grid's arithmetic: the plot area of a typed grid, the spacing
 // of the grid lines and their labels.
 #include "labelled_grid.h"
+#include "long_double_values.h"
 
 #include <gtest/gtest.h>
 
@@ -36,37 +37,37 @@ TEST(PlotAreaAround, SpansHalfTheTypedSizeEitherSideOfTheCentre) {
 }
 
 TEST(SpaceGrid, RoundsThePixelStepButNotTheValueStep) {
-    const Real yPerPixel = 16.0L / 300;
+    const Real yPerPixel = screen::Extended(16) / 300;
     const GridSpacing seven = SpaceGrid(0, 16, 7, yPerPixel);
-    EXPECT_EQ(static_cast<long double>(seven.valueStep), 0x1.5555555556p+1L);  // 16/6 stored
+    EXPECT_EQ(Ld(seven.valueStep), 0x1.5555555556p+1L);  // 16/6 stored
     EXPECT_EQ(seven.pixelStep, 50);
     const GridSpacing eight = SpaceGrid(0, 16, 8, yPerPixel);
     EXPECT_EQ(eight.pixelStep, 43);  // 300 / 7 = 42.86
 }
 
 TEST(SpaceGrid, ADecreasingRangeOverANegativeScaleGivesAPositivePixelStep) {
-    const GridSpacing columns = SpaceGrid(4, 0, 5, Real(-4.0L / 400));
-    EXPECT_EQ(static_cast<long double>(columns.valueStep), -1.0L);
+    const GridSpacing columns = SpaceGrid(4, 0, 5, Real(screen::Extended(-4) / 400));
+    EXPECT_EQ(Ld(columns.valueStep), -1.0L);
     EXPECT_EQ(columns.pixelStep, 100);
 }
 
 TEST(GridLabel, IsTheStoredValueInSixCharactersWithTwoDecimals) {
-    const Real yStep = 16.0L / 6;
+    const Real yStep = screen::Extended(16) / 6;
     const std::vector<std::string> expected = {"  0.00", "  2.67", "  5.33", "  8.00",
                                                " 10.67", " 13.33", " 16.00"};
     for (int i = 0; i < 7; ++i) EXPECT_EQ(GridLabel(0, i, yStep), expected[i]) << i;
     // The empty range of a table without points: longer texts are not cut.
-    const Real emptyStep = -2000000.0L / 4;
-    EXPECT_EQ(GridLabel(1.0E6L, 0, emptyStep), "1000000.00");
-    EXPECT_EQ(GridLabel(1.0E6L, 2, emptyStep), "  0.00");
-    EXPECT_EQ(GridLabel(1.0E6L, 4, emptyStep), "-1000000.00");
+    const Real emptyStep = screen::Extended(-2000000) / 4;
+    EXPECT_EQ(GridLabel(1000000, 0, emptyStep), "1000000.00");
+    EXPECT_EQ(GridLabel(1000000, 2, emptyStep), "  0.00");
+    EXPECT_EQ(GridLabel(1000000, 4, emptyStep), "-1000000.00");
 }
 
 TEST(GridLabel, RoundsTheValueToRealBeforeFormattingIt) {
     // 15 lines over [1.86, 3.33]: the value of line 3 lies just below 2.175
     // once stored as Real, just above it in extended precision.
-    const GridSpacing rows = SpaceGrid(1.86L, 3.33L, 15, 1);
-    EXPECT_EQ(GridLabel(1.86L, 3, rows.valueStep), "  2.17");
+    const GridSpacing rows = SpaceGrid(Ext(1.86L), Ext(3.33L), 15, 1);
+    EXPECT_EQ(GridLabel(Ext(1.86L), 3, rows.valueStep), "  2.17");
 }
 
 }  // namespace

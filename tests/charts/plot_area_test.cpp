@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "column_curve.h"
+#include "long_double_values.h"
 
 namespace charts {
 namespace {
@@ -13,7 +14,7 @@ namespace {
 Column MakeColumn(const std::vector<long double>& values) {
     Column column;
     int i = 1;
-    for (const long double value : values) column[i++] = value;
+    for (const long double value : values) column[i++] = Ext(value);
     return column;
 }
 
@@ -36,43 +37,43 @@ TEST(TableRange, WidensTheStartingRangeByEachPoint) {
         const DataRange range = TableRange(MakeColumn(c.X), MakeColumn(c.Y),
                                            static_cast<std::int16_t>(c.X.size()));
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(static_cast<long double>(range.xMin), c.xMin);
-        EXPECT_EQ(static_cast<long double>(range.xMax), c.xMax);
-        EXPECT_EQ(static_cast<long double>(range.yMin), c.yMin);
-        EXPECT_EQ(static_cast<long double>(range.yMax), c.yMax);
+        EXPECT_EQ(Ld(range.xMin), c.xMin);
+        EXPECT_EQ(Ld(range.xMax), c.xMax);
+        EXPECT_EQ(Ld(range.yMin), c.yMin);
+        EXPECT_EQ(Ld(range.yMax), c.yMax);
     }
 }
 
 TEST(TableRange, UsesOnlyTheFirstNPointsAndNoneForNegativeN) {
     const Column X = MakeColumn({1, 2, 100});
     const Column Y = MakeColumn({1, 2, 100});
-    EXPECT_EQ(static_cast<long double>(TableRange(X, Y, 2).xMax), 2.0L);
-    EXPECT_EQ(static_cast<long double>(TableRange(X, Y, -3).xMax), -1.0E6L);
+    EXPECT_EQ(Ld(TableRange(X, Y, 2).xMax), 2.0L);
+    EXPECT_EQ(Ld(TableRange(X, Y, -3).xMax), -1.0E6L);
 }
 
 TEST(PointPixel, RoundsEachCoordinateAsAWhole) {
     const PlotArea area = PlotAreaAround(639, 479, 400, 300);
     const DataRange range{0, 4, 0, 16};
-    const Real xPerPixel = 4.0L / 400;
-    const Real yPerPixel = 16.0L / 300;
+    const Real xPerPixel = screen::Extended(4) / 400;
+    const Real yPerPixel = screen::Extended(16) / 300;
     const std::vector<long double> X = {0, 1, 2, 3, 4};
     const std::vector<long double> Y = {0, 1, 4, 9, 16};
     const std::vector<Pixel> expected = {{119, 389}, {219, 370}, {319, 314}, {419, 220}, {519, 89}};
     for (std::size_t k = 0; k < X.size(); ++k) {
-        EXPECT_EQ(PointPixel(area, range, xPerPixel, yPerPixel, X[k], Y[k]), expected[k]) << k;
+        EXPECT_EQ(PointPixel(area, range, xPerPixel, yPerPixel, Ext(X[k]), Ext(Y[k])), expected[k]) << k;
     }
     // Wx 401: the same area, but the largest x lies one column beyond right.
-    EXPECT_EQ(PointPixel(area, range, Real(4.0L / 401), yPerPixel, 4, 16).x, 520);
+    EXPECT_EQ(PointPixel(area, range, Real(screen::Extended(4) / 401), yPerPixel, 4, 16).x, 520);
     // Halfway rows go to the even row: 389 - 0.5 is row 388, not 389.
-    EXPECT_EQ(PointPixel(area, {0, 4, 0, 16}, 1, 1, 0, 0.5L).y, 388);
-    EXPECT_EQ(PointPixel(area, {0, 4, 0, 16}, 1, 1, 0, 1.5L).y, 388);
+    EXPECT_EQ(PointPixel(area, {0, 4, 0, 16}, 1, 1, 0, Ext(0.5L)).y, 388);
+    EXPECT_EQ(PointPixel(area, {0, 4, 0, 16}, 1, 1, 0, Ext(1.5L)).y, 388);
 }
 
 TEST(SampleRow, RoundsOnlyTheOffsetFromBottom) {
     // 389 - round(0.5) = 389, where rounding the whole row would give 388.
-    EXPECT_EQ(SampleRow(389, 0.5L, 0, 1), 389);
-    EXPECT_EQ(SampleRow(389, 1.5L, 0, 1), 387);
-    EXPECT_EQ(SampleRow(389, 1, -1, Real(2.0L / 300)), 89);
+    EXPECT_EQ(SampleRow(389, Ext(0.5L), 0, 1), 389);
+    EXPECT_EQ(SampleRow(389, Ext(1.5L), 0, 1), 387);
+    EXPECT_EQ(SampleRow(389, 1, -1, Real(screen::Extended(2) / 300)), 89);
 }
 
 }  // namespace

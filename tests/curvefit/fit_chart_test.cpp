@@ -1,5 +1,6 @@
 // The fit chart arithmetic: plot area and curve samples.
 #include "fit_chart.h"
+#include "long_double_values.h"
 
 #include <gtest/gtest.h>
 
@@ -38,16 +39,16 @@ TEST(SampleCurve, SpansTheXRangeAndWidensTheYRangeEitherWay) {
         SCOPED_TRACE(c.what);
         KindArray A;
         KindArray B;
-        A[c.k] = c.a;
-        B[c.k] = c.b;
+        A[c.k] = Ext(c.a);
+        B[c.k] = Ext(c.b);
         charts::DataRange range{1, 5, 3, 11};
-        const charts::ColumnSamples samples = SampleCurve(range, 4.0L / 400, c.k, A, B);
-        EXPECT_EQ(static_cast<long double>(samples[0]), c.first);
-        EXPECT_EQ(static_cast<long double>(samples[400]), c.last);
-        EXPECT_EQ(static_cast<long double>(range.yMin), c.yMin);
-        EXPECT_EQ(static_cast<long double>(range.yMax), c.yMax);
-        EXPECT_EQ(static_cast<long double>(range.xMin), 1.0L);
-        EXPECT_EQ(static_cast<long double>(range.xMax), 5.0L);
+        const charts::ColumnSamples samples = SampleCurve(range, screen::Extended(4) / 400, c.k, A, B);
+        EXPECT_EQ(Ld(samples[0]), c.first);
+        EXPECT_EQ(Ld(samples[400]), c.last);
+        EXPECT_EQ(Ld(range.yMin), c.yMin);
+        EXPECT_EQ(Ld(range.yMax), c.yMax);
+        EXPECT_EQ(Ld(range.xMin), 1.0L);
+        EXPECT_EQ(Ld(range.xMax), 5.0L);
     }
 }
 

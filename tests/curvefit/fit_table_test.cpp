@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "run_error.h"
+#include "long_double_values.h"
 
 namespace curvefit {
 namespace {
@@ -17,7 +18,7 @@ template <typename Array = Column>
 Array MakeColumn(const std::vector<long double>& values) {
     Array column;
     int i = 1;
-    for (const long double value : values) column[i++] = value;
+    for (const long double value : values) column[i++] = Ext(value);
     return column;
 }
 
@@ -31,7 +32,7 @@ Table TableOf(const std::function<long double(long double)>& f) {
     Table table;
     for (int i = 1; i <= table.n; ++i) {
         table.X[i] = i;
-        table.Y[i] = f(i);
+        table.Y[i] = Ext(f(i));
     }
     return table;
 }
@@ -39,17 +40,17 @@ Table TableOf(const std::function<long double(long double)>& f) {
 TEST(FitLine, SolvesTheStraightLineExactly) {
     const Table line = TableOf([](long double x) { return 2 * x + 1; });
     const LineFit fit = FitLine(line.X, line.Y, line.n);
-    EXPECT_EQ(static_cast<long double>(fit.slope), 2.0L);
-    EXPECT_EQ(static_cast<long double>(fit.intercept), 1.0L);
-    EXPECT_EQ(static_cast<long double>(DeviationSum(line.X, line.Y, line.n, 1, 2, 1)), 0.0L);
+    EXPECT_EQ(Ld(fit.slope), 2.0L);
+    EXPECT_EQ(Ld(fit.intercept), 1.0L);
+    EXPECT_EQ(Ld(DeviationSum(line.X, line.Y, line.n, 1, 2, 1)), 0.0L);
 }
 
 TEST(FitLine, UsesOnlyTheFirstNEntries) {
     const Column P = MakeColumn({1, 2, 3, 100});
     const Column Q = MakeColumn({1, 3, 5, -7});
     const LineFit fit = FitLine(P, Q, 3);
-    EXPECT_EQ(static_cast<long double>(fit.slope), 2.0L);
-    EXPECT_EQ(static_cast<long double>(fit.intercept), -1.0L);
+    EXPECT_EQ(Ld(fit.slope), 2.0L);
+    EXPECT_EQ(Ld(fit.intercept), -1.0L);
 }
 
 struct RecoveryCase {
@@ -73,16 +74,16 @@ TEST(FitKinds, RecoversTheCoefficientsOfExactData) {
         SCOPED_TRACE(c.what);
         const Table table = TableOf(c.f);
         const KindFits fits = FitKinds(table.X, table.Y, table.n);
-        EXPECT_NEAR(static_cast<long double>(fits.A[c.k]), c.a, 1e-9L);
-        EXPECT_NEAR(static_cast<long double>(fits.B[c.k]), c.b, 1e-9L);
-        EXPECT_LT(static_cast<long double>(fits.S[c.k]), 1e-15L);
+        EXPECT_NEAR(Ld(fits.A[c.k]), c.a, 1e-9L);
+        EXPECT_NEAR(Ld(fits.B[c.k]), c.b, 1e-9L);
+        EXPECT_LT(Ld(fits.S[c.k]), 1e-15L);
     }
 }
 
 TEST(FitKinds, ChoosesTheLineForALineAndThePowerLawForSquares) {
     const Table line = TableOf([](long double x) { return 2 * x + 1; });
     const KindFits lineFits = FitKinds(line.X, line.Y, line.n);
-    EXPECT_EQ(static_cast<long double>(lineFits.S[1]), 0.0L);
+    EXPECT_EQ(Ld(lineFits.S[1]), 0.0L);
     EXPECT_EQ(ChooseKind(lineFits.S), 1);
 
     const Table squares = TableOf([](long double x) { return 3 * x * x; });
@@ -96,15 +97,15 @@ TEST(FitKinds, MeasuresEveryDeviationOnYItself) {
     const KindFits fits = FitKinds(line.X, line.Y, line.n);
     long double powerSum = 0;
     long double lnSum = 0;
-    const long double a = fits.A[2];
-    const long double b = fits.B[2];
+    const long double a = Ld(fits.A[2]);
+    const long double b = Ld(fits.B[2]);
     for (int i = 1; i <= line.n; ++i) {
-        const long double x = line.X[i];
-        const long double y = line.Y[i];
+        const long double x = Ld(line.X[i]);
+        const long double y = Ld(line.Y[i]);
         powerSum += (y - a * std::pow(x, b)) * (y - a * std::pow(x, b));
         lnSum += std::pow(std::log(y) - std::log(a) - b * std::log(x), 2);
     }
-    EXPECT_NEAR(static_cast<long double>(fits.S[2]), powerSum, powerSum * 1e-9L);
+    EXPECT_NEAR(Ld(fits.S[2]), powerSum, powerSum * 1e-9L);
     // The sum of the linearised residuals is far smaller.
     EXPECT_LT(lnSum, powerSum / 10) << lnSum << " " << powerSum;
 }
@@ -120,21 +121,15 @@ TEST(KindValue, EvaluatesEachKindsFormula) {
         0.4L,                      // 2 / (2*2 + 1)
     };
     for (int k = 1; k <= kKindCount; ++k) {
-        EXPECT_NEAR(static_cast<long double>(KindValue(k, 2, 2, 1)), expected[k - 1], 1e-11L)
+        EXPECT_NEAR(Ld(KindValue(k, 2, 2, 1)), expected[k - 1], 1e-11L)
             << "kind " << k;
     }
 }
 
 TEST(KindValue, AZeroDenominatorOfKinds4And7IsError200) {
-    // a x + b = 2 * 3 - 6 = 0, under the traps a program runs with.
+    // a x + b = 2 * 3 - 6 = 0.
     for (const int k : {4, 7}) {
-        EXPECT_EXIT(
-            {
-                screen::InstallFaultHandlers();
-                KindValue(k, 3, 2, -6);
-            },
-            testing::ExitedWithCode(200), "")
-            << "kind " << k;
+        EXPECT_EXIT(KindValue(k, 3, 2, -6), testing::ExitedWithCode(200), "") << "kind " << k;
     }
 }
 
@@ -180,9 +175,9 @@ TEST(ChooseKind, TakesTheStrictlySmallestSumAndKeepsTheLowerKindOnATie) {
 TEST(FitKinds, AConstantTableTiesSeveralKindsAtZeroAndKeepsTheLine) {
     const Table flat = TableOf([](long double) { return 4; });
     const KindFits fits = FitKinds(flat.X, flat.Y, flat.n);
-    EXPECT_EQ(static_cast<long double>(fits.S[1]), 0.0L);
-    EXPECT_EQ(static_cast<long double>(fits.S[5]), 0.0L);
-    EXPECT_EQ(static_cast<long double>(fits.S[6]), 0.0L);
+    EXPECT_EQ(Ld(fits.S[1]), 0.0L);
+    EXPECT_EQ(Ld(fits.S[5]), 0.0L);
+    EXPECT_EQ(Ld(fits.S[6]), 0.0L);
     EXPECT_EQ(ChooseKind(fits.S), 1);
 }
 

@@ -1,5 +1,6 @@
 // The names and printable forms of the formula kinds and the curve values.
 #include "formula_catalogue.h"
+#include "long_double_values.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ TEST(FormulaText, JoinsThePiecesOfEachKind) {
         {2, 1, 6, "y=2.000/x+1.000"},         {2, -0.5L, 6, "y=2.000/x-0.500"},
         {2, 1, 7, "y=x/(2.000x+1.000)"},      {2, -0.5L, 7, "y=x/(2.000x-0.500)"},
     };
-    for (const TextCase& c : cases) EXPECT_EQ(FormulaText(c.a, c.b, c.k), c.text);
+    for (const TextCase& c : cases) EXPECT_EQ(FormulaText(Ext(c.a), Ext(c.b), c.k), c.text);
 }
 
 TEST(FormulaText, SignPieceFollowsBAndNumbersAreNeverCut) {
@@ -43,7 +44,7 @@ TEST(FormulaText, SignPieceFollowsBAndNumbersAreNeverCut) {
         {-3, -1, 6, "y=-3.000/x-1.000"},
         {0.0004L, 0.0006L, 4, "y=1/(0.000x+0.001)"},
     };
-    for (const TextCase& c : cases) EXPECT_EQ(FormulaText(c.a, c.b, c.k), c.text);
+    for (const TextCase& c : cases) EXPECT_EQ(FormulaText(Ext(c.a), Ext(c.b), c.k), c.text);
 }
 
 TEST(FormulaValue, UsesTheCoefficientsOfItsKindAtFullPrecision) {
@@ -53,14 +54,14 @@ TEST(FormulaValue, UsesTheCoefficientsOfItsKindAtFullPrecision) {
         A[k] = 100 + k;
         B[k] = -k;
     }
-    A[1] = 2.0004L;  // shown as 2.000, drawn with its full value
+    A[1] = Ext(2.0004L);  // shown as 2.000, drawn with its full value
     B[1] = 1;
     A[7] = 2;
     B[7] = 1;
-    EXPECT_NEAR(static_cast<long double>(FormulaValue(10, 1, A, B)), 21.004L, 1e-9L);
-    EXPECT_EQ(static_cast<long double>(FormulaValue(2, 7, A, B)),
-              static_cast<long double>(Real(0.4L)));
-    EXPECT_EQ(static_cast<long double>(FormulaValue(2, 6, A, B)), 47.0L);  // 106 / 2 - 6
+    EXPECT_NEAR(Ld(FormulaValue(10, 1, A, B)), 21.004L, 1e-9L);
+    EXPECT_EQ(Ld(FormulaValue(2, 7, A, B)),
+              Ld(Real(Ext(0.4L))));
+    EXPECT_EQ(Ld(FormulaValue(2, 6, A, B)), 47.0L);  // 106 / 2 - 6
 }
 
 }  // namespace

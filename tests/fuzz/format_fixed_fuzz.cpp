@@ -3,8 +3,10 @@
 // The text must have the fixed or, from magnitude 1E36 on, the scientific
 // shape, be padded exactly to the width, carry a "-" exactly for negative
 // values, keep at most 18 significant digits, and read back as the value to
-// within half a unit of its last decimal.
+// within half a unit of its last decimal. Where no rounding at the D-th
+// decimal happens, its digits are printf's 18 significant digits (x86-64).
 #include <cmath>
+#include <cstdio>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include "format_fixed.h"
 #include "number_reader.h"
 #include "real.h"
+#include "long_double_values.h"
 
 namespace {
 
@@ -29,6 +32,26 @@ void Require(bool condition) {
 
 // The Real of six bytes: exponent byte (0 is zero, else 2^(e - 129) times
 // 1.m), then the sign bit and 39 mantissa bits.
+// printf's 18 significant digits of the magnitude and the exponent of the
+// first, as "ddd...d" and e.
+std::pair<std::string, int> PrintfDigits(long double x) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.17Le", std::fabs(x));
+    std::string digits(1, text[0]);
+    digits.append(text + 2, 17);
+    return {digits, std::atoi(text + 20)};
+}
+
+// The digits of a fixed or scientific text without sign, point, exponent and
+// leading zeros.
+std::string SignificantDigitsOf(const std::string& text) {
+    std::string digits;
+    for (const char c : text.substr(0, text.find('E'))) {
+        if (c >= '0' && c <= '9' && (c != '0' || !digits.empty())) digits += c;
+    }
+    return digits;
+}
+
 long double RealOfBytes(const std::uint8_t* bytes) {
     const int exponent = bytes[0];
     if (exponent == 0) return 0.0L;
@@ -70,9 +93,10 @@ void CheckScientific(const std::string& text, long double x, int W) {
     Require(static_cast<int>(text.size()) == std::max(W, kScientificLength));
     Require((text[text.size() - kScientificLength] == '-') == (x < 0));
     const std::size_t start = text.find_first_not_of(' ');
-    const std::optional<long double> back = screen::ParseRealToken(text.substr(start));
+    const auto back = screen::ParseRealToken(text.substr(start));
     Require(back.has_value());
-    Require(std::fabs(*back - x) <= std::fabs(x) * 2e-17L);
+    Require(std::fabs(Ld(back->value) - x) <= std::fabs(x) * 2e-17L);
+    Require(SignificantDigitsOf(text) == PrintfDigits(x).first);
 }
 
 void CheckFixed(const std::string& text, long double x, int W, int D) {
@@ -82,10 +106,16 @@ void CheckFixed(const std::string& text, long double x, int W, int D) {
     Require(static_cast<int>(text.size()) == std::max<int>(W, static_cast<int>(plain.size())));
     Require((plain[0] == '-') == (x < 0));
     Require(AtMost18SignificantDigits(plain));
-    const std::optional<long double> back = screen::ParseRealToken(plain);
+    const auto back = screen::ParseRealToken(plain);
     Require(back.has_value());
     const long double allowed = 0.5L * std::pow(10.0L, -D) + std::fabs(x) * 2e-17L;
-    Require(std::fabs(*back - x) <= allowed);
+    Require(std::fabs(Ld(back->value) - x) <= allowed);
+    const auto [digits, exponent] = PrintfDigits(x);
+    if (x != 0 && exponent + D + 1 >= kSignificantDigits) {
+        std::string shown = SignificantDigitsOf(plain);
+        shown.resize(kSignificantDigits, '0');
+        Require(shown == digits);
+    }
 }
 
 }  // namespace
@@ -93,10 +123,9 @@ void CheckFixed(const std::string& text, long double x, int W, int D) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 8) return 0;
     const long double x = RealOfBytes(data);
-    Require(screen::RoundToReal(x) == x);
     const int W = static_cast<int>(data[6] % 90) - 10;  // -10 to 79
     const int D = data[7] % (kMostDecimals + 1);
-    const std::string text = screen::FormatFixed(x, W, D);
+    const std::string text = screen::FormatFixed(Ext(x), W, D);
     if (std::fabs(x) >= 1e36L) {
         CheckScientific(text, x, W);
     } else if (std::fabs(x) < 0.999999999999999999e36L) {

@@ -2,7 +2,8 @@
 // as integers and reals in an order taken from the first byte. Every read must
 // agree with a plain model of the reading rules: blanks and control bytes
 // separate tokens, a token is cut at 64 characters for a real and 32 for an
-// integer, the whole token must match its grammar.
+// integer, the whole token must match its grammar; a real's value is strtold's
+// to the bit, beyond the extended range an overflow (x86-64).
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -15,6 +16,7 @@
 
 #include "number_reader.h"
 #include "real.h"
+#include "long_double_values.h"
 
 namespace {
 
@@ -86,10 +88,19 @@ bool ModelRealGrammar(std::string_view token) {
     return std::regex_match(token.begin(), token.end(), grammar);
 }
 
-// What the value of an accepted real token must look like: its sign, and 0
-// when every mantissa digit is 0.
-void CheckRealValue(std::string_view token, long double value) {
-    Require(!std::isnan(value));
+// What the value of an accepted real token must be: strtold's (a lone point
+// is 0), of its sign, and 0 when every mantissa digit is 0.
+void CheckRealValue(std::string_view token, const screen::ExtendedResult& parsed) {
+    const std::string mantissaText(token.substr(0, token.find_first_of("eE")));
+    const bool lonePoint = mantissaText.find_first_of("0123456789") == std::string::npos;
+    const long double expected = lonePoint ? 0.0L : std::strtold(std::string(token).c_str(), nullptr);
+    if (std::isinf(expected)) {
+        Require(parsed.fault == screen::ArithmeticFault::overflow);
+        return;
+    }
+    Require(parsed.fault == screen::ArithmeticFault::none);
+    Require(parsed.value.Fields() == Ext(expected).Fields());
+    const long double value = Ld(parsed.value);
     if (value != 0.0L) Require(std::signbit(value) == (token[0] == '-'));
     const std::string_view mantissa = token.substr(0, token.find_first_of("eE"));
     if (mantissa.find_first_of("123456789") == std::string_view::npos) Require(value == 0.0L);
@@ -97,7 +108,7 @@ void CheckRealValue(std::string_view token, long double value) {
 
 void CheckParsers(std::string_view token) {
     Require(screen::ParseIntegerToken(token) == ModelInteger(token));
-    const std::optional<long double> real = screen::ParseRealToken(token);
+    const std::optional<screen::ExtendedResult> real = screen::ParseRealToken(token);
     Require(real.has_value() == ModelRealGrammar(token));
     if (real) CheckRealValue(token, *real);
 }
@@ -116,23 +127,23 @@ void CheckIntegerRead(const screen::IntegerRead& read, std::optional<std::string
 void CheckRealRead(const screen::RealRead& read, std::optional<std::string_view> token) {
     using screen::ReadStatus;
     if (!token) {
-        Require(read.status == ReadStatus::endOfInput && read.value == 0.0L);
+        Require(read.status == ReadStatus::endOfInput && Ld(read.value) == 0.0L);
         return;
     }
     if (!ModelRealGrammar(*token)) {
         Require(read.status == ReadStatus::badToken);
         return;
     }
-    const std::optional<long double> parsed = screen::ParseRealToken(*token);
+    const std::optional<screen::ExtendedResult> parsed = screen::ParseRealToken(*token);
     Require(parsed.has_value());
-    if (!screen::FitsReal(*parsed)) {
+    if (parsed->fault != screen::ArithmeticFault::none || !screen::FitsReal(parsed->value)) {
         Require(read.status == ReadStatus::outOfRange);
         return;
     }
     Require(read.status == ReadStatus::ok);
-    Require(read.value == screen::RoundToReal(*parsed));
-    Require(std::fabs(read.value) < std::ldexp(1.0L, 127));
-    Require(read.value == 0.0L || std::fabs(read.value) >= std::ldexp(1.0L, -128));
+    Require(Ld(read.value) == Ld(screen::RoundToReal(parsed->value)));
+    Require(std::fabs(Ld(read.value)) < std::ldexp(1.0L, 127));
+    Require(Ld(read.value) == 0.0L || std::fabs(Ld(read.value)) >= std::ldexp(1.0L, -128));
 }
 
 }  // namespace

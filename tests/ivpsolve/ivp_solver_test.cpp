@@ -9,6 +9,7 @@
 #include "format_fixed.h"
 #include "ivp_solver.h"
 #include "right_hand_side.h"
+#include "long_double_values.h"
 
 namespace {
 
@@ -22,16 +23,16 @@ std::string Decimals4(Real value) { return screen::FormatFixed(value, 0, 4); }
 
 TEST(RightHandSide, VanishesAtZeroAndGivesTwoXOnTheParabola) {
     for (const long double y : {0.0L, 1.0L, -2.0L, 1.0E30L, -3.5L})
-        EXPECT_EQ(static_cast<long double>(RightHandSide(0.0L, y)), 0.0L) << y;
+        EXPECT_EQ(Ld(RightHandSide(0, Ext(y))), 0.0L) << y;
     for (const long double x : {0.25L, 0.5L, 1.0L, -1.5L, 3.0L})
-        EXPECT_EQ(static_cast<long double>(RightHandSide(x, x * x)), 2 * x) << x;
-    EXPECT_NEAR(RightHandSide(0.1L, Real(0.1L) * Real(0.1L)), 0.2L, 1.0E-11L);
+        EXPECT_EQ(Ld(RightHandSide(Ext(x), Ext(x * x))), 2 * x) << x;
+    EXPECT_NEAR(Ld(RightHandSide(Ext(0.1L), Real(Ext(0.1L)) * Real(Ext(0.1L)))), 0.2L, 1.0E-11L);
     // x (y + 2) - x^3 away from the parabola: 2 (1 + 2) - 8.
-    EXPECT_EQ(static_cast<long double>(RightHandSide(2.0L, 1.0L)), -2.0L);
+    EXPECT_EQ(Ld(RightHandSide(2, 1)), -2.0L);
 }
 
 TEST(RightHandSide, BeyondTheRealRangeIsError205) {
-    EXPECT_EXIT(RightHandSide(1.0E20L, 1.0E20L), testing::ExitedWithCode(205), "");
+    EXPECT_EXIT(RightHandSide(Ext(1.0E20L), Ext(1.0E20L)), testing::ExitedWithCode(205), "");
 }
 
 struct NodeCase {
@@ -54,7 +55,7 @@ TEST(IntegrateIvp, KnownRunsFromTheOrigin) {
     for (const NodeCase& c : cases) {
         SCOPED_TRACE(c.what);
         IvpSolution solution;
-        ASSERT_EQ(IntegrateIvp(c.a, c.b, c.h, 0.0L, RightHandSide, solution), IvpStatus::solved);
+        ASSERT_EQ(IntegrateIvp(Ext(c.a), Ext(c.b), Ext(c.h), 0, RightHandSide, solution), IvpStatus::solved);
         EXPECT_EQ(solution.stepCount, c.stepCount);
         EXPECT_EQ(Decimals4(solution.euler[c.node]), c.euler);
         EXPECT_EQ(Decimals4(solution.modifiedEuler[c.node]), c.modifiedEuler);
@@ -66,30 +67,30 @@ TEST(IntegrateIvp, OneStepOfEachMethodFromAOffTheParabola) {
     // From (1, 1) with h = 0.5: f(1, 1) = 2, so Euler gives 2; the predictor 2
     // has the slope f(1.5, 2) = 2.625, so the corrector gives 1 + 0.5 * 4.625 / 2.
     IvpSolution solution;
-    ASSERT_EQ(IntegrateIvp(1, 1, 0.5L, 1, RightHandSide, solution), IvpStatus::solved);
+    ASSERT_EQ(IntegrateIvp(1, 1, Ext(0.5L), 1, RightHandSide, solution), IvpStatus::solved);
     ASSERT_EQ(solution.stepCount, 1);
-    EXPECT_EQ(static_cast<long double>(solution.euler[1]), 2.0L);
-    EXPECT_EQ(static_cast<long double>(solution.modifiedEuler[1]), 2.15625L);
+    EXPECT_EQ(Ld(solution.euler[1]), 2.0L);
+    EXPECT_EQ(Ld(solution.modifiedEuler[1]), 2.15625L);
     // k1 = 1, k2 = 0.5 f(1.25, 1.5) = 1.2109375, k3 = 0.5 f(1.25, 1.60546875)
     // = 1.27685546875, k4 = 0.5 f(1.5, 2.27685546875) = 1.5201416015625, all
     // exact; y + (k1 + 2 k2 + 2 k3 + k4) / 6 = 1 + 7.4957275390625 / 6.
-    EXPECT_NEAR(solution.rungeKutta[1], 2.24928792317708333L, 1.0E-11L);
+    EXPECT_NEAR(Ld(solution.rungeKutta[1]), 2.24928792317708333L, 1.0E-11L);
 }
 
 TEST(IntegrateIvp, InitialValueAloneWhenAExceedsB) {
     for (const long double h : {0.25L, 0.0L, -0.25L}) {
         SCOPED_TRACE(static_cast<double>(h));
         IvpSolution solution;
-        ASSERT_EQ(IntegrateIvp(1, 0, h, 3, RightHandSide, solution), IvpStatus::solved);
+        ASSERT_EQ(IntegrateIvp(1, 0, Ext(h), 3, RightHandSide, solution), IvpStatus::solved);
         EXPECT_EQ(solution.stepCount, 0);
-        EXPECT_EQ(static_cast<long double>(solution.euler[0]), 3.0L);
-        EXPECT_EQ(static_cast<long double>(solution.modifiedEuler[0]), 3.0L);
-        EXPECT_EQ(static_cast<long double>(solution.rungeKutta[0]), 3.0L);
+        EXPECT_EQ(Ld(solution.euler[0]), 3.0L);
+        EXPECT_EQ(Ld(solution.modifiedEuler[0]), 3.0L);
+        EXPECT_EQ(Ld(solution.rungeKutta[0]), 3.0L);
     }
 }
 
 // y' = 1: the nodes alone decide the run, whatever the values.
-Real UnitSlope(Real, Real) { return 1.0L; }
+Real UnitSlope(Real, Real) { return 1; }
 
 struct LimitCase {
     const char* what;
@@ -111,18 +112,18 @@ TEST(IntegrateIvp, RefusesStepsThatNeverPassBAndMoreThanFiftySteps) {
     for (const LimitCase& c : cases) {
         SCOPED_TRACE(c.what);
         IvpSolution solution;
-        EXPECT_EQ(IntegrateIvp(c.a, c.b, c.h, 0, UnitSlope, solution), c.status);
+        EXPECT_EQ(IntegrateIvp(Ext(c.a), Ext(c.b), Ext(c.h), 0, UnitSlope, solution), c.status);
         EXPECT_EQ(solution.stepCount, c.stepCount);
     }
 }
 
 TEST(IntegrateIvp, FiftyStepsFillEveryEntry) {
     IvpSolution solution;
-    ASSERT_EQ(IntegrateIvp(0, 49, 1, 0.5L, UnitSlope, solution), IvpStatus::solved);
+    ASSERT_EQ(IntegrateIvp(0, 49, 1, Ext(0.5L), UnitSlope, solution), IvpStatus::solved);
     for (int j = 0; j <= ivpsolve::kMaxSteps; ++j) {
-        EXPECT_EQ(static_cast<long double>(solution.euler[j]), j + 0.5L) << j;
-        EXPECT_EQ(static_cast<long double>(solution.modifiedEuler[j]), j + 0.5L) << j;
-        EXPECT_EQ(static_cast<long double>(solution.rungeKutta[j]), j + 0.5L) << j;
+        EXPECT_EQ(Ld(solution.euler[j]), j + 0.5L) << j;
+        EXPECT_EQ(Ld(solution.modifiedEuler[j]), j + 0.5L) << j;
+        EXPECT_EQ(Ld(solution.rungeKutta[j]), j + 0.5L) << j;
     }
 }
 
@@ -140,9 +141,9 @@ struct Errors {
 
 Errors ErrorsAtOne(int steps) {
     IvpSolution solution;
-    EXPECT_EQ(IntegrateIvp(0, 1, 1.0L / steps, 0, RightHandSide, solution), IvpStatus::solved);
-    return {std::fabs(solution.euler[steps] - 1.0L), std::fabs(solution.modifiedEuler[steps] - 1.0L),
-            std::fabs(solution.rungeKutta[steps] - 1.0L)};
+    EXPECT_EQ(IntegrateIvp(0, 1, screen::Extended(1) / steps, 0, RightHandSide, solution), IvpStatus::solved);
+    return {std::fabs(Ld(solution.euler[steps]) - 1.0L), std::fabs(Ld(solution.modifiedEuler[steps]) - 1.0L),
+            std::fabs(Ld(solution.rungeKutta[steps]) - 1.0L)};
 }
 
 TEST(IntegrateIvp, HalvingTheStepShrinksTheErrorsByTheMethodsOrders) {

@@ -1,15 +1,13 @@
-// The sanitizer runtimes' defaults for the sanitizer build: leave SIGFPE to the
-// program, whose floating-point traps turn arithmetic faults into run-time
-// errors 200, 205 and 207, and end with a code no program uses when a
-// sanitizer finds a fault, so a finding never passes for a documented exit.
-// Leaks inside the system libraries the window driver loads are theirs, not
-// ours, and are not reported. Compiled into every executable of that build
-// only.
+// The sanitizer runtimes' defaults for the sanitizer build: end with a code no
+// program uses when a sanitizer finds a fault, so a finding never passes for a
+// documented exit. Leaks inside the system libraries the window driver loads
+// are theirs, not ours, and are not reported. Compiled into every executable
+// of that build only.
 
 extern "C" {
 
 const char* __asan_default_options() {
-    return "handle_sigfpe=0:exitcode=99:abort_on_error=0:detect_stack_use_after_return=1";
+    return "exitcode=99:abort_on_error=0:detect_stack_use_after_return=1";
 }
 
 const char* __lsan_default_options() { return "print_suppressions=0"; }
@@ -19,7 +17,7 @@ const char* __lsan_default_suppressions() {
 }
 
 const char* __ubsan_default_options() {
-    return "handle_sigfpe=0:exitcode=99:print_stacktrace=1:halt_on_error=1";
+    return "exitcode=99:print_stacktrace=1:halt_on_error=1";
 }
 
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "number_reader.h"
+#include "long_double_values.h"
 
 namespace {
 
@@ -37,7 +38,8 @@ TEST(ParseRealToken, AcceptedForms) {
     for (const auto& c : cases) {
         const auto value = screen::ParseRealToken(c.token);
         ASSERT_TRUE(value) << c.token;
-        EXPECT_EQ(*value, c.value) << c.token;
+        EXPECT_EQ(value->fault, screen::ArithmeticFault::none) << c.token;
+        EXPECT_EQ(value->value, Ext(c.value)) << c.token;  // 0.01 rounded to 64 bits
     }
 }
 
@@ -74,7 +76,7 @@ TEST(NumberReader, ValuesOnOneLineOrManyAnswerAlike) {
         for (long double expected : {1.0L, 2.0L, 3.0L}) {
             const auto read = reader.ReadReal();
             EXPECT_EQ(read.status, ReadStatus::ok);
-            EXPECT_EQ(read.value, expected);
+            EXPECT_EQ(Ld(read.value), expected);
         }
     }
 }
@@ -83,8 +85,8 @@ TEST(NumberReader, TheRestOfALineAnswersLaterReadsWithoutReadingMore) {
     Lines lines({"3 1.5 2.5 7", "9"});
     NumberReader reader(lines);
     EXPECT_EQ(reader.ReadInteger().value, 3);
-    EXPECT_EQ(reader.ReadReal().value, 1.5L);
-    EXPECT_EQ(reader.ReadReal().value, 2.5L);
+    EXPECT_EQ(Ld(reader.ReadReal().value), 1.5L);
+    EXPECT_EQ(Ld(reader.ReadReal().value), 2.5L);
     EXPECT_EQ(lines.linesTaken, 1);
     EXPECT_EQ(reader.ReadInteger().value, 7);
     EXPECT_EQ(lines.linesTaken, 1);
@@ -98,7 +100,7 @@ TEST(NumberReader, BadTokensAndEndOfInput) {
     EXPECT_EQ(reader.ReadReal().status, ReadStatus::badToken);
     const auto atEnd = reader.ReadReal();
     EXPECT_EQ(atEnd.status, ReadStatus::endOfInput);
-    EXPECT_EQ(atEnd.value, 0.0L);
+    EXPECT_EQ(Ld(atEnd.value), 0.0L);
     EXPECT_EQ(reader.ReadInteger().value, 0);
 }
 
@@ -110,8 +112,8 @@ TEST(NumberReader, RangeOfReal) {
     EXPECT_EQ(reader.ReadReal().status, ReadStatus::outOfRange);
     const auto tiny = reader.ReadReal();  // below the smallest Real: 0
     EXPECT_EQ(tiny.status, ReadStatus::ok);
-    EXPECT_EQ(tiny.value, 0.0L);
-    EXPECT_EQ(reader.ReadReal().value, 0.0L);
+    EXPECT_EQ(Ld(tiny.value), 0.0L);
+    EXPECT_EQ(Ld(reader.ReadReal().value), 0.0L);
     EXPECT_EQ(reader.ReadReal().status, ReadStatus::outOfRange);
 }
 
@@ -119,8 +121,8 @@ TEST(NumberReader, LongTokensAreCutAndTheRestIsTheNextToken) {
     // 70 digits for a real: 64 form the first token, 6 the next.
     Lines realLine({std::string(63, '0') + "7" + "222222"});
     NumberReader realReader(realLine);
-    EXPECT_EQ(realReader.ReadReal().value, 7.0L);
-    EXPECT_EQ(realReader.ReadReal().value, 222222.0L);
+    EXPECT_EQ(Ld(realReader.ReadReal().value), 7.0L);
+    EXPECT_EQ(Ld(realReader.ReadReal().value), 222222.0L);
 
     // 32 characters for an integer: "000...0012" cut after 32 leaves "34".
     Lines integerLine({std::string(30, '0') + "1234"});

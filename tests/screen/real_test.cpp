@@ -5,6 +5,7 @@
 
 #include "real.h"
 #include "run_error.h"
+#include "long_double_values.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ class RealRounding : public testing::TestWithParam<RoundingCase> {};
 
 TEST_P(RealRounding, RoundsTo40Bits) {
     const RoundingCase& c = GetParam();
-    EXPECT_EQ(static_cast<long double>(Real(c.input)), c.expected) << c.what;
+    EXPECT_EQ(Ld(Real(Ext(c.input))), c.expected) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -43,31 +44,31 @@ INSTANTIATE_TEST_SUITE_P(
                      std::ldexp(1.0L, 127) - std::ldexp(1.0L, 87)}));
 
 TEST(RealRounding, TinyBecomesPositiveZero) {
-    EXPECT_FALSE(std::signbit(static_cast<long double>(Real(-std::ldexp(1.0L, -140)))));
+    EXPECT_FALSE(std::signbit(Ld(Real(Ext(-std::ldexp(1.0L, -140))))));
 }
 
 TEST(RealRounding, ExpressionsEvaluateInExtendedPrecision) {
     // 2^10 + 2^-31 needs 42 bits: (a + b) - a keeps the 2^-31 only in
     // extended precision, and the sum stored as Real loses it.
-    const Real a = std::ldexp(1.0L, 10);
-    const Real b = std::ldexp(1.0L, -31);
-    EXPECT_EQ((a + b) - a, std::ldexp(1.0L, -31));
+    const Real a = 1024;
+    const Real b = Ext(std::ldexp(1.0L, -31));
+    EXPECT_EQ(Ld((a + b) - a), std::ldexp(1.0L, -31));
     const Real stored = a + b;
-    EXPECT_EQ(stored - a, 0.0L);
+    EXPECT_EQ(Ld(stored - a), 0.0L);
 }
 
 TEST(RealRoundingDeathTest, OverflowIsError205) {
-    EXPECT_EXIT(Real(std::ldexp(1.0L, 127)), testing::ExitedWithCode(205), "");
+    EXPECT_EXIT(Real(Ext(std::ldexp(1.0L, 127))), testing::ExitedWithCode(205), "");
     // Rounds up to 2^127.
-    EXPECT_EXIT(Real(std::ldexp(1.0L, 127) - std::ldexp(1.0L, 86)), testing::ExitedWithCode(205), "");
-    EXPECT_EXIT(Real(-1e39L), testing::ExitedWithCode(205), "");
+    EXPECT_EXIT(Real(Ext(std::ldexp(1.0L, 127) - std::ldexp(1.0L, 86))), testing::ExitedWithCode(205), "");
+    EXPECT_EXIT(Real(Ext(-1e39L)), testing::ExitedWithCode(205), "");
 }
 
 TEST(FitsReal, TellsWhatAReadMayStore) {
-    EXPECT_TRUE(screen::FitsReal(1.7e38L));
-    EXPECT_FALSE(screen::FitsReal(1.8e38L));
-    EXPECT_TRUE(screen::FitsReal(1e-50L));  // stored as 0
-    EXPECT_FALSE(screen::FitsReal(INFINITY));
+    EXPECT_TRUE(screen::FitsReal(Ext(1.7e38L)));
+    EXPECT_FALSE(screen::FitsReal(Ext(1.8e38L)));
+    EXPECT_TRUE(screen::FitsReal(Ext(1e-50L)));  // stored as 0
+    EXPECT_FALSE(screen::FitsReal(Ext(std::ldexp(1.0L, 127) - std::ldexp(1.0L, 87) / 2)));  // rounds up to 2^127
 }
 
 TEST(PixelRound, NearestWithHalvesToEvenAndLow16Bits) {
@@ -76,13 +77,13 @@ TEST(PixelRound, NearestWithHalvesToEvenAndLow16Bits) {
         int expected;
     } cases[] = {{2.5L, 2}, {3.5L, 4}, {-2.5L, -2}, {2.4999L, 2}, {119.5L, 120},
                  {65536.0L + 7, 7}, {32768.0L, -32768}, {-32769.0L, 32767}, {2147483647.0L, -1}};
-    for (const auto& c : cases) EXPECT_EQ(screen::PixelRound(c.v), c.expected) << static_cast<double>(c.v);
+    for (const auto& c : cases) EXPECT_EQ(screen::PixelRound(Ext(c.v)), c.expected) << static_cast<double>(c.v);
 }
 
 TEST(PixelRoundDeathTest, TwoToThe31IsError207) {
-    EXPECT_EXIT(screen::PixelRound(2147483648.0L), testing::ExitedWithCode(207), "");
-    EXPECT_EXIT(screen::PixelRound(-2147483648.0L), testing::ExitedWithCode(207), "");
-    EXPECT_EXIT(screen::PixelRound(2147483647.5L), testing::ExitedWithCode(207), "");
+    EXPECT_EXIT(screen::PixelRound(2147483648), testing::ExitedWithCode(207), "");
+    EXPECT_EXIT(screen::PixelRound(-2147483648LL), testing::ExitedWithCode(207), "");
+    EXPECT_EXIT(screen::PixelRound(Ext(2147483647.5L)), testing::ExitedWithCode(207), "");
 }
 
 TEST(Wrap16, SixteenBitArithmeticWraps) {
@@ -93,8 +94,8 @@ TEST(Wrap16, SixteenBitArithmeticWraps) {
 }
 
 TEST(LnDeathTest, ZeroAndNegativeAre207) {
-    EXPECT_EXIT(screen::Ln(0.0L), testing::ExitedWithCode(207), "");
-    EXPECT_EXIT(screen::Ln(-1.0L), testing::ExitedWithCode(207), "");
+    EXPECT_EXIT(screen::Ln(0), testing::ExitedWithCode(207), "");
+    EXPECT_EXIT(screen::Ln(-1), testing::ExitedWithCode(207), "");
     EXPECT_EXIT(screen::Div16(1, 0), testing::ExitedWithCode(200), "");
 }
 

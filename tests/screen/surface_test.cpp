@@ -192,6 +192,23 @@ TEST(SurfaceClipping, KeepsTheOnScreenPartAtEveryEdge) {
     }
 }
 
+// A line along an edge, from far off to far off, lights exactly that row or
+// column; a line of one pixel in a corner lights that pixel.
+TEST(SurfaceClipping, LinesAlongEachEdgeAreDrawnWhole) {
+    const struct {
+        int x1, y1, x2, y2;
+        std::size_t pixels;
+    } cases[] = {{-30000, 0, 30000, 0, 640},      {-30000, 479, 30000, 479, 640},
+                 {0, -30000, 0, 30000, 480},      {639, -30000, 639, 30000, 480},
+                 {639, 479, 639, 479, 1},         {0, 0, 0, 0, 1},
+                 {640, -30000, 640, 30000, 0},    {-30000, 480, 30000, 480, 0}};
+    for (const auto& c : cases) {
+        Surface surface;
+        surface.DrawLine(c.x1, c.y1, c.x2, c.y2, 9);
+        EXPECT_EQ(SetPixels(surface).size(), c.pixels) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+    }
+}
+
 TEST(SurfaceClipping, FarOffCoordinatesDrawOnlyWhatCrossesTheScreen) {
     Surface surface;
     surface.DrawLine(-30000, -30000, 30000, 30000, 9);
