@@ -3,7 +3,7 @@
 BUILD := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build test demo install package clean mutants
+.PHONY: all deps build test demo install package clean mutants web serve
 
 all: build
 
@@ -14,13 +14,33 @@ build: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+test: build web
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory test-sanitize
 	@$(MAKE) --no-print-directory test-arm64
 
 demo: build
 	@scripts/demo $(BUILD)/bin out
+
+# The web edition: the five programs built to WebAssembly with Debian's
+# emscripten, and the static site in build-web/site/ (the page, its script
+# and style, xterm.js, one .js and .wasm per program); build-web/node/ holds
+# the same programs for Node (node build-web/node/curvefit.js < input).
+# Debian's emscripten finds Debian's acorn through NODE_PATH. make serve
+# shows the site at http://localhost:8000/.
+WEB_BUILD := build-web
+web: deps web/node_modules/.package-lock.json
+	@NODE_PATH=/usr/share/nodejs cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/emscripten.cmake -DBUILD_TESTING=OFF >/dev/null
+	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# The npm packages of web/package-lock.json, again whenever it changes.
+web/node_modules/.package-lock.json: web/package-lock.json | deps
+	@cd web && npm ci --no-audit --no-fund --loglevel=error
+
+serve: web
+	@echo "serve: http://localhost:8000/"
+	@python3 -m http.server 8000 --bind 127.0.0.1 --directory $(WEB_BUILD)/site
 
 # PREFIX=/usr/local by default: sudo make install
 PREFIX ?= /usr/local
@@ -32,7 +52,7 @@ package: build
 	@cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(MUTANTS_BUILD) $(ARM64_BUILD) out
+	rm -rf $(BUILD) $(WEB_BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(MUTANTS_BUILD) $(ARM64_BUILD) out
 
 # Each fault of tests/mutants/ put into a copy of the tree, built in Release
 # and run through the test suite (not part of make test): lists the faults
@@ -42,7 +62,8 @@ mutants: deps
 	@scripts/mutants
 
 # The benchmarks in their own Release build folder: whole runs of the five
-# programs against the floor program, then the microbenchmarks.
+# programs against the floor program, then the microbenchmarks, then the web
+# edition's weight and time to the first prompt (when make web has built it).
 BENCH_BUILD := build-bench
 .PHONY: bench
 bench: deps
@@ -51,6 +72,8 @@ bench: deps
 	@$(BENCH_BUILD)/bench/whole_runs $(BENCH_BUILD)/bin examples $(BENCH_BUILD)/bench/bench_floor
 	@echo
 	@$(BENCH_BUILD)/bench/micro
+	@echo
+	@node bench/web_bench.mjs $(WEB_BUILD)/site
 
 # The sanitizer build: the whole suite again with AddressSanitizer and
 # UndefinedBehaviorSanitizer, compiled by clang, which also builds the

@@ -9,6 +9,7 @@
 #include "console.h"
 #include "file_driver.h"
 #include "output_driver.h"
+#include "page_driver.h"
 #include "run_error.h"
 #include "terminal.h"
 #include "terminal_image_driver.h"
@@ -29,6 +30,7 @@ constexpr DriverOpener kDriverDetection[] = {
     OpenFileDriver,
     OpenWindowDriver,
     OpenTerminalImageDriver,
+    OpenPageDriver,
 };
 
 struct GraphState {

@@ -310,14 +310,6 @@ int ReadByte(int timeoutMs) {
 
 void Unread(std::string_view bytes) { State().unread.insert(0, bytes); }
 
-std::size_t ReadInput(char* buffer, std::size_t size) {
-    for (;;) {
-        const ssize_t got = ::read(STDIN_FILENO, buffer, size);
-        if (got < 0 && errno == EINTR) continue;
-        return got > 0 ? static_cast<std::size_t>(got) : 0;
-    }
-}
-
 bool OpenControllingTerminal() {
     TerminalState& s = State();
     if (s.tty.fd >= 0) return true;
@@ -343,10 +335,5 @@ void WriteControllingTerminal(std::string_view bytes) {
 }
 
 bool KeysAreTyped() { return State().inputIsTerminal || State().tty.fd >= 0; }
-
-bool VariableIsSet(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0';
-}
 
 }  // namespace screen::terminal

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <string_view>
+#include <utility>
 
 #include "surface.h"
 #include "test_files.h"
@@ -34,6 +35,17 @@ void CloseIfOpen(int& fd) {
     fd = -1;
 }
 
+// Replaces the process by the command's words (the first looked up in PATH).
+[[noreturn]] void ExecWords(std::vector<std::string> words) {
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+    _exit(127);
+}
+
+// The program of bin/ with its arguments, or (program empty) the command
+// args.
 [[noreturn]] void ExecChild(const std::string& program, const std::vector<std::string>& args,
                             const std::vector<std::string>& environment, ChildPipes& pipes) {
     ::dup2(pipes.input[0], STDIN_FILENO);
@@ -45,6 +57,7 @@ void CloseIfOpen(int& fd) {
     ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
     for (const std::string& setting : environment) ::putenv(const_cast<char*>(setting.c_str()));
+    if (program.empty()) ExecWords(args);
     ExecBuiltProgram(program, args);
 }
 
@@ -169,11 +182,7 @@ void ExecBuiltProgram(const std::string& name, const std::vector<std::string>& a
     std::vector<std::string> words = {PRACTICUM_EMULATOR};
     words.push_back(std::string(PRACTICUM_BIN_DIR) + "/" + name);
     words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    ::execvp(argv[0], argv.data());
-    _exit(127);
+    ExecWords(std::move(words));
 }
 
 ProgramRun RunProgram(const std::string& program, const std::string& input,
@@ -187,6 +196,11 @@ ProgramRun RunProgram(const std::string& program, const std::string& input,
     run.svgWritten = std::filesystem::exists(svg);
     if (run.svgWritten) run.calls = ParseSvgCalls(ReadFile(svg));
     return run;
+}
+
+ProgramRun RunCommand(const std::vector<std::string>& command, const std::string& input,
+                      int timeLimitSeconds) {
+    return Run("", input, command, timeLimitSeconds);
 }
 
 ProgramRun RunProgramWithArgs(const std::string& program, const std::string& input,

@@ -34,6 +34,12 @@ ProgramRun RunProgramWithArgs(const std::string& program, const std::string& inp
                               int timeLimitSeconds = 20,
                               const std::vector<std::string>& environment = {});
 
+// Runs the command (its first word looked up in PATH) with exactly the given
+// words, feeding it the input; for programs that are not in bin/, such as
+// the web edition's under Node.
+ProgramRun RunCommand(const std::vector<std::string>& command, const std::string& input,
+                      int timeLimitSeconds = 20);
+
 // In a forked child: replaces the process by the built program (bin/<name>)
 // with the arguments, run through the emulator of a cross build (none in a
 // native one). Returns only by _exit(127) when the program cannot start.

@@ -1,0 +1,80 @@
+// The web edition's benchmark (make bench): the weight of the site and, in
+// headless Chromium, the time from loading the page to the program's first
+// prompt on the screen, per program: the first load on a fresh profile
+// (nothing cached) and the median of the loads after it. Aims: the whole
+// site at most 2 MB, the first prompt within 1 s.
+//
+// Usage: node web_bench.mjs SITE [LOADS]
+import fs from "node:fs";
+import path from "node:path";
+
+import { CHROMIUM, launchBrowser, playwrightChromium, serve } from "../tests/web/browser.mjs";
+
+const PROGRAMS = ["curvefit", "bvpsolve", "ivpsolve", "tableplot", "funcplot"];
+const [site, loadsArgument] = process.argv.slice(2);
+const LOADS = Number(loadsArgument || 7);
+
+function kilobytes(bytes) {
+  return (bytes / 1024).toFixed(0).padStart(6);
+}
+
+function siteWeight() {
+  const sizes = {};
+  for (const name of fs.readdirSync(site)) sizes[name] = fs.statSync(path.join(site, name)).size;
+  const total = Object.values(sizes).reduce((a, b) => a + b, 0);
+  const programs = PROGRAMS.map((p) => sizes[`${p}.js`] + sizes[`${p}.wasm`]);
+  const page = total - programs.reduce((a, b) => a + b, 0);
+  console.log("Web edition: the site's weight");
+  console.log(`whole site            ${kilobytes(total)} KB   aim 2048 KB: ${total <= 2 * 1024 * 1024 ? "yes" : "no"}`);
+  console.log(`page and terminal     ${kilobytes(page)} KB`);
+  PROGRAMS.forEach((p, i) => console.log(`${p.padEnd(22)}${kilobytes(programs[i])} KB (.js and .wasm)`));
+}
+
+// Milliseconds from the start of the page's load to the first text on the
+// terminal's screen.
+async function firstPrompt(page, url) {
+  await page.goto(url);
+  await page.waitForFunction(() => Array.from(document.querySelectorAll("#terminal .xterm-rows > div"))
+    .some((row) => row.textContent.trim() !== ""), null, { timeout: 30000 });
+  return page.evaluate(() => performance.now());
+}
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+async function main() {
+  const chromium = playwrightChromium();
+  if (!fs.existsSync(path.join(site, "index.html")) || !fs.existsSync(CHROMIUM) || !chromium) {
+    console.log("Web edition: no site, Chromium or playwright-core; not measured");
+    return;
+  }
+  siteWeight();
+  const server = await serve(site);
+  const base = `http://127.0.0.1:${server.address().port}`;
+  console.log(`\nWeb edition: page load to the first prompt, ms (${LOADS - 1} loads after the first)`);
+  console.log("program      first load  median after  <= 1000 ms");
+  try {
+    for (const program of PROGRAMS) {
+      const browser = await launchBrowser(chromium);
+      try {
+        const page = await browser.context.newPage();
+        const times = [];
+        for (let i = 0; i < LOADS; ++i) times.push(await firstPrompt(page, `${base}/index.html?program=${program}`));
+        const warm = median(times.slice(1));
+        console.log(`${program.padEnd(12)}${times[0].toFixed(0).padStart(11)}${warm.toFixed(0).padStart(14)}` +
+          `  ${Math.max(times[0], warm) <= 1000 ? "yes" : "no"}`);
+      } finally {
+        await browser.close();
+      }
+    }
+  } finally {
+    server.close();
+  }
+}
+
+main().catch((error) => {
+  console.error(`web_bench: ${error.message}`);
+  process.exit(1);
+});
