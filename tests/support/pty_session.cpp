@@ -76,7 +76,19 @@ void PtySession::Child(int slave, int input, int output) {
     ExecBuiltProgram(scene_.program, scene_.args);
 }
 
+// Keys typed before the program has taken the terminal would be edited by
+// the terminal's own cooked mode, whose erase works on bytes: the first keys
+// wait until the program's line editor is in charge (or the program ended).
+void PtySession::AwaitRawMode() {
+    PlayUntil([this](const std::string&) {
+        termios mode{};
+        return tcgetattr(master_, &mode) == 0 && !(mode.c_lflag & ICANON);
+    });
+}
+
 void PtySession::Send(std::string_view keys) {
+    if (!scene_.inputPiped && !keysSent_) AwaitRawMode();
+    keysSent_ = true;
     if (write(master_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) std::abort();
 }
 

@@ -73,6 +73,7 @@ public:
 private:
     [[noreturn]] void Child(int slave, int input, int output);
     void Read(int timeoutMs);
+    void AwaitRawMode();
 
     PtyScene scene_;
     int master_ = -1;
@@ -80,6 +81,7 @@ private:
     int inputOpen_ = -1;  // the input pipe while it is kept open
     pid_t pid_ = -1;
     bool exited_ = false;
+    bool keysSent_ = false;
     int status_ = 0;
     termios before_{};
     std::string screen_;
