@@ -1,10 +1,8 @@
 // The window driver over SDL2. The picture stays in our own surface; SDL only
 // puts it on the screen: each pixel becomes a square of scale x scale window
 // pixels (nearest neighbour), copied into the window's framebuffer. Only the
-// video subsystem is started, SDL installs no signal handlers (the program's
-// own Ctrl+C and fault handlers stay), and every SDL call runs with the
-// floating-point traps off, since the display libraries raise flags in normal
-// work. The SDL2 library is loaded only when a window is wanted, so a run that
+// video subsystem is started and SDL installs no signal handlers (the
+// program's own Ctrl+C and fault handlers stay). The SDL2 library is loaded only when a window is wanted, so a run that
 // saves its chart or has no display does not pay for loading it and the
 // display libraries it pulls in.
 #include "window_driver.h"
@@ -16,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console.h"
@@ -118,6 +117,24 @@ bool IsLoneModifier(SDL_Keycode key) {
     }
 }
 
+// An X error while the window is being closed (a request still under way for
+// the window just destroyed) concerns nothing the program shows any more, but
+// Xlib's default handler would end the program for it, with code 1, in the
+// middle of the teardown. So the teardown ignores X errors: the handler is
+// set in the X library SDL has loaded, when it has (not under Wayland).
+int IgnoreDisplayError(void*, void*) { return 0; }
+
+void IgnoreDisplayErrors() {
+    using ErrorHandler = int (*)(void*, void*);
+    using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
+    void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (x11 == nullptr) return;
+    if (auto set = reinterpret_cast<SetErrorHandler>(::dlsym(x11, "XSetErrorHandler"))) {
+        set(IgnoreDisplayError);
+    }
+    ::dlclose(x11);
+}
+
 // Ctrl+C, by the letter or, under a non-Latin layout, by the key's place.
 bool IsBreak(const SDL_Keysym& key) {
     return (key.mod & KMOD_CTRL) != 0 && (key.sym == SDLK_c || key.scancode == SDL_SCANCODE_C);
@@ -136,13 +153,16 @@ public:
     // The window goes with the process; nothing to deliver.
     void PresentOnExit(const Chart&) override {}
 
+    // The window is forgotten before the teardown starts, so a program that
+    // ends during it never tears down a second time from its exit path.
     void Close() override {
         if (window_ == nullptr) return;
-        sdl_.FreeSurface(scaled_);
-        sdl_.DestroyWindow(window_);
+        SDL_Window* const window = std::exchange(window_, nullptr);
+        SDL_Surface* const scaled = std::exchange(scaled_, nullptr);
+        IgnoreDisplayErrors();
+        sdl_.FreeSurface(scaled);
+        sdl_.DestroyWindow(window);
         sdl_.Quit();
-        window_ = nullptr;
-        scaled_ = nullptr;
     }
 
     // Enlarges the picture into the scaled copy and puts it on the screen.
