@@ -8,9 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cinttypes>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <random>
@@ -19,6 +17,7 @@
 #include <vector>
 
 #include "extended.h"
+#include "number_test_support.h"
 #include "real.h"
 #include "x87.h"
 
@@ -42,12 +41,7 @@ constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
 constexpr std::uint64_t kAllOnes = ~std::uint64_t{0};
 constexpr int kMostFailures = 10;
 
-std::string Describe(Extended x) {
-    const ExtendedFields f = x.Fields();
-    char text[64];
-    std::snprintf(text, sizeof text, "%c%04X:%016" PRIX64, f.negative ? '-' : '+', f.exponent, f.significand);
-    return text;
-}
+std::string Describe(Extended x) { return testing_support::FieldsText(x.Fields()); }
 
 std::string Describe(const ExtendedResult& r) {
     if (r.fault == ArithmeticFault::none) return Describe(r.value);

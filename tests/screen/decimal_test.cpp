@@ -14,6 +14,7 @@
 #include <string>
 
 #include "decimal.h"
+#include "number_test_support.h"
 
 namespace {
 
@@ -26,12 +27,7 @@ using screen::SignificantDigits;
 constexpr std::uint64_t kTop = 0x8000000000000000ull;
 constexpr std::uint64_t kAllOnes = 0xFFFFFFFFFFFFFFFFull;
 
-std::string Describe(const ExtendedFields& f) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%c %04x %016llx", f.negative ? '-' : '+', f.exponent,
-                  static_cast<unsigned long long>(f.significand));
-    return text;
-}
+std::string Describe(const ExtendedFields& f) { return testing_support::FieldsText(f); }
 
 struct ParseCase {
     const char* token;
@@ -167,13 +163,7 @@ long double LongDoubleOf(const ExtendedFields& f) {
 }
 
 // The random count: 200000 unless --decimal-cases=N is given.
-int RandomCases() {
-    const std::string flag = "--decimal-cases=";
-    for (const std::string& argument : testing::internal::GetArgvs()) {
-        if (argument.rfind(flag, 0) == 0) return std::atoi(argument.c_str() + flag.size());
-    }
-    return 200000;
-}
+int RandomCases() { return static_cast<int>(testing_support::CountFlag("decimal-cases", 200000)); }
 
 using Random = std::mt19937_64;
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "elementary.h"
+#include "number_test_support.h"
 
 namespace {
 
@@ -22,12 +23,7 @@ using screen::ExtendedFields;
 constexpr std::uint64_t kTop = std::uint64_t(1) << 63;
 constexpr int kBias = 16383;
 
-int RandomSamples() {
-    for (const std::string& argument : testing::internal::GetArgvs()) {
-        if (argument.starts_with("--elementary-samples=")) return std::atoi(argument.c_str() + 21);
-    }
-    return 30000;
-}
+int RandomSamples() { return static_cast<int>(testing_support::CountFlag("elementary-samples", 30000)); }
 
 enum class Function { ln, exp, cos };
 
@@ -128,12 +124,7 @@ ExtendedFields Step(ExtendedFields x, int steps) {
 
 ExtendedFields PowerOf2(int k, bool negative = false) { return {negative, std::uint16_t(kBias + k), kTop}; }
 
-std::string Show(ExtendedFields x) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%s%04x:%016llx", x.negative ? "-" : "+", x.exponent,
-                  static_cast<unsigned long long>(x.significand));
-    return text;
-}
+std::string Show(ExtendedFields x) { return testing_support::FieldsText(x); }
 
 const char* FaultName(ArithmeticFault f) {
     switch (f) {
