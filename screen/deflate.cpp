@@ -1,31 +1,36 @@
-// The zlib stream writer: LZ77 at the run and row distances, then per block
-// of tokens either deflate's dynamic Huffman codes or stored bytes, whichever
-// is smaller. Bits go out least significant first, Huffman codes bit-reversed,
-// as deflate packs them.
+// The zlib stream writer: greedy LZ77 at the run and row distances, then per
+// block of tokens either deflate's dynamic Huffman codes or stored bytes,
+// whichever is smaller. Bits go out least significant first, Huffman codes
+// bit-reversed, as deflate packs them. The Adler-32 is kept row by row: a
+// row starts from the sums of the row above and is corrected only where a
+// byte may differ from the one above it.
 #include "deflate.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
+#include <memory>
+#include <span>
 #include <vector>
 
 namespace screen {
 namespace {
 
 // Words are loaded and stored with memcpy and read as little-endian: the
-// first byte in memory is the low byte (matching, Adler-32, the bit writer).
+// first byte in memory is the low byte (matching and the bit writer).
 static_assert(std::endian::native == std::endian::little, "the stream writer reads words as little-endian");
 
 constexpr std::size_t kMinMatch = 3;
 constexpr std::size_t kMaxMatch = 258;
 constexpr std::size_t kMaxStored = 65535;
 // Tokens per block: bounds the token buffer and lets the codes follow the
-// picture's parts.
-constexpr std::size_t kBlockTokens = 4096;
+// picture's parts; a whole chart usually fits in one.
+constexpr std::size_t kBlockTokens = 16384;
 constexpr std::uint32_t kAdlerModulus = 65521;
-// The most bytes whose sums cannot overflow 32 bits before the modulo.
-constexpr std::size_t kAdlerBlock = 5552;
+// The row length Adler32 splits plain bytes into: a row's weighted sum stays
+// far inside 64 bits.
+constexpr std::size_t kAdlerRow = 4096;
 
 constexpr int kLiteralSymbols = 286;  // 256 literals, end of block, 29 lengths
 constexpr int kDistanceSymbols = 30;
@@ -47,15 +52,14 @@ constexpr std::array<std::uint8_t, 30> kDistanceExtra = {0, 0, 0, 0, 1, 1, 2, 2,
 constexpr std::array<std::uint8_t, kCodeLengthSymbols> kCodeLengthOrder = {
     16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
 
-// A literal byte (below 256) or a match: bit 31, then the index of its
-// length code (bits 0-4) and the length's extra value (5-9), the index of its
-// distance code (10-14) and the distance's extra value (15-27).
-using Token = std::uint32_t;
-constexpr Token kMatchFlag = 0x80000000u;
+// A literal byte (below 256), or a match of 3..258 bytes: its length plus
+// kRun for distance 1 or kRow for the row distance.
+using Token = std::uint16_t;
+constexpr Token kRun = 0x200;
+constexpr Token kRow = 0x400;
+constexpr Token kLengthMask = 0x1FF;
 
-// The index into kLengthBase of each match length, and into kDistanceBase
-// of each distance (1..256 directly, larger ones by 128s), made at compile
-// time.
+// The index into kLengthBase of each match length, made at compile time.
 constexpr std::array<std::uint8_t, kMaxMatch + 1> kLengthIndex = [] {
     std::array<std::uint8_t, kMaxMatch + 1> index{};
     for (std::size_t length = kMinMatch, i = 0; length <= kMaxMatch; ++length) {
@@ -65,53 +69,81 @@ constexpr std::array<std::uint8_t, kMaxMatch + 1> kLengthIndex = [] {
     return index;
 }();
 
-constexpr int DistanceIndexBySearch(std::size_t distance) {
+// The index into kDistanceBase of a distance; a stream uses only two.
+int DistanceIndex(std::size_t distance) {
     int i = 0;
     while (i + 1 < static_cast<int>(kDistanceBase.size()) && kDistanceBase[i + 1] <= distance) ++i;
     return i;
 }
 
-constexpr std::array<std::uint8_t, 512> kDistanceIndex = [] {
-    std::array<std::uint8_t, 512> index{};
-    for (std::size_t d = 1; d <= 256; ++d) index[d - 1] = static_cast<std::uint8_t>(DistanceIndexBySearch(d));
-    // From 257 on, every code covers whole multiples of 128.
-    for (std::size_t k = 2; k < 256; ++k) index[256 + k] = static_cast<std::uint8_t>(DistanceIndexBySearch(k * 128 + 1));
-    return index;
-}();
-
-int LengthIndex(std::size_t length) { return kLengthIndex[length]; }
-
-int DistanceIndex(std::size_t distance) {
-    const std::size_t d = distance - 1;
-    return d < 256 ? kDistanceIndex[d] : kDistanceIndex[256 + (d >> 7)];
-}
-
 // How far the bytes from `at` repeat those `distance` before them, at most
-// `limit` bytes; compared eight bytes at a time.
+// `limit` bytes: skipped 64 at a time while they agree (a comparison the
+// compiler makes inline), then told to the byte from eight-byte words.
 std::size_t MatchLength(const unsigned char* data, std::size_t at, std::size_t distance, std::size_t limit) {
-    if (data[at] != data[at - distance]) return 0;  // the usual answer, at once
+    const unsigned char* here = data + at;
+    const unsigned char* there = here - distance;
+    if (limit == 0 || *here != *there) return 0;  // the usual answer, at once
     std::size_t length = 0;
-    while (length + 8 <= limit) {
-        std::uint64_t here, there;
-        std::memcpy(&here, data + at + length, 8);
-        std::memcpy(&there, data + at + length - distance, 8);
-        if (here != there) return length + static_cast<std::size_t>(std::countr_zero(here ^ there) / 8);
-        length += 8;
+    while (length + 64 <= limit && std::memcmp(here + length, there + length, 64) == 0) length += 64;
+    for (; length + 8 <= limit; length += 8) {
+        std::uint64_t a, b;
+        std::memcpy(&a, here + length, 8);
+        std::memcpy(&b, there + length, 8);
+        if (a != b) return length + static_cast<std::size_t>(std::countr_zero(a ^ b) / 8);
     }
-    while (length < limit && data[at + length] == data[at + length - distance]) ++length;
+    while (length < limit && here[length] == there[length]) ++length;
     return length;
 }
 
+// The change of bytes from those above them over a span, as the checksum
+// takes it: their sum, and their sum weighted by offset in the span.
+struct Changes {
+    std::int64_t sum = 0, weighted = 0;
+};
+
+// Adds the changes of a span that starts `offset` bytes into the total's.
+void AddAt(Changes& total, std::size_t offset, const Changes& span) {
+    total.sum += span.sum;
+    total.weighted += static_cast<std::int64_t>(offset) * span.sum + span.weighted;
+}
+
+// The bytes from `at` on, before `end`, that start no match, and their
+// changes from the bytes a row before: each one's three bytes differ both
+// from the three before them and from the three a row before, told from two
+// word comparisons. Needs at >= rowBytes and end + 3 within the bytes.
+struct LiteralStretch {
+    std::size_t count = 0;
+    Changes changes;
+};
+
+LiteralStretch Literals(const unsigned char* data, std::size_t at, std::size_t end, std::size_t rowBytes) {
+    LiteralStretch stretch;
+    for (std::size_t k = at; k < end; ++k) {
+        std::uint32_t here, before, above;
+        std::memcpy(&here, data + k, 4);
+        std::memcpy(&before, data + k - 1, 4);
+        std::memcpy(&above, data + k - rowBytes, 4);
+        if (((here ^ before) & 0xFFFFFFu) == 0 || ((here ^ above) & 0xFFFFFFu) == 0) break;
+        const std::int64_t change = std::int64_t{here & 0xFF} - std::int64_t{above & 0xFF};
+        stretch.changes.sum += change;
+        stretch.changes.weighted += static_cast<std::int64_t>(k - at) * change;
+        ++stretch.count;
+    }
+    return stretch;
+}
+
 // Writes into out from its current end; room is made by Reserve, and Finish
-// cuts out to what was written.
+// cuts out to what was written. A copy may stand in for the writer for a
+// while and be assigned back.
 class BitWriter {
 public:
-    explicit BitWriter(std::string& out) : out_(out), used_(out.size()) {}
+    explicit BitWriter(std::string& out) : out_(&out), buffer_(out.data()), used_(out.size()) {}
 
     // Room for at least `bytes` more bytes of output.
     void Reserve(std::size_t bytes) {
         const std::size_t needed = used_ + bytes + 8;  // Put stores eight bytes at a time
-        if (out_.size() < needed) out_.resize(std::max(needed, 2 * out_.size()));
+        if (out_->size() < needed) out_->resize(std::max(needed, 2 * out_->size()));
+        buffer_ = out_->data();
     }
 
     // The low `count` bits of value (count <= 32).
@@ -121,7 +153,7 @@ public:
         if (count_ >= 32) {
             // Little-endian: the low four bytes are the next 32 bits.
             const std::uint64_t word = bits_;
-            std::memcpy(out_.data() + used_, &word, 8);
+            std::memcpy(buffer_ + used_, &word, 8);
             used_ += 4;
             bits_ >>= 32;
             count_ -= 32;
@@ -132,7 +164,7 @@ public:
     void Align() {
         Reserve(8);
         for (; count_ > 0; count_ -= 8) {
-            out_[used_++] = static_cast<char>(bits_ & 0xFF);
+            buffer_[used_++] = static_cast<char>(bits_ & 0xFF);
             bits_ >>= 8;
         }
         bits_ = 0;
@@ -143,17 +175,18 @@ public:
     void PutBytes(std::string_view bytes) {
         Align();
         Reserve(bytes.size());
-        std::memcpy(out_.data() + used_, bytes.data(), bytes.size());
+        std::memcpy(buffer_ + used_, bytes.data(), bytes.size());
         used_ += bytes.size();
     }
 
     void Finish() {
         Align();
-        out_.resize(used_);
+        out_->resize(used_);
     }
 
 private:
-    std::string& out_;
+    std::string* out_;
+    char* buffer_;  // out's bytes, as of the last Reserve
     std::size_t used_;
     std::uint64_t bits_ = 0;
     int count_ = 0;
@@ -283,115 +316,177 @@ constexpr int RepeatExtraBits(int symbol) { return symbol == 16 ? 2 : symbol == 
 // tokens come.
 class BlockTokens {
 public:
-    BlockTokens() : literalWeights_(kLiteralSymbols), distanceWeights_(kDistanceSymbols) {
-        tokens_.reserve(kBlockTokens);
-        Clear();
-    }
+    BlockTokens() : tokens_(new Token[kBlockTokens]), literalWeights_(kLiteralSymbols) { Clear(); }
 
     void Literal(unsigned char byte) {
-        tokens_.push_back(byte);
+        tokens_[count_++] = byte;
         ++literalWeights_[byte];
     }
 
-    void Match(std::size_t length, std::size_t distance) {
-        const int lengthIndex = LengthIndex(length);
-        const int distanceIndex = DistanceIndex(distance);
-        tokens_.push_back(kMatchFlag | static_cast<Token>(lengthIndex) |
-                          static_cast<Token>(length - kLengthBase[lengthIndex]) << 5 |
-                          static_cast<Token>(distanceIndex) << 10 |
-                          static_cast<Token>(distance - kDistanceBase[distanceIndex]) << 15);
-        ++literalWeights_[257 + lengthIndex];
-        ++distanceWeights_[distanceIndex];
-        extraBits_ += kLengthExtra[lengthIndex] + kDistanceExtra[distanceIndex];
+    // `count` literals (at most Room()).
+    void Literals(const unsigned char* bytes, std::size_t count) {
+        Token* tokens = tokens_.get() + count_;
+        for (std::size_t i = 0; i < count; ++i) {
+            tokens[i] = bytes[i];
+            ++literalWeights_[bytes[i]];
+        }
+        count_ += count;
     }
+
+    // A match of kMinMatch..kMaxMatch bytes at distance kRun or kRow.
+    void Match(std::size_t length, Token distance) {
+        tokens_[count_++] = static_cast<Token>(distance | length);
+        ++literalWeights_[257 + kLengthIndex[length]];
+        ++(distance == kRow ? rows_ : runs_);
+    }
+
+    std::size_t Room() const { return kBlockTokens - count_; }
+    bool Full() const { return count_ == kBlockTokens; }
 
     void Clear() {
-        tokens_.clear();
+        count_ = 0;
         std::fill(literalWeights_.begin(), literalWeights_.end(), 0);
-        std::fill(distanceWeights_.begin(), distanceWeights_.end(), 0);
         literalWeights_[kEndOfBlock] = 1;
-        extraBits_ = 0;
+        runs_ = rows_ = 0;
     }
 
-    const std::vector<Token>& Tokens() const { return tokens_; }
+    std::span<const Token> Tokens() const { return {tokens_.get(), count_}; }
     const std::vector<std::uint32_t>& LiteralWeights() const { return literalWeights_; }
-    const std::vector<std::uint32_t>& DistanceWeights() const { return distanceWeights_; }
-    std::uint64_t ExtraBits() const { return extraBits_; }
+    // The weights of the distance codes, the row distance being rowBytes.
+    std::vector<std::uint32_t> DistanceWeights(std::size_t rowBytes) const {
+        std::vector<std::uint32_t> weights(kDistanceSymbols, 0);
+        weights[DistanceIndex(1)] += runs_;
+        weights[DistanceIndex(rowBytes)] += rows_;
+        return weights;
+    }
 
 private:
-    std::vector<Token> tokens_;
-    std::vector<std::uint32_t> literalWeights_, distanceWeights_;
-    std::uint64_t extraBits_ = 0;
+    std::unique_ptr<Token[]> tokens_;  // the first count_ are held
+    std::size_t count_ = 0;
+    std::vector<std::uint32_t> literalWeights_;
+    std::uint32_t runs_ = 0, rows_ = 0;
 };
 
-// One block of tokens covering bytes[begin, end), written with dynamic codes
-// or stored, whichever takes fewer bits.
+// The codes of a dynamic block, and its code lengths as its header sends
+// them.
+struct BlockCodes {
+    Code literals, distances, lengthCode;
+    std::vector<LengthToken> lengthTokens;
+    int literalCount = kLiteralSymbols, distanceCount = kDistanceSymbols, orderCount = kCodeLengthSymbols;
+};
+
+BlockCodes MakeBlockCodes(const std::vector<std::uint32_t>& literalWeights,
+                          const std::vector<std::uint32_t>& distanceWeights) {
+    BlockCodes c;
+    c.literals = MakeCode(literalWeights, kMaxCodeBits);
+    c.distances = MakeCode(distanceWeights, kMaxCodeBits);
+    while (c.literals.lengths[c.literalCount - 1] == 0) --c.literalCount;
+    while (c.distances.lengths[c.distanceCount - 1] == 0) --c.distanceCount;
+    std::vector<std::uint8_t> allLengths(c.literals.lengths.begin(), c.literals.lengths.begin() + c.literalCount);
+    allLengths.insert(allLengths.end(), c.distances.lengths.begin(), c.distances.lengths.begin() + c.distanceCount);
+    c.lengthTokens = RunLengths(allLengths);
+    std::vector<std::uint32_t> lengthWeights(kCodeLengthSymbols, 0);
+    for (const LengthToken& t : c.lengthTokens) ++lengthWeights[t.symbol];
+    c.lengthCode = MakeCode(lengthWeights, kMaxCodeLengthBits);
+    while (c.orderCount > 4 && c.lengthCode.lengths[kCodeLengthOrder[c.orderCount - 1]] == 0) --c.orderCount;
+    return c;
+}
+
+// The size in bits of a dynamic block with these codes and weights.
+std::uint64_t CodedBits(const BlockCodes& c, const std::vector<std::uint32_t>& literalWeights,
+                        const std::vector<std::uint32_t>& distanceWeights) {
+    std::uint64_t bits = 3 + 5 + 5 + 4 + 3 * c.orderCount;
+    for (const LengthToken& t : c.lengthTokens) bits += c.lengthCode.lengths[t.symbol] + RepeatExtraBits(t.symbol);
+    for (int s = 0; s < kLiteralSymbols; ++s) {
+        const int extra = s > kEndOfBlock ? kLengthExtra[s - 257] : 0;
+        bits += std::uint64_t{literalWeights[s]} * (c.literals.lengths[s] + extra);
+    }
+    for (int s = 0; s < kDistanceSymbols; ++s) {
+        bits += std::uint64_t{distanceWeights[s]} * (c.distances.lengths[s] + kDistanceExtra[s]);
+    }
+    return bits;
+}
+
+// A code with the extra bits that follow it, as one Put.
+struct CodeBits {
+    std::uint32_t bits;
+    int count;
+};
+
+CodeBits DistanceBits(const Code& distances, std::size_t distance) {
+    const int i = DistanceIndex(distance);
+    const int length = distances.lengths[i];
+    return {distances.codes[i] | static_cast<std::uint32_t>(distance - kDistanceBase[i]) << length,
+            length + kDistanceExtra[i]};
+}
+
+// Blocks of tokens covering bytes[begin, end), each written with dynamic
+// codes or stored, whichever takes fewer bits.
 class BlockWriter {
 public:
-    BlockWriter(BitWriter& bits, std::string_view bytes) : bits_(bits), bytes_(bytes) {}
+    BlockWriter(BitWriter& bits, std::string_view bytes, std::size_t rowBytes)
+        : bits_(bits), bytes_(bytes), rowBytes_(rowBytes) {}
 
     void Write(const BlockTokens& block, std::size_t begin, std::size_t end, bool last) {
-        const std::vector<Token>& tokens = block.Tokens();
-        const std::vector<std::uint32_t>& literalWeights = block.LiteralWeights();
-        const std::vector<std::uint32_t>& distanceWeights = block.DistanceWeights();
-        const std::uint64_t extraBits = block.ExtraBits();
-        const Code literals = MakeCode(literalWeights, kMaxCodeBits);
-        const Code distances = MakeCode(distanceWeights, kMaxCodeBits);
-
-        int literalCount = kLiteralSymbols;
-        while (literals.lengths[literalCount - 1] == 0) --literalCount;
-        int distanceCount = kDistanceSymbols;
-        while (distances.lengths[distanceCount - 1] == 0) --distanceCount;
-        std::vector<std::uint8_t> allLengths(literals.lengths.begin(), literals.lengths.begin() + literalCount);
-        allLengths.insert(allLengths.end(), distances.lengths.begin(), distances.lengths.begin() + distanceCount);
-        const std::vector<LengthToken> lengthTokens = RunLengths(allLengths);
-        std::vector<std::uint32_t> lengthWeights(kCodeLengthSymbols, 0);
-        for (const LengthToken& t : lengthTokens) ++lengthWeights[t.symbol];
-        const Code lengthCode = MakeCode(lengthWeights, kMaxCodeLengthBits);
-        int orderCount = kCodeLengthSymbols;
-        while (orderCount > 4 && lengthCode.lengths[kCodeLengthOrder[orderCount - 1]] == 0) --orderCount;
-
-        std::uint64_t codedBits = 3 + 5 + 5 + 4 + 3 * orderCount + extraBits;
-        for (const LengthToken& t : lengthTokens) codedBits += lengthCode.lengths[t.symbol] + RepeatExtraBits(t.symbol);
-        for (int s = 0; s < kLiteralSymbols; ++s) codedBits += std::uint64_t{literalWeights[s]} * literals.lengths[s];
-        for (int s = 0; s < kDistanceSymbols; ++s) codedBits += std::uint64_t{distanceWeights[s]} * distances.lengths[s];
+        const std::vector<std::uint32_t> distanceWeights = block.DistanceWeights(rowBytes_);
+        const BlockCodes codes = MakeBlockCodes(block.LiteralWeights(), distanceWeights);
+        const std::uint64_t codedBits = CodedBits(codes, block.LiteralWeights(), distanceWeights);
         const std::size_t size = end - begin;
         const std::uint64_t storedBits = 8 * (size + 5 * ((size + kMaxStored - 1) / kMaxStored + (size == 0)));
         if (storedBits < codedBits) {
             WriteStored(begin, end, last);
             return;
         }
-
         bits_.Reserve(codedBits / 8 + 16);  // the block's size is known to the bit
         bits_.Put(last ? 1 : 0, 1);
         bits_.Put(2, 2);  // dynamic Huffman codes
-        bits_.Put(static_cast<std::uint32_t>(literalCount - 257), 5);
-        bits_.Put(static_cast<std::uint32_t>(distanceCount - 1), 5);
-        bits_.Put(static_cast<std::uint32_t>(orderCount - 4), 4);
-        for (int i = 0; i < orderCount; ++i) bits_.Put(lengthCode.lengths[kCodeLengthOrder[i]], 3);
-        for (const LengthToken& t : lengthTokens) {
-            bits_.Put(lengthCode.codes[t.symbol], lengthCode.lengths[t.symbol]);
-            bits_.Put(t.extra, RepeatExtraBits(t.symbol));
-        }
-        for (Token token : tokens) {
-            if (token < 256) {
-                bits_.Put(literals.codes[token], literals.lengths[token]);
-                continue;
-            }
-            const int lengthIndex = static_cast<int>(token & 31);
-            const int distanceIndex = static_cast<int>((token >> 10) & 31);
-            // Each code with its extra bits after it, in one Put.
-            const int lengthBits = literals.lengths[257 + lengthIndex];
-            bits_.Put(literals.codes[257 + lengthIndex] | ((token >> 5) & 31) << lengthBits,
-                      lengthBits + kLengthExtra[lengthIndex]);
-            const int distanceBits = distances.lengths[distanceIndex];
-            bits_.Put(distances.codes[distanceIndex] | ((token >> 15) & 0x1FFF) << distanceBits,
-                      distanceBits + kDistanceExtra[distanceIndex]);
-        }
-        bits_.Put(literals.codes[kEndOfBlock], literals.lengths[kEndOfBlock]);
+        WriteHeader(codes);
+        WriteTokens(codes, block.Tokens());
     }
 
 private:
+    void WriteHeader(const BlockCodes& c) {
+        bits_.Put(static_cast<std::uint32_t>(c.literalCount - 257), 5);
+        bits_.Put(static_cast<std::uint32_t>(c.distanceCount - 1), 5);
+        bits_.Put(static_cast<std::uint32_t>(c.orderCount - 4), 4);
+        for (int i = 0; i < c.orderCount; ++i) bits_.Put(c.lengthCode.lengths[kCodeLengthOrder[i]], 3);
+        for (const LengthToken& t : c.lengthTokens) {
+            bits_.Put(c.lengthCode.codes[t.symbol], c.lengthCode.lengths[t.symbol]);
+            bits_.Put(t.extra, RepeatExtraBits(t.symbol));
+        }
+    }
+
+    // The tokens and the end of the block, each symbol looked up once with
+    // its extra bits.
+    void WriteTokens(const BlockCodes& c, std::span<const Token> tokens) {
+        std::array<CodeBits, 256> literal;
+        for (int s = 0; s < 256; ++s) literal[s] = {c.literals.codes[s], c.literals.lengths[s]};
+        std::array<CodeBits, kMaxMatch + 1> length{};
+        for (std::size_t n = kMinMatch; n <= kMaxMatch; ++n) {
+            const int i = kLengthIndex[n];
+            const int bits = c.literals.lengths[257 + i];
+            length[n] = {c.literals.codes[257 + i] | static_cast<std::uint32_t>(n - kLengthBase[i]) << bits,
+                         bits + kLengthExtra[i]};
+        }
+        const CodeBits run = DistanceBits(c.distances, 1);
+        const CodeBits row = DistanceBits(c.distances, rowBytes_);
+        // A local copy of the writer: the compiler keeps its state in
+        // registers, which the stores into the output cannot alias.
+        BitWriter bits = bits_;
+        for (Token token : tokens) {
+            if (token < 256) {
+                bits.Put(literal[token].bits, literal[token].count);
+                continue;
+            }
+            const CodeBits& l = length[token & kLengthMask];
+            const CodeBits& d = (token & kRow) != 0 ? row : run;
+            bits.Put(l.bits, l.count);
+            bits.Put(d.bits, d.count);
+        }
+        bits.Put(c.literals.codes[kEndOfBlock], c.literals.lengths[kEndOfBlock]);
+        bits_ = bits;
+    }
+
     // The bytes as stored blocks of at most 65535 bytes each.
     void WriteStored(std::size_t begin, std::size_t end, bool last) {
         do {
@@ -410,99 +505,274 @@ private:
 
     BitWriter& bits_;
     std::string_view bytes_;
+    std::size_t rowBytes_;
+};
+
+// The changes of the bytes here[0, length) from those above them (from zero
+// where above is null).
+Changes SpanChanges(const unsigned char* here, const unsigned char* above, std::size_t length) {
+    // Eight bytes at a time in 16-bit lanes, even and odd bytes apart: each
+    // lane holds a byte's change plus 256 (1..511). Multiplying by lane
+    // weights gathers the weighted sum of the lanes in the top lane.
+    constexpr std::uint64_t kEvenBytes = 0x00FF00FF00FF00FFull;
+    constexpr std::uint64_t kLaneBias = 0x0100010001000100ull;
+    constexpr std::uint64_t kOnes = 0x0001000100010001ull;
+    constexpr std::uint64_t kEvenWeights = 0x0000000200040006ull;  // bytes 0, 2, 4, 6
+    constexpr std::uint64_t kOddWeights = 0x0001000300050007ull;   // bytes 1, 3, 5, 7
+    Changes changes;
+    std::size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        std::uint64_t d, u = 0;
+        std::memcpy(&d, here + i, 8);
+        if (above != nullptr) std::memcpy(&u, above + i, 8);
+        const std::uint64_t even = (d & kEvenBytes) + kLaneBias - (u & kEvenBytes);
+        const std::uint64_t odd = ((d >> 8) & kEvenBytes) + kLaneBias - ((u >> 8) & kEvenBytes);
+        const auto sum = static_cast<std::int64_t>(((even + odd) * kOnes) >> 48) - 8 * 256;
+        const auto weighted =
+            static_cast<std::int64_t>(((even * kEvenWeights) >> 48) + ((odd * kOddWeights) >> 48)) - 28 * 256;
+        changes.sum += sum;
+        changes.weighted += static_cast<std::int64_t>(i) * sum + weighted;
+    }
+    for (; i < length; ++i) {
+        const std::int64_t change = std::int64_t{here[i]} - (above != nullptr ? above[i] : 0);
+        changes.sum += change;
+        changes.weighted += static_cast<std::int64_t>(i) * change;
+    }
+    return changes;
+}
+
+// The Adler-32 of bytes laid out in rows, told only of the bytes that may
+// differ from the row above: every other byte is taken to equal the one
+// above it, so each row starts from the sums of the row above (zeros above
+// the first row). A is 1 + sum(d[k]) and B is n + sum((n - k) d[k]), so only
+// sum(d[k]) and sum(k d[k]) are needed: per row, its sum and its sum weighted
+// by column, folded into the totals modulo 65521 as the row ends.
+class RowChecksum {
+public:
+    RowChecksum(const unsigned char* data, std::size_t size, std::size_t rowBytes)
+        : data_(data), size_(size), rowBytes_(rowBytes), fullEnd_(size / rowBytes * rowBytes) {}
+
+    // Bytes [begin, end) may differ from those above them. Bytes are told
+    // of in order, each once.
+    void Fresh(std::size_t begin, std::size_t end) {
+        end = std::min(end, fullEnd_);
+        while (begin < end) {
+            ToRowOf(begin);
+            const std::size_t rowEnd = std::min(end, rowStart_ + rowBytes_);
+            const unsigned char* above = rowStart_ > 0 ? data_ + begin - rowBytes_ : nullptr;
+            Add(begin, SpanChanges(data_ + begin, above, rowEnd - begin));
+            begin = rowEnd;
+        }
+    }
+
+    // The changes of bytes from `begin` on, all in begin's row, are known.
+    void Changed(std::size_t begin, const Changes& changes) {
+        if (begin >= fullEnd_) return;
+        ToRowOf(begin);
+        Add(begin, changes);
+    }
+
+    std::uint32_t Finish() {
+        while (rowStart_ < fullEnd_) NextRow();
+        if (rowStart_ < size_) {
+            // A short last row, summed from its own bytes.
+            row_ = {};
+            Add(rowStart_, SpanChanges(data_ + rowStart_, nullptr, size_ - rowStart_));
+            Fold();
+        }
+        const std::uint64_t n = size_ % kAdlerModulus;
+        const std::uint64_t total = total_ % kAdlerModulus;
+        const auto a = static_cast<std::uint32_t>((1 + total) % kAdlerModulus);
+        const auto b = static_cast<std::uint32_t>(
+            (n + n * total + kAdlerModulus - weightedTotal_ % kAdlerModulus) % kAdlerModulus);
+        return b << 16 | a;
+    }
+
+private:
+    void Add(std::size_t begin, const Changes& changes) { AddAt(row_, begin - rowStart_, changes); }
+
+    void ToRowOf(std::size_t at) {
+        while (at >= rowStart_ + rowBytes_) NextRow();
+    }
+
+    // Folds the row into the totals; its sums are where the next row's
+    // start.
+    void NextRow() {
+        Fold();
+        rowStart_ += rowBytes_;
+        rowStartModulo_ += rowBytes_;  // rowBytes is below the modulus
+        if (rowStartModulo_ >= kAdlerModulus) rowStartModulo_ -= kAdlerModulus;
+    }
+
+    // The totals stay below 2^63: the plain one is exact, the weighted one
+    // is reduced once it passes 2^62 (a row adds less than 2^56 to it).
+    void Fold() {
+        total_ += static_cast<std::uint64_t>(row_.sum);
+        weightedTotal_ += rowStartModulo_ * static_cast<std::uint64_t>(row_.sum) + static_cast<std::uint64_t>(row_.weighted);
+        if (weightedTotal_ >= std::uint64_t{1} << 62) weightedTotal_ %= kAdlerModulus;
+    }
+
+    const unsigned char* data_;
+    std::size_t size_, rowBytes_;
+    std::size_t fullEnd_;  // the end of the last whole row
+    std::size_t rowStart_ = 0;
+    std::uint64_t rowStartModulo_ = 0;
+    Changes row_;  // the current row's sums, exact
+    std::uint64_t total_ = 0, weightedTotal_ = 0;
+};
+
+// Greedy LZ77 over the bytes at the run and row distances: at each byte the
+// longer of the two matches (the row's on a tie), else a literal. Full
+// blocks go to the writer; the checksum is told of every byte no row match
+// covers. Whole rows below the first go through Row, which finds literals by
+// word comparisons and sums the row's changes as it goes; the first row and
+// a short last row take the plain way.
+class Compressor {
+public:
+    Compressor(std::string_view bytes, std::size_t rowBytes, BitWriter& bits)
+        : data_(reinterpret_cast<const unsigned char*>(bytes.data())),
+          n_(bytes.size()),
+          rowBytes_(rowBytes),
+          blocks_(bits, bytes, rowBytes),
+          checksum_(data_, n_, rowBytes) {}
+
+    // Writes every block; returns the checksum.
+    std::uint32_t Run() {
+        while (at_ < n_) {
+            const std::size_t rowStart = at_ / rowBytes_ * rowBytes_;
+            if (rowStart == 0 || n_ - rowStart < rowBytes_) {
+                Plain(std::min(rowStart + rowBytes_, n_));
+            } else {
+                Row(rowStart);
+            }
+        }
+        blocks_.Write(tokens_, blockBegin_, n_, true);
+        return checksum_.Finish();
+    }
+
+private:
+    struct Choice {
+        std::size_t length;  // below kMinMatch where no match starts
+        Token distance;
+    };
+
+    Choice LongerMatch() const {
+        const std::size_t above = at_ >= rowBytes_ ? MatchLength(data_, at_, rowBytes_, n_ - at_) : 0;
+        const std::size_t run =
+            above < kMaxMatch && at_ >= 1 ? MatchLength(data_, at_, 1, std::min(kMaxMatch, n_ - at_)) : 0;
+        return run > above ? Choice{run, kRun} : Choice{above, kRow};
+    }
+
+    // The tokens from `at` to `end` or just past it.
+    void Plain(std::size_t end) {
+        while (at_ < end) {
+            const Choice match = LongerMatch();
+            if (match.length < kMinMatch) {
+                checksum_.Fresh(at_, at_ + 1);
+                Literal();
+            } else if (match.distance == kRun) {
+                checksum_.Fresh(at_, at_ + match.length);
+                Match(match.length, kRun);
+            } else {
+                RowMatches(match.length);
+            }
+        }
+    }
+
+    // The tokens from `at` in the whole row from rowStart (not the first)
+    // to its end or past it; the row's changes go to the checksum at once.
+    void Row(std::size_t rowStart) {
+        const std::size_t rowEnd = rowStart + rowBytes_;
+        Changes changes;  // weighted by column
+        std::size_t runEnd = 0;
+        while (at_ < rowEnd) {
+            if (n_ - at_ >= 4) {
+                const std::size_t end = std::min({rowEnd, n_ - 3, at_ + tokens_.Room()});
+                const LiteralStretch stretch = Literals(data_, at_, end, rowBytes_);
+                if (stretch.count > 0) {
+                    AddAt(changes, at_ - rowStart, stretch.changes);
+                    tokens_.Literals(data_ + at_, stretch.count);
+                    at_ += stretch.count;
+                    AfterToken();
+                    continue;
+                }
+            }
+            const Choice match = LongerMatch();
+            if (match.length < kMinMatch) {
+                AddAt(changes, at_ - rowStart, {std::int64_t{data_[at_]} - data_[at_ - rowBytes_], 0});
+                Literal();
+            } else if (match.distance == kRun) {
+                const std::size_t inRow = std::min(match.length, rowEnd - at_);
+                AddAt(changes, at_ - rowStart, SpanChanges(data_ + at_, data_ + at_ - rowBytes_, inRow));
+                runEnd = at_ + match.length;
+                Match(match.length, kRun);
+            } else {
+                RowMatches(match.length);
+            }
+        }
+        checksum_.Changed(rowStart, changes);
+        if (runEnd > rowEnd) checksum_.Fresh(rowEnd, runEnd);  // a run on into the rows below
+    }
+
+    void Literal() {
+        tokens_.Literal(data_[at_]);
+        ++at_;
+        AfterToken();
+    }
+
+    // `length` bytes equal to those a row before, in matches of at most
+    // kMaxMatch that leave no piece shorter than kMinMatch.
+    void RowMatches(std::size_t length) {
+        while (length > 0) {
+            const std::size_t piece = length <= kMaxMatch ? length : std::min(kMaxMatch, length - kMinMatch);
+            Match(piece, kRow);
+            length -= piece;
+        }
+    }
+
+    void Match(std::size_t length, Token distance) {
+        tokens_.Match(length, distance);
+        at_ += length;
+        AfterToken();
+    }
+
+    // A full block is written, unless it ends the bytes (Run writes the last).
+    void AfterToken() {
+        if (!tokens_.Full() || at_ == n_) return;
+        blocks_.Write(tokens_, blockBegin_, at_, false);
+        tokens_.Clear();
+        blockBegin_ = at_;
+    }
+
+    const unsigned char* data_;
+    std::size_t n_, rowBytes_;
+    BlockTokens tokens_;
+    BlockWriter blocks_;
+    RowChecksum checksum_;
+    std::size_t at_ = 0;
+    std::size_t blockBegin_ = 0;  // where the tokens held begin
 };
 
 }  // namespace
 
 std::uint32_t Adler32(std::string_view bytes) {
-    // Eight bytes d0..d7 at a time: a gains their sum, b gains 8a (a before
-    // them) and 8 d0 + 7 d1 + ... + 1 d7. The sums come from 16-bit lanes
-    // multiplied by lane weights, whose top lane collects the weighted sum.
-    constexpr std::uint64_t kEvenBytes = 0x00FF00FF00FF00FFull;
-    constexpr std::uint64_t kOnes = 0x0001000100010001ull;
-    constexpr std::uint64_t kEvenWeights = 0x0008000600040002ull;  // d0, d2, d4, d6: 8, 6, 4, 2
-    constexpr std::uint64_t kOddWeights = 0x0007000500030001ull;   // d1, d3, d5, d7: 7, 5, 3, 1
-    std::uint32_t a = 1, b = 0;
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        std::size_t block = std::min(left, kAdlerBlock);
-        left -= block;
-        for (; block >= 8; block -= 8, data += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, data, 8);
-            b += 8 * a;
-            if (word == 0) continue;
-            const std::uint64_t even = word & kEvenBytes;
-            const std::uint64_t odd = (word >> 8) & kEvenBytes;
-            a += static_cast<std::uint32_t>(((even + odd) * kOnes) >> 48);
-            b += static_cast<std::uint32_t>((even * kEvenWeights) >> 48) +
-                 static_cast<std::uint32_t>((odd * kOddWeights) >> 48);
-        }
-        for (; block > 0; --block, ++data) {
-            a += *data;
-            b += a;
-        }
-        a %= kAdlerModulus;
-        b %= kAdlerModulus;
-    }
-    return b << 16 | a;
+    RowChecksum checksum(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), kAdlerRow);
+    checksum.Fresh(0, bytes.size());
+    return checksum.Finish();
+}
+
+void AppendZlibStream(std::string& out, std::string_view bytes, std::size_t rowBytes) {
+    out += '\x78';  // deflate, 32 KB window
+    out += '\x01';  // no dictionary, fastest level; 0x7801 is a multiple of 31
+    BitWriter bits(out);
+    const std::uint32_t adler = Compressor(bytes, rowBytes, bits).Run();
+    bits.Finish();
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((adler >> shift) & 0xFF);
 }
 
 std::string ZlibCompress(std::string_view bytes, std::size_t rowBytes) {
     std::string out;
-    out += '\x78';  // deflate, 32 KB window
-    out += '\x01';  // no dictionary, fastest level; 0x7801 is a multiple of 31
-    BitWriter bits(out);
-    BlockWriter blocks(bits, bytes);
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t n = bytes.size();
-    BlockTokens tokens;
-    std::size_t blockBegin = 0;
-    std::size_t at = 0;
-    // After each token: a full block, or the last, is written; true at the
-    // end of the bytes.
-    const auto AfterToken = [&]() {
-        if (tokens.Tokens().size() < kBlockTokens && at < n) return false;
-        blocks.Write(tokens, blockBegin, at, at == n);
-        tokens.Clear();
-        blockBegin = at;
-        return at == n;
-    };
-    for (;;) {
-        // Most bytes that start no match differ from both bytes they could
-        // repeat: a literal, told at once.
-        if (at >= rowBytes && at < n && data[at] != data[at - 1] && data[at] != data[at - rowBytes]) {
-            tokens.Literal(data[at]);
-            ++at;
-            if (AfterToken()) break;
-            continue;
-        }
-        const std::size_t limit = std::min(kMaxMatch, n - at);
-        std::size_t length = 0, distance = 0;
-        if (at >= 1 && limit >= kMinMatch) {
-            length = MatchLength(data, at, 1, limit);
-            distance = 1;
-        }
-        if (rowBytes > 1 && at >= rowBytes && length < limit) {
-            const std::size_t above = MatchLength(data, at, rowBytes, limit);
-            if (above > length) {
-                length = above;
-                distance = rowBytes;
-            }
-        }
-        if (length >= kMinMatch) {
-            tokens.Match(length, distance);
-            at += length;
-        } else if (at < n) {
-            tokens.Literal(data[at]);
-            ++at;
-        }
-        if (AfterToken()) break;
-    }
-    bits.Finish();
-    const std::uint32_t adler = Adler32(bytes);
-    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((adler >> shift) & 0xFF);
+    AppendZlibStream(out, bytes, rowBytes);
     return out;
 }
 

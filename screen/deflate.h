@@ -14,6 +14,9 @@ namespace screen {
 // which form rows of rowBytes each (1 <= rowBytes <= 32768).
 std::string ZlibCompress(std::string_view bytes, std::size_t rowBytes);
 
+// The same stream, appended to out.
+void AppendZlibStream(std::string& out, std::string_view bytes, std::size_t rowBytes);
+
 // The Adler-32 checksum of the bytes, as the zlib stream ends with it.
 std::uint32_t Adler32(std::string_view bytes);
 
