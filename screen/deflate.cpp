@@ -651,27 +651,32 @@ public:
     }
 
 private:
+    // The match to take at `at`: the run where it is at least as long as a
+    // row match shorter than kMaxMatch (its code needs no extra bits), else
+    // the whole row match.
     struct Choice {
         std::size_t length;  // below kMinMatch where no match starts
         Token distance;
+        std::size_t above;   // how many bytes from `at` equal those a row before
     };
 
-    Choice LongerMatch() const {
+    Choice ChooseMatch() const {
         const std::size_t above = at_ >= rowBytes_ ? MatchLength(data_, at_, rowBytes_, n_ - at_) : 0;
         const std::size_t run =
             above < kMaxMatch && at_ >= 1 ? MatchLength(data_, at_, 1, std::min(kMaxMatch, n_ - at_)) : 0;
-        return run > above ? Choice{run, kRun} : Choice{above, kRow};
+        return run >= kMinMatch && run >= above ? Choice{run, kRun, above} : Choice{above, kRow, above};
     }
 
     // The tokens from `at` to `end` or just past it.
     void Plain(std::size_t end) {
         while (at_ < end) {
-            const Choice match = LongerMatch();
+            const Choice match = ChooseMatch();
             if (match.length < kMinMatch) {
                 checksum_.Fresh(at_, at_ + 1);
                 Literal();
             } else if (match.distance == kRun) {
-                checksum_.Fresh(at_, at_ + match.length);
+                // The run's bytes past the row match may differ from those above.
+                checksum_.Fresh(at_ + match.above, at_ + match.length);
                 Match(match.length, kRun);
             } else {
                 RowMatches(match.length);
@@ -684,7 +689,7 @@ private:
     void Row(std::size_t rowStart) {
         const std::size_t rowEnd = rowStart + rowBytes_;
         Changes changes;  // weighted by column
-        std::size_t runEnd = 0;
+        std::size_t freshBegin = 0, freshEnd = 0;  // of a run's bytes that may differ from above
         while (at_ < rowEnd) {
             if (n_ - at_ >= 4) {
                 const std::size_t end = std::min({rowEnd, n_ - 3, at_ + tokens_.Room()});
@@ -697,21 +702,27 @@ private:
                     continue;
                 }
             }
-            const Choice match = LongerMatch();
+            const Choice match = ChooseMatch();
             if (match.length < kMinMatch) {
                 AddAt(changes, at_ - rowStart, {std::int64_t{data_[at_]} - data_[at_ - rowBytes_], 0});
                 Literal();
             } else if (match.distance == kRun) {
-                const std::size_t inRow = std::min(match.length, rowEnd - at_);
-                AddAt(changes, at_ - rowStart, SpanChanges(data_ + at_, data_ + at_ - rowBytes_, inRow));
-                runEnd = at_ + match.length;
+                // The run's bytes past the row match may differ from those above.
+                freshBegin = at_ + match.above;
+                freshEnd = at_ + match.length;
+                if (freshBegin < std::min(freshEnd, rowEnd)) {
+                    const std::size_t inRow = std::min(freshEnd, rowEnd) - freshBegin;
+                    AddAt(changes, freshBegin - rowStart,
+                          SpanChanges(data_ + freshBegin, data_ + freshBegin - rowBytes_, inRow));
+                    freshBegin = rowEnd;
+                }
                 Match(match.length, kRun);
             } else {
                 RowMatches(match.length);
             }
         }
         checksum_.Changed(rowStart, changes);
-        if (runEnd > rowEnd) checksum_.Fresh(rowEnd, runEnd);  // a run on into the rows below
+        if (freshEnd > rowEnd) checksum_.Fresh(freshBegin, freshEnd);  // a run on into the rows below
     }
 
     void Literal() {

@@ -1,11 +1,12 @@
 // The zlib stream writer against zlib itself: every stream inflates back to
 // its bytes and the Adler-32 matches zlib's, for runs, repeated rows, data
-// that does not pack, and the edges of the block and stored sizes.
+// that does not pack, and the edges of the block, match and stored sizes.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "deflate.h"
 
@@ -36,6 +37,22 @@ std::string RowsAlike() {
     return bytes;
 }
 
+std::string Repeated(const std::string& part, int times) {
+    std::string bytes;
+    for (int i = 0; i < times; ++i) bytes += part;
+    return bytes;
+}
+
+// A row of noise, then one that repeats its first `length` bytes and then
+// differs from it.
+std::string RowRepeatedFor(std::size_t length) {
+    const std::string row = Noise(321, 5);
+    std::string next = row.substr(0, length);
+    next += static_cast<char>(row[length] ^ 0x55);
+    next += Noise(321 - next.size(), 6);
+    return row + next;
+}
+
 std::vector<Input> Inputs() {
     return {
         {"empty", "", 321},
@@ -54,6 +71,21 @@ std::vector<Input> Inputs() {
         {"noise", Noise(200000, 1), 321},
         {"noise between runs", std::string(70000, '\0') + Noise(70000, 2) + std::string(70000, '\xFF'), 321},
         {"bytes of 0xFF past the checksum's block", std::string(6000, '\xFF'), 321},
+        {"rows equal to the row above", Repeated(Noise(321, 4), 30), 321},
+        // Row matches of 259 and 260 bytes: no piece may be left shorter
+        // than three.
+        {"a row match one past the longest", RowRepeatedFor(259), 321},
+        {"a row match two past the longest", RowRepeatedFor(260), 321},
+        // Runs that start inside rows of noise and go on over several row
+        // ends.
+        {"runs crossing row ends", Noise(17, 7) + std::string(40, 'A') + Noise(30, 8) + std::string(45, 'B'), 7},
+        {"rows alike and a short last row", RowsAlike() + "xyz", 321},
+        {"rows of the widest window", [] {
+             std::string bytes = Repeated(Noise(32768, 9), 3);
+             bytes[40000] ^= 1;
+             bytes[70000] = bytes[69999];
+             return bytes;
+         }(), 32768},
     };
 }
 
@@ -81,6 +113,7 @@ TEST(Deflate, EveryStreamInflatesToItsBytes) {
 TEST(Deflate, RunsAndRowsPackSmallAndNoiseBarelyGrows) {
     EXPECT_LT(screen::ZlibCompress(std::string(154080, '\0'), 321).size(), 1000u);
     EXPECT_LT(screen::ZlibCompress(RowsAlike(), 321).size(), 6000u);
+    EXPECT_LT(screen::ZlibCompress(Repeated(Noise(321, 4), 480), 321).size(), 1200u);
     const std::string noise = Noise(154080, 3);
     EXPECT_LT(screen::ZlibCompress(noise, 321).size(), noise.size() + noise.size() / 100);
 }
