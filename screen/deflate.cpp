@@ -110,10 +110,13 @@ void AddAt(Changes& total, std::size_t offset, const Changes& span) {
 // The bytes from `at` on, before `end`, that start no match, and their
 // changes from the bytes a row before: each one's three bytes differ both
 // from the three before them and from the three a row before, told from two
-// word comparisons. Needs at >= rowBytes and end + 3 within the bytes.
+// word comparisons. Where a match stops the stretch, which kinds may start
+// there. Needs at >= rowBytes and end + 3 within the bytes.
 struct LiteralStretch {
     std::size_t count = 0;
     Changes changes;
+    bool stoppedByMatch = false;
+    bool run = false, row = false;  // three bytes repeat those before, or a row before
 };
 
 LiteralStretch Literals(const unsigned char* data, std::size_t at, std::size_t end, std::size_t rowBytes) {
@@ -123,7 +126,12 @@ LiteralStretch Literals(const unsigned char* data, std::size_t at, std::size_t e
         std::memcpy(&here, data + k, 4);
         std::memcpy(&before, data + k - 1, 4);
         std::memcpy(&above, data + k - rowBytes, 4);
-        if (((here ^ before) & 0xFFFFFFu) == 0 || ((here ^ above) & 0xFFFFFFu) == 0) break;
+        stretch.run = ((here ^ before) & 0xFFFFFFu) == 0;
+        stretch.row = ((here ^ above) & 0xFFFFFFu) == 0;
+        if (stretch.run || stretch.row) {
+            stretch.stoppedByMatch = true;
+            break;
+        }
         const std::int64_t change = std::int64_t{here & 0xFF} - std::int64_t{above & 0xFF};
         stretch.changes.sum += change;
         stretch.changes.weighted += static_cast<std::int64_t>(k - at) * change;
@@ -660,11 +668,13 @@ private:
         std::size_t above;   // how many bytes from `at` equal those a row before
     };
 
-    Choice ChooseMatch() const {
-        const std::size_t above = at_ >= rowBytes_ ? MatchLength(data_, at_, rowBytes_, n_ - at_) : 0;
-        const std::size_t run =
-            above < kMaxMatch && at_ >= 1 ? MatchLength(data_, at_, 1, std::min(kMaxMatch, n_ - at_)) : 0;
-        return run >= kMinMatch && run >= above ? Choice{run, kRun, above} : Choice{above, kRow, above};
+    // Either kind of match is looked for unless known not to start; where
+    // no row match is looked for, `above` is taken as 0.
+    Choice ChooseMatch(bool run = true, bool row = true) const {
+        const std::size_t above = row && at_ >= rowBytes_ ? MatchLength(data_, at_, rowBytes_, n_ - at_) : 0;
+        run = run && above < kMaxMatch && at_ >= 1;
+        const std::size_t runLength = run ? MatchLength(data_, at_, 1, std::min(kMaxMatch, n_ - at_)) : 0;
+        return runLength >= kMinMatch && runLength >= above ? Choice{runLength, kRun, above} : Choice{above, kRow, above};
     }
 
     // The tokens from `at` to `end` or just past it.
@@ -690,19 +700,23 @@ private:
         const std::size_t rowEnd = rowStart + rowBytes_;
         Changes changes;  // weighted by column
         std::size_t freshBegin = 0, freshEnd = 0;  // of a run's bytes that may differ from above
+        // Literals are looked for where four bytes can be read.
+        const std::size_t scanEnd = n_ - rowStart >= 4 ? std::min(rowEnd, n_ - 3) : rowStart;
         while (at_ < rowEnd) {
-            if (n_ - at_ >= 4) {
-                const std::size_t end = std::min({rowEnd, n_ - 3, at_ + tokens_.Room()});
-                const LiteralStretch stretch = Literals(data_, at_, end, rowBytes_);
+            bool run = true, row = true;
+            if (at_ < scanEnd) {
+                const LiteralStretch stretch = Literals(data_, at_, std::min(scanEnd, at_ + tokens_.Room()), rowBytes_);
                 if (stretch.count > 0) {
                     AddAt(changes, at_ - rowStart, stretch.changes);
                     tokens_.Literals(data_ + at_, stretch.count);
                     at_ += stretch.count;
                     AfterToken();
-                    continue;
                 }
+                if (!stretch.stoppedByMatch) continue;
+                run = stretch.run;
+                row = stretch.row;
             }
-            const Choice match = ChooseMatch();
+            const Choice match = ChooseMatch(run, row);
             if (match.length < kMinMatch) {
                 AddAt(changes, at_ - rowStart, {std::int64_t{data_[at_]} - data_[at_ - rowBytes_], 0});
                 Literal();
