@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <type_traits>
 
 #include "elementary_constants.h"
 #include "elementary_tables.h"
@@ -26,6 +27,7 @@ namespace tables = elementary_tables;
 
 template <int N>
 struct Fixed {
+    static constexpr int kLimbs = N;
     static constexpr int kFractionBits = 64 * (N - 1);
     std::array<uint64_t, N> w{};  // least significant limb first
 };
@@ -213,10 +215,18 @@ constexpr long TopBit(const uint64_t* limbs, int count) {
 
 // X * 2^E truncated to F fraction bits; it must stay below 2^64.
 template <int N>
-Fixed<N> FromScaled(U128 X, int E) {
-    const uint64_t limbs[2] = {uint64_t(X), uint64_t(X >> 64)};
+constexpr Fixed<N> FromScaled(U128 X, int E) {
     Fixed<N> r;
-    for (int i = 0; i < N; ++i) r.w[i] = BitsAt(limbs, 2, 64L * i - (E + Fixed<N>::kFractionBits));
+    int pos = E + Fixed<N>::kFractionBits;  // of X's last bit
+    if (pos < 0) {
+        X = pos > -128 ? X >> -pos : 0;
+        pos = 0;
+    }
+    const int limb = pos / 64, offset = pos % 64;
+    const U128 low = X << offset;
+    if (limb < N) r.w[limb] = uint64_t(low);
+    if (limb + 1 < N) r.w[limb + 1] = uint64_t(low >> 64);
+    if (limb + 2 < N && offset != 0) r.w[limb + 2] = uint64_t(X >> (128 - offset));
     return r;
 }
 
@@ -229,14 +239,19 @@ constexpr Fixed<N> FromConstant(uint64_t integerPart, const uint64_t* fraction) 
     return r;
 }
 
-// k ln 2 for k < 2^15, within 1.01 ulp: ln 2 with a limb more, times k exact,
-// then truncated to N limbs.
+// k c for k < 2^15 and a constant c < 2 given as for FromConstant, within
+// 1.01 ulp: c with a limb more, times k exact, then truncated to N limbs.
 template <int N>
-Fixed<N> TimesLn2(uint64_t k) {
-    Fixed<N + 1> wide = MulSmall(FromConstant<N + 1>(0, constants::kLn2Fraction), k);
+Fixed<N> Multiple(uint64_t integerPart, const uint64_t* fraction, uint64_t k) {
+    Fixed<N + 1> wide = MulSmall(FromConstant<N + 1>(integerPart, fraction), k);
     Fixed<N> r;
     for (int i = 0; i < N; ++i) r.w[i] = wide.w[i + 1];
     return r;
+}
+
+template <int N>
+Fixed<N> TimesLn2(uint64_t k) {
+    return Multiple<N>(0, constants::kLn2Fraction, k);
 }
 
 // ----- series coefficients, made at compile time --------------------------
@@ -313,30 +328,58 @@ Fixed<N> Combine(const Fixed<N>& c, const Fixed<N>& t) {
     return S == Signs::plus ? Add(c, t) : Sub(c, t);
 }
 
-// sum c(n) u^n (plus) or sum c(n) (-u)^n (alternating), n < K, by Horner's
-// rule, for u < 2^-bits (bits >= 1 for plus) and coefficients falling with
-// c(n) <= 1/2 from n = 2 on, so that every partial sum from n = 2 on is a
-// fraction (alternating ones never go below 0). Each step adds at most 2 ulp
-// (a coefficient and a truncated product) to u times the error so far. The
-// partial sums from H on, H (F - 56) / bits rounded up, are taken in the top
-// fraction limb alone, each step adding at most 3 of its units 2^(F-64) ulp;
-// u^H shrinks that to below 0.012 ulp: within 2/(1 - u) + 0.012 ulp.
-template <int K, int bits, Signs S, int N, std::size_t M>
-Fixed<N> Horner(const std::array<Fixed<N>, M>& c, const Fixed<N>& u) {
-    static_assert(K <= int(M) && K >= 2 && (S == Signs::alternating || bits >= 1));
+// Where Horner's rule below moves the partial sums from n = H on into one
+// 64-bit word scaled by 2^(64+s): the first H >= 2 with s + bits H >= F - 52,
+// where c(H) < 2^-s (2^-s/2 for plus), or K for none.
+struct Tail {
+    int H;
+    int s;
+};
+
+template <int N, std::size_t M>
+constexpr Tail PlanTail(const std::array<Fixed<N>, M>& c, int K, int bits, bool plus) {
     constexpr int F = Fixed<N>::kFractionBits;
-    constexpr int H = bits == 0 ? K : (F - 56 + bits - 1) / bits < 2 ? 2 : (F - 56 + bits - 1) / bits;
-    Fixed<N> p = c[K - 1];
-    if constexpr (H < K - 1) {
-        uint64_t top = c[K - 1].w[N - 2];
-        for (int n = K - 1; n-- > H;) {
-            uint64_t t = uint64_t((U128(u.w[N - 2]) * top) >> 64);
-            top = S == Signs::plus ? c[n].w[N - 2] + t : c[n].w[N - 2] - t;
-        }
-        p = Fixed<N>{};
-        p.w[N - 2] = top;
+    for (int H = 2; H < K - 1; ++H) {
+        int s = F - 1 - int(TopBit(c[H].w.data(), N)) - (plus ? 1 : 0);
+        if (s + bits * H >= F - 52) return {H, s};
     }
-    for (int n = (H < K - 1 ? H : K - 1); n-- > 1;) p = Combine<S>(c[n], FractionProduct(u, p));
+    return {K, 0};
+}
+
+// The tail's coefficients c(n) 2^(64+s), truncated.
+template <int N, std::size_t M>
+constexpr std::array<uint64_t, M> TailWords(const std::array<Fixed<N>, M>& c, Tail tail) {
+    std::array<uint64_t, M> words{};
+    for (int n = tail.H; n < int(M); ++n) words[n] = BitsAt(c[n].w.data(), N, Fixed<N>::kFractionBits - 64 - tail.s);
+    return words;
+}
+
+// sum c(n) u^n (plus) or sum c(n) (-u)^n (alternating), n < K, by Horner's
+// rule, for u < 2^-bits (bits >= 1 for plus) and coefficients c(2) <= 1/2
+// falling at least by half, so every partial sum from n = 2 on is a fraction
+// below twice its first coefficient (alternating ones never go below 0).
+// Each step adds at most 2 ulp (a coefficient and a truncated product) to u
+// times the error so far. The partial sums from H on (PlanTail) are taken in
+// one word of units 2^(F-64-s) ulp, each step adding at most 3 units, and
+// taking the word back truncates by below 1 ulp; shrunk by u^H < 2^-bits H,
+// the word's error stays below 3K 2^-12 ulp. So the sum is within
+// 2/(1 - u) + 1 + 3K 2^-12 ulp.
+template <const auto& c, int K, int bits, Signs S>
+auto Horner(const std::remove_cvref_t<decltype(c[0])>& u) {
+    constexpr int N = std::remove_cvref_t<decltype(c[0])>::kLimbs;
+    static_assert(K <= int(c.size()) && K >= 2 && (S == Signs::alternating || bits >= 1));
+    constexpr Tail tail = PlanTail(c, K, bits, S == Signs::plus);
+    auto p = c[K - 1];
+    if constexpr (tail.H < K - 1) {
+        static constexpr auto kWords = TailWords(c, tail);
+        uint64_t word = kWords[K - 1];
+        for (int n = K - 1; n-- > tail.H;) {
+            uint64_t t = uint64_t((U128(u.w[N - 2]) * word) >> 64);
+            word = S == Signs::plus ? kWords[n] + t : kWords[n] - t;
+        }
+        p = FromScaled<N>(word, -64 - tail.s);
+    }
+    for (int n = tail.H < K - 1 ? tail.H : K - 1; n-- > 1;) p = Combine<S>(c[n], FractionProduct(u, p));
     return Combine<S>(c[0], MulByFraction(u, p));
 }
 
@@ -486,7 +529,7 @@ bool LnAttempt(ExtendedFields x, bool lastTry, ElementaryResult& out) {
     Fixed<N> y = FromScaled<N>(Q - (U128(1) << 91), -91);
     constexpr int K = kLogReciprocals<N>.size();
     Fixed<N> lnM = Add(Add(FromConstant<N>(0, tables::kLnFirst[j]), FromConstant<N>(0, tables::kLnSecond[i])),
-                       Mul(y, Horner<K, 11, Signs::alternating>(kLogReciprocals<N>, y)));
+                       Mul(y, Horner<kLogReciprocals<N>, K, 11, Signs::alternating>(y)));
     Fixed<N> v = lnM;
     if (e > 0) v = Add(TimesLn2<N>(uint64_t(e)), lnM);
     if (e < 0) v = Sub(TimesLn2<N>(uint64_t(-e)), lnM);  // ln m < ln 2
@@ -526,7 +569,7 @@ bool ExpAttempt(ExtendedFields x, bool lastTry, ElementaryResult& out) {
     }
     const uint64_t lead = r.w[N - 2];  // r < 1
     r.w[N - 2] = lead & ((uint64_t(1) << 52) - 1);
-    Fixed<N> p = Horner<TermsFor<N, Taylor::exp>(12), 12, Signs::plus>(kTaylor<N, Taylor::exp>, r);
+    Fixed<N> p = Horner<kTaylor<N, Taylor::exp>, TermsFor<N, Taylor::exp>(12), 12, Signs::plus>(r);
     Fixed<N> q = Mul(FromConstant<N>(1, tables::kExpSixtyFourths[lead >> 58]),
                      FromConstant<N>(1, tables::kExpFourThousandths[(lead >> 52) & 63]));
     return Settle(Mul(q, p), 32, k - F, false, lastTry, out);
@@ -541,8 +584,8 @@ constexpr long kTwoOverPiBitCount = 64L * sizeof(constants::kTwoOverPiBits) / 8;
 // Bits i .. i+63 of 2/pi (bit i weighs 2^-i; bits before the point are 0).
 uint64_t TwoOverPiBits(long i) {
     long index = i - 1;
-    long limb = index >= 0 ? index / 64 : -((-index + 63) / 64);
-    int offset = int(index - limb * 64);
+    long limb = index >> 6;  // rounded down
+    int offset = int(index & 63);
     auto at = [](long j) {
         return j >= 0 && j < long(sizeof(constants::kTwoOverPiBits) / 8) ? constants::kTwoOverPiBits[j]
                                                                          : uint64_t(0);
@@ -551,27 +594,28 @@ uint64_t TwoOverPiBits(long i) {
     return (at(limb) << offset) | (at(limb + 1) >> (64 - offset));
 }
 
-// x (2/pi) = q + t with q an integer (only q mod 4 is kept) and |t| <= 1/2;
-// |t| = m 2^-z with m in [1/2, 1) when the reduction has found its leading bit.
+// |x| = q pi/2 + r with q an integer (only q mod 4 is kept) and |r| <= pi/4
+// + 2^-15 given as |r| = rm 2^-z; or, from the quarter turns alone, x (2/pi)
+// = q + t with |t| <= 1/2 and |t| = rm 2^-z.
 template <int N>
-struct Reduced {
-    unsigned quadrant = 0;   // q mod 4
-    bool negative = false;   // t < 0
+struct Angle {
+    unsigned quadrant = 0;  // q mod 4
+    bool negative = false;  // r < 0
     long z = 0;
-    Fixed<N> m;
-    bool precise = true;     // m within 2 ulp
+    Fixed<N> rm;
+    bool precise = true;    // rm within its bound
 };
 
 // Payne-Hanek reduction of x = X 2^E: the bits of 2/pi of weight above 2^(1-E)
 // only add multiples of 4 to x (2/pi); the window of L limbs after them gives
 // x (2/pi) - (those) as P 2^(2-64L) with P = X * window, too small by less than
-// 2^(66-64L). So t is known within 2^(66-64L), and m = |t| 2^z within 1 ulp
-// plus its truncation once 64L >= F + z + 66; L grows until it is.
+// 2^(66-64L). So t is known within 2^(66-64L), and |t| 2^z in [1/2, 1)
+// within 1 ulp plus its truncation once 64L >= F + z + 66; L grows until it is.
 template <int N>
-Reduced<N> ReduceQuarterTurns(uint64_t X, long E) {
+Angle<N> ReduceQuarterTurns(uint64_t X, long E) {
     constexpr long F = Fixed<N>::kFractionBits;
     auto windowFor = [](long z) { return (F + z + 66 + 63) / 64; };
-    Reduced<N> out;
+    Angle<N> out;
     const long first = E - 1;
     long L = windowFor(0);
     for (;;) {
@@ -610,31 +654,62 @@ Reduced<N> ReduceQuarterTurns(uint64_t X, long E) {
         out.quadrant = q;
         out.negative = fold;
         out.z = z;
-        for (int i = 0; i < N - 1; ++i) out.m.w[i] = BitsAt(P.data(), int(L), B - z - F + 64L * i);
+        for (int i = 0; i < N - 1; ++i) out.rm.w[i] = BitsAt(P.data(), int(L), B - z - F + 64L * i);
         if (top < 0) out.precise = false;
         return out;
     }
 }
 
-// cos(q pi/2 + r) with r = t pi/2: +-cos r for even q, +-sin r for odd q;
-// cos r = 1 - u/2! + u^2/4! ..., sin r = r (1 - u/3! + ...), u = r^2.
-// Errors in ulps: m 2, r's significand m pi/2 6, u 12, the cosine series 23,
-// r times the sine series 27: bounded by 64 (sin r at the scale of r).
+// r = t pi/2 from the quarter turns of any x: its rm within 2 pi/2 + 1 + 1 ulp.
+template <int N>
+Angle<N> ReduceAnywhere(ExtendedFields x) {
+    Angle<N> angle = ReduceQuarterTurns<N>(x.significand, ScaleOf(x));
+    angle.rm = Mul(angle.rm, FromConstant<N>(1, constants::kHalfPiFraction));
+    return angle;
+}
+
+// r = |x| - q pi/2 directly for 2^-33 <= |x| < 2^14 (|x| exact in N limbs), q
+// the nearest integer to |x| 2/pi estimated from |x| in 14.16 fixed point
+// times 2/pi (0.64 fixed), so r is within 2^-15 of [-pi/4, pi/4]; rm = |r|
+// within 1.01 ulp (q pi/2), z = 0. Only its absolute error is bounded: near a
+// multiple of pi/2, Ziv's retries gain the precision.
+template <int N>
+Angle<N> ReduceNearZero(ExtendedFields x) {
+    Fixed<N> a = FromScaled<N>(x.significand, ScaleOf(x));
+    uint64_t a30 = (a.w[N - 1] << 16) | (a.w[N - 2] >> 48);
+    uint64_t q = uint64_t((U128(a30) * constants::kTwoOverPiBits[0] + (U128(1) << 79)) >> 80);
+    Fixed<N> turns = Multiple<N>(1, constants::kHalfPiFraction, q);
+    Angle<N> angle;
+    angle.quadrant = unsigned(q & 3);
+    angle.negative = Less(a, turns);
+    angle.rm = angle.negative ? Sub(turns, a) : Sub(a, turns);
+    return angle;
+}
+
+// cos(q pi/2 + r): +-cos r for even q, +-sin r for odd q; cos r = 1 - u/2!
+// + u^2/4! ..., sin r = r (1 - u/3! + ...), u = r^2. Errors in ulps: rm 5.2,
+// u = r^2 (2 rm 5.2 2^-2z + 1 with |r| = rm 2^-z <= 0.79) 10.5; the cosine
+// series 6.3 (u <= 0.62), 2 left out and half of u's: 13.6; the sine series
+// 6.3, 2 and a sixth of u's: 10.1, times rm 1.58 * 10.1 + 5.2 + 1: 22.2;
+// bounded by 64 (sin r at the scale of r). Before the last try, |x| < 2^14 is
+// reduced near zero.
 template <int N>
 bool CosAttempt(ExtendedFields x, bool lastTry, ElementaryResult& out) {
     constexpr long F = Fixed<N>::kFractionBits;
-    Reduced<N> t = ReduceQuarterTurns<N>(x.significand, ScaleOf(x));
-    if (!t.precise && !lastTry) return false;
-    Fixed<N> rm = Mul(t.m, FromConstant<N>(1, constants::kHalfPiFraction));  // r = rm 2^-z
-    Fixed<N> u = Mul(rm, rm);
-    Fixed<N> uShifted;
-    for (int i = 0; i < N; ++i) uShifted.w[i] = BitsAt(u.w.data(), N, 64L * i + 2 * t.z);
-    if (t.quadrant % 2 == 0) {
-        Fixed<N> c = Horner<kTaylor<N, Taylor::cos>.size(), 0, Signs::alternating>(kTaylor<N, Taylor::cos>, uShifted);
-        return Settle(c, 64, -F, t.quadrant == 2, lastTry, out);
+    Angle<N> r = !lastTry && x.exponent < kExtendedBias + 14 ? ReduceNearZero<N>(x) : ReduceAnywhere<N>(x);
+    if (!r.precise && !lastTry) return false;
+    Fixed<N> u = Mul(r.rm, r.rm);
+    if (r.z != 0) {
+        Fixed<N> shifted;
+        for (int i = 0; i < N; ++i) shifted.w[i] = BitsAt(u.w.data(), N, 64L * i + 2 * r.z);
+        u = shifted;
     }
-    Fixed<N> s = Mul(rm, Horner<kTaylor<N, Taylor::sin>.size(), 0, Signs::alternating>(kTaylor<N, Taylor::sin>, uShifted));
-    return Settle(s, 64, -F - t.z, (t.quadrant == 1) != t.negative, lastTry, out);
+    if (r.quadrant % 2 == 0) {
+        Fixed<N> c = Horner<kTaylor<N, Taylor::cos>, kTaylor<N, Taylor::cos>.size(), 0, Signs::alternating>(u);
+        return Settle(c, 64, -F, r.quadrant == 2, lastTry, out);
+    }
+    Fixed<N> s = Mul(r.rm, Horner<kTaylor<N, Taylor::sin>, kTaylor<N, Taylor::sin>.size(), 0, Signs::alternating>(u));
+    return Settle(s, 64, -F - r.z, (r.quadrant == 1) != r.negative, lastTry, out);
 }
 
 // ----- Ziv's loop ---------------------------------------------------------
