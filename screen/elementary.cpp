@@ -5,7 +5,9 @@
 // evaluation carries a proven bound on its error in ulps. The result is
 // rounded from both ends of that error interval: when the two agree the
 // rounding is the correct one; when not, the function is evaluated again with
-// twice as many limbs (Ziv's strategy): 3, 6, then 12 limbs.
+// twice as many limbs (Ziv's strategy): 3, 6, then 12 limbs. Tables of
+// elementary_tables.h shrink the arguments so that the series are short; the
+// 3-limb first attempt has its own straight-line arithmetic.
 #include "elementary.h"
 
 #include <array>
@@ -355,9 +357,10 @@ constexpr std::array<uint64_t, M> TailWords(const std::array<Fixed<N>, M>& c, Ta
 }
 
 // sum c(n) u^n (plus) or sum c(n) (-u)^n (alternating), n < K, by Horner's
-// rule, for u < 2^-bits (bits >= 1 for plus) and coefficients c(2) <= 1/2
-// falling at least by half, so every partial sum from n = 2 on is a fraction
-// below twice its first coefficient (alternating ones never go below 0).
+// rule, for u < 2^-bits and falling coefficients with c(2) <= 1/2, so every
+// partial sum from n = 2 on is a fraction: alternating ones lie between 0 and
+// their first coefficient; for plus, with bits >= 1 and each coefficient at
+// most half the one before, they stay below twice their first coefficient.
 // Each step adds at most 2 ulp (a coefficient and a truncated product) to u
 // times the error so far. The partial sums from H on (PlanTail) are taken in
 // one word of units 2^(F-64-s) ulp, each step adding at most 3 units, and
@@ -513,9 +516,8 @@ inline constexpr auto kLogReciprocals = LogReciprocals<N>();
 
 // ln x = e ln 2 + ln m, m = x / 2^e in [1, 2), and ln m = -ln c_j - ln d_i
 // + ln(1 + y) with y = m c_j d_i - 1 exact (64 + 11 + 19 bits). Errors in
-// ulps: the series 2.01 (a coefficient and a truncation a step, the error so
-// far shrunk by y) and 0.5 left out, y times it 1.01, each table entry 1,
-// e ln 2 1.01: within 4.1, bounded by 8.
+// ulps: the series 3.01 and 0.5 left out, y times it and a truncation 1.01,
+// each table entry 1, e ln 2 1.01: within 4.1, bounded by 8.
 template <int N>
 bool LnAttempt(ExtendedFields x, bool lastTry, ElementaryResult& out) {
     uint64_t M = x.significand;
@@ -542,9 +544,9 @@ bool LnAttempt(ExtendedFields x, bool lastTry, ElementaryResult& out) {
 // e^r = e^(j/64) e^(i/4096) e^r'' with j and i the leading 12 bits of r, so
 // r'' < 2^-12, and e^r'' by its Taylor series. Errors in ulps: x 1
 // (truncated), k ln 2 1.01, ln 2 taken off at most twice 2, so r 4.01 and
-// e^r'' 4.02 from it; the series 2.02 and 1.01 left out, so e^r'' within
-// 7.05; the product of the two table entries (each within 1, below 2) 4.02;
-// the whole product 2 * 7.05 + 4.03 + 1: within 19.2, bounded by 32.
+// e^r'' 4.02 from it; the series 3.01 and 1.01 left out, so e^r'' within
+// 8.04; the product of the two table entries (each within 1, below 2) 4.02;
+// the whole product 2 * 8.04 + 4.03 + 1: within 21.2, bounded by 32.
 template <int N>
 bool ExpAttempt(ExtendedFields x, bool lastTry, ElementaryResult& out) {
     constexpr int F = Fixed<N>::kFractionBits;
@@ -594,9 +596,9 @@ uint64_t TwoOverPiBits(long i) {
     return (at(limb) << offset) | (at(limb + 1) >> (64 - offset));
 }
 
-// |x| = q pi/2 + r with q an integer (only q mod 4 is kept) and |r| <= pi/4
-// + 2^-15 given as |r| = rm 2^-z; or, from the quarter turns alone, x (2/pi)
-// = q + t with |t| <= 1/2 and |t| = rm 2^-z.
+// |x| = q pi/2 + r with q an integer (only q mod 4 is kept), |r| <= pi/4
+// + 2^-15 and |r| = rm 2^-z. ReduceQuarterTurns leaves rm = |t| 2^z, in
+// quarter turns, for |x| (2/pi) = q + t instead.
 template <int N>
 struct Angle {
     unsigned quadrant = 0;  // q mod 4
