@@ -1,9 +1,10 @@
 // Times whole runs of the five programs as a user's script meets them: fork
-// and exec with an input file on stdin and the chart saved with --save. Every
-// run of a program is paired with a run of the floor program just before it,
-// so the machine's drift falls on both alike; the rounds rotate the order of
-// the cases. Prints per case the median wall time, the median of its paired
-// floor runs, their ratio and the peak resident memory, then how the cost
+// and exec with an input file on stdin and the chart saved with --save, once
+// to a new file and once replacing the file just saved. Every run of a
+// program is paired with a run of the floor program just before it, so the
+// machine's drift falls on both alike; the rounds rotate the order of the
+// cases. Prints per case the median wall times, the medians of their paired
+// floor runs, the ratios and the peak resident memory, then how the cost
 // grows with the work (funcplot 600 pixel columns against 50, tableplot 50
 // points against 2).
 //   whole_runs BIN_DIR EXAMPLES_DIR FLOOR [ROUNDS]   (51 rounds unless given; at least 31)
@@ -49,8 +50,12 @@ struct Case {
     std::vector<std::string> argv;  // argv[0] is the program's path
     std::string input;              // stdin
     std::string saveFile;           // empty for the floor
+    // Saving to a new file, and replacing the file saved before, each with
+    // the floor run paired with each run.
     std::vector<double> milliseconds;
-    std::vector<double> floorMilliseconds;  // the floor run paired with each run
+    std::vector<double> floorMilliseconds;
+    std::vector<double> replacingMilliseconds;
+    std::vector<double> replacingFloorMilliseconds;
     long peakKib = 0;
 };
 
@@ -98,7 +103,7 @@ RunResult RunOnce(const Case& c) {
 
 Case SavingCase(const std::string& name, const fs::path& program, const fs::path& input,
                 const fs::path& save) {
-    return {name, {program.string(), "--save", save.string()}, input.string(), save.string(), {}, {}, 0};
+    return {name, {program.string(), "--save", save.string()}, input.string(), save.string(), {}, {}, {}, {}, 0};
 }
 
 // The generated inputs of the growth pairs.
@@ -185,17 +190,25 @@ void PrintTable(const std::vector<Case>& cases, const std::vector<Growth>& growt
     std::printf("Whole runs: medians of %d runs, each paired with a run of the floor just before it\n"
                 "(floor: the C program int main(void) { return 0; }, dynamically linked)\n",
                 rounds);
-    std::printf("%-30s %8s %8s %8s %9s  %-5s %s\n", "run", "ms", "floor ms", "x floor", "peak MiB",
-                "<= 2x", "<= 4 MiB");
+    std::printf("%-30s %-26s %-26s\n", "", "to a new file", "replacing that file");
+    std::printf("%-30s %6s %8s %8s  %6s %8s %8s %9s  %-5s %s\n", "run", "ms", "floor ms", "x floor", "ms",
+                "floor ms", "x floor", "peak MiB", "<= 2x", "<= 4 MiB");
     for (const Case& c : cases) {
         const double ms = Median(c.milliseconds);
         const double floorMs = Median(c.floorMilliseconds);
+        const double replacingMs = Median(c.replacingMilliseconds);
+        const double replacingFloorMs = Median(c.replacingFloorMilliseconds);
         const double ratio = ms / floorMs;
-        std::printf("%-30s %8.2f %8.2f %8.2f %9.2f  %-5s %s\n", c.name.c_str(), ms, floorMs, ratio,
-                    c.peakKib / 1024.0, ratio <= kFloorRatioAim ? "yes" : "no",
+        const double replacingRatio = replacingMs / replacingFloorMs;
+        std::printf("%-30s %6.2f %8.2f %8.2f  %6.2f %8.2f %8.2f %9.2f  %-5s %s\n", c.name.c_str(), ms,
+                    floorMs, ratio, replacingMs, replacingFloorMs, replacingRatio, c.peakKib / 1024.0,
+                    ratio <= kFloorRatioAim && replacingRatio <= kFloorRatioAim ? "yes"
+                    : ratio <= kFloorRatioAim                                   ? "new"
+                                                                                : "no",
                     c.peakKib <= kPeakKibAim ? "yes" : "no");
     }
-    std::printf("%-30s %8s %8s %8s %9.2f\n", "floor", "", "", "", floorPeakKib / 1024.0);
+    std::printf("%-30s %6s %8s %8s  %6s %8s %8s %9.2f\n", "floor", "", "", "", "", "", "", floorPeakKib / 1024.0);
+    std::printf("(<= 2x: yes for both ways, new for a new file only)\n");
     std::printf("\nGrowth with the work (whole runs, and the cost above the floor):\n");
     for (const Growth& g : growth) {
         const Case& small = cases[g.small];
@@ -228,7 +241,7 @@ int main(int argc, char** argv) {
     const fs::path outDir = outTemplate;
     std::vector<Growth> growth;
     std::vector<Case> cases = MakeCases(argv[1], argv[2], outDir, growth);
-    const Case floor{"floor", {argv[3]}, "/dev/null", "", {}, {}, 0};
+    const Case floor{"floor", {argv[3]}, "/dev/null", "", {}, {}, {}, {}, 0};
 
     bool usable = CheckCase(floor);  // the checking runs also warm the caches
     for (const Case& c : cases) usable = CheckCase(c) && usable;
@@ -242,17 +255,20 @@ int main(int argc, char** argv) {
     for (int round = 0; round < rounds; ++round) {
         for (size_t k = 0; k < cases.size(); ++k) {
             Case& c = cases[(round + k) % cases.size()];
-            const RunResult before = RunOnce(floor);
-            const RunResult r = RunOnce(c);
-            if (r.exitCode != 0 || before.exitCode != 0) {
-                std::fprintf(stderr, "whole_runs: %s exited with %d\n", c.name.c_str(), r.exitCode);
-                fs::remove_all(outDir);
-                return 1;
+            fs::remove(c.saveFile);
+            for (const bool replacing : {false, true}) {
+                const RunResult before = RunOnce(floor);
+                const RunResult r = RunOnce(c);
+                if (r.exitCode != 0 || before.exitCode != 0) {
+                    std::fprintf(stderr, "whole_runs: %s exited with %d\n", c.name.c_str(), r.exitCode);
+                    fs::remove_all(outDir);
+                    return 1;
+                }
+                (replacing ? c.replacingFloorMilliseconds : c.floorMilliseconds).push_back(before.milliseconds);
+                (replacing ? c.replacingMilliseconds : c.milliseconds).push_back(r.milliseconds);
+                c.peakKib = std::max(c.peakKib, r.maxRssKib);
+                floorPeakKib = std::max(floorPeakKib, before.maxRssKib);
             }
-            c.floorMilliseconds.push_back(before.milliseconds);
-            c.milliseconds.push_back(r.milliseconds);
-            c.peakKib = std::max(c.peakKib, r.maxRssKib);
-            floorPeakKib = std::max(floorPeakKib, before.maxRssKib);
         }
     }
     fs::remove_all(outDir);

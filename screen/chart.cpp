@@ -1,5 +1,5 @@
-// The drawing operations of a chart, each made a drawing call and drawn
-// through Draw.
+// The drawing operations of a chart, each made a drawing call and recorded
+// through Draw, and the picture drawn from the calls.
 #include "chart.h"
 
 #include <string>
@@ -43,16 +43,21 @@ void Chart::PieSlice(std::int16_t x, std::int16_t y, std::int16_t, std::int16_t,
     Draw(std::move(call));
 }
 
-void Chart::Draw(DrawCall call) {
-    switch (call.kind) {
-        case DrawCall::Kind::line: picture_.DrawLine(call.x1, call.y1, call.x2, call.y2, call.colour); break;
-        case DrawCall::Kind::pixel: picture_.Plot(call.x1, call.y1, call.colour); break;
-        case DrawCall::Kind::disc:
-            picture_.DrawDisc(call.x1, call.y1, call.radius, call.colour, call.fillColour);
-            break;
-        case DrawCall::Kind::text: picture_.DrawText(call.x1, call.y1, call.text, call.colour); break;
+const Surface& Chart::Picture() const {
+    if (!picture_) picture_.emplace();
+    Surface& picture = *picture_;
+    for (; drawnCalls_ < calls_.size(); ++drawnCalls_) {
+        const DrawCall& call = calls_[drawnCalls_];
+        switch (call.kind) {
+            case DrawCall::Kind::line: picture.DrawLine(call.x1, call.y1, call.x2, call.y2, call.colour); break;
+            case DrawCall::Kind::pixel: picture.Plot(call.x1, call.y1, call.colour); break;
+            case DrawCall::Kind::disc:
+                picture.DrawDisc(call.x1, call.y1, call.radius, call.colour, call.fillColour);
+                break;
+            case DrawCall::Kind::text: picture.DrawText(call.x1, call.y1, call.text, call.colour); break;
+        }
     }
-    calls_.push_back(std::move(call));
+    return picture;
 }
 
 }  // namespace screen

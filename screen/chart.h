@@ -1,9 +1,14 @@
-// A chart as it is drawn: the picture and the drawing calls that made it, with
-// the colours in force; owned by whoever draws (graph keeps the program's).
-// Conventions: coordinates and palette colours as on the surface.
+// A chart as it is drawn: the drawing calls, with the colours in force, and
+// the picture they make; owned by whoever draws (graph keeps the program's).
+// The picture is drawn when first asked for, so a chart only saved as SVG
+// never draws one. Conventions: coordinates and palette colours as on the
+// surface.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -24,7 +29,8 @@ enum Colour : int {
 
 class Chart {
 public:
-    const Surface& Picture() const { return picture_; }
+    // The picture of every call so far: those not yet drawn are drawn now.
+    const Surface& Picture() const;
     // Every call in drawing order.
     const std::vector<DrawCall>& Calls() const { return calls_; }
 
@@ -45,13 +51,15 @@ public:
     void PieSlice(std::int16_t x, std::int16_t y, std::int16_t startAngle, std::int16_t endAngle,
                   std::int16_t radius);
 
-    // Draws a call with the colours it carries and records it: every
-    // drawing operation ends here, and a list of calls is replayed with it.
-    void Draw(DrawCall call);
+    // Records a call with the colours it carries: every drawing operation
+    // ends here, and a list of calls is replayed with it.
+    void Draw(DrawCall call) { calls_.push_back(std::move(call)); }
 
 private:
-    Surface picture_;
     std::vector<DrawCall> calls_;
+    // The picture of the first drawnCalls_ calls, made by Picture().
+    mutable std::optional<Surface> picture_;
+    mutable std::size_t drawnCalls_ = 0;
     int colour_ = white;
     int fillColour_ = white;
 };

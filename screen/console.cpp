@@ -196,7 +196,6 @@ private:
 class StreamLines : public LineSource {
 public:
     std::optional<std::string> NextLine() override {
-        terminal::Flush();
         std::string line;
         for (;;) {
             if (next_ == buffer_.size() && !Refill()) {
@@ -211,7 +210,10 @@ public:
     }
 
 private:
+    // The prompts so far go out before a read that may wait for the next
+    // line; lines already read take their prompts into the same write.
     bool Refill() {
+        terminal::Flush();
         buffer_.resize(kChunk);
         buffer_.resize(terminal::ReadInput(buffer_.data(), kChunk));
         next_ = 0;

@@ -5,7 +5,9 @@
 #include "decimal.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <charconv>
 #include <cstdint>
 #include <iterator>
 #include <vector>
@@ -457,7 +459,37 @@ struct ScaledDigits {
     bool exact = false;
 };
 
+// Powers of 5 from 5^0 to 5^27, each in one limb.
+constexpr auto kPowersOfFive = [] {
+    std::array<Limb, 28> powers{};
+    powers[0] = 1;
+    for (std::size_t n = 1; n < powers.size(); ++n) powers[n] = powers[n - 1] * 5;
+    return powers;
+}();
+
+// DigitsOfScaled for the usual case, a value from about 1e-10 to 1e18 to at
+// most 19 digits: significand * 5^t fits in 128 bits, and dividing by 2^s is a
+// shift whose dropped bits give the comparison with one half. False, and
+// nothing made, outside that case.
+bool DigitsOfScaledInWord(Limb significand, std::int64_t e, std::int64_t t, ScaledDigits& out) {
+    const std::int64_t s = -(e + t);
+    if (t < 0 || t >= std::ssize(kPowersOfFive) || s < 1 || s > 127) return false;
+    const U128 product = U128(significand) * kPowersOfFive[static_cast<std::size_t>(t)];
+    const U128 quotient = product >> s;
+    if ((quotient >> 64) != 0) return false;
+    const U128 rest = product & ((U128(1) << s) - 1);
+    const U128 half = U128(1) << (s - 1);
+    char text[20];
+    const auto end = std::to_chars(text, text + sizeof text, static_cast<Limb>(quotient)).ptr;
+    out.digits.assign(text, end);
+    out.half = rest < half ? -1 : rest == half ? 0 : 1;
+    out.exact = rest == 0;
+    return true;
+}
+
 ScaledDigits DigitsOfScaled(Limb significand, std::int64_t e, std::int64_t t) {
+    ScaledDigits inWord;
+    if (DigitsOfScaledInWord(significand, e, t, inWord)) return inWord;
     Natural numerator(significand);
     Natural denominator(1);
     if (t >= 0) {

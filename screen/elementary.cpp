@@ -5,13 +5,17 @@
 // evaluation carries a proven bound on its error in ulps. The result is
 // rounded from both ends of that error interval: when the two agree the
 // rounding is the correct one; when not, the function is evaluated again with
-// twice as many limbs (Ziv's strategy): 3, 6, then 12 limbs.
+// twice as many limbs (Ziv's strategy): 3, 6, then 12 limbs. Tables of
+// elementary_tables.h shrink the arguments so that the series are short; the
+// 3-limb first attempt has its own straight-line arithmetic.
 #include "elementary.h"
 
 #include <array>
 #include <cstdint>
+#include <type_traits>
 
 #include "elementary_constants.h"
+#include "elementary_tables.h"
 
 namespace screen {
 namespace {
@@ -19,11 +23,13 @@ namespace {
 using std::uint64_t;
 using U128 = unsigned __int128;
 namespace constants = elementary_constants;
+namespace tables = elementary_tables;
 
 // ----- fixed-point arithmetic --------------------------------------------
 
 template <int N>
 struct Fixed {
+    static constexpr int kLimbs = N;
     static constexpr int kFractionBits = 64 * (N - 1);
     std::array<uint64_t, N> w{};  // least significant limb first
 };
@@ -51,13 +57,13 @@ constexpr bool Less(const Fixed<N>& a, const Fixed<N>& b) {
     return false;
 }
 
+// Limb by limb with the carry (borrow) as 0 or 1.
 template <int N>
 constexpr Fixed<N> Add(Fixed<N> a, const Fixed<N>& b) {
-    U128 carry = 0;
+    bool carry = false;
     for (int i = 0; i < N; ++i) {
-        carry += U128(a.w[i]) + b.w[i];
-        a.w[i] = uint64_t(carry);
-        carry >>= 64;
+        bool over = __builtin_add_overflow(a.w[i], b.w[i], &a.w[i]);
+        carry = __builtin_add_overflow(a.w[i], uint64_t(carry), &a.w[i]) | over;
     }
     return a;
 }
@@ -65,11 +71,10 @@ constexpr Fixed<N> Add(Fixed<N> a, const Fixed<N>& b) {
 // a - b for a >= b.
 template <int N>
 constexpr Fixed<N> Sub(Fixed<N> a, const Fixed<N>& b) {
-    uint64_t borrow = 0;
+    bool borrow = false;
     for (int i = 0; i < N; ++i) {
-        U128 d = U128(a.w[i]) - b.w[i] - borrow;
-        a.w[i] = uint64_t(d);
-        borrow = uint64_t(d >> 64) != 0;
+        bool under = __builtin_sub_overflow(a.w[i], b.w[i], &a.w[i]);
+        borrow = __builtin_sub_overflow(a.w[i], uint64_t(borrow), &a.w[i]) | under;
     }
     return a;
 }
@@ -122,6 +127,54 @@ constexpr Fixed<N> MulByFraction(const Fixed<N>& u, const Fixed<N>& p) {
     return r;
 }
 
+// The first attempt's three limbs, with the fraction limbs as one 128-bit
+// word: the same operations, straight-line.
+constexpr U128 FractionOf(const Fixed<3>& a) { return U128(a.w[1]) << 64 | a.w[0]; }
+
+constexpr Fixed<3> FromParts(uint64_t integerPart, U128 fraction) {
+    return {{uint64_t(fraction), uint64_t(fraction >> 64), integerPart}};
+}
+
+constexpr Fixed<3> Add(const Fixed<3>& a, const Fixed<3>& b) {
+    U128 f = FractionOf(a) + FractionOf(b);
+    return FromParts(a.w[2] + b.w[2] + (f < FractionOf(a)), f);
+}
+
+constexpr Fixed<3> Sub(const Fixed<3>& a, const Fixed<3>& b) {
+    U128 f = FractionOf(a) - FractionOf(b);
+    return FromParts(a.w[2] - b.w[2] - (f > FractionOf(a)), f);
+}
+
+// floor(a b / 2^128).
+constexpr U128 MulHigh(U128 a, U128 b) {
+    const uint64_t a0 = uint64_t(a), a1 = uint64_t(a >> 64), b0 = uint64_t(b), b1 = uint64_t(b >> 64);
+    const U128 low = (U128(a0) * b0) >> 64;
+    const U128 cross1 = U128(a0) * b1 + low;  // below 2^128, as is the next
+    const U128 cross2 = U128(a1) * b0 + uint64_t(cross1);
+    return U128(a1) * b1 + (cross1 >> 64) + (cross2 >> 64);
+}
+
+// f k for a fraction f, exact.
+constexpr Fixed<3> FractionTimes(U128 f, uint64_t k) {
+    const U128 low = U128(uint64_t(f)) * k;
+    const U128 high = U128(uint64_t(f >> 64)) * k + (low >> 64);
+    return FromParts(uint64_t(high >> 64), high << 64 | uint64_t(low));
+}
+
+// (A + a)(B + b) = A B + A b + B a + a b with only a b truncated.
+constexpr Fixed<3> Mul(const Fixed<3>& x, const Fixed<3>& y) {
+    Fixed<3> r = FromParts(x.w[2] * y.w[2], MulHigh(FractionOf(x), FractionOf(y)));
+    if (x.w[2] != 0) r = Add(r, FractionTimes(FractionOf(y), x.w[2]));
+    if (y.w[2] != 0) r = Add(r, FractionTimes(FractionOf(x), y.w[2]));
+    return r;
+}
+
+constexpr Fixed<3> MulByFraction(const Fixed<3>& u, const Fixed<3>& p) {
+    Fixed<3> r = FromParts(0, MulHigh(FractionOf(u), FractionOf(p)));
+    if (p.w[2] != 0) r = Add(r, MulSmall(u, p.w[2]));
+    return r;
+}
+
 // a / d rounded down.
 template <int N>
 constexpr Fixed<N> DivSmall(Fixed<N> a, uint64_t d) {
@@ -138,8 +191,8 @@ constexpr Fixed<N> DivSmall(Fixed<N> a, uint64_t d) {
 // least significant); bits outside the string read as 0.
 constexpr uint64_t BitsAt(const uint64_t* limbs, int count, long pos) {
     auto limb = [&](long i) { return i >= 0 && i < count ? limbs[i] : uint64_t(0); };
-    long index = pos >= 0 ? pos / 64 : -((-pos + 63) / 64);
-    int offset = int(pos - index * 64);
+    long index = pos >> 6;  // rounded down
+    int offset = int(pos & 63);
     if (offset == 0) return limb(index);
     return (limb(index) >> offset) | (limb(index + 1) << (64 - offset));
 }
@@ -164,9 +217,18 @@ constexpr long TopBit(const uint64_t* limbs, int count) {
 
 // X * 2^E truncated to F fraction bits; it must stay below 2^64.
 template <int N>
-Fixed<N> FromScaled(uint64_t X, int E) {
+constexpr Fixed<N> FromScaled(U128 X, int E) {
     Fixed<N> r;
-    for (int i = 0; i < N; ++i) r.w[i] = BitsAt(&X, 1, 64L * i - (E + Fixed<N>::kFractionBits));
+    int pos = E + Fixed<N>::kFractionBits;  // of X's last bit
+    if (pos < 0) {
+        X = pos > -128 ? X >> -pos : 0;
+        pos = 0;
+    }
+    const int limb = pos / 64, offset = pos % 64;
+    const U128 low = X << offset;
+    if (limb < N) r.w[limb] = uint64_t(low);
+    if (limb + 1 < N) r.w[limb + 1] = uint64_t(low >> 64);
+    if (limb + 2 < N && offset != 0) r.w[limb + 2] = uint64_t(X >> (128 - offset));
     return r;
 }
 
@@ -179,14 +241,19 @@ constexpr Fixed<N> FromConstant(uint64_t integerPart, const uint64_t* fraction) 
     return r;
 }
 
-// k ln 2 for k < 2^15, within 1.01 ulp: ln 2 with a limb more, times k exact,
-// then truncated to N limbs.
+// k c for k < 2^15 and a constant c < 2 given as for FromConstant, within
+// 1.01 ulp: c with a limb more, times k exact, then truncated to N limbs.
 template <int N>
-Fixed<N> TimesLn2(uint64_t k) {
-    Fixed<N + 1> wide = MulSmall(FromConstant<N + 1>(0, constants::kLn2Fraction), k);
+Fixed<N> Multiple(uint64_t integerPart, const uint64_t* fraction, uint64_t k) {
+    Fixed<N + 1> wide = MulSmall(FromConstant<N + 1>(integerPart, fraction), k);
     Fixed<N> r;
     for (int i = 0; i < N; ++i) r.w[i] = wide.w[i + 1];
     return r;
+}
+
+template <int N>
+Fixed<N> TimesLn2(uint64_t k) {
+    return Multiple<N>(0, constants::kLn2Fraction, k);
 }
 
 // ----- series coefficients, made at compile time --------------------------
@@ -229,33 +296,94 @@ constexpr std::array<Fixed<N>, TermCount<N, S>()> TaylorCoefficients() {
 template <int N, Taylor S>
 inline constexpr auto kTaylor = TaylorCoefficients<N, S>();
 
-// 1/(2n+1), n = 0..K-1, for atanh's series in u = s^2 < 2^-5: with
-// 5K >= F + 1 the terms left out sum to below 1 ulp.
-template <int N>
-constexpr std::array<Fixed<N>, Fixed<N>::kFractionBits / 5 + 1> OddReciprocals() {
-    std::array<Fixed<N>, Fixed<N>::kFractionBits / 5 + 1> c{};
-    for (std::size_t n = 0; n < c.size(); ++n) c[n] = DivSmall(One<N>(), 2 * n + 1);
-    return c;
+// The number of terms the series needs for an argument u < 2^-bits to leave
+// out only terms below 1 ulp: the first n with floor(2^F c(n) 2^(-bits n))
+// = 0. Each term left out is at most 2^-bits times the one before, so
+// together they stay below 1.01 ulp.
+template <int N, Taylor S>
+constexpr int TermsFor(int bits) {
+    Fixed<N> t = One<N>();
+    int n = 0;
+    while (!IsZero(t)) {
+        ++n;
+        t = DivSmall(DivSmall(t, Divisor(S, uint64_t(n))), uint64_t(1) << bits);
+    }
+    return n;
 }
 
+// u p for fractions u, p < 1, truncated: below 1 ulp off.
 template <int N>
-inline constexpr auto kOddReciprocals = OddReciprocals<N>();
-
-// sum c(n) u^n for u < 1 by Horner's rule, all terms added.
-template <int N, std::size_t K>
-Fixed<N> HornerSum(const std::array<Fixed<N>, K>& c, const Fixed<N>& u) {
-    Fixed<N> p = c[K - 1];
-    for (std::size_t n = K - 1; n-- > 0;) p = Add(c[n], MulByFraction(u, p));
-    return p;
+Fixed<N> FractionProduct(const Fixed<N>& u, const Fixed<N>& p) {
+    Fixed<N> r;
+    ProductLimbs<N - 1>(u.w.data(), p.w.data(), N - 1, N - 1, r.w.data());
+    return r;
 }
 
-// sum c(n) (-u)^n by Horner's rule; no step goes below 0 as u < 1 and each
-// coefficient is at most half the one before.
-template <int N, std::size_t K>
-Fixed<N> HornerAlternating(const std::array<Fixed<N>, K>& c, const Fixed<N>& u) {
-    Fixed<N> p = c[K - 1];
-    for (std::size_t n = K - 1; n-- > 0;) p = Sub(c[n], MulByFraction(u, p));
-    return p;
+Fixed<3> FractionProduct(const Fixed<3>& u, const Fixed<3>& p) {
+    return FromParts(0, MulHigh(FractionOf(u), FractionOf(p)));
+}
+
+enum class Signs { plus, alternating };
+
+template <Signs S, int N>
+Fixed<N> Combine(const Fixed<N>& c, const Fixed<N>& t) {
+    return S == Signs::plus ? Add(c, t) : Sub(c, t);
+}
+
+// Where Horner's rule below moves the partial sums from n = H on into one
+// 64-bit word scaled by 2^(64+s): the first H >= 2 with s + bits H >= F - 52,
+// where c(H) < 2^-s (2^-s/2 for plus), or K for none.
+struct Tail {
+    int H;
+    int s;
+};
+
+template <int N, std::size_t M>
+constexpr Tail PlanTail(const std::array<Fixed<N>, M>& c, int K, int bits, bool plus) {
+    constexpr int F = Fixed<N>::kFractionBits;
+    for (int H = 2; H < K - 1; ++H) {
+        int s = F - 1 - int(TopBit(c[H].w.data(), N)) - (plus ? 1 : 0);
+        if (s + bits * H >= F - 52) return {H, s};
+    }
+    return {K, 0};
+}
+
+// The tail's coefficients c(n) 2^(64+s), truncated.
+template <int N, std::size_t M>
+constexpr std::array<uint64_t, M> TailWords(const std::array<Fixed<N>, M>& c, Tail tail) {
+    std::array<uint64_t, M> words{};
+    for (int n = tail.H; n < int(M); ++n) words[n] = BitsAt(c[n].w.data(), N, Fixed<N>::kFractionBits - 64 - tail.s);
+    return words;
+}
+
+// sum c(n) u^n (plus) or sum c(n) (-u)^n (alternating), n < K, by Horner's
+// rule, for u < 2^-bits and falling coefficients with c(2) <= 1/2, so every
+// partial sum from n = 2 on is a fraction: alternating ones lie between 0 and
+// their first coefficient; for plus, with bits >= 1 and each coefficient at
+// most half the one before, they stay below twice their first coefficient.
+// Each step adds at most 2 ulp (a coefficient and a truncated product) to u
+// times the error so far. The partial sums from H on (PlanTail) are taken in
+// one word of units 2^(F-64-s) ulp, each step adding at most 3 units, and
+// taking the word back truncates by below 1 ulp; shrunk by u^H < 2^-bits H,
+// the word's error stays below 3K 2^-12 ulp. So the sum is within
+// 2/(1 - u) + 1 + 3K 2^-12 ulp.
+template <const auto& c, int K, int bits, Signs S>
+auto Horner(const std::remove_cvref_t<decltype(c[0])>& u) {
+    constexpr int N = std::remove_cvref_t<decltype(c[0])>::kLimbs;
+    static_assert(K <= int(c.size()) && K >= 2 && (S == Signs::alternating || bits >= 1));
+    constexpr Tail tail = PlanTail(c, K, bits, S == Signs::plus);
+    auto p = c[K - 1];
+    if constexpr (tail.H < K - 1) {
+        static constexpr auto kWords = TailWords(c, tail);
+        uint64_t word = kWords[K - 1];
+        for (int n = K - 1; n-- > tail.H;) {
+            uint64_t t = uint64_t((U128(u.w[N - 2]) * word) >> 64);
+            word = S == Signs::plus ? kWords[n] + t : kWords[n] - t;
+        }
+        p = FromScaled<N>(word, -64 - tail.s);
+    }
+    for (int n = tail.H < K - 1 ? tail.H : K - 1; n-- > 1;) p = Combine<S>(c[n], FractionProduct(u, p));
+    return Combine<S>(c[0], MulByFraction(u, p));
 }
 
 // ----- rounding to the extended format ------------------------------------
@@ -266,34 +394,70 @@ struct Rounded {
     bool operator==(const Rounded&) const = default;
 };
 
-// The extended value nearest to v * 2^scale (v read as an integer), ties to
-// even, subnormal below 2^-16382; overflow beyond the largest finite value.
+// v * 2^scale (v read as an integer, not 0) cut where rounding to the
+// extended format cuts it: above it the 64 bits of a normal significand, or
+// those from the least subnormal's bit up; below it the bits dropped.
+struct Cut {
+    long exponent;   // biased, if the value is kept normal
+    long dropped;    // the number of bits below the cut
+    uint64_t kept;   // the bits above it
+    uint64_t guard;  // the 64 bits just below it
+};
+
 template <int N>
-Rounded RoundToExtended(const Fixed<N>& v, long scale, bool negative) {
+Cut CutForRounding(const Fixed<N>& v, long top, long scale) {
     constexpr long kLowestBit = 1 - kExtendedBias - 63;  // weight of a subnormal's last bit
+    Cut c;
+    c.exponent = top + scale + kExtendedBias;
+    c.dropped = c.exponent >= 1 ? top - 63 : kLowestBit - scale;
+    c.kept = BitsAt(v.w.data(), N, c.dropped);
+    c.guard = BitsAt(v.w.data(), N, c.dropped - 64);
+    return c;
+}
+
+// The extended value nearest to v * 2^scale, ties to even, subnormal below
+// 2^-16382; overflow beyond the largest finite value.
+template <int N>
+Rounded RoundCut(const Fixed<N>& v, Cut c, bool negative) {
     Rounded r;
-    long top = TopBit(v.w.data(), N);
-    if (top < 0) return r;
-    long exponent = top + scale + kExtendedBias;  // biased, if v is kept normal
-    long dropped = exponent >= 1 ? top - 63 : kLowestBit - scale;
-    uint64_t kept = BitsAt(v.w.data(), N, dropped);
-    bool half = dropped >= 1 && ((BitsAt(v.w.data(), N, dropped - 1) & 1) != 0);
-    bool sticky = AnyBitBelow(v.w.data(), N, dropped - 1);
-    if (half && (sticky || (kept & 1) != 0)) {
-        ++kept;
-        if (kept == 0) {  // carried out of 64 bits: the next binade
-            kept = uint64_t(1) << 63;
-            ++exponent;
+    bool half = (c.guard >> 63) != 0;
+    bool sticky = (c.guard << 1) != 0 || AnyBitBelow(v.w.data(), N, c.dropped - 64);
+    if (half && (sticky || (c.kept & 1) != 0)) {
+        ++c.kept;
+        if (c.kept == 0) {  // carried out of 64 bits: the next binade
+            c.kept = uint64_t(1) << 63;
+            ++c.exponent;
         }
     }
-    if (exponent < 1) exponent = (kept >> 63) != 0 ? 1 : 0;  // subnormal, or rounded up to normal
-    if (exponent > kExtendedMaxExponent) {
+    if (c.exponent < 1) c.exponent = (c.kept >> 63) != 0 ? 1 : 0;  // subnormal, or rounded up to normal
+    if (c.exponent > kExtendedMaxExponent) {
         r.overflow = true;
         return r;
     }
-    r.value = {negative && kept != 0, std::uint16_t(exponent), kept};
-    if (kept == 0) r.value.exponent = 0;
+    r.value = {negative && c.kept != 0, std::uint16_t(c.exponent), c.kept};
+    if (c.kept == 0) r.value.exponent = 0;
     return r;
+}
+
+template <int N>
+Rounded RoundToExtended(const Fixed<N>& v, long scale, bool negative) {
+    long top = TopBit(v.w.data(), N);
+    if (top < 0) return {};
+    return RoundCut(v, CutForRounding(v, top, scale), negative);
+}
+
+// Whether v +- error (error < 2^8) rounds as v does, judged from the guard
+// bits G alone: when G stays at least error + 2 of its units (error in them
+// rounded up, and the bits below G) from 0, from the half 2^63 and from
+// 2^64, every value in the interval has v's kept bits, so its top bit and its
+// cut, and rounds the same way. False when it cannot tell.
+constexpr bool FarFromRoundingBoundaries(const Cut& c, uint64_t error) {
+    constexpr uint64_t kHalf = uint64_t(1) << 63;
+    long below = c.dropped - 64;  // the weight of G's last bit
+    if (below < -48) return false;
+    uint64_t reach = (below >= 0 ? (below < 64 ? error >> below : 0) : error << -below) + 2;
+    uint64_t offset = c.guard & ~kHalf;  // G above the boundary below it
+    return offset >= reach && offset <= kHalf - reach;
 }
 
 // Rounds v * 2^scale if the whole interval v +- error rounds alike; with
@@ -301,10 +465,13 @@ Rounded RoundToExtended(const Fixed<N>& v, long scale, bool negative) {
 template <int N>
 bool Settle(const Fixed<N>& v, uint64_t error, long scale, bool negative, bool lastTry,
             ElementaryResult& out) {
-    Fixed<N> e;
-    e.w[0] = error;
-    Rounded result = RoundToExtended(v, scale, negative);
-    if (!lastTry) {
+    long top = TopBit(v.w.data(), N);
+    if (top < 0 && !lastTry) return false;
+    Cut cut = top < 0 ? Cut{} : CutForRounding(v, top, scale);
+    Rounded result = top < 0 ? Rounded{} : RoundCut(v, cut, negative);
+    if (!lastTry && !FarFromRoundingBoundaries(cut, error)) {
+        Fixed<N> e;
+        e.w[0] = error;
         if (Less(v, e)) return false;
         if (!(RoundToExtended(Sub(v, e), scale, negative) == result)) return false;
         if (!(RoundToExtended(Add(v, e), scale, negative) == result)) return false;
@@ -326,53 +493,60 @@ constexpr ExtendedFields kOne{false, kExtendedBias, uint64_t(1) << 63};
 
 // ----- ln -----------------------------------------------------------------
 
-// ln x = e ln 2 + ln m, m = x / 2^e in [sqrt(1/2), sqrt(2)), and
-// ln m = 2 atanh s = 2 s (1 + u/3 + u^2/5 + ...), s = (m-1)/(m+1), u = s^2.
-// Errors in ulps: s 1 (a truncated quotient), u 1.35, the series 4.5, 2 s times
-// it 5.6, e ln 2 1.01: within 7, bounded by 16.
+// The reciprocals of ln's reduction, rounded up so that m c_j d_i >= 1:
+// c_j = ceil(2^16 / (64 + j)) / 2^10 for m in the 64th [1 + j/64, 1 + (j+1)/64)
+// of [1, 2), leaving y1 = m c_j - 1 in [0, 0.0162); d_i = ceil(2^30 /
+// (4096 + i)) / 2^18 for y1 in [i/4096, (i+1)/4096), leaving y = (1 + y1) d_i
+// - 1 in [0, 2^-11.97). The tables hold -ln c_j and -ln d_i.
+constexpr uint64_t FirstReciprocal(uint64_t j) { return ((uint64_t(1) << 16) + 63 + j) / (64 + j); }
+constexpr uint64_t SecondReciprocal(uint64_t i) { return ((uint64_t(1) << 30) + 4095 + i) / (4096 + i); }
+
+// 1/(n+1), n = 0..K-1, for ln(1 + y) = y (1 - y/2 + y^2/3 - ...) with
+// y < 2^-11: with 11K >= F + 1 the terms left out (falling, of alternating
+// sign) sum to below 1/2 ulp.
+template <int N>
+constexpr std::array<Fixed<N>, Fixed<N>::kFractionBits / 11 + 1> LogReciprocals() {
+    std::array<Fixed<N>, Fixed<N>::kFractionBits / 11 + 1> c{};
+    for (std::size_t n = 0; n < c.size(); ++n) c[n] = DivSmall(One<N>(), n + 1);
+    return c;
+}
+
+template <int N>
+inline constexpr auto kLogReciprocals = LogReciprocals<N>();
+
+// ln x = e ln 2 + ln m, m = x / 2^e in [1, 2), and ln m = -ln c_j - ln d_i
+// + ln(1 + y) with y = m c_j d_i - 1 exact (64 + 11 + 19 bits). Errors in
+// ulps: the series 3.01 and 0.5 left out, y times it and a truncation 1.01,
+// each table entry 1, e ln 2 1.01: within 4.1, bounded by 8.
 template <int N>
 bool LnAttempt(ExtendedFields x, bool lastTry, ElementaryResult& out) {
     uint64_t M = x.significand;
     int shift = __builtin_clzll(M);
     M <<= shift;
     long e = long(ScaleOf(x)) + 63 - shift;  // x = M / 2^63 * 2^e
-    constexpr uint64_t kSqrt2 = 0xb504f333f9de6484;  // floor(sqrt(2) * 2^63)
-    bool below = M >= kSqrt2;  // then m = M / 2^64, below 1
-    U128 numerator, denominator;
-    if (below) {
-        ++e;
-        numerator = (U128(1) << 64) - M;
-        denominator = (U128(1) << 64) + M;
-    } else {
-        numerator = M - (uint64_t(1) << 63);
-        denominator = U128(M) + (uint64_t(1) << 63);
-    }
-    // s = numerator / denominator by long division, 32 bits at a time (the
-    // remainder stays below 2^65).
-    Fixed<N> s;
-    U128 rest = numerator;
-    for (int chunk = 2 * (N - 1) - 1; chunk >= 0; --chunk) {
-        rest <<= 32;
-        uint64_t digit = uint64_t(rest / denominator);
-        rest %= denominator;
-        s.w[chunk / 2] |= digit << (32 * (chunk % 2));
-    }
-    Fixed<N> lnM = MulSmall(Mul(s, HornerSum(kOddReciprocals<N>, Mul(s, s))), 2);
-    bool negative = below;
+    uint64_t j = (M >> 57) & 63;
+    U128 P = U128(M) * FirstReciprocal(j);  // m c_j = P / 2^73
+    uint64_t i = uint64_t((P - (U128(1) << 73)) >> 61);
+    U128 Q = P * SecondReciprocal(i);  // m c_j d_i = Q / 2^91
+    Fixed<N> y = FromScaled<N>(Q - (U128(1) << 91), -91);
+    constexpr int K = kLogReciprocals<N>.size();
+    Fixed<N> lnM = Add(Add(FromConstant<N>(0, tables::kLnFirst[j]), FromConstant<N>(0, tables::kLnSecond[i])),
+                       Mul(y, Horner<kLogReciprocals<N>, K, 11, Signs::alternating>(y)));
     Fixed<N> v = lnM;
-    if (e != 0) {
-        Fixed<N> eLn2 = TimesLn2<N>(uint64_t(e < 0 ? -e : e));
-        v = (e < 0) == below ? Add(eLn2, lnM) : Sub(eLn2, lnM);
-        negative = e < 0;
-    }
-    return Settle(v, 16, -Fixed<N>::kFractionBits, negative, lastTry, out);
+    if (e > 0) v = Add(TimesLn2<N>(uint64_t(e)), lnM);
+    if (e < 0) v = Sub(TimesLn2<N>(uint64_t(-e)), lnM);  // ln m < ln 2
+    return Settle(v, 8, -Fixed<N>::kFractionBits, e < 0, lastTry, out);
 }
 
 // ----- exp ----------------------------------------------------------------
 
 // e^x = 2^k e^r with k = floor(x / ln 2), r = x - k ln 2 in [0, ln 2), and
-// e^r by its Taylor series. Errors in ulps: x 1 (truncated), k ln 2 1.01, r 3,
-// the series below 23: bounded by 64.
+// e^r = e^(j/64) e^(i/4096) e^r'' with j and i the leading 12 bits of r, so
+// r'' < 2^-12, and e^r'' by its Taylor series. Errors in ulps: x 1
+// (truncated), k ln 2 1.01, ln 2 taken off at most twice 2, so r 4.01 and
+// e^r'' 4.02 from it; the series 3.01 and 1.01 left out, so e^r'' within
+// 8.04; the product of the two table entries (each within 1, below 2) 4.02;
+// the whole product 2 * 8.04 + 4.03 + 1: within 21.2, bounded by 32.
 template <int N>
 bool ExpAttempt(ExtendedFields x, bool lastTry, ElementaryResult& out) {
     constexpr int F = Fixed<N>::kFractionBits;
@@ -381,20 +555,26 @@ bool ExpAttempt(ExtendedFields x, bool lastTry, ElementaryResult& out) {
     // then corrected against the computed k ln 2.
     uint64_t a30 = (a.w[N - 1] << 16) | (a.w[N - 2] >> 48);
     long k = long((U128(a30) * (U128(1) << 64 | 0x71547652b82fe177u)) >> 80);
+    // The estimate is floor(a / ln 2) or one less, so r drops ln 2 at most
+    // twice.
+    const Fixed<N> ln2 = FromConstant<N>(0, constants::kLn2Fraction);
     Fixed<N> r;
     if (!x.negative) {
-        while (k > 0 && Less(a, TimesLn2<N>(uint64_t(k)))) --k;
-        while (!Less(a, TimesLn2<N>(uint64_t(k + 1)))) ++k;
-        r = Sub(a, TimesLn2<N>(uint64_t(k)));
-    } else {  // x = -a = -k ln 2 + r, k = ceil(a / ln 2)
-        ++k;
-        while (Less(TimesLn2<N>(uint64_t(k)), a)) ++k;
-        while (k > 1 && !Less(TimesLn2<N>(uint64_t(k - 1)), a)) --k;
-        r = Sub(TimesLn2<N>(uint64_t(k)), a);
+        Fixed<N> t = TimesLn2<N>(uint64_t(k));
+        while (k > 0 && Less(a, t)) t = TimesLn2<N>(uint64_t(--k));
+        for (r = Sub(a, t); !Less(r, ln2); ++k) r = Sub(r, ln2);
+    } else {  // x = -a = -k ln 2 + r
+        Fixed<N> t = TimesLn2<N>(uint64_t(++k));
+        while (Less(t, a)) t = TimesLn2<N>(uint64_t(++k));
+        for (r = Sub(t, a); !Less(r, ln2); --k) r = Sub(r, ln2);
         k = -k;
     }
-    Fixed<N> v = HornerSum(kTaylor<N, Taylor::exp>, r);
-    return Settle(v, 64, k - F, false, lastTry, out);
+    const uint64_t lead = r.w[N - 2];  // r < 1
+    r.w[N - 2] = lead & ((uint64_t(1) << 52) - 1);
+    Fixed<N> p = Horner<kTaylor<N, Taylor::exp>, TermsFor<N, Taylor::exp>(12), 12, Signs::plus>(r);
+    Fixed<N> q = Mul(FromConstant<N>(1, tables::kExpSixtyFourths[lead >> 58]),
+                     FromConstant<N>(1, tables::kExpFourThousandths[(lead >> 52) & 63]));
+    return Settle(Mul(q, p), 32, k - F, false, lastTry, out);
 }
 
 // ----- cos ----------------------------------------------------------------
@@ -406,8 +586,8 @@ constexpr long kTwoOverPiBitCount = 64L * sizeof(constants::kTwoOverPiBits) / 8;
 // Bits i .. i+63 of 2/pi (bit i weighs 2^-i; bits before the point are 0).
 uint64_t TwoOverPiBits(long i) {
     long index = i - 1;
-    long limb = index >= 0 ? index / 64 : -((-index + 63) / 64);
-    int offset = int(index - limb * 64);
+    long limb = index >> 6;  // rounded down
+    int offset = int(index & 63);
     auto at = [](long j) {
         return j >= 0 && j < long(sizeof(constants::kTwoOverPiBits) / 8) ? constants::kTwoOverPiBits[j]
                                                                          : uint64_t(0);
@@ -416,27 +596,28 @@ uint64_t TwoOverPiBits(long i) {
     return (at(limb) << offset) | (at(limb + 1) >> (64 - offset));
 }
 
-// x (2/pi) = q + t with q an integer (only q mod 4 is kept) and |t| <= 1/2;
-// |t| = m 2^-z with m in [1/2, 1) when the reduction has found its leading bit.
+// |x| = q pi/2 + r with q an integer (only q mod 4 is kept), |r| <= pi/4
+// + 2^-15 and |r| = rm 2^-z. ReduceQuarterTurns leaves rm = |t| 2^z, in
+// quarter turns, for |x| (2/pi) = q + t instead.
 template <int N>
-struct Reduced {
-    unsigned quadrant = 0;   // q mod 4
-    bool negative = false;   // t < 0
+struct Angle {
+    unsigned quadrant = 0;  // q mod 4
+    bool negative = false;  // r < 0
     long z = 0;
-    Fixed<N> m;
-    bool precise = true;     // m within 2 ulp
+    Fixed<N> rm;
+    bool precise = true;    // rm within its bound
 };
 
 // Payne-Hanek reduction of x = X 2^E: the bits of 2/pi of weight above 2^(1-E)
 // only add multiples of 4 to x (2/pi); the window of L limbs after them gives
 // x (2/pi) - (those) as P 2^(2-64L) with P = X * window, too small by less than
-// 2^(66-64L). So t is known within 2^(66-64L), and m = |t| 2^z within 1 ulp
-// plus its truncation once 64L >= F + z + 66; L grows until it is.
+// 2^(66-64L). So t is known within 2^(66-64L), and |t| 2^z in [1/2, 1)
+// within 1 ulp plus its truncation once 64L >= F + z + 66; L grows until it is.
 template <int N>
-Reduced<N> ReduceQuarterTurns(uint64_t X, long E) {
+Angle<N> ReduceQuarterTurns(uint64_t X, long E) {
     constexpr long F = Fixed<N>::kFractionBits;
     auto windowFor = [](long z) { return (F + z + 66 + 63) / 64; };
-    Reduced<N> out;
+    Angle<N> out;
     const long first = E - 1;
     long L = windowFor(0);
     for (;;) {
@@ -475,31 +656,62 @@ Reduced<N> ReduceQuarterTurns(uint64_t X, long E) {
         out.quadrant = q;
         out.negative = fold;
         out.z = z;
-        for (int i = 0; i < N - 1; ++i) out.m.w[i] = BitsAt(P.data(), int(L), B - z - F + 64L * i);
+        for (int i = 0; i < N - 1; ++i) out.rm.w[i] = BitsAt(P.data(), int(L), B - z - F + 64L * i);
         if (top < 0) out.precise = false;
         return out;
     }
 }
 
-// cos(q pi/2 + r) with r = t pi/2: +-cos r for even q, +-sin r for odd q;
-// cos r = 1 - u/2! + u^2/4! ..., sin r = r (1 - u/3! + ...), u = r^2.
-// Errors in ulps: m 2, r's significand m pi/2 6, u 12, the cosine series 23,
-// r times the sine series 27: bounded by 64 (sin r at the scale of r).
+// r = t pi/2 from the quarter turns of any x: its rm within 2 pi/2 + 1 + 1 ulp.
+template <int N>
+Angle<N> ReduceAnywhere(ExtendedFields x) {
+    Angle<N> angle = ReduceQuarterTurns<N>(x.significand, ScaleOf(x));
+    angle.rm = Mul(angle.rm, FromConstant<N>(1, constants::kHalfPiFraction));
+    return angle;
+}
+
+// r = |x| - q pi/2 directly for 2^-33 <= |x| < 2^14 (|x| exact in N limbs), q
+// the nearest integer to |x| 2/pi estimated from |x| in 14.16 fixed point
+// times 2/pi (0.64 fixed), so r is within 2^-15 of [-pi/4, pi/4]; rm = |r|
+// within 1.01 ulp (q pi/2), z = 0. Only its absolute error is bounded: near a
+// multiple of pi/2, Ziv's retries gain the precision.
+template <int N>
+Angle<N> ReduceNearZero(ExtendedFields x) {
+    Fixed<N> a = FromScaled<N>(x.significand, ScaleOf(x));
+    uint64_t a30 = (a.w[N - 1] << 16) | (a.w[N - 2] >> 48);
+    uint64_t q = uint64_t((U128(a30) * constants::kTwoOverPiBits[0] + (U128(1) << 79)) >> 80);
+    Fixed<N> turns = Multiple<N>(1, constants::kHalfPiFraction, q);
+    Angle<N> angle;
+    angle.quadrant = unsigned(q & 3);
+    angle.negative = Less(a, turns);
+    angle.rm = angle.negative ? Sub(turns, a) : Sub(a, turns);
+    return angle;
+}
+
+// cos(q pi/2 + r): +-cos r for even q, +-sin r for odd q; cos r = 1 - u/2!
+// + u^2/4! ..., sin r = r (1 - u/3! + ...), u = r^2. Errors in ulps: rm 5.2,
+// u = r^2 (2 rm 5.2 2^-2z + 1 with |r| = rm 2^-z <= 0.79) 10.5; the cosine
+// series 6.3 (u <= 0.62), 2 left out and half of u's: 13.6; the sine series
+// 6.3, 2 and a sixth of u's: 10.1, times rm 1.58 * 10.1 + 5.2 + 1: 22.2;
+// bounded by 64 (sin r at the scale of r). Before the last try, |x| < 2^14 is
+// reduced near zero.
 template <int N>
 bool CosAttempt(ExtendedFields x, bool lastTry, ElementaryResult& out) {
     constexpr long F = Fixed<N>::kFractionBits;
-    Reduced<N> t = ReduceQuarterTurns<N>(x.significand, ScaleOf(x));
-    if (!t.precise && !lastTry) return false;
-    Fixed<N> rm = Mul(t.m, FromConstant<N>(1, constants::kHalfPiFraction));  // r = rm 2^-z
-    Fixed<N> u = Mul(rm, rm);
-    Fixed<N> uShifted;
-    for (int i = 0; i < N; ++i) uShifted.w[i] = BitsAt(u.w.data(), N, 64L * i + 2 * t.z);
-    if (t.quadrant % 2 == 0) {
-        Fixed<N> c = HornerAlternating(kTaylor<N, Taylor::cos>, uShifted);
-        return Settle(c, 64, -F, t.quadrant == 2, lastTry, out);
+    Angle<N> r = !lastTry && x.exponent < kExtendedBias + 14 ? ReduceNearZero<N>(x) : ReduceAnywhere<N>(x);
+    if (!r.precise && !lastTry) return false;
+    Fixed<N> u = Mul(r.rm, r.rm);
+    if (r.z != 0) {
+        Fixed<N> shifted;
+        for (int i = 0; i < N; ++i) shifted.w[i] = BitsAt(u.w.data(), N, 64L * i + 2 * r.z);
+        u = shifted;
     }
-    Fixed<N> s = Mul(rm, HornerAlternating(kTaylor<N, Taylor::sin>, uShifted));
-    return Settle(s, 64, -F - t.z, (t.quadrant == 1) != t.negative, lastTry, out);
+    if (r.quadrant % 2 == 0) {
+        Fixed<N> c = Horner<kTaylor<N, Taylor::cos>, kTaylor<N, Taylor::cos>.size(), 0, Signs::alternating>(u);
+        return Settle(c, 64, -F, r.quadrant == 2, lastTry, out);
+    }
+    Fixed<N> s = Mul(r.rm, Horner<kTaylor<N, Taylor::sin>, kTaylor<N, Taylor::sin>.size(), 0, Signs::alternating>(u));
+    return Settle(s, 64, -F - r.z, (r.quadrant == 1) != r.negative, lastTry, out);
 }
 
 // ----- Ziv's loop ---------------------------------------------------------

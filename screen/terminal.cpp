@@ -215,9 +215,11 @@ void OnExit() {
 
 void Start() {
     TerminalState& s = State();
-    std::setlocale(LC_CTYPE, "");
-    const std::string codeset = nl_langinfo(CODESET);
-    if (codeset == "CP866" || codeset == "IBM866") s.toCp866 = iconv_open("CP866", "UTF-8");
+    if (LocaleNeedsLoading(CharacterLocaleName())) {
+        std::setlocale(LC_CTYPE, "");
+        const std::string codeset = nl_langinfo(CODESET);
+        if (codeset == "CP866" || codeset == "IBM866") s.toCp866 = iconv_open("CP866", "UTF-8");
+    }
     s.inputIsTerminal = isatty(STDIN_FILENO) == 1;
     s.outputIsTerminal = isatty(STDOUT_FILENO) == 1;
     InstallWithInfo(SIGINT, OnInterrupt);

@@ -88,4 +88,13 @@ bool KeysAreTyped();
 // Whether the environment variable is set to something not empty.
 bool VariableIsSet(const char* name);
 
+// The name of the locale the character type comes from: the first of LC_ALL,
+// LC_CTYPE and LANG that is set to something not empty, else "".
+std::string_view CharacterLocaleName();
+// Whether a locale of that name may use a code set other than UTF-8 or
+// ASCII, so that it must be loaded to learn which. Not for "", "C", "POSIX"
+// or a name whose code set reads UTF-8 (in any case, with or without the
+// hyphen): loading the locale costs more than the rest of a short run.
+bool LocaleNeedsLoading(std::string_view name);
+
 }  // namespace screen::terminal

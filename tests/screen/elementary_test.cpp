@@ -223,6 +223,12 @@ std::vector<ExtendedFields> LnHardArguments() {
         xs.push_back(Step({false, kBias, 0xb504f333f9de6484}, d - 2));  // around sqrt 2
         xs.push_back(Step({false, kBias - 1, 0xb504f333f9de6484}, d - 2));  // around sqrt 1/2
     }
+    for (std::uint64_t j = 0; j < 64; ++j) {  // both ends of every 64th of [1, 2), above and below 1
+        for (std::uint16_t exponent : {std::uint16_t(kBias), std::uint16_t(kBias - 1)}) {
+            xs.push_back({false, exponent, kTop | (j << 57)});
+            xs.push_back({false, exponent, kTop | (j << 57) | ((std::uint64_t(1) << 57) - 1)});
+        }
+    }
     return xs;
 }
 
@@ -296,7 +302,7 @@ std::vector<ExtendedFields> CosHardArguments() {
     }
     // The double nearest to a multiple of pi/2: 6381956970095103 2^797.
     xs.push_back({false, std::uint16_t(797 - 11 + 63 + kBias), std::uint64_t(6381956970095103) << 11});
-    for (int k : {60, 63, 64, 100, 1000, 10000, 16383}) {
+    for (int k : {14, 60, 63, 64, 100, 1000, 10000, 16383}) {
         for (int d = -3; d <= 3; ++d) xs.push_back(Step(PowerOf2(k), d));
     }
     for (int d = 0; d < 5; ++d) xs.push_back(Step(kLargest, -d));

@@ -13,6 +13,7 @@
 
 #include "program_run.h"
 #include "pty_session.h"
+#include "terminal.h"
 #include "test_files.h"
 #include "text_columns.h"
 
@@ -362,6 +363,22 @@ TEST(ConsoleMessages, AFileNotWrittenSaysWhyInRussian) {
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.errors, "screen_probe: не удалось записать график в файл «" + c.path + "»: " + c.reason + "\n");
     }
+}
+
+// Only a locale that may use another code set than UTF-8 or ASCII is loaded;
+// a wrong "no" would leave a CP866 terminal with UTF-8 text.
+TEST(LocaleNames, OnlyThoseThatMayNameAnotherCodeSetAreLoaded) {
+    const struct {
+        const char* name;
+        bool load;
+    } cases[] = {
+        {"", false},           {"C", false},           {"POSIX", false},
+        {"C.UTF-8", false},    {"en_US.utf8", false},  {"ru_RU.UTF-8@euro", false},
+        {"ru_RU.Utf_8", false}, {"ru_RU.IBM866", true}, {"ru_RU.CP866", true},
+        {"ru_RU", true},       {"russian", true},      {"ru_RU.KOI8-R", true},
+        {"ru_RU.UTF-16", true}, {"ru_RU.utf8x", true}, {"C.", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(screen::terminal::LocaleNeedsLoading(c.name), c.load) << c.name;
 }
 
 TEST(TextColumns, WideAndFullwidthCharactersTakeTwoColumns) {
