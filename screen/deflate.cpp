@@ -613,7 +613,8 @@ private:
     }
 
     // The totals stay below 2^63: the plain one is exact, the weighted one
-    // is reduced once it passes 2^62 (a row adds less than 2^56 to it).
+    // is reduced once it passes 2^62 (a row of at most 32768 bytes adds less
+    // than 2^40 to it).
     void Fold() {
         total_ += static_cast<std::uint64_t>(row_.sum);
         weightedTotal_ += rowStartModulo_ * static_cast<std::uint64_t>(row_.sum) + static_cast<std::uint64_t>(row_.weighted);
