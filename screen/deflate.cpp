@@ -631,8 +631,8 @@ private:
 };
 
 // Greedy LZ77 over the bytes at the run and row distances: at each byte the
-// longer of the two matches (the row's on a tie), else a literal. Full
-// blocks go to the writer; the checksum is told of every byte no row match
+// longer of the two matches (the run on a tie), else a literal. Full blocks
+// go to the writer; the checksum is told of every byte no row match
 // covers. Whole rows below the first go through Row, which finds literals by
 // word comparisons and sums the row's changes as it goes; the first row and
 // a short last row take the plain way.
