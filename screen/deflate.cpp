@@ -107,16 +107,17 @@ void AddAt(Changes& total, std::size_t offset, const Changes& span) {
     total.weighted += static_cast<std::int64_t>(offset) * span.sum + span.weighted;
 }
 
-// The bytes from `at` on, before `end`, that start no match, and their
-// changes from the bytes a row before: each one's three bytes differ both
-// from the three before them and from the three a row before, told from two
-// word comparisons. Where a match stops the stretch, which kinds may start
-// there. Needs at >= rowBytes and end + 3 within the bytes.
+// The bytes from `at` on, before `end`, taken as literals, and their changes
+// from the bytes a row before: each one's four bytes differ both from the
+// four before them and from the four a row before, told from two word
+// comparisons. (A match of three among literals codes no shorter than they
+// do.) Where a match stops the stretch, which kinds may start there. Needs
+// at >= rowBytes and end + 3 within the bytes.
 struct LiteralStretch {
     std::size_t count = 0;
     Changes changes;
     bool stoppedByMatch = false;
-    bool run = false, row = false;  // three bytes repeat those before, or a row before
+    bool run = false, row = false;  // four bytes repeat those before, or a row before
 };
 
 LiteralStretch Literals(const unsigned char* data, std::size_t at, std::size_t end, std::size_t rowBytes) {
@@ -126,8 +127,8 @@ LiteralStretch Literals(const unsigned char* data, std::size_t at, std::size_t e
         std::memcpy(&here, data + k, 4);
         std::memcpy(&before, data + k - 1, 4);
         std::memcpy(&above, data + k - rowBytes, 4);
-        stretch.run = ((here ^ before) & 0xFFFFFFu) == 0;
-        stretch.row = ((here ^ above) & 0xFFFFFFu) == 0;
+        stretch.run = here == before;
+        stretch.row = here == above;
         if (stretch.run || stretch.row) {
             stretch.stoppedByMatch = true;
             break;
@@ -634,8 +635,9 @@ private:
 // longer of the two matches (the run on a tie), else a literal. Full blocks
 // go to the writer; the checksum is told of every byte no row match
 // covers. Whole rows below the first go through Row, which finds literals by
-// word comparisons and sums the row's changes as it goes; the first row and
-// a short last row take the plain way.
+// word comparisons (there a match must reach four bytes to end a stretch of
+// literals) and sums the row's changes as it goes; the first row and a short
+// last row take the plain way.
 class Compressor {
 public:
     Compressor(std::string_view bytes, std::size_t rowBytes, BitWriter& bits)
