@@ -29,6 +29,11 @@ enum Colour : int {
 
 class Chart {
 public:
+    // Room for the calls of a whole chart of these programs, so that the
+    // list is neither copied nor spread over fresh pages as it grows.
+    static constexpr std::size_t kUsualCalls = 1024;
+    Chart() { calls_.reserve(kUsualCalls); }
+
     // The picture of every call so far: those not yet drawn are drawn now.
     const Surface& Picture() const;
     // Every call in drawing order.
