@@ -159,6 +159,7 @@ class WindowRun:
         self.display = display
         self.program = program
         self.output = b""
+        self.errors = b""  # standard error, when it is a pipe
         if terminal:
             master, slave = pty.openpty()
             self.master = master
@@ -177,10 +178,15 @@ class WindowRun:
             self.process.stdin.close()
             self.reader = threading.Thread(target=self._read_pipe, daemon=True)
             self.reader.start()
+            self.error_reader = threading.Thread(target=self._read_errors, daemon=True)
+            self.error_reader.start()
         WindowRun.started.append(self)
 
     def _read_pipe(self):
         self.output = self.process.stdout.read()
+
+    def _read_errors(self):
+        self.errors = self.process.stderr.read()
 
     def _read_terminal(self):
         while True:
@@ -256,7 +262,8 @@ def run_examples(display, program, workdir):
         run.check_picture(window, expected)
         display.press(window, [key])
         got = run.finish()
-        check(got == (0, dialogue), "%s after %s: %r, expected %r" % (example.name, key, got, (0, dialogue)))
+        check(got == (0, dialogue), "%s after %s: %r, expected %r; standard error: %r" % (
+            example.name, key, got, (0, dialogue), run.errors.decode(errors="replace")))
         print("%s: chart shown, closed by %s" % (example.name, key))
 
 
