@@ -460,11 +460,47 @@ constexpr bool FarFromRoundingBoundaries(const Cut& c, uint64_t error) {
     return offset >= reach && offset <= kHalf - reach;
 }
 
+// The first attempt's common case of Settle below, straight-line: a result
+// that is normal before and after rounding, with v's guard bits far from the
+// rounding boundaries (FarFromRoundingBoundaries, so that their top bit alone
+// tells whether to round up). False when it does not apply.
+bool SettleQuickly(const Fixed<3>& v, uint64_t error, long scale, bool negative, ElementaryResult& out) {
+    constexpr uint64_t kHalf = uint64_t(1) << 63;
+    U128 bits;  // v from its top bit on: kept above, guard below (0 below v's last bit)
+    long top;
+    if (v.w[2] != 0) {
+        const int shift = __builtin_clzll(v.w[2]);
+        top = 191 - shift;
+        bits = (U128(v.w[2]) << 64 | v.w[1]) << shift;
+        if (shift != 0) bits |= v.w[0] >> (64 - shift);
+    } else if (v.w[1] != 0) {
+        const int shift = __builtin_clzll(v.w[1]);
+        top = 127 - shift;
+        bits = FractionOf(v) << shift;
+    } else {
+        return false;
+    }
+    const long below = top - 127;  // the weight of the guard's last bit
+    if (below < -48) return false;
+    const uint64_t reach = (below >= 0 ? (below < 64 ? error >> below : 0) : error << -below) + 2;
+    const uint64_t guard = uint64_t(bits), offset = guard & ~kHalf;
+    long exponent = top + scale + kExtendedBias;
+    if (offset < reach || offset > kHalf - reach || exponent < 1) return false;
+    uint64_t kept = uint64_t(bits >> 64) + (guard >> 63);
+    if (kept == 0) {  // carried out of 64 bits: the next binade
+        kept = kHalf;
+        ++exponent;
+    }
+    if (exponent > kExtendedMaxExponent) return false;
+    out.value = {negative, std::uint16_t(exponent), kept};
+    return true;
+}
+
 // Rounds v * 2^scale if the whole interval v +- error rounds alike; with
 // lastTry the centre's rounding is taken anyway.
 template <int N>
-bool Settle(const Fixed<N>& v, uint64_t error, long scale, bool negative, bool lastTry,
-            ElementaryResult& out) {
+[[gnu::noinline]] bool SettleCarefully(const Fixed<N>& v, uint64_t error, long scale, bool negative, bool lastTry,
+                     ElementaryResult& out) {
     long top = TopBit(v.w.data(), N);
     if (top < 0 && !lastTry) return false;
     Cut cut = top < 0 ? Cut{} : CutForRounding(v, top, scale);
@@ -482,6 +518,14 @@ bool Settle(const Fixed<N>& v, uint64_t error, long scale, bool negative, bool l
         out.fault = ArithmeticFault::overflow;
     }
     return true;
+}
+
+template <int N>
+bool Settle(const Fixed<N>& v, uint64_t error, long scale, bool negative, bool lastTry, ElementaryResult& out) {
+    if constexpr (N == 3) {
+        if (!lastTry && SettleQuickly(v, error, scale, negative, out)) return true;
+    }
+    return SettleCarefully(v, error, scale, negative, lastTry, out);
 }
 
 // The argument as X * 2^E with X its significand.
