@@ -7,7 +7,8 @@
 // rounding is the correct one; when not, the function is evaluated again with
 // twice as many limbs (Ziv's strategy): 3, 6, then 12 limbs. Tables of
 // elementary_tables.h shrink the arguments so that the series are short; the
-// 3-limb first attempt has its own straight-line arithmetic.
+// 3-limb first attempt has its own straight-line arithmetic, and for ln and
+// exp a shorter series, good to about 2^-98 (LnQuickly, ExpQuickly).
 #include "elementary.h"
 
 #include <array>
@@ -251,6 +252,15 @@ Fixed<N> Multiple(uint64_t integerPart, const uint64_t* fraction, uint64_t k) {
     return r;
 }
 
+// The same for three limbs, straight-line: the four-limb product's top three.
+template <>
+Fixed<3> Multiple<3>(uint64_t integerPart, const uint64_t* fraction, uint64_t k) {
+    const U128 low = U128(fraction[2]) * k;
+    const U128 middle = U128(fraction[1]) * k + uint64_t(low >> 64);
+    const U128 high = U128(fraction[0]) * k + uint64_t(middle >> 64);
+    return FromParts(integerPart * k + uint64_t(high >> 64), high << 64 | uint64_t(middle));
+}
+
 template <int N>
 Fixed<N> TimesLn2(uint64_t k) {
     return Multiple<N>(0, constants::kLn2Fraction, k);
@@ -463,8 +473,9 @@ constexpr bool FarFromRoundingBoundaries(const Cut& c, uint64_t error) {
 // The first attempt's common case of Settle below, straight-line: a result
 // that is normal before and after rounding, with v's guard bits far from the
 // rounding boundaries (FarFromRoundingBoundaries, so that their top bit alone
-// tells whether to round up). False when it does not apply.
-bool SettleQuickly(const Fixed<3>& v, uint64_t error, long scale, bool negative, ElementaryResult& out) {
+// tells whether to round up), for any error whose reach stays below 2^62.
+// False when it does not apply.
+[[gnu::always_inline]] inline bool SettleQuickly(const Fixed<3>& v, uint64_t error, long scale, bool negative, ElementaryResult& out) {
     constexpr uint64_t kHalf = uint64_t(1) << 63;
     U128 bits;  // v from its top bit on: kept above, guard below (0 below v's last bit)
     long top;
@@ -481,7 +492,7 @@ bool SettleQuickly(const Fixed<3>& v, uint64_t error, long scale, bool negative,
         return false;
     }
     const long below = top - 127;  // the weight of the guard's last bit
-    if (below < -48) return false;
+    if (below < -62 || (below < 0 && (error >> (62 + below)) != 0)) return false;  // reach of 2^62 or more
     const uint64_t reach = (below >= 0 ? (below < 64 ? error >> below : 0) : error << -below) + 2;
     const uint64_t guard = uint64_t(bits), offset = guard & ~kHalf;
     long exponent = top + scale + kExtendedBias;
@@ -558,47 +569,119 @@ constexpr std::array<Fixed<N>, Fixed<N>::kFractionBits / 11 + 1> LogReciprocals(
 template <int N>
 inline constexpr auto kLogReciprocals = LogReciprocals<N>();
 
-// ln x = e ln 2 + ln m, m = x / 2^e in [1, 2), and ln m = -ln c_j - ln d_i
-// + ln(1 + y) with y = m c_j d_i - 1 exact (64 + 11 + 19 bits). Errors in
-// ulps: the series 3.01 and 0.5 left out, y times it and a truncation 1.01,
-// each table entry 1, e ln 2 1.01: within 4.1, bounded by 8.
-template <int N>
-bool LnAttempt(ExtendedFields x, bool lastTry, ElementaryResult& out) {
+// x = m 2^e with m in [1, 2), and the reduction of m: y = m c_j d_i - 1
+// exact (64 + 11 + 19 bits), as y 2^91.
+struct LnReduction {
+    long e;
+    uint64_t j, i;
+    U128 y;
+};
+
+LnReduction ReduceForLn(ExtendedFields x) {
     uint64_t M = x.significand;
     int shift = __builtin_clzll(M);
     M <<= shift;
-    long e = long(ScaleOf(x)) + 63 - shift;  // x = M / 2^63 * 2^e
-    uint64_t j = (M >> 57) & 63;
-    U128 P = U128(M) * FirstReciprocal(j);  // m c_j = P / 2^73
-    uint64_t i = uint64_t((P - (U128(1) << 73)) >> 61);
-    U128 Q = P * SecondReciprocal(i);  // m c_j d_i = Q / 2^91
-    Fixed<N> y = FromScaled<N>(Q - (U128(1) << 91), -91);
+    LnReduction r;
+    r.e = long(ScaleOf(x)) + 63 - shift;  // x = M / 2^63 * 2^e
+    r.j = (M >> 57) & 63;
+    U128 P = U128(M) * FirstReciprocal(r.j);  // m c_j = P / 2^73
+    r.i = uint64_t((P - (U128(1) << 73)) >> 61);
+    U128 Q = P * SecondReciprocal(r.i);  // m c_j d_i = Q / 2^91
+    r.y = Q - (U128(1) << 91);
+    return r;
+}
+
+// ln x = e ln 2 - ln c_j - ln d_i + ln(1 + y): the error of ln(1 + y), each
+// table entry 1 ulp and e ln 2 1.01 ulp.
+template <int N>
+Fixed<N> LnFromReduction(const LnReduction& r, const Fixed<N>& lnYPlusOne) {
+    Fixed<N> lnM = Add(Add(FromConstant<N>(0, tables::kLnFirst[r.j]), FromConstant<N>(0, tables::kLnSecond[r.i])),
+                       lnYPlusOne);
+    if (r.e > 0) return Add(TimesLn2<N>(uint64_t(r.e)), lnM);
+    if (r.e < 0) return Sub(TimesLn2<N>(uint64_t(-r.e)), lnM);  // ln m < ln 2
+    return lnM;
+}
+
+// Errors of ln(1 + y) in ulps: the series 3.01 and 0.5 left out, y times it
+// and a truncation 1.01; with the rest within 4.1, bounded by 8.
+template <int N>
+bool LnAttempt(ExtendedFields x, bool lastTry, ElementaryResult& out) {
+    const LnReduction r = ReduceForLn(x);
+    Fixed<N> y = FromScaled<N>(r.y, -91);
     constexpr int K = kLogReciprocals<N>.size();
-    Fixed<N> lnM = Add(Add(FromConstant<N>(0, tables::kLnFirst[j]), FromConstant<N>(0, tables::kLnSecond[i])),
-                       Mul(y, Horner<kLogReciprocals<N>, K, 11, Signs::alternating>(y)));
-    Fixed<N> v = lnM;
-    if (e > 0) v = Add(TimesLn2<N>(uint64_t(e)), lnM);
-    if (e < 0) v = Sub(TimesLn2<N>(uint64_t(-e)), lnM);  // ln m < ln 2
-    return Settle(v, 8, -Fixed<N>::kFractionBits, e < 0, lastTry, out);
+    Fixed<N> v = LnFromReduction(r, Mul(y, Horner<kLogReciprocals<N>, K, 11, Signs::alternating>(y)));
+    return Settle(v, 8, -Fixed<N>::kFractionBits, r.e < 0, lastTry, out);
+}
+
+// ----- the first attempt's series ---------------------------------------
+
+// The first attempt computes ln(1 + y) and e^r - 1 for y, r < 2^-11.97 to
+// about 2^-98 only, with the higher terms in one 64-bit word p (units 2^-64)
+// and three products of 128 bits; that still leaves some 30 bits beyond the
+// result's 64 for results above 2^-30 or so, and the rest go on to the next
+// attempt. The word's Horner steps p = c(n) +- floor(h p / 2^64), with h the
+// top 64 fraction bits of the argument, each add below 3 units (c(n)
+// truncated, the product truncated, and h short of the argument by below
+// 2^-64, times p < 1) to the argument times the error so far: the word is
+// within 3.001 units.
+
+// The coefficients floor(2^64 / (n+1)) of ln(1 + y) and floor(2^64 / n!) of e^r.
+constexpr std::array<uint64_t, 8> kLnWords = {0, 0, ~uint64_t(0) / 3, uint64_t(1) << 62, ~uint64_t(0) / 5,
+                                              ~uint64_t(0) / 6, ~uint64_t(0) / 7, uint64_t(1) << 61};
+constexpr std::array<uint64_t, 8> kExpWords = {0, 0, 0, ~uint64_t(0) / 6, ~uint64_t(0) / 24, ~uint64_t(0) / 120,
+                                               ~uint64_t(0) / 720, ~uint64_t(0) / 5040};
+
+constexpr uint64_t MulHigh(uint64_t a, uint64_t b) { return uint64_t((U128(a) * b) >> 64); }
+
+// floor(a w / 2^64), exactly.
+constexpr U128 MulByWord(U128 a, uint64_t w) {
+    return U128(uint64_t(a >> 64)) * w + ((U128(uint64_t(a)) * w) >> 64);
+}
+
+// ln(1 + y) = y - y (y p1), p1 = 1/2 - y p2, p2 = 1/3 - y/4 + ... - y^5/8 in
+// the word, for the fraction y (units 2^-128) below 2^-11.97. Errors in ulps
+// of 2^-128: p2 3.001 2^64; p1 y times that and 1 (truncated) below
+// 3.001 2^52.03 + 1; y p1 3.001 2^40.06 + 2, y (y p1) 3.001 2^28.09 + 2,
+// and the terms left out below y^9/9 < 2^17.1: within 2^29.7.
+U128 LnOfOnePlusQuickly(U128 y) {
+    const uint64_t h = uint64_t(y >> 64);
+    uint64_t p = kLnWords[7];
+    for (int n = 6; n >= 2; --n) p = kLnWords[n] - MulHigh(h, p);
+    const U128 p1 = (U128(1) << 127) - MulByWord(y, p);
+    return y - MulHigh(y, MulHigh(y, p1));
+}
+
+// e^r - 1 = r + r (r p2), p2 = 1/2 + r p3, p3 = 1/3! + r/4! + ... + r^4/7! in
+// the word, for the fraction r below 2^-12; the errors as for ln above, r^8/8!
+// 1.001 < 2^16.7 left out: within 2^29.6 ulps.
+U128 ExpMinusOneQuickly(U128 r) {
+    const uint64_t h = uint64_t(r >> 64);
+    uint64_t p = kExpWords[7];
+    for (int n = 6; n >= 3; --n) p = kExpWords[n] + MulHigh(h, p);
+    const U128 p2 = (U128(1) << 127) + MulByWord(r, p);
+    return r + MulHigh(r, MulHigh(r, p2));
+}
+
+// ln x as LnAttempt<3> has it, the series as above: within 2^29.7 + 3.01 ulps,
+// bounded by 2^30. Only the straight-line rounding is tried.
+bool LnQuickly(ExtendedFields x, ElementaryResult& out) {
+    const LnReduction r = ReduceForLn(x);
+    const Fixed<3> v = LnFromReduction(r, FromParts(0, LnOfOnePlusQuickly(r.y << 37)));
+    return SettleQuickly(v, uint64_t(1) << 30, -128, r.e < 0, out);
 }
 
 // ----- exp ----------------------------------------------------------------
 
-// e^x = 2^k e^r with k = floor(x / ln 2), r = x - k ln 2 in [0, ln 2), and
-// e^r = e^(j/64) e^(i/4096) e^r'' with j and i the leading 12 bits of r, so
-// r'' < 2^-12, and e^r'' by its Taylor series. Errors in ulps: x 1
-// (truncated), k ln 2 1.01, ln 2 taken off at most twice 2, so r 4.01 and
-// e^r'' 4.02 from it; the series 3.01 and 1.01 left out, so e^r'' within
-// 8.04; the product of the two table entries (each within 1, below 2) 4.02;
-// the whole product 2 * 8.04 + 4.03 + 1: within 21.2, bounded by 32.
+// e^x = 2^k e^r with k = floor(x / ln 2), r = x - k ln 2 in [0, ln 2). Errors
+// in ulps: x 1 (truncated), k ln 2 1.01, ln 2 taken off at most twice 2, so r
+// within 4.01.
 template <int N>
-bool ExpAttempt(ExtendedFields x, bool lastTry, ElementaryResult& out) {
-    constexpr int F = Fixed<N>::kFractionBits;
+Fixed<N> ReduceForExp(ExtendedFields x, long& k) {
     Fixed<N> a = FromScaled<N>(x.significand, ScaleOf(x));  // |x| < 2^14
     // k estimated from |x| in 14.16 fixed point times 1/ln 2 (1.64 fixed),
     // then corrected against the computed k ln 2.
     uint64_t a30 = (a.w[N - 1] << 16) | (a.w[N - 2] >> 48);
-    long k = long((U128(a30) * (U128(1) << 64 | 0x71547652b82fe177u)) >> 80);
+    k = long((U128(a30) * (U128(1) << 64 | 0x71547652b82fe177u)) >> 80);
     // The estimate is floor(a / ln 2) or one less, so r drops ln 2 at most
     // twice.
     const Fixed<N> ln2 = FromConstant<N>(0, constants::kLn2Fraction);
@@ -613,12 +696,42 @@ bool ExpAttempt(ExtendedFields x, bool lastTry, ElementaryResult& out) {
         for (r = Sub(t, a); !Less(r, ln2); --k) r = Sub(r, ln2);
         k = -k;
     }
+    return r;
+}
+
+// e^r = e^(j/64) e^(i/4096) e^r'' with j and i the leading 12 bits of r, so
+// r'' < 2^-12, and e^r'' by its Taylor series. Errors in ulps: r 4.01, so
+// e^r'' 4.02 from it; the series 3.01 and 1.01 left out, so e^r'' within
+// 8.04; the product of the two table entries (each within 1, below 2) 4.02;
+// the whole product 2 * 8.04 + 4.03 + 1: within 21.2, bounded by 32.
+template <int N>
+bool ExpAttempt(ExtendedFields x, bool lastTry, ElementaryResult& out) {
+    constexpr int F = Fixed<N>::kFractionBits;
+    long k;
+    Fixed<N> r = ReduceForExp<N>(x, k);
     const uint64_t lead = r.w[N - 2];  // r < 1
     r.w[N - 2] = lead & ((uint64_t(1) << 52) - 1);
     Fixed<N> p = Horner<kTaylor<N, Taylor::exp>, TermsFor<N, Taylor::exp>(12), 12, Signs::plus>(r);
     Fixed<N> q = Mul(FromConstant<N>(1, tables::kExpSixtyFourths[lead >> 58]),
                      FromConstant<N>(1, tables::kExpFourThousandths[(lead >> 52) & 63]));
     return Settle(Mul(q, p), 32, k - F, false, lastTry, out);
+}
+
+// e^x as ExpAttempt<3> has it, e^r'' - 1 = s by ExpMinusOneQuickly and
+// (1 + t1)(1 + t2)(1 + s) = 1 + q + s + q s, q = t1 + t2 + t1 t2, all below 3.
+// Errors in ulps: q 4.02 (the entries 1 each, times 1 + the other below 2,
+// and a truncation), times 1 + s; s 2^29.6 and e^r'' 4.02 from r, times 1 + q
+// below 2; q s truncated 1: within 2^30.61, bounded by 2^31.
+bool ExpQuickly(ExtendedFields x, ElementaryResult& out) {
+    long k;
+    const Fixed<3> r = ReduceForExp<3>(x, k);
+    const uint64_t lead = r.w[1];
+    const U128 t1 = FractionOf(FromConstant<3>(0, tables::kExpSixtyFourths[lead >> 58]));
+    const U128 t2 = FractionOf(FromConstant<3>(0, tables::kExpFourThousandths[(lead >> 52) & 63]));
+    const U128 q = t1 + t2 + MulHigh(t1, t2);  // below 1, as the product below 2 = e^(ln 2)
+    const U128 s = ExpMinusOneQuickly(FractionOf(r) & ((U128(1) << 116) - 1));
+    const Fixed<3> v = Add(Add(FromParts(1, q), FromParts(0, s)), FromParts(0, MulHigh(q, s)));
+    return SettleQuickly(v, uint64_t(1) << 31, k - 128, false, out);
 }
 
 // ----- cos ----------------------------------------------------------------
@@ -773,11 +886,17 @@ ElementaryResult Evaluate(ExtendedFields x) {
 
 template <int N>
 struct LnAt {
-    static bool Run(ExtendedFields x, bool lastTry, ElementaryResult& out) { return LnAttempt<N>(x, lastTry, out); }
+    static bool Run(ExtendedFields x, bool lastTry, ElementaryResult& out) {
+        if constexpr (N == 3) return LnQuickly(x, out);
+        return LnAttempt<N>(x, lastTry, out);
+    }
 };
 template <int N>
 struct ExpAt {
-    static bool Run(ExtendedFields x, bool lastTry, ElementaryResult& out) { return ExpAttempt<N>(x, lastTry, out); }
+    static bool Run(ExtendedFields x, bool lastTry, ElementaryResult& out) {
+        if constexpr (N == 3) return ExpQuickly(x, out);
+        return ExpAttempt<N>(x, lastTry, out);
+    }
 };
 template <int N>
 struct CosAt {
