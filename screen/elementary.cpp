@@ -136,6 +136,10 @@ constexpr Fixed<3> FromParts(uint64_t integerPart, U128 fraction) {
     return {{uint64_t(fraction), uint64_t(fraction >> 64), integerPart}};
 }
 
+constexpr bool Less(const Fixed<3>& a, const Fixed<3>& b) {
+    return a.w[2] != b.w[2] ? a.w[2] < b.w[2] : FractionOf(a) < FractionOf(b);
+}
+
 constexpr Fixed<3> Add(const Fixed<3>& a, const Fixed<3>& b) {
     U128 f = FractionOf(a) + FractionOf(b);
     return FromParts(a.w[2] + b.w[2] + (f < FractionOf(a)), f);
@@ -471,7 +475,7 @@ constexpr bool FarFromRoundingBoundaries(const Cut& c, uint64_t error) {
 }
 
 // The first attempt's common case of Settle below, straight-line: a result
-// that is normal before and after rounding, with v's guard bits far from the
+// that is normal and below the top binade, with v's guard bits far from the
 // rounding boundaries (FarFromRoundingBoundaries, so that their top bit alone
 // tells whether to round up), for any error whose reach stays below 2^62.
 // False when it does not apply.
@@ -496,13 +500,13 @@ constexpr bool FarFromRoundingBoundaries(const Cut& c, uint64_t error) {
     const uint64_t reach = (below >= 0 ? (below < 64 ? error >> below : 0) : error << -below) + 2;
     const uint64_t guard = uint64_t(bits), offset = guard & ~kHalf;
     long exponent = top + scale + kExtendedBias;
-    if (offset < reach || offset > kHalf - reach || exponent < 1) return false;
+    // The top binade is left to RoundCut, which alone decides overflow.
+    if (offset < reach || offset > kHalf - reach || exponent < 1 || exponent >= kExtendedMaxExponent) return false;
     uint64_t kept = uint64_t(bits >> 64) + (guard >> 63);
     if (kept == 0) {  // carried out of 64 bits: the next binade
         kept = kHalf;
         ++exponent;
     }
-    if (exponent > kExtendedMaxExponent) return false;
     out.value = {negative, std::uint16_t(exponent), kept};
     return true;
 }
@@ -633,6 +637,12 @@ constexpr std::array<uint64_t, 8> kExpWords = {0, 0, 0, ~uint64_t(0) / 6, ~uint6
 
 constexpr uint64_t MulHigh(uint64_t a, uint64_t b) { return uint64_t((U128(a) * b) >> 64); }
 
+// a b / 2^128 less below 3: the cross products' low halves and a0 b0 left out.
+constexpr U128 MulHighRoughly(U128 a, U128 b) {
+    const uint64_t a0 = uint64_t(a), a1 = uint64_t(a >> 64), b0 = uint64_t(b), b1 = uint64_t(b >> 64);
+    return U128(a1) * b1 + ((U128(a1) * b0) >> 64) + ((U128(a0) * b1) >> 64);
+}
+
 // floor(a w / 2^64), exactly.
 constexpr U128 MulByWord(U128 a, uint64_t w) {
     return U128(uint64_t(a >> 64)) * w + ((U128(uint64_t(a)) * w) >> 64);
@@ -641,14 +651,15 @@ constexpr U128 MulByWord(U128 a, uint64_t w) {
 // ln(1 + y) = y - y (y p1), p1 = 1/2 - y p2, p2 = 1/3 - y/4 + ... - y^5/8 in
 // the word, for the fraction y (units 2^-128) below 2^-11.97. Errors in ulps
 // of 2^-128: p2 3.001 2^64; p1 y times that and 1 (truncated) below
-// 3.001 2^52.03 + 1; y p1 3.001 2^40.06 + 2, y (y p1) 3.001 2^28.09 + 2,
-// and the terms left out below y^9/9 < 2^17.1: within 2^29.7.
+// 3.001 2^52.03 + 1; y p1 3.001 2^40.06 + 4 (a rough product), y (y p1)
+// 3.001 2^28.09 + 4, and the terms left out below y^9/9 < 2^17.1: within
+// 2^29.7.
 U128 LnOfOnePlusQuickly(U128 y) {
     const uint64_t h = uint64_t(y >> 64);
     uint64_t p = kLnWords[7];
     for (int n = 6; n >= 2; --n) p = kLnWords[n] - MulHigh(h, p);
     const U128 p1 = (U128(1) << 127) - MulByWord(y, p);
-    return y - MulHigh(y, MulHigh(y, p1));
+    return y - MulHighRoughly(y, MulHighRoughly(y, p1));
 }
 
 // e^r - 1 = r + r (r p2), p2 = 1/2 + r p3, p3 = 1/3! + r/4! + ... + r^4/7! in
@@ -659,7 +670,7 @@ U128 ExpMinusOneQuickly(U128 r) {
     uint64_t p = kExpWords[7];
     for (int n = 6; n >= 3; --n) p = kExpWords[n] + MulHigh(h, p);
     const U128 p2 = (U128(1) << 127) + MulByWord(r, p);
-    return r + MulHigh(r, MulHigh(r, p2));
+    return r + MulHighRoughly(r, MulHighRoughly(r, p2));
 }
 
 // ln x as LnAttempt<3> has it, the series as above: within 2^29.7 + 3.01 ulps,
@@ -719,18 +730,18 @@ bool ExpAttempt(ExtendedFields x, bool lastTry, ElementaryResult& out) {
 
 // e^x as ExpAttempt<3> has it, e^r'' - 1 = s by ExpMinusOneQuickly and
 // (1 + t1)(1 + t2)(1 + s) = 1 + q + s + q s, q = t1 + t2 + t1 t2, all below 3.
-// Errors in ulps: q 4.02 (the entries 1 each, times 1 + the other below 2,
-// and a truncation), times 1 + s; s 2^29.6 and e^r'' 4.02 from r, times 1 + q
-// below 2; q s truncated 1: within 2^30.61, bounded by 2^31.
+// Errors in ulps: q 6.02 (the entries 1 each, times 1 + the other below 2,
+// and a rough product 3), times 1 + s; s 2^29.6 and e^r'' 4.02 from r, times
+// 1 + q below 2; q s 3: within 2^30.61, bounded by 2^31.
 bool ExpQuickly(ExtendedFields x, ElementaryResult& out) {
     long k;
     const Fixed<3> r = ReduceForExp<3>(x, k);
     const uint64_t lead = r.w[1];
     const U128 t1 = FractionOf(FromConstant<3>(0, tables::kExpSixtyFourths[lead >> 58]));
     const U128 t2 = FractionOf(FromConstant<3>(0, tables::kExpFourThousandths[(lead >> 52) & 63]));
-    const U128 q = t1 + t2 + MulHigh(t1, t2);  // below 1, as the product below 2 = e^(ln 2)
+    const U128 q = t1 + t2 + MulHighRoughly(t1, t2);  // below 1, as the product below 2 = e^(ln 2)
     const U128 s = ExpMinusOneQuickly(FractionOf(r) & ((U128(1) << 116) - 1));
-    const Fixed<3> v = Add(Add(FromParts(1, q), FromParts(0, s)), FromParts(0, MulHigh(q, s)));
+    const Fixed<3> v = Add(Add(FromParts(1, q), FromParts(0, s)), FromParts(0, MulHighRoughly(q, s)));
     return SettleQuickly(v, uint64_t(1) << 31, k - 128, false, out);
 }
 
