@@ -302,6 +302,9 @@ std::vector<ExtendedFields> CosHardArguments() {
     }
     // The double nearest to a multiple of pi/2: 6381956970095103 2^797.
     xs.push_back({false, std::uint16_t(797 - 11 + 63 + kBias), std::uint64_t(6381956970095103) << 11});
+    // cos 3.9033656138792458814 lies 2^-26 of a last place from a rounding
+    // midpoint, found by a search: the far terms of the series count.
+    xs.push_back({false, std::uint16_t(kBias + 1), 0xf9d0be01fc4f0c7c});
     for (int k : {14, 60, 63, 64, 100, 1000, 10000, 16383}) {
         for (int d = -3; d <= 3; ++d) xs.push_back(Step(PowerOf2(k), d));
     }
