@@ -479,7 +479,8 @@ constexpr bool FarFromRoundingBoundaries(const Cut& c, uint64_t error) {
 // rounding boundaries (FarFromRoundingBoundaries, so that their top bit alone
 // tells whether to round up), for any error whose reach stays below 2^62.
 // False when it does not apply.
-[[gnu::always_inline]] inline bool SettleQuickly(const Fixed<3>& v, uint64_t error, long scale, bool negative, ElementaryResult& out) {
+[[gnu::always_inline]] inline bool SettleQuickly(const Fixed<3>& v, uint64_t error, long scale, bool negative,
+                                                  ElementaryResult& out) {
     constexpr uint64_t kHalf = uint64_t(1) << 63;
     U128 bits;  // v from its top bit on: kept above, guard below (0 below v's last bit)
     long top;
@@ -500,7 +501,7 @@ constexpr bool FarFromRoundingBoundaries(const Cut& c, uint64_t error) {
     const uint64_t reach = (below >= 0 ? (below < 64 ? error >> below : 0) : error << -below) + 2;
     const uint64_t guard = uint64_t(bits), offset = guard & ~kHalf;
     long exponent = top + scale + kExtendedBias;
-    // The top binade is left to RoundCut, which alone decides overflow.
+    // The top binade is left to the careful rounding: RoundCut alone decides overflow.
     if (offset < reach || offset > kHalf - reach || exponent < 1 || exponent >= kExtendedMaxExponent) return false;
     uint64_t kept = uint64_t(bits >> 64) + (guard >> 63);
     if (kept == 0) {  // carried out of 64 bits: the next binade
@@ -515,7 +516,7 @@ constexpr bool FarFromRoundingBoundaries(const Cut& c, uint64_t error) {
 // lastTry the centre's rounding is taken anyway.
 template <int N>
 [[gnu::noinline]] bool SettleCarefully(const Fixed<N>& v, uint64_t error, long scale, bool negative, bool lastTry,
-                     ElementaryResult& out) {
+                                       ElementaryResult& out) {
     long top = TopBit(v.w.data(), N);
     if (top < 0 && !lastTry) return false;
     Cut cut = top < 0 ? Cut{} : CutForRounding(v, top, scale);
@@ -535,6 +536,8 @@ template <int N>
     return true;
 }
 
+// Settles v as SettleCarefully does, trying the straight-line test first on
+// three limbs (the careful test is kept out of line: it is seldom needed).
 template <int N>
 bool Settle(const Fixed<N>& v, uint64_t error, long scale, bool negative, bool lastTry, ElementaryResult& out) {
     if constexpr (N == 3) {
@@ -637,7 +640,7 @@ constexpr std::array<uint64_t, 8> kExpWords = {0, 0, 0, ~uint64_t(0) / 6, ~uint6
 
 constexpr uint64_t MulHigh(uint64_t a, uint64_t b) { return uint64_t((U128(a) * b) >> 64); }
 
-// a b / 2^128 less below 3: the cross products' low halves and a0 b0 left out.
+// a b / 2^128 short by below 3: the cross products' low halves and a0 b0 left out.
 constexpr U128 MulHighRoughly(U128 a, U128 b) {
     const uint64_t a0 = uint64_t(a), a1 = uint64_t(a >> 64), b0 = uint64_t(b), b1 = uint64_t(b >> 64);
     return U128(a1) * b1 + ((U128(a1) * b0) >> 64) + ((U128(a0) * b1) >> 64);
@@ -673,8 +676,8 @@ U128 ExpMinusOneQuickly(U128 r) {
     return r + MulHighRoughly(r, MulHighRoughly(r, p2));
 }
 
-// ln x as LnAttempt<3> has it, the series as above: within 2^29.7 + 3.01 ulps,
-// bounded by 2^30. Only the straight-line rounding is tried.
+// ln x reduced as LnAttempt reduces it, ln(1 + y) as above: within 2^29.7 +
+// 3.01 ulps, bounded by 2^30. Only the straight-line rounding is tried.
 bool LnQuickly(ExtendedFields x, ElementaryResult& out) {
     const LnReduction r = ReduceForLn(x);
     const Fixed<3> v = LnFromReduction(r, FromParts(0, LnOfOnePlusQuickly(r.y << 37)));
@@ -728,7 +731,7 @@ bool ExpAttempt(ExtendedFields x, bool lastTry, ElementaryResult& out) {
     return Settle(Mul(q, p), 32, k - F, false, lastTry, out);
 }
 
-// e^x as ExpAttempt<3> has it, e^r'' - 1 = s by ExpMinusOneQuickly and
+// e^x reduced as ExpAttempt reduces it, e^r'' - 1 = s by ExpMinusOneQuickly and
 // (1 + t1)(1 + t2)(1 + s) = 1 + q + s + q s, q = t1 + t2 + t1 t2, all below 3.
 // Errors in ulps: q 6.02 (the entries 1 each, times 1 + the other below 2,
 // and a rough product 3), times 1 + s; s 2^29.6 and e^r'' 4.02 from r, times
