@@ -85,7 +85,10 @@ std::size_t MatchLength(const unsigned char* data, std::size_t at, std::size_t d
     if (limit == 0 || *here != *there) return 0;  // the usual answer, at once
     std::size_t length = 0;
     while (length + 64 <= limit && std::memcmp(here + length, there + length, 64) == 0) length += 64;
-    for (; length + 8 <= limit; length += 8) {
+    // Where 64 bytes that differ follow, the word that differs is among
+    // them and no limit need be checked.
+    const bool differ = length + 64 <= limit;
+    for (; differ || length + 8 <= limit; length += 8) {
         std::uint64_t a, b;
         std::memcpy(&a, here + length, 8);
         std::memcpy(&b, there + length, 8);
@@ -208,18 +211,24 @@ struct Code {
 };
 
 // Huffman code lengths for the frequencies, from the tree the two-queue
-// method builds over the leaves sorted by weight.
+// method builds over the leaves sorted by weight (by symbol on a tie).
+// Alphabets have at most kLiteralSymbols symbols, so the nodes fit in
+// arrays on the stack.
 void HuffmanLengths(const std::vector<std::uint32_t>& weights, std::vector<std::uint8_t>& lengths) {
-    std::vector<int> leaves;
+    constexpr int kMaxNodes = 2 * kLiteralSymbols;
+    // A leaf's sort key: its weight, then its symbol in the low bits.
+    constexpr int kSymbolBits = 9;
+    std::array<std::uint64_t, kLiteralSymbols> keys;
+    int n = 0;
     for (int s = 0; s < static_cast<int>(weights.size()); ++s) {
-        if (weights[s] > 0) leaves.push_back(s);
+        if (weights[s] > 0) keys[n++] = std::uint64_t{weights[s]} << kSymbolBits | static_cast<unsigned>(s);
     }
-    std::stable_sort(leaves.begin(), leaves.end(), [&](int a, int b) { return weights[a] < weights[b]; });
-    const int n = static_cast<int>(leaves.size());
+    std::sort(keys.begin(), keys.begin() + n);
+    std::fill(lengths.begin(), lengths.end(), 0);
     // Nodes 0..n-1 are the leaves in order, n.. the inner nodes as made.
-    std::vector<std::uint64_t> weight(2 * n);
-    std::vector<int> parent(2 * n, -1);
-    for (int i = 0; i < n; ++i) weight[i] = weights[leaves[i]];
+    std::array<std::uint64_t, kMaxNodes> weight;
+    std::array<int, kMaxNodes> parent;
+    for (int i = 0; i < n; ++i) weight[i] = keys[i] >> kSymbolBits;
     int nextLeaf = 0, nextInner = n, made = n;
     auto take = [&]() {
         if (nextLeaf < n && (nextInner == made || weight[nextLeaf] <= weight[nextInner])) return nextLeaf++;
@@ -232,10 +241,20 @@ void HuffmanLengths(const std::vector<std::uint32_t>& weights, std::vector<std::
         parent[a] = parent[b] = made;
         ++made;
     }
-    std::vector<std::uint8_t> depth(2 * n, 0);
+    if (n < 2) return;  // MakeCode gives every code two symbols at least
+    std::array<std::uint8_t, kMaxNodes> depth;
+    depth[2 * n - 2] = 0;
     for (int node = 2 * n - 3; node >= 0; --node) depth[node] = static_cast<std::uint8_t>(depth[parent[node]] + 1);
-    std::fill(lengths.begin(), lengths.end(), 0);
-    for (int i = 0; i < n; ++i) lengths[leaves[i]] = depth[i];
+    for (int i = 0; i < n; ++i) lengths[keys[i] & ((1u << kSymbolBits) - 1)] = depth[i];
+}
+
+// The low `length` bits of value in reverse order.
+std::uint16_t Reversed(unsigned value, int length) {
+    value = (value & 0x5555) << 1 | (value >> 1 & 0x5555);
+    value = (value & 0x3333) << 2 | (value >> 2 & 0x3333);
+    value = (value & 0x0F0F) << 4 | (value >> 4 & 0x0F0F);
+    value = (value & 0x00FF) << 8 | (value >> 8 & 0x00FF);
+    return static_cast<std::uint16_t>(value >> (16 - length));
 }
 
 // The canonical code for the weights with no code longer than maxBits.
@@ -272,10 +291,7 @@ Code MakeCode(std::vector<std::uint32_t> weights, int maxBits) {
     for (std::size_t s = 0; s < weights.size(); ++s) {
         const int length = code.lengths[s];
         if (length == 0) continue;
-        const int value = next[length]++;
-        int reversed = 0;
-        for (int i = 0; i < length; ++i) reversed |= ((value >> i) & 1) << (length - 1 - i);
-        code.codes[s] = static_cast<std::uint16_t>(reversed);
+        code.codes[s] = Reversed(static_cast<unsigned>(next[length]++), length);
     }
     return code;
 }
