@@ -110,40 +110,6 @@ void AddAt(Changes& total, std::size_t offset, const Changes& span) {
     total.weighted += static_cast<std::int64_t>(offset) * span.sum + span.weighted;
 }
 
-// The bytes from `at` on, before `end`, taken as literals, and their changes
-// from the bytes a row before: each one's four bytes differ both from the
-// four before them and from the four a row before, told from two word
-// comparisons. (A match of three among literals codes no shorter than they
-// do.) Where a match stops the stretch, which kinds may start there. Needs
-// at >= rowBytes and end + 3 within the bytes.
-struct LiteralStretch {
-    std::size_t count = 0;
-    Changes changes;
-    bool stoppedByMatch = false;
-    bool run = false, row = false;  // four bytes repeat those before, or a row before
-};
-
-LiteralStretch Literals(const unsigned char* data, std::size_t at, std::size_t end, std::size_t rowBytes) {
-    LiteralStretch stretch;
-    for (std::size_t k = at; k < end; ++k) {
-        std::uint32_t here, before, above;
-        std::memcpy(&here, data + k, 4);
-        std::memcpy(&before, data + k - 1, 4);
-        std::memcpy(&above, data + k - rowBytes, 4);
-        stretch.run = here == before;
-        stretch.row = here == above;
-        if (stretch.run || stretch.row) {
-            stretch.stoppedByMatch = true;
-            break;
-        }
-        const std::int64_t change = std::int64_t{here & 0xFF} - std::int64_t{above & 0xFF};
-        stretch.changes.sum += change;
-        stretch.changes.weighted += static_cast<std::int64_t>(k - at) * change;
-        ++stretch.count;
-    }
-    return stretch;
-}
-
 // Writes into out from its current end; room is made by Reserve, and Finish
 // cuts out to what was written. A copy may stand in for the writer for a
 // while and be assigned back.
@@ -170,6 +136,17 @@ public:
             bits_ >>= 32;
             count_ -= 32;
         }
+    }
+
+    // The low `count` bits of value (count <= 64), in two Puts where
+    // they are more than one takes.
+    void PutWide(std::uint64_t value, int count) {
+        if (count > 32) [[unlikely]] {
+            Put(static_cast<std::uint32_t>(value), 32);
+            value >>= 32;
+            count -= 32;
+        }
+        Put(static_cast<std::uint32_t>(value), count);
     }
 
     // Pads with zero bits to a whole byte and writes out what is held.
@@ -337,6 +314,19 @@ std::vector<LengthToken> RunLengths(const std::vector<std::uint8_t>& lengths) {
 
 constexpr int RepeatExtraBits(int symbol) { return symbol == 16 ? 2 : symbol == 17 ? 3 : symbol == 18 ? 7 : 0; }
 
+// A stretch of literals from `at` on, and their changes from the bytes a
+// row before: each one's four bytes differ both from the
+// four before them and from the four a row before, told from two word
+// comparisons. (A match of three among literals codes no shorter than they
+// do.) Where a match stops the stretch, which kinds may start there. Taking
+// one needs at >= rowBytes and end + 3 within the bytes.
+struct LiteralStretch {
+    std::size_t count = 0;
+    Changes changes;
+    bool stoppedByMatch = false;
+    bool run = false, row = false;  // four bytes repeat those before, or a row before
+};
+
 // The tokens of a block with the weights of their symbols, counted as the
 // tokens come.
 class BlockTokens {
@@ -348,14 +338,35 @@ public:
         ++literalWeights_[byte];
     }
 
-    // `count` literals (at most Room()).
-    void Literals(const unsigned char* bytes, std::size_t count) {
+    // The bytes from `at` on, before `end` and at most Room(), taken as
+    // literals and held with their weights; see LiteralStretch.
+    LiteralStretch AppendLiterals(const unsigned char* data, std::size_t at, std::size_t end, std::size_t rowBytes) {
+        LiteralStretch stretch;
+        end = std::min(end, at + Room());
         Token* tokens = tokens_.get() + count_;
-        for (std::size_t i = 0; i < count; ++i) {
-            tokens[i] = bytes[i];
-            ++literalWeights_[bytes[i]];
+        std::uint32_t* weights = literalWeights_.data();
+        std::size_t k = at;
+        for (; k < end; ++k) {
+            std::uint32_t here, before, above;
+            std::memcpy(&here, data + k, 4);
+            std::memcpy(&before, data + k - 1, 4);
+            std::memcpy(&above, data + k - rowBytes, 4);
+            stretch.run = here == before;
+            stretch.row = here == above;
+            if (stretch.run || stretch.row) {
+                stretch.stoppedByMatch = true;
+                break;
+            }
+            const unsigned byte = here & 0xFF;
+            *tokens++ = static_cast<Token>(byte);
+            ++weights[byte];
+            const std::int64_t change = std::int64_t{byte} - std::int64_t{above & 0xFF};
+            stretch.changes.sum += change;
+            stretch.changes.weighted += static_cast<std::int64_t>(k - at) * change;
         }
-        count_ += count;
+        stretch.count = k - at;
+        count_ += stretch.count;
+        return stretch;
     }
 
     // A match of kMinMatch..kMaxMatch bytes at distance kRun or kRow.
@@ -438,6 +449,12 @@ struct CodeBits {
     int count;
 };
 
+// Codes with extra bits of up to 64 bits, as PutWide takes them.
+struct WideBits {
+    std::uint64_t bits;
+    int count;
+};
+
 CodeBits DistanceBits(const Code& distances, std::size_t distance) {
     const int i = DistanceIndex(distance);
     const int length = distances.lengths[i];
@@ -481,35 +498,47 @@ private:
         }
     }
 
-    // The tokens and the end of the block, each symbol looked up once with
-    // its extra bits.
+    // The tokens and the end of the block, each token's bits looked up at
+    // once (a match's length code and extra bits, then its distance code
+    // and extra bits, stand as one entry), two tokens to a Put where their
+    // bits fit in one.
     void WriteTokens(const BlockCodes& c, std::span<const Token> tokens) {
-        std::array<CodeBits, 256> literal;
-        for (int s = 0; s < 256; ++s) literal[s] = {c.literals.codes[s], c.literals.lengths[s]};
-        std::array<CodeBits, kMaxMatch + 1> length{};
-        for (std::size_t n = kMinMatch; n <= kMaxMatch; ++n) {
-            const int i = kLengthIndex[n];
-            const int bits = c.literals.lengths[257 + i];
-            length[n] = {c.literals.codes[257 + i] | static_cast<std::uint32_t>(n - kLengthBase[i]) << bits,
-                         bits + kLengthExtra[i]};
-        }
-        const CodeBits run = DistanceBits(c.distances, 1);
-        const CodeBits row = DistanceBits(c.distances, rowBytes_);
+        const TokenTable table = MakeTokenTable(c);
         // A local copy of the writer: the compiler keeps its state in
         // registers, which the stores into the output cannot alias.
         BitWriter bits = bits_;
-        for (Token token : tokens) {
-            if (token < 256) {
-                bits.Put(literal[token].bits, literal[token].count);
-                continue;
+        std::size_t k = 0;
+        for (; k + 2 <= tokens.size(); k += 2) {
+            const WideBits& first = table[tokens[k]];
+            const WideBits& second = table[tokens[k + 1]];
+            if (first.count + second.count <= 32) {
+                bits.Put(static_cast<std::uint32_t>(first.bits | second.bits << first.count), first.count + second.count);
+            } else {
+                bits.PutWide(first.bits, first.count);
+                bits.PutWide(second.bits, second.count);
             }
-            const CodeBits& l = length[token & kLengthMask];
-            const CodeBits& d = (token & kRow) != 0 ? row : run;
-            bits.Put(l.bits, l.count);
-            bits.Put(d.bits, d.count);
         }
+        if (k < tokens.size()) bits.PutWide(table[tokens[k]].bits, table[tokens[k]].count);
         bits.Put(c.literals.codes[kEndOfBlock], c.literals.lengths[kEndOfBlock]);
         bits_ = bits;
+    }
+
+    // The bits of every token value; entries of no token are left unset.
+    using TokenTable = std::array<WideBits, kRow + kMaxMatch + 1>;
+    TokenTable MakeTokenTable(const BlockCodes& c) const {
+        TokenTable table;
+        for (int s = 0; s < 256; ++s) table[s] = {c.literals.codes[s], c.literals.lengths[s]};
+        const CodeBits run = DistanceBits(c.distances, 1);
+        const CodeBits row = DistanceBits(c.distances, rowBytes_);
+        for (std::size_t n = kMinMatch; n <= kMaxMatch; ++n) {
+            const int i = kLengthIndex[n];
+            const int bits = c.literals.lengths[257 + i];
+            const int count = bits + kLengthExtra[i];
+            const std::uint64_t length = c.literals.codes[257 + i] | std::uint64_t{n - kLengthBase[i]} << bits;
+            table[kRun | n] = {length | std::uint64_t{run.bits} << count, count + run.count};
+            table[kRow | n] = {length | std::uint64_t{row.bits} << count, count + row.count};
+        }
+        return table;
     }
 
     // The bytes as stored blocks of at most 65535 bytes each.
@@ -724,10 +753,9 @@ private:
         while (at_ < rowEnd) {
             bool run = true, row = true;
             if (at_ < scanEnd) {
-                const LiteralStretch stretch = Literals(data_, at_, std::min(scanEnd, at_ + tokens_.Room()), rowBytes_);
+                const LiteralStretch stretch = tokens_.AppendLiterals(data_, at_, scanEnd, rowBytes_);
                 if (stretch.count > 0) {
                     AddAt(changes, at_ - rowStart, stretch.changes);
-                    tokens_.Literals(data_ + at_, stretch.count);
                     at_ += stretch.count;
                     AfterToken();
                 }
