@@ -57,7 +57,6 @@ constexpr std::array<std::uint8_t, kCodeLengthSymbols> kCodeLengthOrder = {
 using Token = std::uint16_t;
 constexpr Token kRun = 0x200;
 constexpr Token kRow = 0x400;
-constexpr Token kLengthMask = 0x1FF;
 
 // The index into kLengthBase of each match length, made at compile time.
 constexpr std::array<std::uint8_t, kMaxMatch + 1> kLengthIndex = [] {
@@ -202,6 +201,7 @@ void HuffmanLengths(const std::vector<std::uint32_t>& weights, std::vector<std::
     }
     std::sort(keys.begin(), keys.begin() + n);
     std::fill(lengths.begin(), lengths.end(), 0);
+    if (n < 2) return;  // MakeCode gives every code two symbols at least
     // Nodes 0..n-1 are the leaves in order, n.. the inner nodes as made.
     std::array<std::uint64_t, kMaxNodes> weight;
     std::array<int, kMaxNodes> parent;
@@ -218,7 +218,6 @@ void HuffmanLengths(const std::vector<std::uint32_t>& weights, std::vector<std::
         parent[a] = parent[b] = made;
         ++made;
     }
-    if (n < 2) return;  // MakeCode gives every code two symbols at least
     std::array<std::uint8_t, kMaxNodes> depth;
     depth[2 * n - 2] = 0;
     for (int node = 2 * n - 3; node >= 0; --node) depth[node] = static_cast<std::uint8_t>(depth[parent[node]] + 1);
@@ -315,11 +314,11 @@ std::vector<LengthToken> RunLengths(const std::vector<std::uint8_t>& lengths) {
 constexpr int RepeatExtraBits(int symbol) { return symbol == 16 ? 2 : symbol == 17 ? 3 : symbol == 18 ? 7 : 0; }
 
 // A stretch of literals from `at` on, and their changes from the bytes a
-// row before: each one's four bytes differ both from the
-// four before them and from the four a row before, told from two word
-// comparisons. (A match of three among literals codes no shorter than they
-// do.) Where a match stops the stretch, which kinds may start there. Taking
-// one needs at >= rowBytes and end + 3 within the bytes.
+// row before: each one's four bytes differ both from the four before them
+// and from the four a row before, told from two word comparisons. (A match
+// of three among literals codes no shorter than they do.) Where a match
+// stops the stretch, which kinds may start there. Taking one needs
+// at >= rowBytes and end + 3 within the bytes.
 struct LiteralStretch {
     std::size_t count = 0;
     Changes changes;
@@ -511,8 +510,9 @@ private:
         for (; k + 2 <= tokens.size(); k += 2) {
             const WideBits& first = table[tokens[k]];
             const WideBits& second = table[tokens[k + 1]];
-            if (first.count + second.count <= 32) {
-                bits.Put(static_cast<std::uint32_t>(first.bits | second.bits << first.count), first.count + second.count);
+            const int count = first.count + second.count;
+            if (count <= 32) {
+                bits.Put(static_cast<std::uint32_t>(first.bits | second.bits << first.count), count);
             } else {
                 bits.PutWide(first.bits, first.count);
                 bits.PutWide(second.bits, second.count);
@@ -596,7 +596,7 @@ Changes SpanChanges(const unsigned char* here, const unsigned char* above, std::
 }
 
 // The sums of the bytes[0, length) themselves, as Changes holds them: in the
-// lanes of SpanChanges without the bias, the bytes being all positive.
+// lanes of SpanChanges, with no bias as no lane goes below zero.
 Changes SpanSums(const unsigned char* bytes, std::size_t length) {
     constexpr std::uint64_t kEvenBytes = 0x00FF00FF00FF00FFull;
     constexpr std::uint64_t kOnes = 0x0001000100010001ull;
