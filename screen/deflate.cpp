@@ -57,7 +57,6 @@ constexpr std::array<std::uint8_t, kCodeLengthSymbols> kCodeLengthOrder = {
 using Token = std::uint16_t;
 constexpr Token kRun = 0x200;
 constexpr Token kRow = 0x400;
-constexpr Token kLengthMask = 0x1FF;
 
 // The index into kLengthBase of each match length, made at compile time.
 constexpr std::array<std::uint8_t, kMaxMatch + 1> kLengthIndex = [] {
@@ -85,7 +84,10 @@ std::size_t MatchLength(const unsigned char* data, std::size_t at, std::size_t d
     if (limit == 0 || *here != *there) return 0;  // the usual answer, at once
     std::size_t length = 0;
     while (length + 64 <= limit && std::memcmp(here + length, there + length, 64) == 0) length += 64;
-    for (; length + 8 <= limit; length += 8) {
+    // Where 64 bytes that differ follow, the word that differs is among
+    // them and no limit need be checked.
+    const bool differ = length + 64 <= limit;
+    for (; differ || length + 8 <= limit; length += 8) {
         std::uint64_t a, b;
         std::memcpy(&a, here + length, 8);
         std::memcpy(&b, there + length, 8);
@@ -105,40 +107,6 @@ struct Changes {
 void AddAt(Changes& total, std::size_t offset, const Changes& span) {
     total.sum += span.sum;
     total.weighted += static_cast<std::int64_t>(offset) * span.sum + span.weighted;
-}
-
-// The bytes from `at` on, before `end`, taken as literals, and their changes
-// from the bytes a row before: each one's four bytes differ both from the
-// four before them and from the four a row before, told from two word
-// comparisons. (A match of three among literals codes no shorter than they
-// do.) Where a match stops the stretch, which kinds may start there. Needs
-// at >= rowBytes and end + 3 within the bytes.
-struct LiteralStretch {
-    std::size_t count = 0;
-    Changes changes;
-    bool stoppedByMatch = false;
-    bool run = false, row = false;  // four bytes repeat those before, or a row before
-};
-
-LiteralStretch Literals(const unsigned char* data, std::size_t at, std::size_t end, std::size_t rowBytes) {
-    LiteralStretch stretch;
-    for (std::size_t k = at; k < end; ++k) {
-        std::uint32_t here, before, above;
-        std::memcpy(&here, data + k, 4);
-        std::memcpy(&before, data + k - 1, 4);
-        std::memcpy(&above, data + k - rowBytes, 4);
-        stretch.run = here == before;
-        stretch.row = here == above;
-        if (stretch.run || stretch.row) {
-            stretch.stoppedByMatch = true;
-            break;
-        }
-        const std::int64_t change = std::int64_t{here & 0xFF} - std::int64_t{above & 0xFF};
-        stretch.changes.sum += change;
-        stretch.changes.weighted += static_cast<std::int64_t>(k - at) * change;
-        ++stretch.count;
-    }
-    return stretch;
 }
 
 // Writes into out from its current end; room is made by Reserve, and Finish
@@ -167,6 +135,17 @@ public:
             bits_ >>= 32;
             count_ -= 32;
         }
+    }
+
+    // The low `count` bits of value (count <= 64), in two Puts where
+    // they are more than one takes.
+    void PutWide(std::uint64_t value, int count) {
+        if (count > 32) [[unlikely]] {
+            Put(static_cast<std::uint32_t>(value), 32);
+            value >>= 32;
+            count -= 32;
+        }
+        Put(static_cast<std::uint32_t>(value), count);
     }
 
     // Pads with zero bits to a whole byte and writes out what is held.
@@ -208,18 +187,25 @@ struct Code {
 };
 
 // Huffman code lengths for the frequencies, from the tree the two-queue
-// method builds over the leaves sorted by weight.
+// method builds over the leaves sorted by weight (by symbol on a tie).
+// Alphabets have at most kLiteralSymbols symbols, so the nodes fit in
+// arrays on the stack.
 void HuffmanLengths(const std::vector<std::uint32_t>& weights, std::vector<std::uint8_t>& lengths) {
-    std::vector<int> leaves;
+    constexpr int kMaxNodes = 2 * kLiteralSymbols;
+    // A leaf's sort key: its weight, then its symbol in the low bits.
+    constexpr int kSymbolBits = 9;
+    std::array<std::uint64_t, kLiteralSymbols> keys;
+    int n = 0;
     for (int s = 0; s < static_cast<int>(weights.size()); ++s) {
-        if (weights[s] > 0) leaves.push_back(s);
+        if (weights[s] > 0) keys[n++] = std::uint64_t{weights[s]} << kSymbolBits | static_cast<unsigned>(s);
     }
-    std::stable_sort(leaves.begin(), leaves.end(), [&](int a, int b) { return weights[a] < weights[b]; });
-    const int n = static_cast<int>(leaves.size());
+    std::sort(keys.begin(), keys.begin() + n);
+    std::fill(lengths.begin(), lengths.end(), 0);
+    if (n < 2) return;  // MakeCode gives every code two symbols at least
     // Nodes 0..n-1 are the leaves in order, n.. the inner nodes as made.
-    std::vector<std::uint64_t> weight(2 * n);
-    std::vector<int> parent(2 * n, -1);
-    for (int i = 0; i < n; ++i) weight[i] = weights[leaves[i]];
+    std::array<std::uint64_t, kMaxNodes> weight;
+    std::array<int, kMaxNodes> parent;
+    for (int i = 0; i < n; ++i) weight[i] = keys[i] >> kSymbolBits;
     int nextLeaf = 0, nextInner = n, made = n;
     auto take = [&]() {
         if (nextLeaf < n && (nextInner == made || weight[nextLeaf] <= weight[nextInner])) return nextLeaf++;
@@ -232,10 +218,19 @@ void HuffmanLengths(const std::vector<std::uint32_t>& weights, std::vector<std::
         parent[a] = parent[b] = made;
         ++made;
     }
-    std::vector<std::uint8_t> depth(2 * n, 0);
+    std::array<std::uint8_t, kMaxNodes> depth;
+    depth[2 * n - 2] = 0;
     for (int node = 2 * n - 3; node >= 0; --node) depth[node] = static_cast<std::uint8_t>(depth[parent[node]] + 1);
-    std::fill(lengths.begin(), lengths.end(), 0);
-    for (int i = 0; i < n; ++i) lengths[leaves[i]] = depth[i];
+    for (int i = 0; i < n; ++i) lengths[keys[i] & ((1u << kSymbolBits) - 1)] = depth[i];
+}
+
+// The low `length` bits of value in reverse order.
+std::uint16_t Reversed(unsigned value, int length) {
+    value = (value & 0x5555) << 1 | (value >> 1 & 0x5555);
+    value = (value & 0x3333) << 2 | (value >> 2 & 0x3333);
+    value = (value & 0x0F0F) << 4 | (value >> 4 & 0x0F0F);
+    value = (value & 0x00FF) << 8 | (value >> 8 & 0x00FF);
+    return static_cast<std::uint16_t>(value >> (16 - length));
 }
 
 // The canonical code for the weights with no code longer than maxBits.
@@ -272,10 +267,7 @@ Code MakeCode(std::vector<std::uint32_t> weights, int maxBits) {
     for (std::size_t s = 0; s < weights.size(); ++s) {
         const int length = code.lengths[s];
         if (length == 0) continue;
-        const int value = next[length]++;
-        int reversed = 0;
-        for (int i = 0; i < length; ++i) reversed |= ((value >> i) & 1) << (length - 1 - i);
-        code.codes[s] = static_cast<std::uint16_t>(reversed);
+        code.codes[s] = Reversed(static_cast<unsigned>(next[length]++), length);
     }
     return code;
 }
@@ -321,6 +313,19 @@ std::vector<LengthToken> RunLengths(const std::vector<std::uint8_t>& lengths) {
 
 constexpr int RepeatExtraBits(int symbol) { return symbol == 16 ? 2 : symbol == 17 ? 3 : symbol == 18 ? 7 : 0; }
 
+// A stretch of literals from `at` on, and their changes from the bytes a
+// row before: each one's four bytes differ both from the four before them
+// and from the four a row before, told from two word comparisons. (A match
+// of three among literals codes no shorter than they do.) Where a match
+// stops the stretch, which kinds may start there. Taking one needs
+// at >= rowBytes and end + 3 within the bytes.
+struct LiteralStretch {
+    std::size_t count = 0;
+    Changes changes;
+    bool stoppedByMatch = false;
+    bool run = false, row = false;  // four bytes repeat those before, or a row before
+};
+
 // The tokens of a block with the weights of their symbols, counted as the
 // tokens come.
 class BlockTokens {
@@ -332,14 +337,35 @@ public:
         ++literalWeights_[byte];
     }
 
-    // `count` literals (at most Room()).
-    void Literals(const unsigned char* bytes, std::size_t count) {
+    // The bytes from `at` on, before `end` and at most Room(), taken as
+    // literals and held with their weights; see LiteralStretch.
+    LiteralStretch AppendLiterals(const unsigned char* data, std::size_t at, std::size_t end, std::size_t rowBytes) {
+        LiteralStretch stretch;
+        end = std::min(end, at + Room());
         Token* tokens = tokens_.get() + count_;
-        for (std::size_t i = 0; i < count; ++i) {
-            tokens[i] = bytes[i];
-            ++literalWeights_[bytes[i]];
+        std::uint32_t* weights = literalWeights_.data();
+        std::size_t k = at;
+        for (; k < end; ++k) {
+            std::uint32_t here, before, above;
+            std::memcpy(&here, data + k, 4);
+            std::memcpy(&before, data + k - 1, 4);
+            std::memcpy(&above, data + k - rowBytes, 4);
+            stretch.run = here == before;
+            stretch.row = here == above;
+            if (stretch.run || stretch.row) {
+                stretch.stoppedByMatch = true;
+                break;
+            }
+            const unsigned byte = here & 0xFF;
+            *tokens++ = static_cast<Token>(byte);
+            ++weights[byte];
+            const std::int64_t change = std::int64_t{byte} - std::int64_t{above & 0xFF};
+            stretch.changes.sum += change;
+            stretch.changes.weighted += static_cast<std::int64_t>(k - at) * change;
         }
-        count_ += count;
+        stretch.count = k - at;
+        count_ += stretch.count;
+        return stretch;
     }
 
     // A match of kMinMatch..kMaxMatch bytes at distance kRun or kRow.
@@ -422,6 +448,12 @@ struct CodeBits {
     int count;
 };
 
+// Codes with extra bits of up to 64 bits, as PutWide takes them.
+struct WideBits {
+    std::uint64_t bits;
+    int count;
+};
+
 CodeBits DistanceBits(const Code& distances, std::size_t distance) {
     const int i = DistanceIndex(distance);
     const int length = distances.lengths[i];
@@ -465,35 +497,48 @@ private:
         }
     }
 
-    // The tokens and the end of the block, each symbol looked up once with
-    // its extra bits.
+    // The tokens and the end of the block, each token's bits looked up at
+    // once (a match's length code and extra bits, then its distance code
+    // and extra bits, stand as one entry), two tokens to a Put where their
+    // bits fit in one.
     void WriteTokens(const BlockCodes& c, std::span<const Token> tokens) {
-        std::array<CodeBits, 256> literal;
-        for (int s = 0; s < 256; ++s) literal[s] = {c.literals.codes[s], c.literals.lengths[s]};
-        std::array<CodeBits, kMaxMatch + 1> length{};
-        for (std::size_t n = kMinMatch; n <= kMaxMatch; ++n) {
-            const int i = kLengthIndex[n];
-            const int bits = c.literals.lengths[257 + i];
-            length[n] = {c.literals.codes[257 + i] | static_cast<std::uint32_t>(n - kLengthBase[i]) << bits,
-                         bits + kLengthExtra[i]};
-        }
-        const CodeBits run = DistanceBits(c.distances, 1);
-        const CodeBits row = DistanceBits(c.distances, rowBytes_);
+        const TokenTable table = MakeTokenTable(c);
         // A local copy of the writer: the compiler keeps its state in
         // registers, which the stores into the output cannot alias.
         BitWriter bits = bits_;
-        for (Token token : tokens) {
-            if (token < 256) {
-                bits.Put(literal[token].bits, literal[token].count);
-                continue;
+        std::size_t k = 0;
+        for (; k + 2 <= tokens.size(); k += 2) {
+            const WideBits& first = table[tokens[k]];
+            const WideBits& second = table[tokens[k + 1]];
+            const int count = first.count + second.count;
+            if (count <= 32) {
+                bits.Put(static_cast<std::uint32_t>(first.bits | second.bits << first.count), count);
+            } else {
+                bits.PutWide(first.bits, first.count);
+                bits.PutWide(second.bits, second.count);
             }
-            const CodeBits& l = length[token & kLengthMask];
-            const CodeBits& d = (token & kRow) != 0 ? row : run;
-            bits.Put(l.bits, l.count);
-            bits.Put(d.bits, d.count);
         }
+        if (k < tokens.size()) bits.PutWide(table[tokens[k]].bits, table[tokens[k]].count);
         bits.Put(c.literals.codes[kEndOfBlock], c.literals.lengths[kEndOfBlock]);
         bits_ = bits;
+    }
+
+    // The bits of every token value; entries of no token are left unset.
+    using TokenTable = std::array<WideBits, kRow + kMaxMatch + 1>;
+    TokenTable MakeTokenTable(const BlockCodes& c) const {
+        TokenTable table;
+        for (int s = 0; s < 256; ++s) table[s] = {c.literals.codes[s], c.literals.lengths[s]};
+        const CodeBits run = DistanceBits(c.distances, 1);
+        const CodeBits row = DistanceBits(c.distances, rowBytes_);
+        for (std::size_t n = kMinMatch; n <= kMaxMatch; ++n) {
+            const int i = kLengthIndex[n];
+            const int bits = c.literals.lengths[257 + i];
+            const int count = bits + kLengthExtra[i];
+            const std::uint64_t length = c.literals.codes[257 + i] | std::uint64_t{n - kLengthBase[i]} << bits;
+            table[kRun | n] = {length | std::uint64_t{run.bits} << count, count + run.count};
+            table[kRow | n] = {length | std::uint64_t{row.bits} << count, count + row.count};
+        }
+        return table;
     }
 
     // The bytes as stored blocks of at most 65535 bytes each.
@@ -548,6 +593,41 @@ Changes SpanChanges(const unsigned char* here, const unsigned char* above, std::
         changes.weighted += static_cast<std::int64_t>(i) * change;
     }
     return changes;
+}
+
+// The sums of the bytes[0, length) themselves, as Changes holds them: in the
+// lanes of SpanChanges, with no bias as no lane goes below zero.
+Changes SpanSums(const unsigned char* bytes, std::size_t length) {
+    constexpr std::uint64_t kEvenBytes = 0x00FF00FF00FF00FFull;
+    constexpr std::uint64_t kOnes = 0x0001000100010001ull;
+    constexpr std::uint64_t kEvenWeights = 0x0000000200040006ull;  // bytes 0, 2, 4, 6
+    constexpr std::uint64_t kOddWeights = 0x0001000300050007ull;   // bytes 1, 3, 5, 7
+    Changes sums;
+    std::size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        std::uint64_t d;
+        std::memcpy(&d, bytes + i, 8);
+        const std::uint64_t even = d & kEvenBytes;
+        const std::uint64_t odd = (d >> 8) & kEvenBytes;
+        const auto sum = static_cast<std::int64_t>(((even + odd) * kOnes) >> 48);
+        const auto weighted = static_cast<std::int64_t>(((even * kEvenWeights) >> 48) + ((odd * kOddWeights) >> 48));
+        sums.sum += sum;
+        sums.weighted += static_cast<std::int64_t>(i) * sum + weighted;
+    }
+    for (; i < length; ++i) {
+        sums.sum += bytes[i];
+        sums.weighted += static_cast<std::int64_t>(i) * bytes[i];
+    }
+    return sums;
+}
+
+// The changes over `length` bytes all equal to `value` (a run) from the
+// bytes above them: the run's own sums are known without reading it.
+Changes RunChanges(unsigned value, const unsigned char* above, std::size_t length) {
+    const Changes sums = SpanSums(above, length);
+    const auto n = static_cast<std::int64_t>(length);
+    const auto v = static_cast<std::int64_t>(value);
+    return {v * n - sums.sum, v * (n * (n - 1) / 2) - sums.weighted};
 }
 
 // The Adler-32 of bytes laid out in rows, told only of the bytes that may
@@ -708,10 +788,9 @@ private:
         while (at_ < rowEnd) {
             bool run = true, row = true;
             if (at_ < scanEnd) {
-                const LiteralStretch stretch = Literals(data_, at_, std::min(scanEnd, at_ + tokens_.Room()), rowBytes_);
+                const LiteralStretch stretch = tokens_.AppendLiterals(data_, at_, scanEnd, rowBytes_);
                 if (stretch.count > 0) {
                     AddAt(changes, at_ - rowStart, stretch.changes);
-                    tokens_.Literals(data_ + at_, stretch.count);
                     at_ += stretch.count;
                     AfterToken();
                 }
@@ -730,7 +809,7 @@ private:
                 if (freshBegin < std::min(freshEnd, rowEnd)) {
                     const std::size_t inRow = std::min(freshEnd, rowEnd) - freshBegin;
                     AddAt(changes, freshBegin - rowStart,
-                          SpanChanges(data_ + freshBegin, data_ + freshBegin - rowBytes_, inRow));
+                          RunChanges(data_[freshBegin], data_ + freshBegin - rowBytes_, inRow));
                     freshBegin = rowEnd;
                 }
                 Match(match.length, kRun);

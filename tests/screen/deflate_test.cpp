@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <bit>
 #include <random>
 #include <string>
 #include <vector>
@@ -53,6 +55,18 @@ std::string RowRepeatedFor(std::size_t length) {
     return row + next;
 }
 
+// Rows of the widest window of bytes whose values are ever rarer (value v
+// half as often as v - 1), where the second row repeats 240 bytes of the
+// first: that one match's rare length code, its extra bits and the far
+// distance's take more than 32 bits.
+std::string RareFarMatch() {
+    std::mt19937 random(10);
+    std::string bytes(3 * 32768, '\0');
+    for (char& c : bytes) c = static_cast<char>(std::countr_zero(random() | 0x8000u));
+    std::copy_n(bytes.begin() + 1000, 240, bytes.begin() + 32768 + 1000);
+    return bytes;
+}
+
 std::vector<Input> Inputs() {
     return {
         {"empty", "", 321},
@@ -86,6 +100,7 @@ std::vector<Input> Inputs() {
              bytes[70000] = bytes[69999];
              return bytes;
          }(), 32768},
+        {"a match whose bits pass 32", RareFarMatch(), 32768},
     };
 }
 

@@ -23,6 +23,7 @@ is missing, or when Xvfb cannot start.
 import subprocess
 import sys
 import tempfile
+import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
@@ -32,6 +33,8 @@ from virtual_display import (PATIENCE_SECONDS, Failure, VirtualDisplay, check,  
 WIDTH, HEIGHT = 640, 480
 # A sixel register holds percentages: a colour comes back within this much.
 COLOUR_TOLERANCE = 3
+# How long a key for the screen dump may go unanswered before it is sent again.
+KEY_RETRY_SECONDS = 3
 # Room for the chart: 120 x 40 cells of the 6 x 13 font are 720 x 520 pixels.
 XTERM_GEOMETRY = "120x40"
 
@@ -103,8 +106,17 @@ def screen_text(display, window_id, dump_prefix):
     print-immediate action (bound to F12 here)."""
     for old in dump_prefix.parent.glob(dump_prefix.name + "*"):
         old.unlink()
-    display.tool("xdotool", "key", "--window", window_id, "F12")
-    dump = wait_until("the screen dump", lambda: next(iter(dump_prefix.parent.glob(dump_prefix.name + "*")), None))
+    # On a loaded machine a key sent before xterm is ready can be lost, so
+    # F12 is pressed again every few seconds until a dump appears.
+    pressed = [0.0]
+
+    def dumped():
+        found = next(iter(dump_prefix.parent.glob(dump_prefix.name + "*")), None)
+        if found is None and time.monotonic() - pressed[0] > KEY_RETRY_SECONDS:
+            display.tool("xdotool", "key", "--window", window_id, "F12")
+            pressed[0] = time.monotonic()
+        return found
+    dump = wait_until("the screen dump", dumped)
     text = wait_until("the whole dump", lambda: dump.read_text(encoding="utf-8", errors="replace") or None)
     return [row.rstrip() for row in text.split("\n")]
 
