@@ -27,6 +27,7 @@ struct Unpacked {
 
 Unpacked Unpack(ExtendedFields x) {
     Unpacked u{x.negative, x.exponent == 0 ? 1 : x.exponent, x.significand};
+    if ((u.significand & kIntegerBit) != 0) return u;  // normal: nothing to shift
     const int shift = std::countl_zero(u.significand);
     u.significand <<= shift;
     u.exponent -= shift;
@@ -42,8 +43,16 @@ ExtendedResult Zero(bool negative) {
 Wide ShiftRightJam(Wide value, std::int32_t count) {
     if (count <= 0) return value;
     if (count >= 128) return value != 0 ? 1 : 0;
-    const Wide lost = value & ((Wide{1} << count) - 1);
-    return (value >> count) | (lost != 0 ? 1 : 0);
+    const bool lost = (value << (128 - count)) != 0;
+    return (value >> count) | (lost ? 1 : 0);
+}
+
+// The significand of the smaller operand aligned with the larger one's, with
+// 63 bits below the significand: a shift of up to 63 places keeps every bit,
+// so only a wider one needs the jam.
+Wide Aligned(std::uint64_t significand, std::int32_t placesBelow) {
+    if (placesBelow <= 63) return Wide{significand} << (63 - placesBelow);
+    return ShiftRightJam(Wide{significand} << 63, placesBelow);
 }
 
 int LeadingZeros(Wide value) {
@@ -83,7 +92,7 @@ ExtendedResult RoundPack(bool negative, std::int32_t exponent, std::uint64_t sig
 ExtendedResult AddMagnitudes(Unpacked a, Unpacked b, bool negative) {
     if (a.exponent < b.exponent) std::swap(a, b);
     const Wide A = Wide{a.significand} << 63;
-    const Wide B = ShiftRightJam(Wide{b.significand} << 63, a.exponent - b.exponent);
+    const Wide B = Aligned(b.significand, a.exponent - b.exponent);
     Wide sum = A + B;
     std::int32_t exponent = a.exponent;
     if ((sum >> 127) != 0) {
@@ -102,7 +111,7 @@ ExtendedResult SubtractMagnitudes(Unpacked a, Unpacked b, bool negative) {
         negative = !negative;
     }
     const Wide A = Wide{a.significand} << 63;
-    const Wide B = ShiftRightJam(Wide{b.significand} << 63, a.exponent - b.exponent);
+    const Wide B = Aligned(b.significand, a.exponent - b.exponent);
     Wide difference = A - B;
     // Back to the leading bit at 126.
     const int shift = LeadingZeros(difference) - 1;
