@@ -563,6 +563,17 @@ constexpr ExtendedFields kOne{false, kExtendedBias, uint64_t(1) << 63};
 constexpr uint64_t FirstReciprocal(uint64_t j) { return ((uint64_t(1) << 16) + 63 + j) / (64 + j); }
 constexpr uint64_t SecondReciprocal(uint64_t i) { return ((uint64_t(1) << 30) + 4095 + i) / (4096 + i); }
 
+// Both as tables made at compile time: a load costs far less than a
+// division.
+template <std::size_t Count>
+constexpr std::array<uint64_t, Count> TableOf(uint64_t (*reciprocal)(uint64_t)) {
+    std::array<uint64_t, Count> table{};
+    for (std::size_t k = 0; k < Count; ++k) table[k] = reciprocal(k);
+    return table;
+}
+inline constexpr auto kFirstReciprocals = TableOf<64>(FirstReciprocal);
+inline constexpr auto kSecondReciprocals = TableOf<tables::kLnSecondCount>(SecondReciprocal);
+
 // 1/(n+1), n = 0..K-1, for ln(1 + y) = y (1 - y/2 + y^2/3 - ...) with
 // y < 2^-11: with 11K >= F + 1 the terms left out (falling, of alternating
 // sign) sum to below 1/2 ulp.
@@ -591,9 +602,9 @@ LnReduction ReduceForLn(ExtendedFields x) {
     LnReduction r;
     r.e = long(ScaleOf(x)) + 63 - shift;  // x = M / 2^63 * 2^e
     r.j = (M >> 57) & 63;
-    U128 P = U128(M) * FirstReciprocal(r.j);  // m c_j = P / 2^73
+    U128 P = U128(M) * kFirstReciprocals[r.j];  // m c_j = P / 2^73
     r.i = uint64_t((P - (U128(1) << 73)) >> 61);
-    U128 Q = P * SecondReciprocal(r.i);  // m c_j d_i = Q / 2^91
+    U128 Q = P * kSecondReciprocals[r.i];  // m c_j d_i = Q / 2^91
     r.y = Q - (U128(1) << 91);
     return r;
 }
