@@ -117,11 +117,14 @@ bool IsLoneModifier(SDL_Keycode key) {
     }
 }
 
-// An X error while the window is being closed (a request still under way for
-// the window just destroyed) concerns nothing the program shows any more, but
-// Xlib's default handler would end the program for it, with code 1, in the
-// middle of the teardown. So the teardown ignores X errors: the handler is
-// set in the X library SDL has loaded, when it has (not under Wayland).
+// An X error about a window that is gone (a request still under way for the
+// window just destroyed, or one about another program's window that has
+// closed meanwhile) concerns nothing the program shows, but Xlib's default
+// handler would end the program for it, with code 1, while the chart is on
+// the screen or in the middle of the teardown. So X errors are ignored from
+// the moment SDL has started on the display: the handler is set in the X
+// library SDL has loaded, when it has (not under Wayland). SDL's own calls
+// still report their failures.
 int IgnoreDisplayError(void*, void*) { return 0; }
 
 void IgnoreDisplayErrors() {
@@ -282,6 +285,7 @@ std::unique_ptr<OutputDriver> OpenWindowDriver(const DriverSettings& settings) {
         sdl.SetHint(SDL_HINT_VIDEODRIVER, display.sdlDriver);
         sdl.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, display.directFramebuffer ? "0" : "1");
         if (sdl.InitSubSystem(SDL_INIT_VIDEO) != 0) continue;
+        IgnoreDisplayErrors();
         if (auto driver = OpenWindow(sdl, settings.title)) return driver;
         sdl.QuitSubSystem(SDL_INIT_VIDEO);
     }
