@@ -74,8 +74,9 @@ def find_chart(shot, width, height, chart):
 
 
 def xterm_window(display, title):
-    """The id of the xterm window of that title, or None while there is none."""
-    code, out = display.tool("xdotool", "search", "--name", title)
+    """The id of the mapped xterm window of that title, or None while there is
+    none: an unmapped window cannot take the focus."""
+    code, out = display.tool("xdotool", "search", "--onlyvisible", "--name", title)
     return out.split()[0].decode() if code == 0 and out.split() else None
 
 
@@ -106,13 +107,17 @@ def screen_text(display, window_id, dump_prefix):
     print-immediate action (bound to F12 here)."""
     for old in dump_prefix.parent.glob(dump_prefix.name + "*"):
         old.unlink()
-    # On a loaded machine a key sent before xterm is ready can be lost, so
-    # F12 is pressed again every few seconds until a dump appears.
+    # xterm takes keys only while it has the focus (it ignores keys sent to
+    # it as events), and on a loaded machine the first focusing can come
+    # before its window is mapped and fail: so the window is focused before
+    # each press, and F12 pressed again every few seconds until a dump
+    # appears.
     pressed = [0.0]
 
     def dumped():
         found = next(iter(dump_prefix.parent.glob(dump_prefix.name + "*")), None)
         if found is None and time.monotonic() - pressed[0] > KEY_RETRY_SECONDS:
+            display.tool("xdotool", "windowfocus", "--sync", window_id)
             display.tool("xdotool", "key", "--window", window_id, "F12")
             pressed[0] = time.monotonic()
         return found
