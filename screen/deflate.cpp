@@ -595,36 +595,11 @@ Changes SpanChanges(const unsigned char* here, const unsigned char* above, std::
     return changes;
 }
 
-// The sums of the bytes[0, length) themselves, as Changes holds them: in the
-// lanes of SpanChanges, with no bias as no lane goes below zero.
-Changes SpanSums(const unsigned char* bytes, std::size_t length) {
-    constexpr std::uint64_t kEvenBytes = 0x00FF00FF00FF00FFull;
-    constexpr std::uint64_t kOnes = 0x0001000100010001ull;
-    constexpr std::uint64_t kEvenWeights = 0x0000000200040006ull;  // bytes 0, 2, 4, 6
-    constexpr std::uint64_t kOddWeights = 0x0001000300050007ull;   // bytes 1, 3, 5, 7
-    Changes sums;
-    std::size_t i = 0;
-    for (; i + 8 <= length; i += 8) {
-        std::uint64_t d;
-        std::memcpy(&d, bytes + i, 8);
-        const std::uint64_t even = d & kEvenBytes;
-        const std::uint64_t odd = (d >> 8) & kEvenBytes;
-        const auto sum = static_cast<std::int64_t>(((even + odd) * kOnes) >> 48);
-        const auto weighted = static_cast<std::int64_t>(((even * kEvenWeights) >> 48) + ((odd * kOddWeights) >> 48));
-        sums.sum += sum;
-        sums.weighted += static_cast<std::int64_t>(i) * sum + weighted;
-    }
-    for (; i < length; ++i) {
-        sums.sum += bytes[i];
-        sums.weighted += static_cast<std::int64_t>(i) * bytes[i];
-    }
-    return sums;
-}
-
 // The changes over `length` bytes all equal to `value` (a run) from the
-// bytes above them: the run's own sums are known without reading it.
+// bytes above them: the run's own sums are known without reading it, and
+// those of the bytes above are their changes from zero.
 Changes RunChanges(unsigned value, const unsigned char* above, std::size_t length) {
-    const Changes sums = SpanSums(above, length);
+    const Changes sums = SpanChanges(above, nullptr, length);
     const auto n = static_cast<std::int64_t>(length);
     const auto v = static_cast<std::int64_t>(value);
     return {v * n - sums.sum, v * (n * (n - 1) / 2) - sums.weighted};

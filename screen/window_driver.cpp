@@ -162,7 +162,6 @@ public:
         if (window_ == nullptr) return;
         SDL_Window* const window = std::exchange(window_, nullptr);
         SDL_Surface* const scaled = std::exchange(scaled_, nullptr);
-        IgnoreDisplayErrors();
         sdl_.FreeSurface(scaled);
         sdl_.DestroyWindow(window);
         sdl_.Quit();
