@@ -190,12 +190,46 @@ void OnFatalSignal(int signal) {
     raise(signal);
 }
 
+// The faults of the program itself: they have a handler even when they were
+// ignored at the start, as ignoring them cannot work.
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+// Every other signal whose default action ends the process, but SIGINT (the
+// Break), SIGXFSZ (ignored) and the real-time signals (added when
+// installing); SIGKILL and SIGSTOP cannot be caught.
+constexpr int kEndingSignals[] = {
+    SIGHUP, SIGQUIT, SIGTRAP, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,
+    SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+
+bool IgnoredAtStart(int signal) {
+    struct sigaction current {};
+    return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
 void Install(int signal, void (*handler)(int), int flags) {
     struct sigaction action {};
     action.sa_handler = handler;
     action.sa_flags = flags;
     sigemptyset(&action.sa_mask);
     sigaction(signal, &action, nullptr);
+}
+
+// The handlers that put the terminal back before a signal ends the program.
+void InstallEndingHandlers() {
+    for (int signal : kFaultSignals) Install(signal, OnFatalSignal, 0);
+    for (int signal : kEndingSignals) {
+        if (!IgnoredAtStart(signal)) Install(signal, OnFatalSignal, 0);
+    }
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
+        if (!IgnoredAtStart(signal)) Install(signal, OnFatalSignal, 0);
+    }
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 void InstallWithInfo(int signal, void (*handler)(int, siginfo_t*, void*)) {
@@ -222,11 +256,9 @@ void Start() {
     }
     s.inputIsTerminal = isatty(STDIN_FILENO) == 1;
     s.outputIsTerminal = isatty(STDOUT_FILENO) == 1;
-    InstallWithInfo(SIGINT, OnInterrupt);
+    if (!IgnoredAtStart(SIGINT)) InstallWithInfo(SIGINT, OnInterrupt);
     Install(SIGWINCH, OnResize, SA_RESTART);
-    for (int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGSEGV, SIGBUS, SIGABRT, SIGILL}) {
-        Install(signal, OnFatalSignal, 0);
-    }
+    InstallEndingHandlers();
     SetTerminalExitHook(OnExit);
     if (!s.inputIsTerminal) return;
     s.echoSharesOutput = IsStandardInput(STDOUT_FILENO);

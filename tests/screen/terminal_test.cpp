@@ -3,10 +3,12 @@
 // shows, and how the terminal was left.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -298,6 +300,22 @@ TEST(Terminal, ABrokenOutputPipeStillRestoresTheTerminal) {
     run.Type("2\r");
     EXPECT_NE(run.Finish(), -1) << "the program did not end";
     EXPECT_TRUE(run.TerminalRestored());
+}
+
+// Every signal that ends a process, while a number is typed in raw mode:
+// the terminal is put back before the signal ends the program.
+TEST(Terminal, EverySignalThatEndsTheProgramLeavesTheTerminalAsItWas) {
+    const int signals[] = {SIGHUP,  SIGQUIT, SIGTERM, SIGPIPE, SIGUSR1, SIGUSR2,  SIGALRM, SIGVTALRM,
+                           SIGPROF, SIGXCPU, SIGSYS,  SIGTRAP, SIGIO,   SIGRTMIN, SIGRTMAX};
+    for (const int signal : signals) {
+        SCOPED_TRACE(strsignal(signal));
+        PtySession run(Probe());
+        ASSERT_TRUE(run.PlayUntilShown("n="));
+        run.Type("12");
+        run.Kill(signal);
+        EXPECT_EQ(run.Finish(), 128 + signal);
+        EXPECT_TRUE(run.TerminalRestored());
+    }
 }
 
 TEST(ConsoleMessages, RunTimeErrorLocationIsTheSameOnEveryRun) {

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -63,6 +64,8 @@ PtySession::~PtySession() {
 void PtySession::Child(int slave, int input, int output) {
     setsid();
     ioctl(slave, TIOCSCTTY, 0);
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);  // the signals that dump core leave no file
     dup2(scene_.inputPiped ? input : slave, STDIN_FILENO);
     dup2(scene_.output == PtyScene::Output::terminal ? slave : output, STDOUT_FILENO);
     dup2(slave, STDERR_FILENO);
@@ -130,6 +133,8 @@ bool PtySession::Ended() {
     if (!exited_ && waitpid(pid_, &status_, WNOHANG) == pid_) exited_ = true;
     return exited_;
 }
+
+void PtySession::Kill(int signal) { kill(pid_, signal); }
 
 void PtySession::Resize(unsigned short rows, unsigned short columns) {
     winsize size{rows, columns, 0, 0};

@@ -63,6 +63,8 @@ public:
     bool Ended();
     // Changes the window size, as a user resizing the terminal window does.
     void Resize(unsigned short rows, unsigned short columns);
+    // Sends the program the signal, as kill does.
+    void Kill(int signal);
     // Whether the terminal's mode is the cooked mode it had before the
     // program was started.
     bool TerminalRestored() const;
