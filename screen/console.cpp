@@ -108,6 +108,15 @@ Place EndOf(int startColumn, const std::vector<int>& widths, std::size_t count, 
     return place;
 }
 
+// The erasure of the characters from the index on at a dumb terminal, which
+// takes no escape sequences: back over each column, a blank over it, back
+// again. (Such a terminal cannot go back up past a wrapped row.)
+std::string DumbErasure(const std::vector<int>& widths, std::size_t first) {
+    std::size_t columns = 0;
+    for (std::size_t i = first; i < widths.size(); ++i) columns += static_cast<std::size_t>(widths[i]);
+    return std::string(columns, '\b') + std::string(columns, ' ') + std::string(columns, '\b');
+}
+
 // Lines typed at the terminal, with echo and editing. The editor knows
 // where the line starts (the console counts the columns of what it writes)
 // and the terminal's width, so it erases across wrapped rows and both
@@ -171,12 +180,16 @@ private:
         const int columns = terminal::Columns();
         Place place = EndOf(start_, widths_, first, columns);
         if (place.column >= columns) place = {place.row + 1, 0};
+        std::string moves;
+        if (terminal::IsDumb()) {
+            moves = DumbErasure(widths_, first);
+        } else {
+            if (cursorRow_ > place.row) moves += "\x1b[" + std::to_string(cursorRow_ - place.row) + "A";
+            if (cursorRow_ < place.row) moves += "\x1b[" + std::to_string(place.row - cursorRow_) + "B";
+            moves += "\x1b[" + std::to_string(place.column + 1) + "G\x1b[J";
+        }
         characters_.resize(first);
         widths_.resize(first);
-        std::string moves;
-        if (cursorRow_ > place.row) moves += "\x1b[" + std::to_string(cursorRow_ - place.row) + "A";
-        if (cursorRow_ < place.row) moves += "\x1b[" + std::to_string(place.row - cursorRow_) + "B";
-        moves += "\x1b[" + std::to_string(place.column + 1) + "G\x1b[J";
         terminal::Echo(moves);
         cursorRow_ = place.row;
         column_ = place.column;
@@ -286,7 +299,7 @@ void SetRealRangeError(int code) { Console().realRangeError = code; }
 void SetKeyWaitHook(KeyWaitHook hook) { Console().keyWaitHook = hook; }
 
 void ClearScreen() {
-    if (!terminal::OutputIsTerminal()) return;
+    if (!terminal::OutputIsTerminal() || terminal::IsDumb()) return;
     terminal::Write("\x1b[H\x1b[2J");
     Console().column = 0;
 }

@@ -2,8 +2,9 @@
 // wait. Standard input a terminal: raw mode with a line editor of our own
 // (echo, Backspace, Esc, Enter; at most 126 characters), the echo on that
 // terminal even when standard output goes elsewhere. Standard input a pipe or
-// file: lines as they come, nothing echoed, the end of input reads as 0.
-// Texts are UTF-8; they are written as CP866 where the locale asks for it.
+// file: lines as they come, nothing echoed, the end of input reads as 0. A dumb
+// terminal (TERM=dumb) gets no escape sequences: the line is erased with
+// backspaces and the screen is not cleared. Texts are UTF-8; they are written as CP866 where the locale asks for it.
 // The console sits above the terminal and below graph: the chart reaches the
 // key wait only through the hook offered here.
 #pragma once
@@ -16,7 +17,7 @@
 namespace screen {
 
 // Clears the screen and homes the cursor (only when standard output is a
-// terminal).
+// terminal that is not dumb).
 void ClearScreen();
 // Writes the text without a line end.
 void WriteText(std::string_view text);

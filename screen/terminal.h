@@ -29,6 +29,9 @@ void Restore();
 
 bool InputIsTerminal();
 bool OutputIsTerminal();
+// Whether the terminal says it is dumb (TERM=dumb): it gets no escape
+// sequences, neither to clear or edit nor to ask it anything.
+bool IsDumb();
 // Whether text of the program is converted to CP866.
 bool UsesCp866();
 // The program's own UTF-8 text in the locale's code set: a character CP866

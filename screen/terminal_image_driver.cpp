@@ -146,7 +146,8 @@ private:
 }  // namespace
 
 std::unique_ptr<OutputDriver> OpenTerminalImageDriver(const DriverSettings& settings) {
-    if (!terminal::OutputIsTerminal()) return nullptr;
+    // A dumb terminal is not even asked.
+    if (!terminal::OutputIsTerminal() || terminal::IsDumb()) return nullptr;
     const Multiplexer multiplexer = DetectMultiplexer();
     if (multiplexer == Multiplexer::screen) return nullptr;
     if (!terminal::OpenControllingTerminal()) return nullptr;

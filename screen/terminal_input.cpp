@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "terminal.h"
 
@@ -41,6 +42,11 @@ bool LocaleNeedsLoading(std::string_view name) {
         if (std::isalnum(static_cast<unsigned char>(c))) letters += char(std::tolower(static_cast<unsigned char>(c)));
     }
     return letters != "utf8";
+}
+
+bool IsDumb() {
+    const char* name = std::getenv("TERM");
+    return name != nullptr && std::string_view(name) == "dumb";
 }
 
 }  // namespace screen::terminal

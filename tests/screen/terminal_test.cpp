@@ -318,6 +318,34 @@ TEST(Terminal, EverySignalThatEndsTheProgramLeavesTheTerminalAsItWas) {
     }
 }
 
+// TERM=dumb: no escape sequence at all, neither clearing the screen, nor
+// erasing (backspaces do), nor asking the terminal whether it draws images.
+TEST(Terminal, ADumbTerminalGetsNoEscapeSequences) {
+    PtyScene scene = Probe();
+    scene.environment = {"TERM=dumb"};
+    PtySession run(scene);
+    run.Type("2\r");
+    run.Type("12\x7f" "3\r");
+    run.Type("99\x1b", 150ms);  // a lone Esc clears the line
+    run.Type("7\r");
+    run.Type("x");
+    EXPECT_EQ(run.Finish(), 0);
+    EXPECT_EQ(run.Screen().find('\x1b'), std::string::npos) << testing::PrintToString(run.Screen());
+    const std::vector<std::string> rows = ScreenRows(run.Screen(), 24, 80);
+    EXPECT_EQ(rows[0], "Сколько чисел: n=2");
+    EXPECT_EQ(rows[2], "13");
+    EXPECT_EQ(rows[3], "[13.00]");
+    EXPECT_EQ(rows[4], "7");
+    EXPECT_EQ(rows[5], "[7.00]");
+
+    PtyScene chart = Probe("screen_probe");
+    chart.environment = {"TERM=dumb"};
+    PtySession image(chart);
+    image.Type("1\r");
+    EXPECT_EQ(image.Finish(), 1) << "no way to show the chart";
+    EXPECT_EQ(image.Screen().find('\x1b'), std::string::npos) << testing::PrintToString(image.Screen());
+}
+
 TEST(ConsoleMessages, RunTimeErrorLocationIsTheSameOnEveryRun) {
     TemporaryFolder folder;
     const struct {
