@@ -2,6 +2,8 @@
 // the number reads on top of them, and the key wait.
 #include "console.h"
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +23,17 @@ constexpr std::size_t kLineLimit = 126;
 // How long the rest of a key (an escape sequence, a UTF-8 character) may take
 // to arrive after its first byte.
 constexpr int kSequenceWaitMs = 40;
+
+// A read of the input failed. That is not its end: no answer is made up
+// (the chart would be built from zeros and saved over an older one), the
+// program ends with a message and exit code 1, saving nothing.
+[[noreturn]] void EndOnReadFailure(int error) {
+    const char* reason = error == EIO      ? "ошибка ввода-вывода"
+                         : error == EISDIR ? "это папка, а не файл"
+                                           : std::strerror(error);
+    terminal::WriteError(terminal::InLocale(std::string("Не удалось прочитать ввод: ") + reason + "\n"));
+    ExitProgram(kStoppedExitCode);
+}
 
 bool IsContinuationByte(int byte) { return byte >= 0 && (byte & 0xC0) == 0x80; }
 bool IsControlByte(int byte) { return byte < 32 || byte == 127; }
@@ -133,6 +146,7 @@ public:
         for (;;) {
             terminal::Flush();
             const int byte = terminal::ReadByte(-1);
+            if (byte == terminal::kFailed) EndOnReadFailure(errno);
             if (byte == terminal::kEnd) {
                 if (characters_.empty()) return std::nullopt;
                 return Line();
@@ -228,7 +242,9 @@ private:
     bool Refill() {
         terminal::Flush();
         buffer_.resize(kChunk);
-        buffer_.resize(terminal::ReadInput(buffer_.data(), kChunk));
+        const std::ptrdiff_t got = terminal::ReadInput(buffer_.data(), kChunk);
+        if (got < 0) EndOnReadFailure(errno);
+        buffer_.resize(static_cast<std::size_t>(got));
         next_ = 0;
         return !buffer_.empty();
     }

@@ -2,7 +2,8 @@
 // wait. Standard input a terminal: raw mode with a line editor of our own
 // (echo, Backspace, Esc, Enter; at most 126 characters), the echo on that
 // terminal even when standard output goes elsewhere. Standard input a pipe or
-// file: lines as they come, nothing echoed, the end of input reads as 0. A dumb
+// file: lines as they come, nothing echoed, the end of input reads as 0; a
+// read that fails ends the program with a message and exit code 1. A dumb
 // terminal (TERM=dumb) gets no escape sequences: the line is erased with
 // backspaces and the screen is not cleared. Texts are UTF-8; they are written as CP866 where the locale asks for it.
 // The console sits above the terminal and below graph: the chart reaches the

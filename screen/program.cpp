@@ -1,11 +1,13 @@
 // The command line and start-up shared by the five programs.
 #include "program.h"
 
+#include <new>
 #include <string>
 #include <vector>
 
 #include "console.h"
 #include "file_driver.h"
+#include "file_replacement.h"
 #include "graph.h"
 #include "run_error.h"
 #include "terminal.h"
@@ -68,9 +70,44 @@ std::string Usage(const ProgramInfo& info) {
     ExitProgram(kUsageExitCode);
 }
 
+// The program's name, for the messages of the ways out below.
+std::string& ProgramName() {
+    static std::string name;
+    return name;
+}
+
+// The exit code once standard output has taken everything: the given one,
+// or 1 with a message when a write to it failed (a full disk, a closed
+// pipe), so that a script sees the loss.
+int ExitCodeAfterOutput(int code) {
+    terminal::Flush();
+    const int error = terminal::OutputError();
+    if (error == 0) return code;
+    terminal::WriteError(ProgramName() + terminal::InLocale(": не удалось вывести текст: " + FileErrorReason(error)) +
+                         "\n");
+    return kStoppedExitCode;
+}
+
 [[noreturn]] void PrintAndExit(const std::string& text) {
     terminal::Write(text);
-    ExitProgram(0);
+    ExitProgram(ExitCodeAfterOutput(0));
+}
+
+std::string& MemoryMessage() {
+    static std::string message;
+    return message;
+}
+
+// Memory ran out: the message made at start-up (writing it allocates
+// nothing), exit code 1.
+void EndWithoutMemory() {
+    terminal::WriteError(MemoryMessage());
+    ExitProgram(kStoppedExitCode);
+}
+
+void HandleMemoryExhaustion() {
+    MemoryMessage() = ProgramName() + terminal::InLocale(": не хватает памяти") + "\n";
+    std::set_new_handler(EndWithoutMemory);
 }
 
 std::vector<std::string> ParseArguments(int argc, char** argv, const ProgramInfo& info) {
@@ -98,20 +135,33 @@ std::vector<std::string> ParseArguments(int argc, char** argv, const ProgramInfo
     return saveFiles;
 }
 
+// A --save file that cannot be written, as far as can be told now, is
+// refused before the first question, as a bad argument is.
+void CheckSaveFiles(const ProgramInfo& info, const std::vector<std::string>& files) {
+    for (const std::string& file : files) {
+        if (const int error = CheckReplaceable(file)) {
+            Refuse(info, "график нельзя записать в файл «", file, "»: " + FileErrorReason(error));
+        }
+    }
+}
+
 }  // namespace
 
 void StartProgram(int argc, char** argv, const ProgramInfo& info) {
     terminal::Start();
+    ProgramName() = std::string(info.name);
+    HandleMemoryExhaustion();
     std::vector<std::string> saveFiles = ParseArguments(argc, argv, info);
+    CheckSaveFiles(info, saveFiles);
     SetRealRangeError(info.realRangeError);
     SetSaveFiles(std::move(saveFiles));
     SetGraphTitle(std::string(info.name));
 }
 
 int FinishProgram() {
-    terminal::Flush();
+    const int code = ExitCodeAfterOutput(0);
     terminal::Restore();
-    return 0;
+    return code;
 }
 
 }  // namespace screen

@@ -42,6 +42,7 @@ struct OutputBuffer {
     static constexpr std::size_t kSize = 8192;
     char bytes[kSize];
     volatile std::sig_atomic_t used = 0;
+    volatile std::sig_atomic_t error = 0;  // of the first write that failed
 };
 
 struct TerminalState {
@@ -138,15 +139,21 @@ std::string ToCp866(iconv_t cd, std::string_view utf8) {
     return out;
 }
 
+// Writes the bytes on standard output, noting the first failure.
+void WriteOut(OutputBuffer& output, const char* bytes, std::size_t size) {
+    const int error = WriteAll(STDOUT_FILENO, bytes, size);
+    if (error != 0 && output.error == 0) output.error = error;
+}
+
 void FlushOutput(OutputBuffer& output) {
-    WriteAll(STDOUT_FILENO, output.bytes, static_cast<std::size_t>(output.used));
+    WriteOut(output, output.bytes, static_cast<std::size_t>(output.used));
     output.used = 0;
 }
 
 void Append(OutputBuffer& output, std::string_view bytes) {
     if (static_cast<std::size_t>(output.used) + bytes.size() > OutputBuffer::kSize) FlushOutput(output);
     if (bytes.size() > OutputBuffer::kSize) {
-        WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
+        WriteOut(output, bytes.data(), bytes.size());
         return;
     }
     std::memcpy(output.bytes + output.used, bytes.data(), bytes.size());
@@ -287,6 +294,8 @@ void Write(std::string_view utf8) {
 
 void Flush() { FlushOutput(State().output); }
 
+int OutputError() { return State().output.error; }
+
 void WriteError(std::string_view bytes) {
     Flush();
     WriteAll(STDERR_FILENO, bytes.data(), bytes.size());
@@ -337,8 +346,15 @@ int ReadByte(int timeoutMs) {
         unsigned char byte = 0;
         const ssize_t got = ::read(keys, &byte, 1);
         if (got == 1) return byte;
-        if (got < 0 && errno == EINTR) continue;
-        return kEnd;
+        if (got == 0) return kEnd;
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            // Left non-blocking by whoever opened it: wait for the key.
+            pollfd fd{keys, POLLIN, 0};
+            poll(&fd, 1, timeoutMs);
+            continue;
+        }
+        return kFailed;
     }
 }
 

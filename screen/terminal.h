@@ -42,6 +42,9 @@ std::string InLocale(std::string_view utf8);
 void Write(std::string_view utf8);
 // Writes out what is buffered.
 void Flush();
+// The errno value of the first write to standard output that failed (a full
+// disk, a closed pipe), or 0.
+int OutputError();
 // Writes bytes already in the locale's code set on standard error at once,
 // after what standard output holds.
 void WriteError(std::string_view bytes);
@@ -63,18 +66,21 @@ int Columns();
 
 // One byte of the keyboard (standard input, or the controlling terminal while
 // it is open; bytes given back by Unread come first): the byte, kTimeout when
-// none came within timeoutMs (negative: wait for ever), or kEnd at the end of
-// input.
+// none came within timeoutMs (negative: wait for ever), kEnd at the end of
+// input, or kFailed when reading failed (errno says why; EIO for a job that
+// may no longer read its terminal).
 constexpr int kTimeout = -1;
 constexpr int kEnd = -2;
+constexpr int kFailed = -3;
 int ReadByte(int timeoutMs);
 // Gives back bytes read ahead of their time (keys typed among a terminal's
 // answers to a query, a key that follows an incomplete character), for the
 // following ReadByte calls.
 void Unread(std::string_view bytes);
 // Reads what standard input holds (a pipe or file) into the buffer, waiting
-// for it; the byte count, 0 at the end of input.
-std::size_t ReadInput(char* buffer, std::size_t size);
+// for it; the byte count, 0 at the end of input, or -1 when reading failed
+// (errno says why: EIO, EISDIR for a folder).
+std::ptrdiff_t ReadInput(char* buffer, std::size_t size);
 
 // The controlling terminal (/dev/tty), for a driver that talks to the
 // terminal itself, e.g. while standard input is a pipe. Opened in raw mode

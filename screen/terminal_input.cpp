@@ -1,5 +1,6 @@
 // The parts of the terminal interface that are the same on every platform:
 // standard input read as a pipe or file, and the environment.
+#include <poll.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -12,11 +13,17 @@
 
 namespace screen::terminal {
 
-std::size_t ReadInput(char* buffer, std::size_t size) {
+std::ptrdiff_t ReadInput(char* buffer, std::size_t size) {
     for (;;) {
         const ssize_t got = ::read(STDIN_FILENO, buffer, size);
         if (got < 0 && errno == EINTR) continue;
-        return got > 0 ? static_cast<std::size_t>(got) : 0;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // Left non-blocking by whoever opened it: wait for the bytes.
+            pollfd input{STDIN_FILENO, POLLIN, 0};
+            ::poll(&input, 1, -1);
+            continue;
+        }
+        return got;
     }
 }
 

@@ -205,7 +205,7 @@ TEST(Terminal, EveryLineEndsAtColumnZero) {
         {"--help", Probe("curvefit", {"--help"}), "", 0},
         {"--version", Probe("curvefit", {"--version"}), "", 0},
         {"a bad argument", Probe("curvefit", {"--bogus"}), "", 2},
-        {"a file that cannot be written", Probe("screen_probe", {"--save", In(folder, "none/chart.png")}), "1\n", 1},
+        {"a file that cannot be used", Probe("screen_probe", {"--save", In(folder, "none/chart.png")}), "", 2},
         {"curvefit", Probe("curvefit", {"--save", In(folder, "c.svg")}), "5\n1 2 3 4 5\n3 5 7 9 11\n", 0},
         {"curvefit refusing", Probe("curvefit", {"--save", In(folder, "r.svg")}), "2\n1 -2\n3 4\n", 0},
         {"bvpsolve", Probe("bvpsolve", {"--save", In(folder, "b.svg")}), "0 0 2\n1 0 0\n1 0 1\n0 1\n0.25\n", 0},
@@ -406,8 +406,9 @@ TEST(ConsoleMessages, AFileNotWrittenSaysWhyInRussian) {
     for (const auto& c : cases) {
         if (geteuid() == 0 && c.path.find("locked") != std::string::npos) continue;  // root writes anywhere
         const auto run = testing_support::RunProgramWithArgs("screen_probe", "1\n", {"--save", c.path});
-        EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.errors, "screen_probe: не удалось записать график в файл «" + c.path + "»: " + c.reason + "\n");
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.errors, "screen_probe: график нельзя записать в файл «" + c.path + "»: " + c.reason +
+                                  "\nСправка: screen_probe --help\n");
     }
 }
 

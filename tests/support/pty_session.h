@@ -36,6 +36,10 @@ struct PtyScene {
     // NAME=value settings added to the environment of a plain xterm (no
     // display, no multiplexer).
     std::vector<std::string> environment;
+    // The program runs as a job in the background of its terminal that may
+    // not read it (SIGTTIN ignored, as in a job whose shell has gone): each
+    // read of the terminal fails with EIO.
+    bool background = false;
     // Called with everything the program wrote on the terminal so far, after
     // each read; the bytes it returns are sent back, as a terminal answers.
     std::function<std::string(const std::string& screen)> answer;
