@@ -5,6 +5,7 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -316,6 +317,38 @@ TEST(Terminal, EverySignalThatEndsTheProgramLeavesTheTerminalAsItWas) {
         EXPECT_EQ(run.Finish(), 128 + signal);
         EXPECT_TRUE(run.TerminalRestored());
     }
+}
+
+// As under nohup: a signal that was ignored when the program started does
+// not end it.
+TEST(Signals, OneIgnoredAtTheStartStaysIgnored) {
+    int input[2], output[2];
+    ASSERT_EQ(pipe(input), 0);
+    ASSERT_EQ(pipe(output), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(input[0], STDIN_FILENO);
+        dup2(output[1], STDOUT_FILENO);
+        for (int fd : {input[0], input[1], output[0], output[1]}) close(fd);
+        signal(SIGHUP, SIG_IGN);
+        testing_support::ExecBuiltProgram("console_probe", {});
+    }
+    close(input[0]);
+    close(output[1]);
+    std::string shown;
+    char buffer[256];
+    for (ssize_t got; shown.find("n=") == std::string::npos && (got = read(output[0], buffer, sizeof buffer)) > 0;) {
+        shown.append(buffer, static_cast<std::size_t>(got));
+    }
+    kill(child, SIGHUP);
+    (void)!write(input[1], "1 2\n", 4);
+    close(input[1]);
+    for (ssize_t got; (got = read(output[0], buffer, sizeof buffer)) > 0;) shown.append(buffer, static_cast<std::size_t>(got));
+    close(output[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(shown.ends_with("[2.00]\nконец\n")) << shown;
 }
 
 // TERM=dumb: no escape sequence at all, neither clearing the screen, nor
