@@ -7,7 +7,7 @@
 #include "bvp_solver.h"
 #include "console.h"
 #include "program.h"
-#include "run_error.h"
+#include "base/run_error.h"
 #include "solution_chart.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console.h"
-#include "run_error.h"
+#include "base/run_error.h"
 
 namespace charts {
 namespace {

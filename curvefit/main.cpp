@@ -11,7 +11,7 @@
 #include "fit_table.h"
 #include "formula_catalogue.h"
 #include "program.h"
-#include "run_error.h"
+#include "base/run_error.h"
 
 namespace {
 

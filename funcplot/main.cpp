@@ -7,7 +7,7 @@
 #include "console.h"
 #include "function_chart.h"
 #include "program.h"
-#include "run_error.h"
+#include "base/run_error.h"
 
 int main(int argc, char** argv) {
     const std::string widthLimit = std::to_string(funcplot::kMaxGridWidth);

@@ -7,7 +7,7 @@
 #include "ivp_solver.h"
 #include "program.h"
 #include "right_hand_side.h"
-#include "run_error.h"
+#include "base/run_error.h"
 #include "solutions_chart.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "number_reader.h"
-#include "run_error.h"
+#include "base/run_error.h"
 #include "terminal.h"
 #include "text_columns.h"
 

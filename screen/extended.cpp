@@ -6,7 +6,7 @@
 
 #include <utility>
 
-#include "run_error.h"
+#include "base/run_error.h"
 
 namespace screen {
 namespace {

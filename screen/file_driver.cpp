@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "png_writer.h"
-#include "run_error.h"
+#include "base/run_error.h"
 #include "svg_writer.h"
 #include "terminal.h"
-#include "write_all.h"
+#include "base/write_all.h"
 
 namespace screen {
 namespace {

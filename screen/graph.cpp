@@ -10,7 +10,7 @@
 #include "file_driver.h"
 #include "output_driver.h"
 #include "page_driver.h"
-#include "run_error.h"
+#include "base/run_error.h"
 #include "terminal.h"
 #include "terminal_image_driver.h"
 #include "window_driver.h"

@@ -7,7 +7,7 @@
 #include "console.h"
 #include "file_driver.h"
 #include "graph.h"
-#include "run_error.h"
+#include "base/run_error.h"
 #include "terminal.h"
 
 namespace screen {

@@ -3,7 +3,7 @@
 #include "real.h"
 
 #include "elementary.h"
-#include "run_error.h"
+#include "base/run_error.h"
 
 namespace screen {
 namespace {

@@ -10,7 +10,7 @@
 #include <array>
 #include <vector>
 
-#include "loaded_library.h"
+#include "base/loaded_library.h"
 
 namespace screen {
 namespace {

@@ -19,8 +19,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "run_error.h"
-#include "write_all.h"
+#include "base/run_error.h"
+#include "base/write_all.h"
 
 namespace screen::terminal {
 namespace {

@@ -16,7 +16,7 @@
 
 #include "console.h"
 #include "png_writer.h"
-#include "run_error.h"
+#include "base/run_error.h"
 #include "sixel_encoder.h"
 #include "terminal.h"
 #include "terminal_answers.h"

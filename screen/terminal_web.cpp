@@ -12,8 +12,8 @@
 #include <unistd.h>
 
 
-#include "run_error.h"
-#include "write_all.h"
+#include "base/run_error.h"
+#include "base/write_all.h"
 
 namespace screen::terminal {
 namespace {

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "console.h"
-#include "loaded_library.h"
-#include "run_error.h"
+#include "base/loaded_library.h"
+#include "base/run_error.h"
 #include "surface.h"
 #include "terminal.h"
 

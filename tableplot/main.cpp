@@ -6,7 +6,7 @@
 #include "chart_dialogue.h"
 #include "console.h"
 #include "program.h"
-#include "run_error.h"
+#include "base/run_error.h"
 #include "table_chart.h"
 
 int main(int argc, char** argv) {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "run_error.h"
+#include "base/run_error.h"
 #include "long_double_values.h"
 
 namespace curvefit {

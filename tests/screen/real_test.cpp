@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "real.h"
-#include "run_error.h"
+#include "base/run_error.h"
 #include "long_double_values.h"
 
 namespace {

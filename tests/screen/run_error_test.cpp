@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "real.h"
-#include "run_error.h"
+#include "base/run_error.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The whole-buffer write loop.
-#include "write_all.h"
+#include "base/write_all.h"
 
 #include <unistd.h>
 

@@ -1,5 +1,5 @@
 // The run-time error path.
-#include "run_error.h"
+#include "base/run_error.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "write_all.h"
+#include "base/write_all.h"
 
 namespace screen {
 namespace {
