@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "one_based_array.h"
-#include "real.h"
+#include "numbers/real.h"
 
 namespace bvpsolve {
 

@@ -8,7 +8,7 @@
 
 #include "chart_frame.h"
 #include "console.h"
-#include "format_fixed.h"
+#include "numbers/format_fixed.h"
 #include "graph.h"
 #include "value_table.h"
 

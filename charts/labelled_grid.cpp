@@ -1,7 +1,7 @@
 // The labelled grid: spacing, labels, grid lines and the letters X and Y.
 #include "labelled_grid.h"
 
-#include "format_fixed.h"
+#include "numbers/format_fixed.h"
 #include "graph.h"
 
 namespace charts {

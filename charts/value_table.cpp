@@ -2,7 +2,7 @@
 #include "value_table.h"
 
 #include "graph.h"
-#include "real.h"
+#include "numbers/real.h"
 
 namespace charts {
 namespace {

@@ -3,7 +3,7 @@
 #include "fit_chart.h"
 
 #include "console.h"
-#include "format_fixed.h"
+#include "numbers/format_fixed.h"
 #include "formula_catalogue.h"
 #include "graph.h"
 #include "labelled_grid.h"

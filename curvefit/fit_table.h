@@ -7,7 +7,7 @@
 
 #include "data_range.h"
 #include "one_based_array.h"
-#include "real.h"
+#include "numbers/real.h"
 
 namespace curvefit {
 

@@ -1,7 +1,7 @@
 // The names and printable forms of the seven formula kinds.
 #include "formula_catalogue.h"
 
-#include "format_fixed.h"
+#include "numbers/format_fixed.h"
 
 namespace curvefit {
 

@@ -1,7 +1,7 @@
 // The one function funcplot draws.
 #pragma once
 
-#include "real.h"
+#include "numbers/real.h"
 
 namespace funcplot {
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "real.h"
+#include "numbers/real.h"
 
 namespace ivpsolve {
 

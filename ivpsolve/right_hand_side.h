@@ -2,7 +2,7 @@
 // ivpsolve integrates.
 #pragma once
 
-#include "real.h"
+#include "numbers/real.h"
 
 namespace ivpsolve {
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "real.h"
+#include "numbers/real.h"
 
 namespace screen {
 

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "decimal.h"
+#include "numbers/decimal/decimal.h"
 
 namespace screen {
 namespace {

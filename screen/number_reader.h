@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "real.h"
+#include "numbers/real.h"
 
 namespace screen {
 

@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "number_reader.h"
-#include "real.h"
+#include "numbers/real.h"
 #include "long_double_values.h"
 
 namespace {

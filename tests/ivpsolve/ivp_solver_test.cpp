@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "format_fixed.h"
+#include "numbers/format_fixed.h"
 #include "ivp_solver.h"
 #include "right_hand_side.h"
 #include "long_double_values.h"

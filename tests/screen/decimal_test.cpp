@@ -13,7 +13,7 @@
 #include <random>
 #include <string>
 
-#include "decimal.h"
+#include "numbers/decimal/decimal.h"
 #include "number_test_support.h"
 
 namespace {

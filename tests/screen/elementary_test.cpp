@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "elementary.h"
+#include "numbers/elementary/elementary.h"
 #include "number_test_support.h"
 
 namespace {

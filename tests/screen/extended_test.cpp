@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "extended.h"
+#include "numbers/extended.h"
 
 namespace {
 

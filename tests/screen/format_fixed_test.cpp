@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "format_fixed.h"
-#include "real.h"
+#include "numbers/format_fixed.h"
+#include "numbers/real.h"
 #include "long_double_values.h"
 
 namespace {

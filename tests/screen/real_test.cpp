@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "real.h"
+#include "numbers/real.h"
 #include "base/run_error.h"
 #include "long_double_values.h"
 

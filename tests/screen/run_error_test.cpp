@@ -2,7 +2,7 @@
 // raised by the number model itself; underflow is no fault.
 #include <gtest/gtest.h>
 
-#include "real.h"
+#include "numbers/real.h"
 #include "base/run_error.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // A small dialogue over the console alone, for the terminal tests: reads a
 // count and that many reals, echoes each as fixed text, waits for a key.
 #include "console.h"
-#include "format_fixed.h"
+#include "numbers/format_fixed.h"
 #include "program.h"
 
 int main(int argc, char** argv) {

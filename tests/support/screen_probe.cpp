@@ -8,7 +8,7 @@
 #include "console.h"
 #include "graph.h"
 #include "program.h"
-#include "real.h"
+#include "numbers/real.h"
 
 namespace {
 

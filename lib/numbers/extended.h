@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "extended_fields.h"
+#include "numbers/extended_fields.h"
 
 namespace screen {
 

@@ -9,14 +9,14 @@
 // elementary_tables.h shrink the arguments so that the series are short; the
 // 3-limb first attempt has its own straight-line arithmetic, and for ln and
 // exp a shorter series, good to about 2^-98 (LnQuickly, ExpQuickly).
-#include "elementary.h"
+#include "numbers/elementary/elementary.h"
 
 #include <array>
 #include <cstdint>
 #include <type_traits>
 
-#include "elementary_constants.h"
-#include "elementary_tables.h"
+#include "numbers/elementary/elementary_constants.h"
+#include "numbers/elementary/elementary_tables.h"
 
 namespace screen {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "extended_fields.h"
+#include "numbers/extended_fields.h"
 
 namespace screen {
 

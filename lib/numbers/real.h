@@ -10,7 +10,7 @@
 #include <concepts>
 #include <cstdint>
 
-#include "extended.h"
+#include "numbers/extended.h"
 
 namespace screen {
 

@@ -2,7 +2,7 @@
 // operands (sign, unbounded exponent, significand with the integer bit set)
 // and hands its exact result, as a 64-bit significand and the bits below it,
 // to RoundPack, the one place where results are rounded and checked.
-#include "extended.h"
+#include "numbers/extended.h"
 
 #include <utility>
 

@@ -1,12 +1,12 @@
 // FormatFixed: the value's 18 significant decimal digits, rounded half away
 // from zero at the wanted decimal, laid out in fixed or scientific form.
-#include "format_fixed.h"
+#include "numbers/format_fixed.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
-#include "decimal.h"
+#include "numbers/decimal/decimal.h"
 
 namespace screen {
 namespace {

@@ -4,7 +4,7 @@
 // that every platform gives the same bits.
 #pragma once
 
-#include "extended_fields.h"
+#include "numbers/extended_fields.h"
 
 namespace screen {
 

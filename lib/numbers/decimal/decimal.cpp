@@ -2,7 +2,7 @@
 // digits, both exact: a small natural-number type holds the value as a ratio of
 // integers, and one rounding step makes the result. No floating-point type is
 // used, so the bits are the same on every platform.
-#include "decimal.h"
+#include "numbers/decimal/decimal.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 // Rounding to the 40-bit Real format, the pixel conversion and the
 // elementary functions.
-#include "real.h"
+#include "numbers/real.h"
 
-#include "elementary.h"
+#include "numbers/elementary/elementary.h"
 #include "base/run_error.h"
 
 namespace screen {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "extended.h"
+#include "numbers/extended.h"
 
 namespace screen {
 
