@@ -10,7 +10,7 @@
 #include "number_reader.h"
 #include "base/run_error.h"
 #include "terminal.h"
-#include "text_columns.h"
+#include "text/text_columns.h"
 
 namespace screen {
 namespace {

@@ -15,7 +15,7 @@
 #include "pty_session.h"
 #include "terminal.h"
 #include "test_files.h"
-#include "text_columns.h"
+#include "text/text_columns.h"
 
 namespace {
 

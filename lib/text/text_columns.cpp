@@ -1,5 +1,5 @@
 // The width table and the UTF-8 decoding of the line editor.
-#include "text_columns.h"
+#include "text/text_columns.h"
 
 #include <algorithm>
 #include <iterator>
