@@ -9,7 +9,7 @@
 
 #include "number_reader.h"
 #include "base/run_error.h"
-#include "terminal.h"
+#include "terminal/terminal.h"
 #include "text/text_columns.h"
 
 namespace screen {

@@ -12,7 +12,7 @@
 #include "png_writer.h"
 #include "base/run_error.h"
 #include "svg_writer.h"
-#include "terminal.h"
+#include "terminal/terminal.h"
 #include "base/write_all.h"
 
 namespace screen {

@@ -11,7 +11,7 @@
 #include "output_driver.h"
 #include "page_driver.h"
 #include "base/run_error.h"
-#include "terminal.h"
+#include "terminal/terminal.h"
 #include "terminal_image_driver.h"
 #include "window_driver.h"
 

@@ -8,7 +8,7 @@
 #include "file_driver.h"
 #include "graph.h"
 #include "base/run_error.h"
-#include "terminal.h"
+#include "terminal/terminal.h"
 
 namespace screen {
 namespace {

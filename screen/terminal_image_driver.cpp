@@ -18,8 +18,8 @@
 #include "png_writer.h"
 #include "base/run_error.h"
 #include "sixel_encoder.h"
-#include "terminal.h"
-#include "terminal_answers.h"
+#include "terminal/terminal.h"
+#include "terminal/terminal_answers.h"
 
 namespace screen {
 namespace {

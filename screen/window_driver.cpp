@@ -21,7 +21,7 @@
 #include "base/loaded_library.h"
 #include "base/run_error.h"
 #include "surface.h"
-#include "terminal.h"
+#include "terminal/terminal.h"
 
 namespace screen {
 namespace {

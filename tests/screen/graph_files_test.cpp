@@ -28,7 +28,7 @@
 #include "program_run.h"
 #include "surface.h"
 #include "svg_writer.h"
-#include "terminal.h"
+#include "terminal/terminal.h"
 #include "test_files.h"
 
 namespace {

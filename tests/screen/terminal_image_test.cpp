@@ -25,7 +25,7 @@
 #include "test_files.h"
 #include "sixel_encoder.h"
 #include "surface.h"
-#include "terminal_answers.h"
+#include "terminal/terminal_answers.h"
 
 namespace {
 

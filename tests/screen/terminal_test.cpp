@@ -13,7 +13,7 @@
 
 #include "program_run.h"
 #include "pty_session.h"
-#include "terminal.h"
+#include "terminal/terminal.h"
 #include "test_files.h"
 #include "text/text_columns.h"
 

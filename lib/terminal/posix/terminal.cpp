@@ -1,7 +1,7 @@
 // The terminal on a POSIX system: termios raw mode, the descriptors of
 // standard input and output and of /dev/tty, the signal handlers that put the
 // terminal back, and the CP866 conversion of the console.
-#include "terminal.h"
+#include "terminal/terminal.h"
 
 #include <fcntl.h>
 #include <iconv.h>

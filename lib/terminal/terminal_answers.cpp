@@ -1,10 +1,10 @@
 // Scanning a terminal's answers and naming the multiplexer around it.
-#include "terminal_answers.h"
+#include "terminal/terminal_answers.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "terminal.h"
+#include "terminal/terminal.h"
 
 namespace screen {
 namespace {

@@ -6,7 +6,7 @@
 // and output as they are and never a terminal, so a run behaves as a native
 // run with piped input. The page's terminal is 80 columns wide and turns a
 // line end into CR LF itself; there is no mode to set or put back.
-#include "terminal.h"
+#include "terminal/terminal.h"
 
 #include <emscripten.h>
 #include <unistd.h>

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "terminal.h"
+#include "terminal/terminal.h"
 
 namespace screen::terminal {
 
