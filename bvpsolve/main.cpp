@@ -5,7 +5,7 @@
 #include <string>
 
 #include "bvp_solver.h"
-#include "console.h"
+#include "console/console.h"
 #include "program.h"
 #include "base/run_error.h"
 #include "solution_chart.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "console.h"
+#include "console/console.h"
 #include "base/run_error.h"
 
 namespace charts {

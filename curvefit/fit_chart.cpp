@@ -2,7 +2,7 @@
 // title and captions.
 #include "fit_chart.h"
 
-#include "console.h"
+#include "console/console.h"
 #include "numbers/format_fixed.h"
 #include "formula_catalogue.h"
 #include "graph.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "chart_dialogue.h"
-#include "console.h"
+#include "console/console.h"
 #include "fit_chart.h"
 #include "fit_table.h"
 #include "formula_catalogue.h"

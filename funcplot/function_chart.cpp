@@ -1,7 +1,7 @@
 // The function chart: sampling, scales, grid and the curve pixels.
 #include "function_chart.h"
 
-#include "console.h"
+#include "console/console.h"
 #include "graph.h"
 #include "labelled_grid.h"
 #include "plot_area.h"

@@ -4,7 +4,7 @@
 
 #include "built_in_function.h"
 #include "chart_dialogue.h"
-#include "console.h"
+#include "console/console.h"
 #include "function_chart.h"
 #include "program.h"
 #include "base/run_error.h"

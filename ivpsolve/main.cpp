@@ -3,7 +3,7 @@
 // methods side by side and shows the results as a table and a chart.
 #include <string>
 
-#include "console.h"
+#include "console/console.h"
 #include "ivp_solver.h"
 #include "program.h"
 #include "right_hand_side.h"

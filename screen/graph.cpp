@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-#include "console.h"
+#include "console/console.h"
 #include "file_driver.h"
 #include "output_driver.h"
 #include "page_driver.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "console.h"
+#include "console/console.h"
 #include "file_driver.h"
 #include "graph.h"
 #include "base/run_error.h"

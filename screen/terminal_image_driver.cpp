@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "console.h"
+#include "console/console.h"
 #include "png_writer.h"
 #include "base/run_error.h"
 #include "sixel_encoder.h"

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "console.h"
+#include "console/console.h"
 #include "base/loaded_library.h"
 #include "base/run_error.h"
 #include "surface.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "chart_dialogue.h"
-#include "console.h"
+#include "console/console.h"
 #include "program.h"
 #include "base/run_error.h"
 #include "table_chart.h"

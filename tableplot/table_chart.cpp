@@ -1,7 +1,7 @@
 // The table chart: data range, scales, grid and the broken line.
 #include "table_chart.h"
 
-#include "console.h"
+#include "console/console.h"
 #include "graph.h"
 #include "labelled_grid.h"
 #include "plot_area.h"

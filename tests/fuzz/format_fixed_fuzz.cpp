@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "numbers/format_fixed.h"
-#include "number_reader.h"
+#include "console/number_reader.h"
 #include "numbers/real.h"
 #include "long_double_values.h"
 

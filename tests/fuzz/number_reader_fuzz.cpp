@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "number_reader.h"
+#include "console/number_reader.h"
 #include "numbers/real.h"
 #include "long_double_values.h"
 

@@ -4,7 +4,7 @@
 #include <deque>
 #include <string>
 
-#include "number_reader.h"
+#include "console/number_reader.h"
 #include "long_double_values.h"
 
 namespace {

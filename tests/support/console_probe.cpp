@@ -1,6 +1,6 @@
 // A small dialogue over the console alone, for the terminal tests: reads a
 // count and that many reals, echoes each as fixed text, waits for a key.
-#include "console.h"
+#include "console/console.h"
 #include "numbers/format_fixed.h"
 #include "program.h"
 

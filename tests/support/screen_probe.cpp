@@ -5,7 +5,7 @@
 //   3  the chart of 1, then one more number d and a pixel at 1/d (d = 0 is a
 //      run-time error while the chart is open);
 //   4  InitGraph, then the chart of 1 (no --save: the surface stays closed).
-#include "console.h"
+#include "console/console.h"
 #include "graph.h"
 #include "program.h"
 #include "numbers/real.h"

@@ -1,13 +1,13 @@
 // The console: where lines come from (the terminal's line editor or a pipe),
 // the number reads on top of them, and the key wait.
-#include "console.h"
+#include "console/console.h"
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "number_reader.h"
+#include "console/number_reader.h"
 #include "base/run_error.h"
 #include "terminal/terminal.h"
 #include "text/text_columns.h"

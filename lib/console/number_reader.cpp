@@ -1,5 +1,5 @@
 // Token splitting and the two number grammars of the dialogues.
-#include "number_reader.h"
+#include "console/number_reader.h"
 
 #include <cstdlib>
 
