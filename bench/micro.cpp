@@ -7,14 +7,14 @@
 #include <string>
 
 #include "bvp_solver.h"
-#include "chart.h"
+#include "raster/chart.h"
 #include "fit_table.h"
 #include "numbers/format_fixed.h"
 #include "ivp_solver.h"
 #include "png_writer.h"
 #include "numbers/real.h"
 #include "right_hand_side.h"
-#include "surface.h"
+#include "raster/surface.h"
 #include "svg_writer.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "chart.h"
+#include "raster/chart.h"
 
 namespace screen {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "file_driver.h"
-#include "surface.h"
+#include "raster/surface.h"
 
 namespace screen {
 namespace {

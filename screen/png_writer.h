@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "surface.h"
+#include "raster/surface.h"
 
 namespace screen {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "surface.h"
+#include "raster/surface.h"
 
 namespace screen {
 

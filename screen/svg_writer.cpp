@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "surface.h"
+#include "raster/surface.h"
 
 namespace screen {
 namespace {

@@ -20,7 +20,7 @@
 #include "console/console.h"
 #include "base/loaded_library.h"
 #include "base/run_error.h"
-#include "surface.h"
+#include "raster/surface.h"
 #include "terminal/terminal.h"
 
 namespace screen {

@@ -20,13 +20,13 @@
 #include <string>
 #include <vector>
 
-#include "chart.h"
+#include "raster/chart.h"
 #include "file_driver.h"
 #include "graph.h"
 #include "png_decoder.h"
 #include "png_writer.h"
 #include "program_run.h"
-#include "surface.h"
+#include "raster/surface.h"
 #include "svg_writer.h"
 #include "terminal/terminal.h"
 #include "test_files.h"

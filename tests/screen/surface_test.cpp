@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "surface.h"
+#include "raster/surface.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "png_decoder.h"
 #include "test_files.h"
 #include "sixel_encoder.h"
-#include "surface.h"
+#include "raster/surface.h"
 #include "terminal/terminal_answers.h"
 
 namespace {

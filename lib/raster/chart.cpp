@@ -1,6 +1,6 @@
 // The drawing operations of a chart, each made a drawing call and recorded
 // through Draw, and the picture drawn from the calls.
-#include "chart.h"
+#include "raster/chart.h"
 
 #include <string>
 #include <utility>

@@ -1,5 +1,5 @@
 // The 640 x 480 palette image and its primitives.
-#include "surface.h"
+#include "raster/surface.h"
 
 #include <sys/mman.h>
 
@@ -11,7 +11,7 @@
 #include <new>
 #include <utility>
 
-#include "font_table.h"
+#include "raster/font_table.h"
 
 namespace screen {
 namespace {

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "draw_call.h"
-#include "surface.h"
+#include "raster/draw_call.h"
+#include "raster/surface.h"
 
 namespace screen {
 
