@@ -11,11 +11,11 @@
 #include "fit_table.h"
 #include "numbers/format_fixed.h"
 #include "ivp_solver.h"
-#include "png_writer.h"
+#include "codecs/png_writer.h"
 #include "numbers/real.h"
 #include "right_hand_side.h"
 #include "raster/surface.h"
-#include "svg_writer.h"
+#include "codecs/svg_writer.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <vector>
 
-#include "png_writer.h"
+#include "codecs/png_writer.h"
 #include "base/run_error.h"
-#include "svg_writer.h"
+#include "codecs/svg_writer.h"
 #include "terminal/terminal.h"
 #include "base/write_all.h"
 

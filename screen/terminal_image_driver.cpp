@@ -15,9 +15,9 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "png_writer.h"
+#include "codecs/png_writer.h"
 #include "base/run_error.h"
-#include "sixel_encoder.h"
+#include "codecs/sixel_encoder.h"
 #include "terminal/terminal.h"
 #include "terminal/terminal_answers.h"
 

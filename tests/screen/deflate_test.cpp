@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "deflate.h"
+#include "codecs/deflate.h"
 
 namespace {
 

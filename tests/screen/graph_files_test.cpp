@@ -24,10 +24,10 @@
 #include "file_driver.h"
 #include "graph.h"
 #include "png_decoder.h"
-#include "png_writer.h"
+#include "codecs/png_writer.h"
 #include "program_run.h"
 #include "raster/surface.h"
-#include "svg_writer.h"
+#include "codecs/svg_writer.h"
 #include "terminal/terminal.h"
 #include "test_files.h"
 

@@ -23,7 +23,7 @@
 #include "pty_session.h"
 #include "png_decoder.h"
 #include "test_files.h"
-#include "sixel_encoder.h"
+#include "codecs/sixel_encoder.h"
 #include "raster/surface.h"
 #include "terminal/terminal_answers.h"
 

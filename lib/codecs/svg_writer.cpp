@@ -1,5 +1,5 @@
 // The SVG listing of the drawing calls.
-#include "svg_writer.h"
+#include "codecs/svg_writer.h"
 
 #include <array>
 #include <charconv>

@@ -4,7 +4,7 @@
 // bit-reversed, as deflate packs them. The Adler-32 is kept row by row: a
 // row starts from the sums of the row above and is corrected only where a
 // byte may differ from the one above it.
-#include "deflate.h"
+#include "codecs/deflate.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 // and no colour is quantised or dithered. The library is loaded only when a
 // sixel terminal is to be served (only its header is used at build time), so
 // no other run pays for loading it.
-#include "sixel_encoder.h"
+#include "codecs/sixel_encoder.h"
 
 #include <sixel.h>
 

@@ -2,7 +2,7 @@
 // surface's own unfiltered 4-bit scanlines in a zlib stream of our own, IEND.
 // Each chunk is written in place at the end of the file and closed with its
 // length and CRC.
-#include "png_writer.h"
+#include "codecs/png_writer.h"
 
 #include <array>
 #include <bit>
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "deflate.h"
+#include "codecs/deflate.h"
 
 namespace screen {
 namespace {

@@ -1,6 +1,6 @@
 // The sixel encoder of a build without libsixel: sixel terminals are not
 // served (kitty terminals still are).
-#include "sixel_encoder.h"
+#include "codecs/sixel_encoder.h"
 
 namespace screen {
 
