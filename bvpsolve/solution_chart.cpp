@@ -9,7 +9,7 @@
 #include "chart_frame.h"
 #include "console/console.h"
 #include "numbers/format_fixed.h"
-#include "graph.h"
+#include "display/graph.h"
 #include "value_table.h"
 
 namespace bvpsolve {

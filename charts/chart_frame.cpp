@@ -1,7 +1,7 @@
 // The chart frame: plot area, scales, labelled grid, captions and curves.
 #include "chart_frame.h"
 
-#include "graph.h"
+#include "display/graph.h"
 #include "labelled_grid.h"
 
 namespace charts {

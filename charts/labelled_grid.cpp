@@ -2,7 +2,7 @@
 #include "labelled_grid.h"
 
 #include "numbers/format_fixed.h"
-#include "graph.h"
+#include "display/graph.h"
 
 namespace charts {
 

@@ -1,7 +1,7 @@
 // The value table's rulings, texts and column lines.
 #include "value_table.h"
 
-#include "graph.h"
+#include "display/graph.h"
 #include "numbers/real.h"
 
 namespace charts {

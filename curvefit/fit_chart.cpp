@@ -5,7 +5,7 @@
 #include "console/console.h"
 #include "numbers/format_fixed.h"
 #include "formula_catalogue.h"
-#include "graph.h"
+#include "display/graph.h"
 #include "labelled_grid.h"
 
 namespace curvefit {

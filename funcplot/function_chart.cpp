@@ -2,7 +2,7 @@
 #include "function_chart.h"
 
 #include "console/console.h"
-#include "graph.h"
+#include "display/graph.h"
 #include "labelled_grid.h"
 #include "plot_area.h"
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "file_driver.h"
-#include "graph.h"
+#include "display/file_driver.h"
+#include "display/graph.h"
 #include "base/run_error.h"
 #include "terminal/terminal.h"
 

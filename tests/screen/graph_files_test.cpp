@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "raster/chart.h"
-#include "file_driver.h"
-#include "graph.h"
+#include "display/file_driver.h"
+#include "display/graph.h"
 #include "png_decoder.h"
 #include "codecs/png_writer.h"
 #include "program_run.h"

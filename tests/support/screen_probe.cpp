@@ -6,7 +6,7 @@
 //      run-time error while the chart is open);
 //   4  InitGraph, then the chart of 1 (no --save: the surface stays closed).
 #include "console/console.h"
-#include "graph.h"
+#include "display/graph.h"
 #include "program.h"
 #include "numbers/real.h"
 

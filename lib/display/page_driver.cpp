@@ -1,6 +1,6 @@
 // The page driver: hands the picture, the palette and the two encoded files
 // to the page (Module.practicum, see web/app.js).
-#include "page_driver.h"
+#include "display/page_driver.h"
 
 #include <emscripten.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "file_driver.h"
+#include "display/file_driver.h"
 #include "raster/surface.h"
 
 namespace screen {

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "output_driver.h"
+#include "display/output_driver.h"
 
 namespace screen {
 

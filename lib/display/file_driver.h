@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "output_driver.h"
+#include "display/output_driver.h"
 
 namespace screen {
 

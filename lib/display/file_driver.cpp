@@ -1,5 +1,5 @@
 // The --save file driver.
-#include "file_driver.h"
+#include "display/file_driver.h"
 
 #include <fcntl.h>
 #include <signal.h>

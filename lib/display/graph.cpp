@@ -1,19 +1,19 @@
 // The one graphics surface of the program: the chart it owns, drawn on by
 // the drawing calls, and the driver InitGraph detects.
-#include "graph.h"
+#include "display/graph.h"
 
 #include <memory>
 #include <optional>
 #include <utility>
 
 #include "console/console.h"
-#include "file_driver.h"
-#include "output_driver.h"
-#include "page_driver.h"
+#include "display/file_driver.h"
+#include "display/output_driver.h"
+#include "display/page_driver.h"
 #include "base/run_error.h"
 #include "terminal/terminal.h"
-#include "terminal_image_driver.h"
-#include "window_driver.h"
+#include "display/terminal_image_driver.h"
+#include "display/window_driver.h"
 
 namespace screen {
 namespace {

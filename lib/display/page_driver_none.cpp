@@ -1,5 +1,5 @@
 // The build without a web page: no page driver.
-#include "page_driver.h"
+#include "display/page_driver.h"
 
 namespace screen {
 

@@ -1,5 +1,5 @@
 // The window driver of a build without SDL2: no window can ever open.
-#include "window_driver.h"
+#include "display/window_driver.h"
 
 namespace screen {
 

@@ -5,7 +5,7 @@
 // program's own Ctrl+C and fault handlers stay). The SDL2 library is loaded only when a window is wanted, so a run that
 // saves its chart or has no display does not pay for loading it and the
 // display libraries it pulls in.
-#include "window_driver.h"
+#include "display/window_driver.h"
 
 #include <SDL.h>
 #include <dlfcn.h>

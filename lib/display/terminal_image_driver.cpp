@@ -7,7 +7,7 @@
 // key wait. Under tmux the kitty sequences go through its pass-through and
 // sixel goes to tmux itself (which says 4 in its attributes only when it
 // draws sixel); GNU screen cannot pass them on, so no image is tried there.
-#include "terminal_image_driver.h"
+#include "display/terminal_image_driver.h"
 
 #include <chrono>
 #include <optional>
