@@ -6,7 +6,7 @@
 
 #include "bvp_solver.h"
 #include "console/console.h"
-#include "program.h"
+#include "program/program.h"
 #include "base/run_error.h"
 #include "solution_chart.h"
 

@@ -10,7 +10,7 @@
 #include "fit_chart.h"
 #include "fit_table.h"
 #include "formula_catalogue.h"
-#include "program.h"
+#include "program/program.h"
 #include "base/run_error.h"
 
 namespace {

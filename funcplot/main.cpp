@@ -6,7 +6,7 @@
 #include "chart_dialogue.h"
 #include "console/console.h"
 #include "function_chart.h"
-#include "program.h"
+#include "program/program.h"
 #include "base/run_error.h"
 
 int main(int argc, char** argv) {

@@ -5,7 +5,7 @@
 
 #include "console/console.h"
 #include "ivp_solver.h"
-#include "program.h"
+#include "program/program.h"
 #include "right_hand_side.h"
 #include "base/run_error.h"
 #include "solutions_chart.h"

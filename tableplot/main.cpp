@@ -5,7 +5,7 @@
 
 #include "chart_dialogue.h"
 #include "console/console.h"
-#include "program.h"
+#include "program/program.h"
 #include "base/run_error.h"
 #include "table_chart.h"
 

@@ -2,7 +2,7 @@
 // count and that many reals, echoes each as fixed text, waits for a key.
 #include "console/console.h"
 #include "numbers/format_fixed.h"
-#include "program.h"
+#include "program/program.h"
 
 int main(int argc, char** argv) {
     screen::StartProgram(argc, argv, {"console_probe", "Проба консоли", 205, "  n, затем n чисел.\n", "1\n2.5"});

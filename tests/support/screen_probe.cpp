@@ -7,7 +7,7 @@
 //   4  InitGraph, then the chart of 1 (no --save: the surface stays closed).
 #include "console/console.h"
 #include "display/graph.h"
-#include "program.h"
+#include "program/program.h"
 #include "numbers/real.h"
 
 namespace {

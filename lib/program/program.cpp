@@ -1,5 +1,5 @@
 // The command line and start-up shared by the five programs.
-#include "program.h"
+#include "program/program.h"
 
 #include <string>
 #include <vector>
