@@ -1,5 +1,5 @@
 // The grid and table questions of the plotting programs.
-#include "chart_dialogue.h"
+#include "charts/chart_dialogue.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 // Sampling a function per pixel column and drawing the samples.
-#include "column_curve.h"
+#include "charts/column_curve.h"
 
 #include "display/graph.h"
 

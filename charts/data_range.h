@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "one_based_array.h"
+#include "charts/one_based_array.h"
 #include "numbers/real.h"
 
 namespace charts {

@@ -1,5 +1,5 @@
 // Placing a grid's plot area and the points in it.
-#include "plot_area.h"
+#include "charts/plot_area.h"
 
 #include "display/graph.h"
 

@@ -1,5 +1,5 @@
 // The value table's rulings, texts and column lines.
-#include "value_table.h"
+#include "charts/value_table.h"
 
 #include "display/graph.h"
 #include "numbers/real.h"

@@ -6,7 +6,7 @@
 #include "numbers/format_fixed.h"
 #include "formula_catalogue.h"
 #include "display/graph.h"
-#include "labelled_grid.h"
+#include "charts/labelled_grid.h"
 
 namespace curvefit {
 namespace {

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "column_curve.h"
+#include "charts/column_curve.h"
 #include "fit_table.h"
-#include "plot_area.h"
+#include "charts/plot_area.h"
 
 namespace curvefit {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "data_range.h"
-#include "one_based_array.h"
+#include "charts/data_range.h"
+#include "charts/one_based_array.h"
 #include "numbers/real.h"
 
 namespace curvefit {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "chart_dialogue.h"
+#include "charts/chart_dialogue.h"
 #include "console/console.h"
 #include "fit_chart.h"
 #include "fit_table.h"

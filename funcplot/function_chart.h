@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "column_curve.h"
+#include "charts/column_curve.h"
 
 namespace funcplot {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "built_in_function.h"
-#include "chart_dialogue.h"
+#include "charts/chart_dialogue.h"
 #include "console/console.h"
 #include "function_chart.h"
 #include "program/program.h"

@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "chart_frame.h"
+#include "charts/chart_frame.h"
 #include "console/console.h"
 #include "numbers/format_fixed.h"
 #include "display/graph.h"
-#include "value_table.h"
+#include "charts/value_table.h"
 
 namespace ivpsolve {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "chart_dialogue.h"
+#include "charts/chart_dialogue.h"
 #include "console/console.h"
 #include "program/program.h"
 #include "base/run_error.h"

@@ -3,8 +3,8 @@
 
 #include "console/console.h"
 #include "display/graph.h"
-#include "labelled_grid.h"
-#include "plot_area.h"
+#include "charts/labelled_grid.h"
+#include "charts/plot_area.h"
 
 namespace tableplot {
 

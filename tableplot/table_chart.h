@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "data_range.h"
+#include "charts/data_range.h"
 
 namespace tableplot {
 
