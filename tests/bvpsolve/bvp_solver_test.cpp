@@ -1,5 +1,5 @@
 // The grid, the difference system and the sweep of the boundary-value solver.
-#include "bvp_solver.h"
+#include "bvpsolve/bvp_solver.h"
 #include "long_double_values.h"
 
 #include <gtest/gtest.h>

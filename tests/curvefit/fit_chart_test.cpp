@@ -1,5 +1,5 @@
 // The fit chart arithmetic: plot area and curve samples.
-#include "fit_chart.h"
+#include "curvefit/fit_chart.h"
 #include "long_double_values.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The seven linearised fits: exact recovery of known coefficients, the
 // deviation sums measured on y, the positivity check and the choice of kind.
-#include "fit_table.h"
+#include "curvefit/fit_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The names and printable forms of the formula kinds and the curve values.
-#include "formula_catalogue.h"
+#include "curvefit/formula_catalogue.h"
 #include "long_double_values.h"
 
 #include <gtest/gtest.h>

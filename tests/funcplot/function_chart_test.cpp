@@ -1,9 +1,9 @@
 // The built-in function and the sampling arithmetic of the function chart.
-#include "function_chart.h"
+#include "funcplot/function_chart.h"
 
 #include <gtest/gtest.h>
 
-#include "built_in_function.h"
+#include "funcplot/built_in_function.h"
 #include "long_double_values.h"
 
 namespace funcplot {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "numbers/format_fixed.h"
-#include "ivp_solver.h"
-#include "right_hand_side.h"
+#include "ivpsolve/ivp_solver.h"
+#include "ivpsolve/right_hand_side.h"
 #include "long_double_values.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // four-column table of the nodes and the three methods' values.
 #pragma once
 
-#include "ivp_solver.h"
+#include "ivpsolve/ivp_solver.h"
 
 namespace ivpsolve {
 

@@ -1,5 +1,5 @@
 // The names and printable forms of the seven formula kinds.
-#include "formula_catalogue.h"
+#include "curvefit/formula_catalogue.h"
 
 #include "numbers/format_fixed.h"
 

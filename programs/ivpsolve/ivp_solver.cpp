@@ -2,7 +2,7 @@
 // so it is rounded when stored, and every argument handed to f is rounded to
 // Real before the call; the expressions between are evaluated in extended
 // precision in the order written here.
-#include "ivp_solver.h"
+#include "ivpsolve/ivp_solver.h"
 
 namespace ivpsolve {
 

@@ -4,11 +4,11 @@
 #include <optional>
 #include <string>
 
-#include "bvp_solver.h"
+#include "bvpsolve/bvp_solver.h"
 #include "console/console.h"
 #include "program/program.h"
 #include "base/run_error.h"
-#include "solution_chart.h"
+#include "bvpsolve/solution_chart.h"
 
 namespace {
 

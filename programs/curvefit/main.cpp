@@ -7,9 +7,9 @@
 
 #include "charts/chart_dialogue.h"
 #include "console/console.h"
-#include "fit_chart.h"
-#include "fit_table.h"
-#include "formula_catalogue.h"
+#include "curvefit/fit_chart.h"
+#include "curvefit/fit_table.h"
+#include "curvefit/formula_catalogue.h"
 #include "program/program.h"
 #include "base/run_error.h"
 

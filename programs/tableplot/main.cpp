@@ -7,7 +7,7 @@
 #include "console/console.h"
 #include "program/program.h"
 #include "base/run_error.h"
-#include "table_chart.h"
+#include "tableplot/table_chart.h"
 
 int main(int argc, char** argv) {
     const std::string dialogue =

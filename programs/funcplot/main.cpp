@@ -2,10 +2,10 @@
 // over it, one pixel per column, on the labelled grid.
 #include <string>
 
-#include "built_in_function.h"
+#include "funcplot/built_in_function.h"
 #include "charts/chart_dialogue.h"
 #include "console/console.h"
-#include "function_chart.h"
+#include "funcplot/function_chart.h"
 #include "program/program.h"
 #include "base/run_error.h"
 

@@ -1,5 +1,5 @@
 // The function chart: sampling, scales, grid and the curve pixels.
-#include "function_chart.h"
+#include "funcplot/function_chart.h"
 
 #include "console/console.h"
 #include "display/graph.h"

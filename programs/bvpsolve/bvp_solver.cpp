@@ -1,7 +1,7 @@
 // The grid, the difference system and the sweep. Every matrix entry, right
 // side, node and sweep coefficient is rounded to Real when stored, in the
 // order of evaluation written here.
-#include "bvp_solver.h"
+#include "bvpsolve/bvp_solver.h"
 
 namespace bvpsolve {
 

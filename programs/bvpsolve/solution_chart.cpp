@@ -1,6 +1,6 @@
 // The solution chart and table: the shared chart frame with one green curve,
 // the captions, and a two-column table of X and Y with its rulings.
-#include "solution_chart.h"
+#include "bvpsolve/solution_chart.h"
 
 #include <string>
 #include <string_view>

@@ -1,5 +1,5 @@
 // The built-in right-hand side.
-#include "right_hand_side.h"
+#include "ivpsolve/right_hand_side.h"
 
 namespace ivpsolve {
 

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "console/console.h"
-#include "ivp_solver.h"
+#include "ivpsolve/ivp_solver.h"
 #include "program/program.h"
-#include "right_hand_side.h"
+#include "ivpsolve/right_hand_side.h"
 #include "base/run_error.h"
-#include "solutions_chart.h"
+#include "ivpsolve/solutions_chart.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The fit chart: range, curve samples, grid with labels, curve, points,
 // title and captions.
-#include "fit_chart.h"
+#include "curvefit/fit_chart.h"
 
 #include "console/console.h"
 #include "numbers/format_fixed.h"
-#include "formula_catalogue.h"
+#include "curvefit/formula_catalogue.h"
 #include "display/graph.h"
 #include "charts/labelled_grid.h"
 

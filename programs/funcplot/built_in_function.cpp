@@ -1,5 +1,5 @@
 // The built-in function: cos x.
-#include "built_in_function.h"
+#include "funcplot/built_in_function.h"
 
 namespace funcplot {
 

@@ -1,5 +1,5 @@
 // The seven linearised fits and the choice of the best kind.
-#include "fit_table.h"
+#include "curvefit/fit_table.h"
 
 namespace curvefit {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "charts/column_curve.h"
-#include "fit_table.h"
+#include "curvefit/fit_table.h"
 #include "charts/plot_area.h"
 
 namespace curvefit {

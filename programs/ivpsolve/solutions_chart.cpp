@@ -1,7 +1,7 @@
 // The comparison chart and table: the shared frame with its range over all
 // three methods, one curve and legend entry per method, and the table with
 // its two header lines, rulings and five column lines.
-#include "solutions_chart.h"
+#include "ivpsolve/solutions_chart.h"
 
 #include <span>
 #include <string>

@@ -1,5 +1,5 @@
 // The table chart: data range, scales, grid and the broken line.
-#include "table_chart.h"
+#include "tableplot/table_chart.h"
 
 #include "console/console.h"
 #include "display/graph.h"

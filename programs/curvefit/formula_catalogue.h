@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "fit_table.h"
+#include "curvefit/fit_table.h"
 
 namespace curvefit {
 

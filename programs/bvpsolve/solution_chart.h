@@ -3,7 +3,7 @@
 // nodes and values in the left half.
 #pragma once
 
-#include "bvp_solver.h"
+#include "bvpsolve/bvp_solver.h"
 
 namespace bvpsolve {
 
