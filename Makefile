@@ -113,9 +113,9 @@ fuzz: sanitize
 	    || { tail -n 60 $$log; exit 1; }; \
 	  grep -e '^stat::number_of_executed_units' $$log; \
 	done
-	@if [ -x $(SANITIZE_BUILD)/tests/numbers_tests ]; then \
+	@if [ -x $(SANITIZE_BUILD)/tests/differential_tests ]; then \
 	  echo "fuzz: $(NUMBER_CASES) operand pairs per operation, seed $(SEED)"; \
-	  $(SANITIZE_BUILD)/tests/numbers_tests --seed=$(SEED) --cases=$(NUMBER_CASES) --gtest_brief=1; \
+	  $(SANITIZE_BUILD)/tests/differential_tests --seed=$(SEED) --cases=$(NUMBER_CASES) --gtest_brief=1; \
 	fi
 	@echo "fuzz: $(RUNS) random runs per program, seed $(SEED)"
 	@cd $(SANITIZE_BUILD) && tests/random_tests --seed=$(SEED) --runs=$(RUNS)
