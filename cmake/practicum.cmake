@@ -24,3 +24,46 @@ function(practicum_component target name)
   set_property(GLOBAL PROPERTY PRACTICUM_COMPONENT_${name}_TARGET ${target})
   set_property(GLOBAL PROPERTY PRACTICUM_COMPONENT_${name}_DIR ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()
+
+# practicum_add_program(NAME SOURCE...): the program of the current folder.
+# NAME_core is the component NAME: the sources given, the computation and the
+# program's own chart, over charts (the tests link it). The executable NAME is
+# main.cpp over NAME_core and program. In the WebAssembly build that
+# executable is the program for Node (node/NAME.js, the disk its file system),
+# and NAME_page the same program for the web page (site/NAME.js, a module the
+# page's script starts).
+function(practicum_add_program name)
+  add_library(${name}_core STATIC ${ARGN})
+  practicum_component(${name}_core ${name})
+  target_link_libraries(${name}_core PUBLIC charts)
+
+  add_executable(${name} main.cpp)
+  target_link_libraries(${name} PRIVATE ${name}_core program)
+  if(EMSCRIPTEN)
+    practicum_web_program(${name})
+  endif()
+endfunction()
+
+# Both web builds of a program: the keys are waited for without blocking the
+# page (Asyncify, with room for the deepest dialogue's stack); the run-time
+# error's location is the caller's offset in the code; the exit code reaches
+# the page and Node.
+function(practicum_web_program name)
+  set(web ${CMAKE_SOURCE_DIR}/web)
+  set(program_flags
+      -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sUSE_OFFSET_CONVERTER -sEXIT_RUNTIME=1
+      -sALLOW_MEMORY_GROWTH=1 --post-js ${web}/program_run.js)
+
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/node)
+  target_link_options(${name} PRIVATE ${program_flags} -sENVIRONMENT=node -sNODERAWFS=1
+                      --pre-js ${web}/node_pre.js)
+
+  add_executable(${name}_page main.cpp)
+  target_link_libraries(${name}_page PRIVATE ${name}_core program)
+  set_target_properties(${name}_page PROPERTIES OUTPUT_NAME ${name}
+                        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/site)
+  target_link_options(${name}_page PRIVATE ${program_flags} -sENVIRONMENT=web -sMODULARIZE=1
+                      -sEXPORT_NAME=PracticumProgram)
+  set_property(TARGET ${name} ${name}_page APPEND PROPERTY LINK_DEPENDS
+               ${web}/program_run.js ${web}/node_pre.js)
+endfunction()
