@@ -23,6 +23,59 @@ function(practicum_component target name)
   set_property(GLOBAL APPEND PROPERTY PRACTICUM_COMPONENTS ${name})
   set_property(GLOBAL PROPERTY PRACTICUM_COMPONENT_${name}_TARGET ${target})
   set_property(GLOBAL PROPERTY PRACTICUM_COMPONENT_${name}_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  set_property(GLOBAL PROPERTY PRACTICUM_TARGET_${target}_COMPONENT ${name})
+endfunction()
+
+# practicum_write_components(FILE): writes, for tests/layout, each component's
+# folder and the components its sources may include: itself, those it links
+# and, in turn, those they link PUBLIC; for a program's main.cpp, those of its
+# executable.
+function(practicum_write_components file)
+  get_property(components GLOBAL PROPERTY PRACTICUM_COMPONENTS)
+  set(text "# Made by practicum_write_components (cmake/practicum.cmake).\n")
+  string(APPEND text "set(components ${components})\n")
+  foreach(name IN LISTS components)
+    get_property(target GLOBAL PROPERTY PRACTICUM_COMPONENT_${name}_TARGET)
+    get_property(dir GLOBAL PROPERTY PRACTICUM_COMPONENT_${name}_DIR)
+    practicum_used_components(${target} uses)
+    string(APPEND text "set(${name}_dir ${dir})\nset(${name}_uses ${uses})\n")
+    get_property(main GLOBAL PROPERTY PRACTICUM_COMPONENT_${name}_MAIN)
+    if(main)
+      practicum_used_components(${name} uses)
+      string(APPEND text "set(${name}_main ${main})\nset(${name}_main_uses ${uses})\n")
+    endif()
+  endforeach()
+  string(APPEND text "set(roots ${CMAKE_SOURCE_DIR}/lib ${CMAKE_SOURCE_DIR}/charts ${CMAKE_SOURCE_DIR}/programs)\n")
+  file(WRITE ${file} "${text}")
+endfunction()
+
+# The components whose headers the sources of target may include, into
+# variable: the target's own and those of the targets it links, and in turn
+# of those they link PUBLIC.
+function(practicum_used_components target variable)
+  set(uses)
+  set(seen)
+  set(pending ${target})
+  while(pending)
+    list(POP_FRONT pending library)
+    if(NOT TARGET ${library} OR library IN_LIST seen)
+      continue()  # m, dl, a private link's generator expression, or done
+    endif()
+    list(APPEND seen ${library})
+    get_property(component GLOBAL PROPERTY PRACTICUM_TARGET_${library}_COMPONENT)
+    if(component)
+      list(APPEND uses ${component})
+    endif()
+    if(library STREQUAL target)
+      get_target_property(linked ${library} LINK_LIBRARIES)
+    else()
+      get_target_property(linked ${library} INTERFACE_LINK_LIBRARIES)
+    endif()
+    if(linked)
+      list(APPEND pending ${linked})
+    endif()
+  endwhile()
+  set(${variable} ${uses} PARENT_SCOPE)
 endfunction()
 
 # practicum_add_program(NAME SOURCE...): the program of the current folder.
@@ -39,6 +92,7 @@ function(practicum_add_program name)
 
   add_executable(${name} main.cpp)
   target_link_libraries(${name} PRIVATE ${name}_core program)
+  set_property(GLOBAL PROPERTY PRACTICUM_COMPONENT_${name}_MAIN ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
   if(EMSCRIPTEN)
     practicum_web_program(${name})
   endif()
