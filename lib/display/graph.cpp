@@ -36,7 +36,7 @@ constexpr DriverOpener kDriverDetection[] = {
 struct GraphState {
     DriverSettings settings;
     std::unique_ptr<OutputDriver> driver;  // set while the surface is open
-    std::optional<Chart> chart;            // made by InitGraph: the picture is 300 KB
+    std::optional<Chart> chart;            // made by InitGraph; its picture (150 KB) when first asked for
     bool initTried = false;                // InitGraph ran (and may have found no driver)
 };
 

@@ -30,7 +30,7 @@ public:
     virtual bool PresentForKey(const Chart& chart) = 0;
 
     // A run-time error ends the program while the chart is open: deliver it
-    // as it stands. Runs on the error path (possibly in a signal handler),
+    // as it stands. Runs on the error path, from the operation that faulted,
     // so it must not end the program and must not wait.
     virtual void PresentOnExit(const Chart& chart) = 0;
 

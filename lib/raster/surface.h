@@ -61,8 +61,10 @@ public:
         return {reinterpret_cast<const char*>(packed_.get()), std::size_t{kScanlineBytes} * kSurfaceHeight};
     }
 
-    // Sets one pixel; a point outside the image is ignored. Every primitive
-    // draws through this one, so clipping lives only here.
+    // Sets one pixel; a point outside the image is ignored. The primitives
+    // below clip as well, each in its own way: a horizontal or vertical line
+    // and a glyph row that lie in the image are drawn without a test per
+    // pixel, the rest pixel by pixel through Plot.
     void Plot(int x, int y, int colour) {
         if (static_cast<unsigned>(x) >= kSurfaceWidth || static_cast<unsigned>(y) >= kSurfaceHeight) return;
         PlotInside(x, y, colour);
