@@ -1,4 +1,4 @@
-// A small program over the screen layer alone, for the whole-program tests of
+// A small program over lib/ alone, for the whole-program tests of
 // the drawing calls and the output drivers. It reads a scenario number:
 //   1  a chart of every kind of call, the key, CloseGraph, "конец";
 //   2  a drawing call before InitGraph;
