@@ -1,4 +1,4 @@
-// A small program over the screen layer alone, for the whole-program tests of
+// A small program over lib/ alone, for the whole-program tests of
 // the drawing calls and the output drivers. It reads a scenario number:
 //   1  a chart of every kind of call, the key, CloseGraph, "конец";
 //   2  a drawing call before InitGraph;
@@ -9,10 +9,10 @@
 #include <limits>
 #include <new>
 
-#include "console.h"
-#include "graph.h"
-#include "program.h"
-#include "real.h"
+#include "console/console.h"
+#include "display/graph.h"
+#include "program/program.h"
+#include "numbers/real.h"
 
 namespace {
 

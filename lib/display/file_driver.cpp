@@ -1,0 +1,110 @@
+// The --save file driver.
+#include "display/file_driver.h"
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "base/run_error.h"
+#include "codecs/png_writer.h"
+#include "codecs/svg_writer.h"
+#include "display/file_replacement.h"
+#include "terminal/terminal.h"
+
+namespace screen {
+namespace {
+
+// The file name goes out as it was given, already in the locale's code set.
+void ReportFailure(const DriverSettings& settings, const std::string& path, int error) {
+    terminal::WriteError(DriverFailureLine(settings, terminal::InLocale("не удалось записать график в файл «") +
+                                                         path + terminal::InLocale("»: " + FileErrorReason(error))));
+}
+
+// Writes the chart to every file at once; the file that failed and why, if
+// one did (then none is replaced).
+std::optional<ReplaceFailure> SaveChart(const std::vector<std::string>& paths, const Chart& chart) {
+    std::vector<std::string> contents;
+    contents.reserve(paths.size());
+    for (const std::string& path : paths) contents.push_back(EncodeChartFile(path, chart));
+    std::vector<NewFile> files;
+    files.reserve(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) files.push_back({paths[i], contents[i]});
+    return ReplaceFiles(files);
+}
+
+class FileDriver final : public OutputDriver {
+public:
+    explicit FileDriver(DriverSettings settings) : settings_(std::move(settings)) {}
+
+    bool PresentForKey(const Chart& chart) override {
+        if (const auto failure = SaveChart(settings_.saveFiles, chart)) {
+            ReportFailure(settings_, settings_.saveFiles[failure->file], failure->error);
+            ExitProgram(kStoppedExitCode);
+        }
+        // The chart is in its files and nothing on the screen shows it, so
+        // there is no key to wait for: a saving run never stops for a key,
+        // typed at a terminal or not.
+        return true;
+    }
+
+    // The run-time error that ends the program keeps its own exit code; a
+    // file that cannot be written is only reported.
+    void PresentOnExit(const Chart& chart) override {
+        if (const auto failure = SaveChart(settings_.saveFiles, chart)) {
+            ReportFailure(settings_, settings_.saveFiles[failure->file], failure->error);
+        }
+    }
+
+    void Close() override {}
+
+private:
+    DriverSettings settings_;
+};
+
+}  // namespace
+
+std::string FileErrorReason(int error) {
+    switch (error) {
+        case kSpecialFile: return "это не обычный файл, а канал, устройство или сокет";
+        case ENOENT:
+        case ENOTDIR: return "нет такой папки";
+        case EACCES:
+        case EPERM: return "доступ запрещён";
+        case ENOSPC: return "нет места на диске";
+        case EDQUOT: return "превышена дисковая квота";
+        case EFBIG: return "файл больше допустимого размера";
+        case EROFS: return "файловая система только для чтения";
+        case EISDIR: return "под этим именем есть папка";
+        case ENAMETOOLONG: return "слишком длинное имя";
+        case ELOOP: return "слишком много символических ссылок подряд";
+        case EIO: return "ошибка ввода-вывода";
+        case EPIPE: return "читающий конец канала закрыт";
+        default: return std::strerror(error);
+    }
+}
+
+std::unique_ptr<OutputDriver> OpenFileDriver(const DriverSettings& settings) {
+    if (settings.saveFiles.empty()) return nullptr;
+    return std::make_unique<FileDriver>(settings);
+}
+
+std::optional<ChartFileFormat> ChartFileFormatOf(std::string_view path) {
+    auto endsWith = [path](std::string_view end) {
+        if (path.size() <= end.size()) return false;
+        const std::string_view tail = path.substr(path.size() - end.size());
+        for (std::size_t i = 0; i < end.size(); ++i) {
+            const char c = tail[i];
+            if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != end[i]) return false;
+        }
+        return true;
+    };
+    if (endsWith(".png")) return ChartFileFormat::png;
+    if (endsWith(".svg")) return ChartFileFormat::svg;
+    return std::nullopt;
+}
+
+std::string EncodeChartFile(const std::string& path, const Chart& chart) {
+    return ChartFileFormatOf(path) == ChartFileFormat::png ? EncodePng(chart.Picture()) : EncodeSvg(chart.Calls());
+}
+
+}  // namespace screen

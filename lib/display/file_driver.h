@@ -1,0 +1,33 @@
+// The output driver of the --save files: each file, PNG or SVG by its name,
+// written beside itself as a new file and renamed into place, all of a run's
+// files together (see file_replacement.h).
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "display/output_driver.h"
+
+namespace screen {
+
+// A driver writing settings.saveFiles; nullptr when no file was named.
+std::unique_ptr<OutputDriver> OpenFileDriver(const DriverSettings& settings);
+
+// The chart formats a --save file can have, by its name's extension in any
+// case (".png", ".svg", after at least one other character); nothing for any
+// other name.
+enum class ChartFileFormat { png, svg };
+std::optional<ChartFileFormat> ChartFileFormatOf(std::string_view path);
+
+// The file's contents for its name: the PNG picture for ".png" (any case),
+// the SVG listing otherwise.
+std::string EncodeChartFile(const std::string& path, const Chart& chart);
+
+// Why a file cannot be written or replaced (an errno value, or kSpecialFile
+// of file_replacement.h), in Russian for the usual reasons and in the
+// system's words for the rest; UTF-8.
+std::string FileErrorReason(int error);
+
+}  // namespace screen

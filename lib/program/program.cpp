@@ -1,0 +1,175 @@
+// The command line and start-up shared by the five programs.
+#include "program/program.h"
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "display/file_driver.h"
+#include "display/file_replacement.h"
+#include "display/graph.h"
+#include "base/run_error.h"
+#include "terminal/terminal.h"
+
+namespace screen {
+namespace {
+
+constexpr int kUsageExitCode = 2;
+
+// The example input as printf would take it: line ends written as \n.
+std::string PrintfText(std::string_view input) {
+    std::string text;
+    for (const char c : input) {
+        if (c == '\n') {
+            text += "\\n";
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
+std::string Usage(const ProgramInfo& info) {
+    std::string text = "Использование: ";
+    text += info.name;
+    text += " [--save ФАЙЛ]...\n";
+    text += info.summary;
+    text += ".\n\nДиалог (числа разделяются пробелами или концами строк):\n";
+    text += info.dialogue;
+    text += "\nПример: printf '";
+    text += PrintfText(info.example);
+    text += "\\n' | ";
+    text += info.name;
+    text += " --save график.png\n"
+            "\n"
+            "Параметры:\n"
+            "  --save ФАЙЛ  записать график в ФАЙЛ (.png или .svg) вместо показа\n"
+            "               на экране; можно указать несколько раз\n"
+            "  --help       показать эту справку и выйти\n"
+            "  --version    показать версию и выйти\n"
+            "\n"
+            "График показывают файлы --save, иначе окно (если задан дисплей DISPLAY\n"
+            "или WAYLAND_DISPLAY), иначе сам терминал, если он умеет рисовать\n"
+            "(протокол kitty или sixel); если показать его нечем, программа\n"
+            "завершается с кодом 1.\n"
+            "\n"
+            "Файлы --save записываются все вместе и целиком: в каждом остаётся либо\n"
+            "прежнее содержимое, либо весь новый график; права доступа сохраняются,\n"
+            "символическая ссылка остаётся, заменяется файл, на который она указывает.\n"
+            "\n"
+            "Коды завершения: 0 - успешно; 1 - работу прервало окружение (график\n"
+            "нечем показать, файл не записан, дисплей пропал или не отвечает, ввод\n"
+            "не прочитан, вывод не записан, не хватило памяти); 2 - неверные\n"
+            "аргументы (в том числе файл --save, который нельзя записать: нет папки\n"
+            "или права писать в неё, под этим именем папка, канал, устройство или\n"
+            "сокет) или отвергнутые данные; 106, 200, 205, 207 - ошибка выполнения;\n"
+            "255 - прервано клавишами Ctrl+C.\n";
+    return text;
+}
+
+// The refusal on standard error: the message, the argument as it was given
+// (already in the locale's code set) and the rest of the message.
+[[noreturn]] void Refuse(const ProgramInfo& info, std::string_view message, const std::string& argument = "",
+                         std::string_view rest = "") {
+    const std::string name(info.name);
+    terminal::WriteError(name + ": " + terminal::InLocale(message) + argument + terminal::InLocale(rest) +
+                         terminal::InLocale("\nСправка: ") + name + " --help\n");
+    ExitProgram(kUsageExitCode);
+}
+
+// The program's name, for the messages of the ways out below.
+std::string& ProgramName() {
+    static std::string name;
+    return name;
+}
+
+// The exit code once standard output has taken everything: the given one,
+// or 1 with a message when a write to it failed (a full disk, a closed
+// pipe), so that a script sees the loss.
+int ExitCodeAfterOutput(int code) {
+    terminal::Flush();
+    const int error = terminal::OutputError();
+    if (error == 0) return code;
+    terminal::WriteError(ProgramName() + terminal::InLocale(": не удалось вывести текст: " + FileErrorReason(error)) +
+                         "\n");
+    return kStoppedExitCode;
+}
+
+[[noreturn]] void PrintAndExit(const std::string& text) {
+    terminal::Write(text);
+    ExitProgram(ExitCodeAfterOutput(0));
+}
+
+std::string& MemoryMessage() {
+    static std::string message;
+    return message;
+}
+
+// Memory ran out: the message made at start-up (writing it allocates
+// nothing), exit code 1.
+void EndWithoutMemory() {
+    terminal::WriteError(MemoryMessage());
+    ExitProgram(kStoppedExitCode);
+}
+
+void HandleMemoryExhaustion() {
+    MemoryMessage() = ProgramName() + terminal::InLocale(": не хватает памяти") + "\n";
+    std::set_new_handler(EndWithoutMemory);
+}
+
+std::vector<std::string> ParseArguments(int argc, char** argv, const ProgramInfo& info) {
+    std::vector<std::string> saveFiles;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        std::string file;
+        if (argument == "--help") PrintAndExit(Usage(info));
+        if (argument == "--version") {
+            PrintAndExit(std::string(info.name) + " (Practicum) " PRACTICUM_VERSION "\n");
+        }
+        if (argument == "--save") {
+            if (i + 1 == argc) Refuse(info, "после --save нужно имя файла");
+            file = argv[++i];
+        } else if (argument.starts_with("--save=")) {
+            file = argument.substr(7);
+        } else {
+            Refuse(info, "неизвестный аргумент «", argument, "»");
+        }
+        if (!ChartFileFormatOf(file)) {
+            Refuse(info, "файл «", file, "»: график сохраняется только в .png или .svg");
+        }
+        saveFiles.push_back(file);
+    }
+    return saveFiles;
+}
+
+// A --save file that cannot be written, as far as can be told now, is
+// refused before the first question, as a bad argument is.
+void CheckSaveFiles(const ProgramInfo& info, const std::vector<std::string>& files) {
+    for (const std::string& file : files) {
+        if (const int error = CheckReplaceable(file)) {
+            Refuse(info, "график нельзя записать в файл «", file, "»: " + FileErrorReason(error));
+        }
+    }
+}
+
+}  // namespace
+
+void StartProgram(int argc, char** argv, const ProgramInfo& info) {
+    terminal::Start();
+    ProgramName() = std::string(info.name);
+    HandleMemoryExhaustion();
+    std::vector<std::string> saveFiles = ParseArguments(argc, argv, info);
+    CheckSaveFiles(info, saveFiles);
+    SetRealRangeError(info.realRangeError);
+    SetSaveFiles(std::move(saveFiles));
+    SetGraphTitle(std::string(info.name));
+}
+
+int FinishProgram() {
+    const int code = ExitCodeAfterOutput(0);
+    terminal::Restore();
+    return code;
+}
+
+}  // namespace screen
