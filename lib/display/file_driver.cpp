@@ -21,7 +21,7 @@ void ReportFailure(const DriverSettings& settings, const std::string& path, int 
 }
 
 // Writes the chart to every file at once; the file that failed and why, if
-// one did (then none is replaced).
+// one did (one before the renames replaces none).
 std::optional<ReplaceFailure> SaveChart(const std::vector<std::string>& paths, const Chart& chart) {
     std::vector<std::string> contents;
     contents.reserve(paths.size());

@@ -469,8 +469,10 @@ TEST(ReplaceFiles, ASignalDuringTheWritesActsOnceEveryFileIsInPlace) {
 // and renamed, the terminal put back, and then the signal ends the program
 // (SIGINT as the Break, exit code 255).
 TEST(ReplaceFiles, EverySignalThatEndsAProcessWaitsAndLeavesTheTerminalAsItWas) {
+    // Two of the real-time signals: the emulator of the arm64 build cannot
+    // send the last ones.
     const int signals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM,
-                           SIGVTALRM, SIGPROF, SIGXCPU, SIGSYS,  SIGTRAP, SIGIO,   SIGRTMIN, SIGRTMAX};
+                           SIGVTALRM, SIGPROF, SIGXCPU, SIGSYS,  SIGTRAP, SIGIO,   SIGRTMIN, SIGRTMIN + 15};
     for (const int signal : signals) {
         SCOPED_TRACE(strsignal(signal));
         TemporaryFolder folder;

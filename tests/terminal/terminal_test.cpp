@@ -306,8 +306,10 @@ TEST(Terminal, ABrokenOutputPipeStillRestoresTheTerminal) {
 // Every signal that ends a process, while a number is typed in raw mode:
 // the terminal is put back before the signal ends the program.
 TEST(Terminal, EverySignalThatEndsTheProgramLeavesTheTerminalAsItWas) {
+    // Two of the real-time signals: the emulator of the arm64 build cannot
+    // send the last ones.
     const int signals[] = {SIGHUP,  SIGQUIT, SIGTERM, SIGPIPE, SIGUSR1, SIGUSR2,  SIGALRM, SIGVTALRM,
-                           SIGPROF, SIGXCPU, SIGSYS,  SIGTRAP, SIGIO,   SIGRTMIN, SIGRTMAX};
+                           SIGPROF, SIGXCPU, SIGSYS,  SIGTRAP, SIGIO,   SIGRTMIN, SIGRTMIN + 15};
     for (const int signal : signals) {
         SCOPED_TRACE(strsignal(signal));
         PtySession run(Probe());
