@@ -1,7 +1,6 @@
 // bvpsolve: reads a linear second-order boundary-value problem with constant
 // coefficients, solves it by finite differences and shows the grid solution
 // as a table and a chart.
-#include <optional>
 #include <string>
 
 #include "bvp_solver.h"
@@ -18,14 +17,21 @@ using bvpsolve::Real;
 const std::string kNodeRange = "от 1 до " + std::to_string(bvpsolve::kMaxNodes);
 
 // The grid solution, then the chart; a grid of more nodes than the solver
-// holds, or of fewer than one, is refused before anything is stored.
+// holds, or of fewer than one, or a step that does not fit the interval a
+// whole number of times, is refused before anything is stored.
 void SolveBvp(const BvpProblem& problem) {
-    const std::optional<bvpsolve::BvpGrid> grid = bvpsolve::SolveGrid(problem);
-    if (!grid) {
-        screen::WriteLine("Число узлов сетки должно быть " + kNodeRange);
-        screen::ExitProgram(2);
+    const bvpsolve::BvpSolution solution = bvpsolve::SolveGrid(problem);
+    switch (solution.status) {
+        case bvpsolve::GridStatus::fits:
+            break;
+        case bvpsolve::GridStatus::outOfRange:
+            screen::WriteLine("Число узлов сетки должно быть " + kNodeRange);
+            screen::ExitProgram(2);
+        case bvpsolve::GridStatus::stepDoesNotFit:
+            screen::WriteLine("Шаг h должен укладываться в отрезок [a,b] целое число раз");
+            screen::ExitProgram(2);
     }
-    bvpsolve::ShowSolution(problem.a, problem.b, problem.h, *grid);
+    bvpsolve::ShowSolution(problem.a, problem.b, problem.h, solution.grid);
 }
 
 // A prompt in two pieces, answered on the next line.
