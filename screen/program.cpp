@@ -98,14 +98,38 @@ std::vector<std::string> ParseArguments(int argc, char** argv, const ProgramInfo
     return saveFiles;
 }
 
+// The program's name and its explanation of run-time errors, for the hook.
+struct Explainer {
+    std::string name;
+    std::string (*explain)(int code) = nullptr;
+};
+
+Explainer& ProgramExplainer() {
+    static Explainer explainer;
+    return explainer;
+}
+
+// The line under a run-time error: the program's name, then the console's
+// reason for a refused number or else the program's own words.
+std::string ExplainRunError(int code) {
+    const Explainer& explainer = ProgramExplainer();
+    std::string text = RefusedNumberExplanation();
+    if (text.empty() && explainer.explain != nullptr) text = terminal::InLocale(explainer.explain(code));
+    if (text.empty()) return "";
+    return explainer.name + ": " + text;
+}
+
 }  // namespace
 
 void StartProgram(int argc, char** argv, const ProgramInfo& info) {
+    ProgramExplainer() = {std::string(info.name), info.explain};
+    SetExplanationHook(ExplainRunError);
     terminal::Start();
     std::vector<std::string> saveFiles = ParseArguments(argc, argv, info);
     SetRealRangeError(info.realRangeError);
     SetSaveFiles(std::move(saveFiles));
     SetGraphTitle(std::string(info.name));
+    WarnWhenNoChartCanBeShown();
 }
 
 int FinishProgram() {
