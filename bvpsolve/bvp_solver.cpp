@@ -75,18 +75,21 @@ void TridiagonalSweep(Matrix M, Vector R, int n, Vector& Y) {
     for (int i = n - 1; i >= 1; --i) Y[i] = alpha[i] * Y[i + 1] + beta[i];
 }
 
-BvpSolution SolveGrid(const BvpProblem& problem) {
-    const GridCount count = NodeCount(problem.a, problem.b, problem.h);
-    BvpSolution solution;
-    solution.status = count.status;
-    if (count.status != GridStatus::fits) return solution;
-    BvpGrid& grid = solution.grid;
-    grid.n = count.n;
+void SolveOnGrid(const BvpProblem& problem, BvpGrid& grid) {
     grid.X = GridNodes(problem.a, problem.b, problem.h, grid.n);
     Matrix M{};
     Vector R{};
     BuildSystem(problem, grid.n, grid.X, M, R);
     TridiagonalSweep(M, R, grid.n, grid.Y);
+}
+
+BvpSolution SolveGrid(const BvpProblem& problem) {
+    const GridCount count = NodeCount(problem.a, problem.b, problem.h);
+    BvpSolution solution;
+    solution.status = count.status;
+    if (count.status != GridStatus::fits) return solution;
+    solution.grid.n = count.n;
+    SolveOnGrid(problem, solution.grid);
     return solution;
 }
 

@@ -72,6 +72,10 @@ void BuildSystem(const BvpProblem& problem, int n, const Vector& X, Matrix& M, V
 // stops the run with error 200 (207 when its dividend is zero too).
 void TridiagonalSweep(Matrix M, Vector R, int n, Vector& Y);
 
+// The nodes, the system and the sweep on the grid of grid.n nodes (a count
+// that fits): fills grid.X and grid.Y.
+void SolveOnGrid(const BvpProblem& problem, BvpGrid& grid);
+
 // The whole computation: node count, nodes, system and sweep. The grid is
 // solved only when the node count fits; status says why it was not.
 struct BvpSolution {

@@ -5,6 +5,7 @@
 
 #include "bvp_solver.h"
 #include "console.h"
+#include "error_explanation.h"
 #include "program.h"
 #include "run_error.h"
 #include "solution_chart.h"
@@ -20,8 +21,10 @@ const std::string kNodeRange = "от 1 до " + std::to_string(bvpsolve::kMaxNod
 // holds, or of fewer than one, or a step that does not fit the interval a
 // whole number of times, is refused before anything is stored.
 void SolveBvp(const BvpProblem& problem) {
-    const bvpsolve::BvpSolution solution = bvpsolve::SolveGrid(problem);
-    switch (solution.status) {
+    using bvpsolve::RunStep;
+    bvpsolve::NoteStep(RunStep::counting, &problem);
+    const bvpsolve::GridCount count = bvpsolve::NodeCount(problem.a, problem.b, problem.h);
+    switch (count.status) {
         case bvpsolve::GridStatus::fits:
             break;
         case bvpsolve::GridStatus::outOfRange:
@@ -31,7 +34,12 @@ void SolveBvp(const BvpProblem& problem) {
             screen::WriteLine("Шаг h должен укладываться в отрезок [a,b] целое число раз");
             screen::ExitProgram(2);
     }
-    bvpsolve::ShowSolution(problem.a, problem.b, problem.h, solution.grid);
+    bvpsolve::BvpGrid grid;
+    grid.n = count.n;
+    bvpsolve::NoteStep(RunStep::solving, &problem, &grid);
+    bvpsolve::SolveOnGrid(problem, grid);
+    bvpsolve::NoteStep(RunStep::charting, &problem, &grid);
+    bvpsolve::ShowSolution(problem.a, problem.b, problem.h, grid);
 }
 
 // A prompt in two pieces, answered on the next line.
@@ -52,7 +60,7 @@ int main(int argc, char** argv) {
     screen::StartProgram(
         argc, argv,
         {"bvpsolve", "Решение краевой задачи для линейного уравнения второго порядка",
-         205, dialogue, "0 0 2\n1 0 0\n1 0 1\n0 1\n0.25"});
+         205, dialogue, "0 0 2\n1 0 0\n1 0 1\n0 1\n0.25", bvpsolve::ExplainRunError});
     screen::ClearScreen();
     screen::WriteLine("Введите коэффициенты уравнения: P,G,F");
     const Real P = screen::ReadReal();

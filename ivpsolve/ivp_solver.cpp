@@ -52,16 +52,17 @@ int StepCount(Real a, Real b, Real h) {
     }
 }
 
-IvpStatus IntegrateIvp(Real a, Real b, Real h, Real y0, SlopeFunction& f, IvpSolution& solution) {
+void StartSolution(Real a, Real b, Real h, Real y0, IvpSolution& solution) {
     solution.a = a;
     solution.b = b;
     solution.h = h;
     solution.stepCount = 0;
     solution.euler[0] = solution.modifiedEuler[0] = solution.rungeKutta[0] = y0;
-    if (a <= b && h <= 0) return IvpStatus::stepNotPositive;
-    const int steps = StepCount(a, b, h);
-    if (steps < 0) return IvpStatus::tooManySteps;
-    Real x = a;
+}
+
+void IntegrateSteps(int steps, SlopeFunction& f, IvpSolution& solution) {
+    const Real h = solution.h;
+    Real x = solution.a;
     for (int i = 0; i < steps; ++i) {
         solution.euler[i + 1] = EulerStep(f, x, solution.euler[i], h);
         solution.modifiedEuler[i + 1] = ModifiedEulerStep(f, x, solution.modifiedEuler[i], h);
@@ -69,6 +70,14 @@ IvpStatus IntegrateIvp(Real a, Real b, Real h, Real y0, SlopeFunction& f, IvpSol
         x = x + h;
     }
     solution.stepCount = static_cast<std::int16_t>(steps);
+}
+
+IvpStatus IntegrateIvp(Real a, Real b, Real h, Real y0, SlopeFunction& f, IvpSolution& solution) {
+    StartSolution(a, b, h, y0, solution);
+    if (a <= b && h <= 0) return IvpStatus::stepNotPositive;
+    const int steps = StepCount(a, b, h);
+    if (steps < 0) return IvpStatus::tooManySteps;
+    IntegrateSteps(steps, f, solution);
     return IvpStatus::solved;
 }
 

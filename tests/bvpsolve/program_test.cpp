@@ -180,18 +180,36 @@ struct FailureCase {
     const char* what;
     std::string input;
     int code;
+    std::string explanation;  // the line on standard error, after "bvpsolve: "
 };
 
 TEST(BvpsolveRun, RunTimeErrorsEndTheRunBeforeAnythingIsDrawn) {
     const FailureCase cases[] = {
-        {"zero step", "0 0 2\n1 0 0\n1 0 1\n0 1\n0\n", 200},
-        {"zero step on an empty interval", "0 0 2\n1 0 0\n1 0 1\n1 1\n0\n", 207},
-        {"one node: all values equal", "0 0 2\n1 0 0\n1 0 1\n0.5 0.5\n0.25\n", 207},
-        {"one node, zero divisor", "0 0 2\n1 0 0\n1 -0.25 1\n0.5 0.5\n0.25\n", 207},
-        {"no first condition", "0 0 2\n0 0 1\n1 0 1\n0 1\n0.25\n", 207},
-        {"first divisor zero", "0 0 2\n4 1 1\n1 0 1\n0 1\n0.25\n", 200},
-        {"value beyond Real", "0 0 1E38\n1 0 0\n1 0 1\n0 10\n5\n", 205},
-        {"malformed number", "0 0 2\n1 0 0\n1,5 0 1\n0 1\n0.25\n", 106},
+        {"zero step", "0 0 2\n1 0 0\n1 0 1\n0 1\n0\n", 200,
+         "шаг h = 0: число узлов сетки (b-a)/h не определено (деление на ноль)"},
+        {"zero step on an empty interval", "0 0 2\n1 0 0\n1 0 1\n1 1\n0\n", 207,
+         "шаг h = 0 и a = b: число узлов сетки (b-a)/h = 0/0 не определено"},
+        {"one node: all values equal", "0 0 2\n1 0 0\n1 0 1\n0.5 0.5\n0.25\n", 207,
+         "сетка из одного узла (a = b): по одному значению масштаб графика не определён"},
+        {"a constant solution", "0 0 0\n1 0 1\n1 0 1\n0 1\n0.25\n", 207,
+         "все значения решения равны: масштаб графика по оси Y не определён"},
+        {"one node, zero divisor", "0 0 2\n1 0 0\n1 -0.25 1\n0.5 0.5\n0.25\n", 207,
+         "сетка из одного узла, а V0*h+V1 = 0: значение в узле не определено"},
+        {"no first condition", "0 0 2\n0 0 1\n1 0 1\n0 1\n0.25\n", 207,
+         "Z0 = Z1 = 0: первое краевое условие пусто, прогонка делит на ноль"},
+        {"no second condition", "0 0 2\n1 0 0\n0 0 1\n0 1\n0.25\n", 207,
+         "V0 = V1 = 0: второе краевое условие пусто, прогонка делит на ноль"},
+        {"first divisor zero", "0 0 2\n4 1 1\n1 0 1\n0 1\n0.25\n", 200,
+         "прогонка встретила нулевой делитель (например, Z0*h = Z1): эта система не решается без перестановки "
+         "строк; измените шаг h или краевые условия"},
+        {"value beyond Real", "0 0 1E38\n1 0 0\n1 0 1\n0 10\n5\n", 205,
+         "при составлении и решении разностных уравнений число вышло за допустимый диапазон (по модулю больше "
+         "1.7E38): слишком велики коэффициенты, шаг h или отрезок [a,b]"},
+        {"malformed number", "0 0 2\n1 0 0\n1,5 0 1\n0 1\n0.25\n", 106,
+         "«1,5» - не число: дробная часть отделяется точкой, а не запятой, например 1.5, -0.25 или 3E-4; "
+         "числа разделяются пробелами или концами строк"},
+        {"typed number beyond Real", "0 0 2\n1 0 0\n1 0 1\n0 1\n-2E38\n", 205,
+         "«-2E38» - число вне допустимого диапазона: по модулю не больше 1.7E38"},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -200,6 +218,7 @@ TEST(BvpsolveRun, RunTimeErrorsEndTheRunBeforeAnythingIsDrawn) {
         EXPECT_NE(run.output.find("Runtime error " + std::to_string(c.code) + " at "),
                   std::string::npos)
             << run.output;
+        EXPECT_EQ(run.errors, "bvpsolve: " + c.explanation + "\n");
         EXPECT_TRUE(run.calls.empty());
     }
 }

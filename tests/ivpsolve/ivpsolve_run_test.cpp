@@ -200,6 +200,7 @@ TEST(IvpsolveRun, EmptyIntervalDrawsTheRowsAndXThenStopsWith207) {
     // and the column step divides 0 by 0.
     const ProgramRun run = RunProgram("ivpsolve", "1 1\n0.5\n2000000\n");
     EXPECT_EQ(run.exitCode, 207);
+    EXPECT_EQ(run.errors, "ivpsolve: a = b: масштаб графика по оси X не определён (длина отрезка равна нулю)\n");
     EXPECT_NE(run.output.find("Runtime error 207 at "), std::string::npos) << run.output;
     ASSERT_EQ(run.calls.size(), 23u);
     EXPECT_EQ(run.calls.front(), LineCall(319, 389, 619, 389, 9));
@@ -211,20 +212,30 @@ struct FailureCase {
     std::string input;
     int code;
     std::string message;
+    std::string explanation;  // the line on standard error, after "ivpsolve: ", if any
 };
 
 TEST(IvpsolveRun, RefusalsAndRunTimeErrorsEndTheRunBeforeAnythingIsDrawn) {
+    const std::string kOneValue = ", а по одному значению y0 масштаб графика не определён";
     const FailureCase cases[] = {
-        {"zero step", "0 1\n0\n0\n", 2, "Шаг h должен быть положительным\n"},
-        {"negative step", "0 1\n-0.25\n0\n", 2, "Шаг h должен быть положительным\n"},
-        {"100 steps", "0 1\n0.01\n0\n", 2, "Число шагов не может превышать 50\n"},
-        {"51 steps, values that would overflow", "0 51\n1\n1\n", 2,
-         "Число шагов не может превышать 50\n"},
-        {"a > b: only y0", "1 0\n0.25\n0\n", 207, "Runtime error 207 at "},
-        {"a = b: only y0", "0 0\n1E-30\n0\n", 207, "Runtime error 207 at "},
-        {"a step beyond b: only y0", "0 1\n1.5\n0\n", 207, "Runtime error 207 at "},
-        {"malformed number", "0 1\n0,25\n0\n", 106, "Runtime error 106 at "},
-        {"slope beyond Real", "0 1E19\n1E19\n0\n", 205, "Runtime error 205 at "},
+        {"zero step", "0 1\n0\n0\n", 2, "Шаг h должен быть положительным\n", ""},
+        {"negative step", "0 1\n-0.25\n0\n", 2, "Шаг h должен быть положительным\n", ""},
+        {"100 steps", "0 1\n0.01\n0\n", 2, "Число шагов не может превышать 50\n", ""},
+        {"51 steps, values that would overflow", "0 51\n1\n1\n", 2, "Число шагов не может превышать 50\n", ""},
+        {"a > b: only y0", "1 0\n0.25\n0\n", 207, "Runtime error 207 at ",
+         "a > b: на отрезке [a,b] нет ни одного шага" + kOneValue},
+        {"a = b: only y0", "0 0\n1E-30\n0\n", 207, "Runtime error 207 at ",
+         "a = b: на отрезке [a,b] нет ни одного шага" + kOneValue},
+        {"a step beyond b: only y0", "0 1\n1.5\n0\n", 207, "Runtime error 207 at ",
+         "шаг h больше длины отрезка [a,b]: ни одного шага" + kOneValue},
+        {"malformed number", "0 1\n0,25\n0\n", 106, "Runtime error 106 at ",
+         "«0,25» - не число: дробная часть отделяется точкой, а не запятой, например 1.5, -0.25 или 3E-4; "
+         "числа разделяются пробелами или концами строк"},
+        {"slope beyond Real", "0 1E19\n1E19\n0\n", 205, "Runtime error 205 at ",
+         "при интегрировании значение решения вышло за допустимый диапазон (по модулю больше 1.7E38): на этом "
+         "отрезке решение растёт слишком быстро; возьмите отрезок [a,b] короче или y0 меньше по модулю"},
+        {"node beyond Real", "1E38 1.7E38\n1E38\n0\n", 205, "Runtime error 205 at ",
+         "узел x+h вышел за допустимый диапазон (по модулю больше 1.7E38): слишком велики a, b или шаг h"},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -234,6 +245,7 @@ TEST(IvpsolveRun, RefusalsAndRunTimeErrorsEndTheRunBeforeAnythingIsDrawn) {
             EXPECT_TRUE(run.output.ends_with("y0 \n" + c.message)) << run.output;
         else
             EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+        EXPECT_EQ(run.errors, c.explanation.empty() ? "" : "ivpsolve: " + c.explanation + "\n");
         EXPECT_TRUE(run.calls.empty());
     }
 }
