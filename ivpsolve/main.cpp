@@ -43,7 +43,7 @@ void SolveIvp(Real a, Real b, Real h, Real y0, ivpsolve::SlopeFunction& f) {
 
 int main(int argc, char** argv) {
     const std::string dialogue = "  a, b - интервал; h - шаг (больше нуля, не более " +
-                                 kStepLimit + " шагов);\n"
+                                 kStepLimit + " шагов; последний узел не дальше b);\n"
                                  "  y0 - начальное условие.\n";
     screen::StartProgram(argc, argv,
                          {"ivpsolve",
