@@ -1,5 +1,5 @@
 // The chart's texts for run-time errors.
-#include "chart_explanation.h"
+#include "charts/chart_explanation.h"
 
 namespace charts {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "chart_dialogue.h"
+#include "charts/chart_dialogue.h"
 
 namespace charts {
 

@@ -1,6 +1,6 @@
 // The texts of the value tables' rows: cells joined so that two numbers never
 // run together.
-#include "value_table.h"
+#include "charts/value_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,66 @@
+// The text console every dialogue runs on: prompts, number reading and the key
+// wait. Standard input a terminal: raw mode with a line editor of our own
+// (echo, Backspace, Esc, Enter; at most 126 characters, a bell for more), the
+// echo and the prompts on that terminal even when standard output goes
+// elsewhere. Standard input a pipe or
+// file: lines as they come, nothing echoed, the end of input reads as 0.
+// Texts are UTF-8; they are written as CP866 where the locale asks for it.
+// The console sits above the terminal and below graph: the chart reaches the
+// key wait only through the hook offered here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "numbers/real.h"
+
+namespace screen {
+
+// Clears the screen and homes the cursor (only when standard output is a
+// terminal).
+void ClearScreen();
+// Writes the text without a line end; with standard output redirected and
+// the keys typed at a terminal, on that terminal as well.
+void WriteText(std::string_view text);
+// Writes the text and a line end.
+void WriteLine(std::string_view text);
+// The next number of the input, as a 16-bit signed integer; a malformed token
+// is run-time error 106.
+std::int16_t ReadInteger();
+// The next number of the input, as a Real; a malformed token is 106, a value
+// beyond the Real range the program's range error (205, or 106 in curvefit).
+Real ReadReal();
+// Waits for one key (a function or cursor key is consumed whole). The key
+// wait hook comes first (the open chart is written to its --save files or
+// shown); when it took the key itself, or input is not a terminal, returns
+// at once.
+void WaitKey();
+
+// Called by WaitKey before it waits: true when the key was waited for (or
+// none is wanted) there. Set once, by the graphics layer.
+using KeyWaitHook = bool (*)();
+void SetKeyWaitHook(KeyWaitHook hook);
+
+// For a driver's own key wait: when standard input is a terminal (or a driver
+// has opened the controlling terminal), waits up to timeoutMs (negative: for
+// ever) for one key there and consumes it whole; true when a key came. Ctrl+C
+// is the Break. False at once when there is no terminal to type on.
+bool PollTerminalKey(int timeoutMs);
+
+// The run-time error of a typed real beyond the Real range (set once at
+// start-up; 205 unless the program says otherwise).
+void SetRealRangeError(int code);
+
+// Why the last read refused its number (error 106, or the range error of a
+// real), for the line that explains the run-time error: the token quoted and
+// what a number looks like, in the locale's code set. "" when no read has
+// refused one.
+std::string RefusedNumberExplanation();
+
+// The token as the explanation quotes it: in « », at most its first 64 bytes
+// (then "..."), a byte that does not print as \xHH. The token is in the
+// locale's code set, and so is the result.
+std::string QuotedToken(std::string_view token);
+
+}  // namespace screen
