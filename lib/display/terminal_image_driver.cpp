@@ -145,11 +145,14 @@ private:
 
 }  // namespace
 
+bool TerminalImageDriverMayServe() {
+    if (!terminal::OutputIsTerminal() || terminal::IsDumb()) return false;
+    return DetectMultiplexer() != Multiplexer::screen;
+}
+
 std::unique_ptr<OutputDriver> OpenTerminalImageDriver(const DriverSettings& settings) {
-    // A dumb terminal is not even asked.
-    if (!terminal::OutputIsTerminal() || terminal::IsDumb()) return nullptr;
+    if (!TerminalImageDriverMayServe()) return nullptr;
     const Multiplexer multiplexer = DetectMultiplexer();
-    if (multiplexer == Multiplexer::screen) return nullptr;
     if (!terminal::OpenControllingTerminal()) return nullptr;
     terminal::Flush();
     const TerminalAnswers answers = AskTerminal(multiplexer);

@@ -52,7 +52,8 @@ std::string Usage(const ProgramInfo& info) {
             "График показывают файлы --save, иначе окно (если задан дисплей DISPLAY\n"
             "или WAYLAND_DISPLAY), иначе сам терминал, если он умеет рисовать\n"
             "(протокол kitty или sixel); если показать его нечем, программа\n"
-            "завершается с кодом 1.\n"
+            "завершается с кодом 1 (если это ясно сразу, программа говорит об этом\n"
+            "до первого вопроса).\n"
             "\n"
             "Файлы --save записываются все вместе и целиком: в каждом остаётся либо\n"
             "прежнее содержимое, либо весь новый график; права доступа сохраняются,\n"
@@ -63,7 +64,8 @@ std::string Usage(const ProgramInfo& info) {
             "не прочитан, вывод не записан, не хватило памяти); 2 - неверные\n"
             "аргументы (в том числе файл --save, который нельзя записать: нет папки\n"
             "или права писать в неё, под этим именем папка, канал, устройство или\n"
-            "сокет) или отвергнутые данные; 106, 200, 205, 207 - ошибка выполнения;\n"
+            "сокет) или отвергнутые данные; 106, 200, 205, 207 - ошибка выполнения\n"
+            "(что её вызвало - в стандартном потоке ошибок);\n"
             "255 - прервано клавишами Ctrl+C.\n";
     return text;
 }
@@ -78,10 +80,16 @@ std::string Usage(const ProgramInfo& info) {
     ExitProgram(kUsageExitCode);
 }
 
-// The program's name, for the messages of the ways out below.
-std::string& ProgramName() {
-    static std::string name;
-    return name;
+// The program's name and its explanation of run-time errors, for the hook
+// and for the messages of the ways out below.
+struct Explainer {
+    std::string name;
+    std::string (*explain)(int code) = nullptr;
+};
+
+Explainer& ProgramExplainer() {
+    static Explainer explainer;
+    return explainer;
 }
 
 // The exit code once standard output has taken everything: the given one,
@@ -91,8 +99,8 @@ int ExitCodeAfterOutput(int code) {
     terminal::Flush();
     const int error = terminal::OutputError();
     if (error == 0) return code;
-    terminal::WriteError(ProgramName() + terminal::InLocale(": не удалось вывести текст: " + FileErrorReason(error)) +
-                         "\n");
+    terminal::WriteError(ProgramExplainer().name +
+                         terminal::InLocale(": не удалось вывести текст: " + FileErrorReason(error)) + "\n");
     return kStoppedExitCode;
 }
 
@@ -114,7 +122,7 @@ void EndWithoutMemory() {
 }
 
 void HandleMemoryExhaustion() {
-    MemoryMessage() = ProgramName() + terminal::InLocale(": не хватает памяти") + "\n";
+    MemoryMessage() = ProgramExplainer().name + terminal::InLocale(": не хватает памяти") + "\n";
     std::set_new_handler(EndWithoutMemory);
 }
 
@@ -143,6 +151,16 @@ std::vector<std::string> ParseArguments(int argc, char** argv, const ProgramInfo
     return saveFiles;
 }
 
+// The line under a run-time error: the program's name, then the console's
+// reason for a refused number or else the program's own words.
+std::string ExplainRunError(int code) {
+    const Explainer& explainer = ProgramExplainer();
+    std::string text = RefusedNumberExplanation();
+    if (text.empty() && explainer.explain != nullptr) text = terminal::InLocale(explainer.explain(code));
+    if (text.empty()) return "";
+    return explainer.name + ": " + text;
+}
+
 // A --save file that cannot be written, as far as can be told now, is
 // refused before the first question, as a bad argument is.
 void CheckSaveFiles(const ProgramInfo& info, const std::vector<std::string>& files) {
@@ -156,14 +174,16 @@ void CheckSaveFiles(const ProgramInfo& info, const std::vector<std::string>& fil
 }  // namespace
 
 void StartProgram(int argc, char** argv, const ProgramInfo& info) {
+    ProgramExplainer() = {std::string(info.name), info.explain};
+    SetExplanationHook(ExplainRunError);
     terminal::Start();
-    ProgramName() = std::string(info.name);
     HandleMemoryExhaustion();
     std::vector<std::string> saveFiles = ParseArguments(argc, argv, info);
     CheckSaveFiles(info, saveFiles);
     SetRealRangeError(info.realRangeError);
     SetSaveFiles(std::move(saveFiles));
     SetGraphTitle(std::string(info.name));
+    WarnWhenNoChartCanBeShown();
 }
 
 int FinishProgram() {

@@ -232,9 +232,9 @@ TEST(SavingRun, AStandardOutputThatTakesNothingEndsWithCode1) {
     const struct {
         std::vector<std::string> args;
         const char* input;
-    } cases[] = {{{"--help"}, ""}, {{"--version"}, ""}, {{}, "1 2\n"}};
+    } cases[] = {{{"--help"}, ""}, {{"--version"}, ""}, {{"--save", (folder.path() / "x.svg").string()}, "1 2\n"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.args.empty() ? "a dialogue" : c.args[0]);
+        SCOPED_TRACE(c.args[0]);
         const ProgramRun run = RunScript("exec \"$@\" > /dev/full", "console_probe", c.args, c.input);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.errors, "console_probe: не удалось вывести текст: нет места на диске\n");
@@ -254,7 +254,7 @@ TEST(SavingRun, MemoryThatRunsOutEndsWithAMessageAndCode1) {
     GTEST_SKIP() << "AddressSanitizer's operator new reports a failed allocation and ends the program itself";
 #endif
 #endif
-    const ProgramRun run = testing_support::RunProgramWithArgs("screen_probe", "5\n", {});
+    const ProgramRun run = testing_support::RunProgram("screen_probe", "5\n");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.errors, "screen_probe: не хватает памяти\n");
 }
