@@ -40,10 +40,17 @@ using screen::ReplaceFailure;
 using testing_support::ReadFile;
 using testing_support::TemporaryFolder;
 
-// The system's calls on a file system without unnamed files.
-class NamedOnly : public FileCalls {
+// The system's calls, either as they are or as on a file system without
+// unnamed files; the tests' own calls derive from it.
+class WayCalls : public FileCalls {
 public:
-    int OpenUnnamed(const std::string&, mode_t) override { return -EOPNOTSUPP; }
+    explicit WayCalls(bool unnamed) : unnamed_(unnamed) {}
+    int OpenUnnamed(const std::string& folder, mode_t mode) override {
+        return unnamed_ ? FileCalls::OpenUnnamed(folder, mode) : -EOPNOTSUPP;
+    }
+
+protected:
+    const bool unnamed_;
 };
 
 // The two ways, for the tests that must hold on either.
@@ -52,7 +59,7 @@ struct Way {
     FileCalls* calls;
 };
 std::vector<Way> BothWays() {
-    static NamedOnly named;
+    static WayCalls named(false);
     return {{"unnamed", &screen::SystemFileCalls()}, {"named", &named}};
 }
 
@@ -236,13 +243,10 @@ TEST(CheckReplaceable, TellsBeforehandWhatWouldFail) {
 // for its new file (a hard link to a file of theirs, a symbolic link, a
 // FIFO): the program takes another name, and the planted files are never
 // written through.
-class PlantedNames : public FileCalls {
+class PlantedNames : public WayCalls {
 public:
-    PlantedNames(fs::path victim, bool unnamed) : victim_(std::move(victim)), unnamed_(unnamed) {}
+    PlantedNames(fs::path victim, bool unnamed) : WayCalls(unnamed), victim_(std::move(victim)) {}
 
-    int OpenUnnamed(const std::string& folder, mode_t mode) override {
-        return unnamed_ ? FileCalls::OpenUnnamed(folder, mode) : -EOPNOTSUPP;
-    }
     int OpenNew(const std::string& path, mode_t mode) override {
         Plant(path);
         return FileCalls::OpenNew(path, mode);
@@ -262,7 +266,6 @@ private:
     }
 
     fs::path victim_;
-    bool unnamed_;
 };
 
 TEST(ReplaceFiles, ANamePlantedBeforeTheProgramUsesItIsPassedOver) {
@@ -284,12 +287,12 @@ TEST(ReplaceFiles, ANamePlantedBeforeTheProgramUsesItIsPassedOver) {
 
 // Every call interrupted by a signal once before it goes through (a close
 // after it has closed, as Linux does).
-class InterruptedOnce : public FileCalls {
+class InterruptedOnce : public WayCalls {
 public:
-    explicit InterruptedOnce(bool unnamed) : unnamed_(unnamed) {}
+    using WayCalls::WayCalls;
     int OpenUnnamed(const std::string& folder, mode_t mode) override {
         if (!unnamed_) return -EOPNOTSUPP;
-        return Once("open unnamed") ? -EINTR : FileCalls::OpenUnnamed(folder, mode);
+        return Once("open unnamed") ? -EINTR : WayCalls::OpenUnnamed(folder, mode);
     }
     int OpenNew(const std::string& path, mode_t mode) override {
         return Once("open") ? -EINTR : FileCalls::OpenNew(path, mode);
@@ -310,7 +313,6 @@ private:
         interrupted.push_back(call);
         return true;
     }
-    bool unnamed_;
 };
 
 TEST(ReplaceFiles, AnInterruptedCallIsRetriedNotAFailure) {
@@ -348,18 +350,14 @@ TEST(ReplaceFiles, AnUnnamedFileThatCannotBeNamedIsWrittenAgainUnderAName) {
 }
 
 // The second write fails (a full disk).
-class SecondWriteFails : public FileCalls {
+class SecondWriteFails : public WayCalls {
 public:
-    explicit SecondWriteFails(bool unnamed) : unnamed_(unnamed) {}
-    int OpenUnnamed(const std::string& folder, mode_t mode) override {
-        return unnamed_ ? FileCalls::OpenUnnamed(folder, mode) : -EOPNOTSUPP;
-    }
+    using WayCalls::WayCalls;
     int Write(int fd, std::string_view bytes) override {
         return ++writes_ == 2 ? ENOSPC : FileCalls::Write(fd, bytes);
     }
 
 private:
-    bool unnamed_;
     int writes_ = 0;
 };
 
@@ -386,12 +384,9 @@ TEST(ReplaceFiles, OneFileThatFailsLeavesEveryFileOld) {
 // In a child process: the first write stops halfway, tells the parent on
 // one pipe and goes on when the parent answers on the other, so the parent
 // can send a signal while a file is half written.
-class HalfwayPause : public FileCalls {
+class HalfwayPause : public WayCalls {
 public:
-    HalfwayPause(bool unnamed, int told, int answer) : unnamed_(unnamed), told_(told), answer_(answer) {}
-    int OpenUnnamed(const std::string& folder, mode_t mode) override {
-        return unnamed_ ? FileCalls::OpenUnnamed(folder, mode) : -EOPNOTSUPP;
-    }
+    HalfwayPause(bool unnamed, int told, int answer) : WayCalls(unnamed), told_(told), answer_(answer) {}
     int Write(int fd, std::string_view bytes) override {
         if (paused_) return FileCalls::Write(fd, bytes);
         paused_ = true;
@@ -404,7 +399,6 @@ public:
     }
 
 private:
-    bool unnamed_;
     int told_, answer_;
     bool paused_ = false;
 };
