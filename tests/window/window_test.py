@@ -352,7 +352,9 @@ def run_silent_display(program):
     ends after the program's patience with exit code 1 and one Russian line,
     instead of waiting for ever."""
     listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-    number = unused_display_number()
+    # Numbers apart from those of run_no_display, which may run meanwhile
+    # and must not meet this display.
+    number = unused_display_number(65000)
     while True:
         try:
             listener.bind("\0/tmp/.X11-unix/X%d" % number)
