@@ -7,10 +7,16 @@
 #include <string>
 
 #include "column_curve.h"
+#include "csv_writer.h"
 #include "fit_table.h"
 #include "plot_area.h"
 
 namespace curvefit {
+
+// The run's table of results: the seven kinds in order, each with its name,
+// its formula as the chart writes it, A, B, the sum of squared deviations
+// and 1 for the chosen kind (0 for the others).
+screen::ResultTable KindsTable(const KindFits& fits, int chosen);
 
 // The 400 x 300 plot area around the screen centre, its middle row 34 rows
 // above centreY; all arithmetic wraps at 16 bits.

@@ -10,6 +10,7 @@
 #include "fit_chart.h"
 #include "fit_table.h"
 #include "formula_catalogue.h"
+#include "graph.h"
 #include "program.h"
 #include "run_error.h"
 
@@ -28,6 +29,7 @@ void FitTable(const Column& X, const Column& Y, std::int16_t n) {
     const curvefit::KindFits fits = curvefit::FitKinds(X, Y, n);
     const int chosen = curvefit::ChooseKind(fits.S);
     const std::string text = curvefit::FormulaText(fits.A[chosen], fits.B[chosen], chosen);
+    screen::SetResultTable(curvefit::KindsTable(fits, chosen));
     curvefit::ShowFitChart(X, Y, fits.A, fits.B, n, chosen, text, fits.S[chosen]);
 }
 

@@ -43,6 +43,13 @@ bool StepsFit(Real a, Real b, Real h) {
 
 }  // namespace
 
+NodeValues NodeAbscissae(const IvpSolution& solution) {
+    NodeValues x{};
+    x[0] = solution.a;
+    for (int j = 1; j <= solution.stepCount; ++j) x[j] = x[j - 1] + solution.h;
+    return x;
+}
+
 IvpStatus IntegrateIvp(Real a, Real b, Real h, Real y0, SlopeFunction& f, IvpSolution& solution) {
     solution.a = a;
     solution.b = b;

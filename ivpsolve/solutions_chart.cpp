@@ -34,8 +34,8 @@ void DrawMethod(const ChartFrame& frame, const IvpSolution& solution, const Node
     screen::OutTextXY(Wrap16(frame.left + 60), row, caption);
 }
 
-// The table's header, one row per node (x rebuilt from a by repeated
-// addition of h, then the three methods' values) and five column lines.
+// The table's header, one row per node (its abscissa, then the three
+// methods' values) and five column lines.
 void DrawTable(const ChartFrame& frame, const IvpSolution& solution) {
     charts::TableLayout layout;
     layout.left = Wrap16(frame.centreX - 315);
@@ -47,13 +47,12 @@ void DrawTable(const ChartFrame& frame, const IvpSolution& solution) {
     const std::string_view header[] = {" X    Метод    Модифиц.  Метод",
                                        "      Эйлера   м.Эйлера Р.-Кутта"};
     std::vector<std::string> rows;
-    Real xr = solution.a;
+    const NodeValues x = NodeAbscissae(solution);
     for (int j = 0; j <= solution.stepCount; ++j) {
-        rows.push_back(screen::FormatFixed(xr, 4, 2) +
+        rows.push_back(screen::FormatFixed(x[j], 4, 2) +
                        screen::FormatFixed(solution.euler[j], 8, 4) +
                        screen::FormatFixed(solution.modifiedEuler[j], 9, 4) +
                        screen::FormatFixed(solution.rungeKutta[j], 9, 4));
-        xr = xr + solution.h;
     }
     std::vector<std::int16_t> columnLines;
     for (const int offset : {315, 275, 200, 125, 50})
@@ -63,7 +62,17 @@ void DrawTable(const ChartFrame& frame, const IvpSolution& solution) {
 
 }  // namespace
 
+screen::ResultTable SolutionsTable(const IvpSolution& solution) {
+    screen::ResultTable table({"x", "euler", "modified_euler", "runge_kutta"});
+    const NodeValues x = NodeAbscissae(solution);
+    for (int j = 0; j <= solution.stepCount; ++j) {
+        table.AddRow({x[j], solution.euler[j], solution.modifiedEuler[j], solution.rungeKutta[j]});
+    }
+    return table;
+}
+
 void ShowSolutions(const IvpSolution& solution) {
+    screen::SetResultTable(SolutionsTable(solution));
     ChartFrame frame = charts::OpenChartFrame(solution.a, solution.b);
     for (int j = 0; j <= solution.stepCount; ++j) {
         charts::WidenDataRange(frame, solution.euler[j]);

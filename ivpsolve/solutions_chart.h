@@ -3,11 +3,17 @@
 // four-column table of the nodes and the three methods' values.
 #pragma once
 
+#include "csv_writer.h"
 #include "ivp_solver.h"
 
 namespace ivpsolve {
 
-// Opens the graphics surface, draws chart, legend and table, waits for a key
+// The run's table of results: one row per node, every node: its abscissa and
+// the three methods' values.
+screen::ResultTable SolutionsTable(const IvpSolution& solution);
+
+// Hands over the table of results, opens the graphics surface, draws chart,
+// legend and table, waits for a key
 // and closes the surface. Uses entries 0..stepCount of the three arrays.
 void ShowSolutions(const IvpSolution& solution);
 

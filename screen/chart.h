@@ -1,5 +1,6 @@
-// A chart as it is drawn: the drawing calls, with the colours in force, and
-// the picture they make; owned by whoever draws (graph keeps the program's).
+// A chart as it is drawn: the drawing calls, with the colours in force, the
+// picture they make, and the table of results it comes with; owned by
+// whoever draws (graph keeps the program's).
 // The picture is drawn when first asked for, so a chart only saved as SVG
 // never draws one. Conventions: coordinates and palette colours as on the
 // surface.
@@ -12,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "csv_writer.h"
 #include "draw_call.h"
 #include "surface.h"
 
@@ -38,6 +40,10 @@ public:
     const Surface& Picture() const;
     // Every call in drawing order.
     const std::vector<DrawCall>& Calls() const { return calls_; }
+    // The run's table of results, owned by its caller; nullptr when none was
+    // handed over.
+    const ResultTable* Table() const { return table_; }
+    void SetTable(const ResultTable* table) { table_ = table; }
 
     // The colour of later lines, texts and disc outlines (white at first).
     void SetColor(int colour) { colour_ = colour; }
@@ -65,6 +71,7 @@ private:
     // The picture of the first drawnCalls_ calls, made by Picture().
     mutable std::optional<Surface> picture_;
     mutable std::size_t drawnCalls_ = 0;
+    const ResultTable* table_ = nullptr;
     int colour_ = white;
     int fillColour_ = white;
 };

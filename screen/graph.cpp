@@ -37,7 +37,9 @@ struct GraphState {
     DriverSettings settings;
     std::unique_ptr<OutputDriver> driver;  // set while the surface is open
     std::optional<Chart> chart;            // made by InitGraph: the picture is 300 KB
+    std::optional<ResultTable> table;      // handed over by the program
     bool initTried = false;                // InitGraph ran (and may have found no driver)
+    bool hooksSet = false;
 };
 
 GraphState& Graph() {
@@ -65,10 +67,23 @@ bool PresentChartForKey() {
     return graph.driver && graph.driver->PresentForKey(*graph.chart);
 }
 
-// The run-time error's hook: the open chart's --save files as they stand.
+// The run-time error's hook: the open chart's --save files as they stand;
+// before the surface opens, the table's alone.
 void PresentChartOnExit() {
     GraphState& graph = Graph();
-    if (graph.driver) graph.driver->PresentOnExit(*graph.chart);
+    if (graph.driver) {
+        graph.driver->PresentOnExit(*graph.chart);
+    } else if (graph.table) {
+        SaveTableFilesOnExit(graph.settings, *graph.table);
+    }
+}
+
+void SetHooks() {
+    GraphState& graph = Graph();
+    if (graph.hooksSet) return;
+    graph.hooksSet = true;
+    SetKeyWaitHook(PresentChartForKey);
+    SetChartExitHook(PresentChartOnExit);
 }
 
 }  // namespace
@@ -76,16 +91,21 @@ void PresentChartOnExit() {
 void InitGraph() {
     GraphState& graph = Graph();
     if (graph.driver) CloseGraph();
-    if (!graph.initTried) {
-        graph.initTried = true;
-        SetKeyWaitHook(PresentChartForKey);
-        SetChartExitHook(PresentChartOnExit);
-    }
+    graph.initTried = true;
+    SetHooks();
     for (DriverOpener open : kDriverDetection) {
         graph.driver = open(graph.settings);
         if (graph.driver) break;
     }
     graph.chart.emplace();
+    graph.chart->SetTable(graph.table ? &*graph.table : nullptr);
+}
+
+void SetResultTable(ResultTable table) {
+    GraphState& graph = Graph();
+    graph.table = std::move(table);
+    if (graph.chart) graph.chart->SetTable(&*graph.table);
+    SetHooks();
 }
 
 std::int16_t GetMaxX() { return kSurfaceWidth - 1; }

@@ -41,6 +41,12 @@ void PieSlice(std::int16_t x, std::int16_t y, std::int16_t startAngle,
 // Closes the surface and its driver.
 void CloseGraph();
 
+// The table of results of the run, handed over once it is complete (before
+// the chart is drawn): the --save .csv files hold it, written with the chart
+// or, when a run-time error ends the program first, on the way out; the
+// page offers it too.
+void SetResultTable(ResultTable table);
+
 // The --save files the file driver writes (set once from the command line).
 void SetSaveFiles(std::vector<std::string> files);
 // Title of the window, where a window shows the chart.
