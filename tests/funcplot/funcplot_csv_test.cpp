@@ -1,0 +1,63 @@
+// funcplot's --save CSV: every example's samples, each with the abscissa the
+// function was evaluated at, read back and checked against the sampling run
+// here on the same input; the table saved once sampled, whatever fails next.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "built_in_function.h"
+#include "function_chart.h"
+#include "table_file.h"
+
+namespace {
+
+using funcplot::Real;
+using testing_support::ReadsAs;
+
+TEST(FuncplotCsv, EachExampleSavesEverySampleAsComputed) {
+    for (const auto& example : testing_support::ProgramExamples("funcplot")) {
+        SCOPED_TRACE(example.name);
+        testing_support::InputNumbers numbers(example.input);
+        const std::int16_t Wx = numbers.Integer();
+        for (int i = 0; i < 3; ++i) numbers.Integer();  // Wy, Nx, Ny
+        const Real a = numbers.Real();
+        const Real b = numbers.Real();
+        const funcplot::Sampling sampling = funcplot::SampleFunction(Wx, a, b, funcplot::BuiltInFunction);
+        const auto saved = testing_support::SaveTable("funcplot", example.input);
+        EXPECT_EQ(saved.exitCode, 0);
+        ASSERT_TRUE(saved.csv);
+        const auto records = testing_support::ParseCsv(*saved.csv);
+        ASSERT_EQ(records.size(), Wx + 2u);
+        EXPECT_EQ(records[0], (std::vector<std::string>{"x", "cos"}));
+        for (int i = 0; i <= Wx; ++i) {
+            const std::vector<std::string>& r = records[i + 1];
+            ASSERT_EQ(r.size(), 2u);
+            const Real x = a + i * sampling.xPerPixel;
+            EXPECT_TRUE(ReadsAs(r[0], x)) << i << " " << r[0];
+            EXPECT_TRUE(ReadsAs(r[1], funcplot::BuiltInFunction(x))) << i << " " << r[1];
+        }
+    }
+}
+
+TEST(FuncplotCsv, TheSamplesAreSavedOnceTakenEvenWhenTheChartThenFails) {
+    const struct {
+        const char* input;
+        int exitCode;
+        int rows;  // -1: no file
+    } cases[] = {
+        {"0 300 5 5\n0 4\n", 200, -1},    // Wx = 0: no sample is taken
+        {"700 300 5 5\n0 4\n", 2, -1},    // wider than 600: refused
+        {"400 0 5 5\n0 4\n", 200, 401},   // Wy = 0: fails before the surface opens
+        {"400 300 5 1\n0 4\n", 200, 401}, // Ny = 1: fails after the horizontal grid
+        {"-3 300 5 5\n0 4\n", 0, 0},      // a negative width: no sample
+    };
+    for (const auto& c : cases) {
+        const auto saved = testing_support::SaveTable("funcplot", c.input);
+        EXPECT_EQ(saved.exitCode, c.exitCode) << c.input;
+        EXPECT_EQ(saved.csv.has_value(), c.rows >= 0) << c.input;
+        if (saved.csv) EXPECT_EQ(testing_support::ParseCsv(*saved.csv).size(), c.rows + 1u) << c.input;
+    }
+}
+
+}  // namespace
