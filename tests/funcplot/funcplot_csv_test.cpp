@@ -8,7 +8,9 @@
 
 #include "built_in_function.h"
 #include "function_chart.h"
+#include "program_run.h"
 #include "table_file.h"
+#include "test_files.h"
 
 namespace {
 
@@ -58,6 +60,17 @@ TEST(FuncplotCsv, TheSamplesAreSavedOnceTakenEvenWhenTheChartThenFails) {
         EXPECT_EQ(saved.csv.has_value(), c.rows >= 0) << c.input;
         if (saved.csv) EXPECT_EQ(testing_support::ParseCsv(*saved.csv).size(), c.rows + 1u) << c.input;
     }
+}
+
+TEST(FuncplotCsv, AnErrorBeforeTheSurfaceOpensSavesTheTableAndNoChart) {
+    const testing_support::TemporaryFolder folder;
+    const auto run = testing_support::RunProgramWithArgs(
+        "funcplot", "400 0 5 5\n0 4\n",
+        {"--save", (folder.path() / "chart.png").string(), "--save", (folder.path() / "chart.svg").string(),
+         "--save", (folder.path() / "table.csv").string()});
+    EXPECT_EQ(run.exitCode, 200);
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"table.csv"}));
+    EXPECT_EQ(testing_support::ReadFile(folder.path() / "table.csv").substr(0, 12), "x,cos\n0,1\n0.");
 }
 
 }  // namespace
