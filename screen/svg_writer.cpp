@@ -97,13 +97,6 @@ void AppendElement(std::string& out, const DrawCall& call) {
     }
 }
 
-// The glyph numbers of a text, one per character as the surface draws them.
-std::vector<std::uint16_t> TextGlyphs(std::string_view text) {
-    std::vector<std::uint16_t> glyphs;
-    for (std::size_t at = 0; at < text.size();) glyphs.push_back(GlyphNumber(NextCodePoint(text, at)));
-    return glyphs;
-}
-
 bool IsBlank(const std::uint8_t* rows) {
     for (int row = 0; row < kGlyphSize; ++row) {
         if (rows[row] != 0) return false;
@@ -117,7 +110,10 @@ void AppendGlyphDefinitions(std::string& out, const std::vector<DrawCall>& calls
     std::vector<bool> used;
     for (const DrawCall& call : calls) {
         if (call.kind != DrawCall::Kind::text) continue;
-        for (const std::uint16_t glyph : TextGlyphs(call.text)) {
+        // Characters as the surface decodes them, a malformed byte the
+        // replacement glyph.
+        for (std::size_t at = 0; at < call.text.size();) {
+            const std::uint16_t glyph = GlyphNumber(NextCodePoint(call.text, at));
             if (glyph >= used.size()) used.resize(glyph + 1u);
             used[glyph] = true;
         }
@@ -132,25 +128,25 @@ void AppendGlyphDefinitions(std::string& out, const std::vector<DrawCall>& calls
 }
 
 // What paints a text: its glyphs' shapes, one use a character with a set
-// pixel, 8 pixels apart from the text's origin, in the text's colour.
+// pixel, 8 pixels apart from the text's origin, in a group of the text's
+// colour (none when every character is blank).
 void AppendGlyphs(std::string& out, const DrawCall& call) {
-    std::string uses;
+    bool open = false;
     int cellX = 0;
-    for (const std::uint16_t glyph : TextGlyphs(call.text)) {
-        if (!IsBlank(GlyphRowsOf(glyph))) {
-            uses += "<use xlink:href=\"#g" + std::to_string(glyph) + "\"";
-            if (cellX != 0) uses += " x=\"" + std::to_string(cellX) + "\"";
-            uses += "/>";
+    for (std::size_t at = 0; at < call.text.size(); cellX += kGlyphSize) {
+        const std::uint16_t glyph = GlyphNumber(NextCodePoint(call.text, at));
+        if (IsBlank(GlyphRowsOf(glyph))) continue;
+        ElementText e;
+        if (!open) {
+            e << "<g fill=\"";
+            e.Colour(call.colour) << "\" transform=\"translate(" << call.x1 << " " << call.y1 << ")\">";
+            open = true;
         }
-        cellX += kGlyphSize;
+        e << "<use xlink:href=\"#g" << glyph << "\"";
+        if (cellX != 0) e << " x=\"" << cellX << "\"";
+        out += (e << "/>").Text();
     }
-    if (uses.empty()) return;
-    ElementText e;
-    e << "<g fill=\"";
-    e.Colour(call.colour) << "\" transform=\"translate(" << call.x1 << " " << call.y1 << ")\">";
-    out += e.Text();
-    out += uses;
-    out += "</g>\n";
+    if (open) out += "</g>\n";
 }
 
 // Lines and discs are drawn on the pixel centres: pixel (x, y) is the square
@@ -203,8 +199,9 @@ std::string EncodeSvg(const std::vector<DrawCall>& calls) {
         "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
         "width=\"640\" height=\"480\" viewBox=\"0 0 640 480\" xml:space=\"preserve\" "
         "shape-rendering=\"crispEdges\">\n"
-        // The texts stay for selecting, searching and copying, unseen, their
-        // letters spread to the 8-pixel cells of the glyphs drawn under them.
+        // The texts stay for selecting, searching and copying, unseen, at a
+        // size whose monospace letters (0.6 em wide) span the 8-pixel cells
+        // of the glyphs drawn with them.
         "<style>text{fill-opacity:0;font-size:13.33px}use{pointer-events:none}</style>\n";
     svg.reserve(svg.size() + 4096 + 80 * calls.size());
     AppendGlyphDefinitions(svg, calls);
