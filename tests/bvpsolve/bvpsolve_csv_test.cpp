@@ -52,12 +52,7 @@ TEST(BvpsolveCsv, ARefusedGridLeavesNoTableAnErrorAfterTheSolutionLeavesIt) {
         {"0 0 2\n1 0 0\n1 0 1\n0 1\n0\n", 200, -1},   // h = 0: the node count fails
         {"0 0 2\n1 0 0\n1 0 1\n0 0\n0.25\n", 207, 1},  // one node: the chart's scale fails
     };
-    for (const auto& c : cases) {
-        const auto saved = testing_support::SaveTable("bvpsolve", c.input);
-        EXPECT_EQ(saved.exitCode, c.exitCode) << c.input;
-        EXPECT_EQ(saved.csv.has_value(), c.rows >= 0) << c.input;
-        if (saved.csv) EXPECT_EQ(testing_support::ParseCsv(*saved.csv).size(), c.rows + 1u) << c.input;
-    }
+    for (const auto& c : cases) testing_support::ExpectSavedRows("bvpsolve", c.input, c.exitCode, c.rows);
 }
 
 }  // namespace

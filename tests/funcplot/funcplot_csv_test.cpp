@@ -54,12 +54,7 @@ TEST(FuncplotCsv, TheSamplesAreSavedOnceTakenEvenWhenTheChartThenFails) {
         {"400 300 5 1\n0 4\n", 200, 401}, // Ny = 1: fails after the horizontal grid
         {"-3 300 5 5\n0 4\n", 0, 0},      // a negative width: no sample
     };
-    for (const auto& c : cases) {
-        const auto saved = testing_support::SaveTable("funcplot", c.input);
-        EXPECT_EQ(saved.exitCode, c.exitCode) << c.input;
-        EXPECT_EQ(saved.csv.has_value(), c.rows >= 0) << c.input;
-        if (saved.csv) EXPECT_EQ(testing_support::ParseCsv(*saved.csv).size(), c.rows + 1u) << c.input;
-    }
+    for (const auto& c : cases) testing_support::ExpectSavedRows("funcplot", c.input, c.exitCode, c.rows);
 }
 
 TEST(FuncplotCsv, AnErrorBeforeTheSurfaceOpensSavesTheTableAndNoChart) {
@@ -71,6 +66,11 @@ TEST(FuncplotCsv, AnErrorBeforeTheSurfaceOpensSavesTheTableAndNoChart) {
     EXPECT_EQ(run.exitCode, 200);
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"table.csv"}));
     EXPECT_EQ(testing_support::ReadFile(folder.path() / "table.csv").substr(0, 12), "x,cos\n0,1\n0.");
+    // A table file that cannot be written is named; the error keeps its code.
+    const std::string missing = (folder.path() / "missing" / "table.csv").string();
+    const auto failed = testing_support::RunProgramWithArgs("funcplot", "400 0 5 5\n0 4\n", {"--save", missing});
+    EXPECT_EQ(failed.exitCode, 200);
+    EXPECT_NE(failed.errors.find("«" + missing + "»"), std::string::npos) << failed.errors;
 }
 
 }  // namespace

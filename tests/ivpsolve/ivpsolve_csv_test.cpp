@@ -55,12 +55,7 @@ TEST(IvpsolveCsv, ARefusedStepLeavesNoTableAnErrorOnTheChartLeavesIt) {
         {"0 1\n0.001\n0\n", 2, -1},   // too many steps
         {"1 1\n0.5\n0\n", 207, 2},    // a = b: the column step fails on the open chart
     };
-    for (const auto& c : cases) {
-        const auto saved = testing_support::SaveTable("ivpsolve", c.input);
-        EXPECT_EQ(saved.exitCode, c.exitCode) << c.input;
-        EXPECT_EQ(saved.csv.has_value(), c.rows >= 0) << c.input;
-        if (saved.csv) EXPECT_EQ(testing_support::ParseCsv(*saved.csv).size(), c.rows + 1u) << c.input;
-    }
+    for (const auto& c : cases) testing_support::ExpectSavedRows("ivpsolve", c.input, c.exitCode, c.rows);
 }
 
 }  // namespace

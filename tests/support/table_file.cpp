@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "program_run.h"
+#include "random_input.h"
 #include "test_files.h"
 
 namespace testing_support {
@@ -69,6 +70,13 @@ SavedTable SaveTable(const std::string& program, const std::string& input,
     saved.exitCode = run.exitCode;
     if (std::filesystem::exists(csv)) saved.csv = ReadFile(csv);
     return saved;
+}
+
+void ExpectSavedRows(const std::string& program, const std::string& input, int exitCode, int rows) {
+    const SavedTable saved = SaveTable(program, input);
+    EXPECT_EQ(saved.exitCode, exitCode) << program << " on " << Printable(input);
+    EXPECT_EQ(saved.csv.has_value(), rows >= 0) << program << " on " << Printable(input);
+    if (saved.csv) EXPECT_EQ(ParseCsv(*saved.csv).size(), rows + 1u) << program << " on " << Printable(input);
 }
 
 class InputNumbers::Lines : public screen::LineSource {

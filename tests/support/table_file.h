@@ -51,6 +51,10 @@ private:
     std::unique_ptr<screen::NumberReader> reader_;
 };
 
+// Runs the program on the input with a CSV to save and expects the exit code
+// and a table of that many rows after its header (rows < 0: no file).
+void ExpectSavedRows(const std::string& program, const std::string& input, int exitCode, int rows);
+
 // Whether the programs' reader reads the field as exactly the value.
 bool ReadsAs(const std::string& field, screen::Real value);
 
