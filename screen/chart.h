@@ -13,11 +13,13 @@
 #include <string_view>
 #include <vector>
 
-#include "csv_writer.h"
 #include "draw_call.h"
 #include "surface.h"
 
 namespace screen {
+
+// The run's table of results (csv_writer.h): a chart only points to it.
+class ResultTable;
 
 // Palette indexes used by the programs.
 enum Colour : int {

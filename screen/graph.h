@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "chart.h"
+#include "csv_writer.h"
 
 namespace screen {
 
