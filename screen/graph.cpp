@@ -39,7 +39,7 @@ struct GraphState {
     std::optional<Chart> chart;            // made by InitGraph: the picture is 300 KB
     std::optional<ResultTable> table;      // handed over by the program
     bool initTried = false;                // InitGraph ran (and may have found no driver)
-    bool hooksSet = false;
+    bool hooksSet = false;                 // the console and the error path know graph
 };
 
 GraphState& Graph() {
@@ -78,6 +78,8 @@ void PresentChartOnExit() {
     }
 }
 
+// The key wait's and the run-time error's hooks, set by the first of
+// InitGraph and the table's hand-over.
 void SetHooks() {
     GraphState& graph = Graph();
     if (graph.hooksSet) return;
