@@ -76,7 +76,9 @@ void ExpectSavedRows(const std::string& program, const std::string& input, int e
     const SavedTable saved = SaveTable(program, input);
     EXPECT_EQ(saved.exitCode, exitCode) << program << " on " << Printable(input);
     EXPECT_EQ(saved.csv.has_value(), rows >= 0) << program << " on " << Printable(input);
-    if (saved.csv) EXPECT_EQ(ParseCsv(*saved.csv).size(), rows + 1u) << program << " on " << Printable(input);
+    if (saved.csv) {
+        EXPECT_EQ(ParseCsv(*saved.csv).size(), rows + 1u) << program << " on " << Printable(input);
+    }
 }
 
 class InputNumbers::Lines : public screen::LineSource {

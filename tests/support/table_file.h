@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "number_reader.h"
-#include "real.h"
+#include "console/number_reader.h"
+#include "numbers/real.h"
 
 namespace testing_support {
 
