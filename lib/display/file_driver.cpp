@@ -65,9 +65,9 @@ class FileDriver final : public OutputDriver {
 public:
     explicit FileDriver(DriverSettings settings) : settings_(std::move(settings)) {}
 
-    bool PresentForKey(const Chart& chart) override {
+    bool PresentForKey(const Chart& chart, const ResultTable* table) override {
         for (const std::string& path : settings_.saveFiles) {
-            const std::optional<std::string> bytes = EncodeChartFile(path, chart);
+            const std::optional<std::string> bytes = EncodeChartFile(path, chart, table);
             if (!bytes) continue;
             const std::string reason = ReplaceFile(path, *bytes);
             if (!reason.empty()) {
@@ -83,9 +83,9 @@ public:
 
     // The run-time error that ends the program keeps its own exit code; a
     // file that cannot be written is only reported.
-    void PresentOnExit(const Chart& chart) override {
+    void PresentOnExit(const Chart& chart, const ResultTable* table) override {
         for (const std::string& path : settings_.saveFiles) {
-            const std::optional<std::string> bytes = EncodeChartFile(path, chart);
+            const std::optional<std::string> bytes = EncodeChartFile(path, chart, table);
             if (!bytes) continue;
             const std::string reason = ReplaceFile(path, *bytes);
             if (!reason.empty()) ReportFailure(settings_, path, reason);
@@ -121,10 +121,11 @@ std::optional<ChartFileFormat> ChartFileFormatOf(std::string_view path) {
     return std::nullopt;
 }
 
-std::optional<std::string> EncodeChartFile(const std::string& path, const Chart& chart) {
+std::optional<std::string> EncodeChartFile(const std::string& path, const Chart& chart,
+                                           const ResultTable* table) {
     switch (ChartFileFormatOf(path).value_or(ChartFileFormat::svg)) {
         case ChartFileFormat::png: return EncodePng(chart.Picture());
-        case ChartFileFormat::csv: return chart.Table() ? std::optional(EncodeCsv(*chart.Table())) : std::nullopt;
+        case ChartFileFormat::csv: return table ? std::optional(EncodeCsv(*table)) : std::nullopt;
         case ChartFileFormat::svg: break;
     }
     return EncodeSvg(chart.Calls());

@@ -21,9 +21,10 @@ enum class ChartFileFormat { png, svg, csv };
 std::optional<ChartFileFormat> ChartFileFormatOf(std::string_view path);
 
 // The file's contents for its name: the PNG picture for ".png" (any case),
-// the chart's table of results for ".csv" (nothing when it has none), the
-// SVG listing otherwise.
-std::optional<std::string> EncodeChartFile(const std::string& path, const Chart& chart);
+// the table of results for ".csv" (nothing when there is none), the SVG
+// listing otherwise.
+std::optional<std::string> EncodeChartFile(const std::string& path, const Chart& chart,
+                                           const ResultTable* table);
 
 // On the way out of a run-time error before the surface opened: the table's
 // --save .csv files (a failure only reported); no chart file is written.

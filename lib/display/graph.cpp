@@ -59,12 +59,17 @@ Chart& OpenChart() {
     return *graph.chart;
 }
 
+const ResultTable* Table() {
+    GraphState& graph = Graph();
+    return graph.table ? &*graph.table : nullptr;
+}
+
 // The key wait's hook: hands the open chart to its driver, which writes the
 // --save files and shows the picture. True when the driver itself waited
 // for the key (or wants none); false when the console's key wait follows.
 bool PresentChartForKey() {
     GraphState& graph = Graph();
-    return graph.driver && graph.driver->PresentForKey(*graph.chart);
+    return graph.driver && graph.driver->PresentForKey(*graph.chart, Table());
 }
 
 // The run-time error's hook: the open chart's --save files as they stand;
@@ -72,7 +77,7 @@ bool PresentChartForKey() {
 void PresentChartOnExit() {
     GraphState& graph = Graph();
     if (graph.driver) {
-        graph.driver->PresentOnExit(*graph.chart);
+        graph.driver->PresentOnExit(*graph.chart, Table());
     } else if (graph.table) {
         SaveTableFilesOnExit(graph.settings, *graph.table);
     }
@@ -100,13 +105,11 @@ void InitGraph() {
         if (graph.driver) break;
     }
     graph.chart.emplace();
-    graph.chart->SetTable(graph.table ? &*graph.table : nullptr);
 }
 
 void SetResultTable(ResultTable table) {
     GraphState& graph = Graph();
     graph.table = std::move(table);
-    if (graph.chart) graph.chart->SetTable(&*graph.table);
     SetHooks();
 }
 

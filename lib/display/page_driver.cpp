@@ -33,7 +33,7 @@ EM_JS(void, PageShowChart,
 });
 EM_JS(void, PageCloseChart, (), { Module["practicum"]["closeChart"](); });
 
-void Show(const Chart& chart) {
+void Show(const Chart& chart, const ResultTable* table) {
     const std::vector<std::uint8_t> pixels = chart.Picture().Pixels();
     std::uint8_t palette[kPaletteSize * 3];
     for (int i = 0; i < kPaletteSize; ++i) {
@@ -42,9 +42,9 @@ void Show(const Chart& chart) {
         palette[3 * i + 2] = kPalette[i].blue;
     }
     // The file names only choose the encoding, as they do for --save.
-    const std::string png = *EncodeChartFile("chart.png", chart);
-    const std::string svg = *EncodeChartFile("chart.svg", chart);
-    const std::optional<std::string> csv = EncodeChartFile("chart.csv", chart);
+    const std::string png = *EncodeChartFile("chart.png", chart, table);
+    const std::string svg = *EncodeChartFile("chart.svg", chart, table);
+    const std::optional<std::string> csv = EncodeChartFile("chart.csv", chart, table);
     PageShowChart(pixels.data(), kSurfaceWidth, kSurfaceHeight, palette, png.data(),
                   static_cast<int>(png.size()), svg.data(), static_cast<int>(svg.size()),
                   csv ? csv->data() : nullptr, csv ? static_cast<int>(csv->size()) : -1);
@@ -53,13 +53,13 @@ void Show(const Chart& chart) {
 class PageDriver final : public OutputDriver {
 public:
     // The console's key wait follows: the key is typed on the page.
-    bool PresentForKey(const Chart& chart) override {
-        Show(chart);
+    bool PresentForKey(const Chart& chart, const ResultTable* table) override {
+        Show(chart, table);
         return false;
     }
 
     // The partial chart stays on the page after the run-time error.
-    void PresentOnExit(const Chart& chart) override { Show(chart); }
+    void PresentOnExit(const Chart& chart, const ResultTable* table) override { Show(chart, table); }
 
     void Close() override { PageCloseChart(); }
 };

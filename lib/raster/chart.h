@@ -1,6 +1,5 @@
-// A chart as it is drawn: the drawing calls, with the colours in force, the
-// picture they make, and the table of results it comes with; owned by
-// whoever draws (graph keeps the program's).
+// A chart as it is drawn: the drawing calls, with the colours in force, and
+// the picture they make; owned by whoever draws (graph keeps the program's).
 // The picture is drawn when first asked for, so a chart only saved as SVG
 // never draws one. Conventions: coordinates and palette colours as on the
 // surface.
@@ -17,10 +16,6 @@
 #include "raster/surface.h"
 
 namespace screen {
-
-// The run's table of results (display/result_table.h): a chart only points
-// to it.
-class ResultTable;
 
 // Palette indexes used by the programs.
 enum Colour : int {
@@ -43,10 +38,6 @@ public:
     const Surface& Picture() const;
     // Every call in drawing order.
     const std::vector<DrawCall>& Calls() const { return calls_; }
-    // The run's table of results, owned by its caller; nullptr when none was
-    // handed over.
-    const ResultTable* Table() const { return table_; }
-    void SetTable(const ResultTable* table) { table_ = table; }
 
     // The colour of later lines, texts and disc outlines (white at first).
     void SetColor(int colour) { colour_ = colour; }
@@ -74,7 +65,6 @@ private:
     // The picture of the first drawnCalls_ calls, made by Picture().
     mutable std::optional<Surface> picture_;
     mutable std::size_t drawnCalls_ = 0;
-    const ResultTable* table_ = nullptr;
     int colour_ = white;
     int fillColour_ = white;
 };

@@ -11,7 +11,7 @@
 
 namespace {
 
-TEST(CsvWriter, WritesTheHeaderThenEachRowQuotingOnlyWhatNeedsIt) {
+TEST(ResultTableCsv, WritesTheHeaderThenEachRowQuotingOnlyWhatNeedsIt) {
     screen::ResultTable table({"kind", "name", "formula", "A"});
     table.AddRow({"1", "Линейная", "y=2.000x+1.000", screen::Real(2)});
     table.AddRow({"2", "a, b", "say \"hi\"", screen::Extended(-1) / screen::Extended(2)});
