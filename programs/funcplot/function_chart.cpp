@@ -24,7 +24,11 @@ screen::ResultTable SamplesTable(const Sampling& sampling, std::int16_t Wx) {
 
 void ShowFunctionChart(std::int16_t Wx, std::int16_t Wy, std::int16_t Nx, std::int16_t Ny, Real a,
                        Real b, RealFunction& f) {
-    const Sampling sampling = SampleFunction(Wx, a, b, f);
+    ShowSampledChart(Wx, Wy, Nx, Ny, a, b, SampleFunction(Wx, a, b, f));
+}
+
+void ShowSampledChart(std::int16_t Wx, std::int16_t Wy, std::int16_t Nx, std::int16_t Ny, Real a,
+                      Real b, const Sampling& sampling) {
     screen::SetResultTable(SamplesTable(sampling, Wx));
     const Real yPerPixel = (sampling.yMax - sampling.yMin) / Wy;
 
