@@ -9,6 +9,7 @@
 #include "codecs/png_writer.h"
 #include "codecs/svg_writer.h"
 #include "display/file_replacement.h"
+#include "display/result_table.h"
 #include "terminal/terminal.h"
 
 namespace screen {
@@ -20,25 +21,44 @@ void ReportFailure(const DriverSettings& settings, const std::string& path, int 
                                                          path + terminal::InLocale("»: " + FileErrorReason(error))));
 }
 
-// Writes the chart to every file at once; the file that failed and why, if
-// one did (one before the renames replaces none).
-std::optional<ReplaceFailure> SaveChart(const std::vector<std::string>& paths, const Chart& chart) {
-    std::vector<std::string> contents;
-    contents.reserve(paths.size());
-    for (const std::string& path : paths) contents.push_back(EncodeChartFile(path, chart));
+// A file that failed and why.
+struct SaveFailure {
+    std::string path;
+    int error = 0;
+};
+
+// Replaces the files with their contents all at once (one that failed
+// before the renames replaces none); the failure, if any.
+std::optional<SaveFailure> SaveAll(const std::vector<std::string>& paths,
+                                   const std::vector<std::string>& contents) {
     std::vector<NewFile> files;
     files.reserve(paths.size());
     for (std::size_t i = 0; i < paths.size(); ++i) files.push_back({paths[i], contents[i]});
-    return ReplaceFiles(files);
+    const std::optional<ReplaceFailure> failure = ReplaceFiles(files);
+    if (!failure) return std::nullopt;
+    return SaveFailure{paths[failure->file], failure->error};
+}
+
+// Writes the chart and the table to every file that has contents for them.
+std::optional<SaveFailure> SaveChart(const std::vector<std::string>& saveFiles, const Chart& chart,
+                                     const ResultTable* table) {
+    std::vector<std::string> paths, contents;
+    for (const std::string& path : saveFiles) {
+        std::optional<std::string> bytes = EncodeChartFile(path, chart, table);
+        if (!bytes) continue;
+        paths.push_back(path);
+        contents.push_back(std::move(*bytes));
+    }
+    return SaveAll(paths, contents);
 }
 
 class FileDriver final : public OutputDriver {
 public:
     explicit FileDriver(DriverSettings settings) : settings_(std::move(settings)) {}
 
-    bool PresentForKey(const Chart& chart) override {
-        if (const auto failure = SaveChart(settings_.saveFiles, chart)) {
-            ReportFailure(settings_, settings_.saveFiles[failure->file], failure->error);
+    bool PresentForKey(const Chart& chart, const ResultTable* table) override {
+        if (const auto failure = SaveChart(settings_.saveFiles, chart, table)) {
+            ReportFailure(settings_, failure->path, failure->error);
             ExitProgram(kStoppedExitCode);
         }
         // The chart is in its files and nothing on the screen shows it, so
@@ -49,9 +69,9 @@ public:
 
     // The run-time error that ends the program keeps its own exit code; a
     // file that cannot be written is only reported.
-    void PresentOnExit(const Chart& chart) override {
-        if (const auto failure = SaveChart(settings_.saveFiles, chart)) {
-            ReportFailure(settings_, settings_.saveFiles[failure->file], failure->error);
+    void PresentOnExit(const Chart& chart, const ResultTable* table) override {
+        if (const auto failure = SaveChart(settings_.saveFiles, chart, table)) {
+            ReportFailure(settings_, failure->path, failure->error);
         }
     }
 
@@ -100,11 +120,28 @@ std::optional<ChartFileFormat> ChartFileFormatOf(std::string_view path) {
     };
     if (endsWith(".png")) return ChartFileFormat::png;
     if (endsWith(".svg")) return ChartFileFormat::svg;
+    if (endsWith(".csv")) return ChartFileFormat::csv;
     return std::nullopt;
 }
 
-std::string EncodeChartFile(const std::string& path, const Chart& chart) {
-    return ChartFileFormatOf(path) == ChartFileFormat::png ? EncodePng(chart.Picture()) : EncodeSvg(chart.Calls());
+std::optional<std::string> EncodeChartFile(const std::string& path, const Chart& chart,
+                                           const ResultTable* table) {
+    switch (ChartFileFormatOf(path).value_or(ChartFileFormat::svg)) {
+        case ChartFileFormat::png: return EncodePng(chart.Picture());
+        case ChartFileFormat::csv: return table ? std::optional(EncodeCsv(*table)) : std::nullopt;
+        case ChartFileFormat::svg: break;
+    }
+    return EncodeSvg(chart.Calls());
+}
+
+void SaveTableFilesOnExit(const DriverSettings& settings, const ResultTable& table) {
+    std::vector<std::string> paths, contents;
+    for (const std::string& path : settings.saveFiles) {
+        if (ChartFileFormatOf(path) != ChartFileFormat::csv) continue;
+        paths.push_back(path);
+        contents.push_back(EncodeCsv(table));
+    }
+    if (const auto failure = SaveAll(paths, contents)) ReportFailure(settings, failure->path, failure->error);
 }
 
 }  // namespace screen
