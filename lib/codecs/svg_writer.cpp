@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "raster/surface.h"
+#include "text/utf8.h"
 
 namespace screen {
 namespace {

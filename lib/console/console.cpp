@@ -14,6 +14,7 @@
 #include "base/run_error.h"
 #include "terminal/terminal.h"
 #include "text/text_columns.h"
+#include "text/utf8.h"
 
 namespace screen {
 namespace {
@@ -37,17 +38,11 @@ constexpr int kSequenceWaitMs = 40;
     ExitProgram(kStoppedExitCode);
 }
 
-bool IsContinuationByte(int byte) { return byte >= 0 && (byte & 0xC0) == 0x80; }
 bool IsControlByte(int byte) { return byte < 32 || byte == 127; }
 
-// The continuation bytes a UTF-8 lead byte announces; -1 for a byte that
-// starts no character.
-int ContinuationsOf(int lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) return 1;
-    if (lead >= 0xE0 && lead <= 0xEF) return 2;
-    if (lead >= 0xF0 && lead <= 0xF4) return 3;
-    return -1;
-}
+// Whether a byte read from the keyboard (not a timeout or the end of input)
+// continues a UTF-8 character.
+bool ContinuesCharacter(int byte) { return byte >= 0 && IsContinuationByte(static_cast<unsigned char>(byte)); }
 
 // One character of the keyboard whose first byte was read: the byte itself
 // in a CP866 locale; in UTF-8 the whole character, or "" when the bytes form
@@ -56,10 +51,10 @@ int ContinuationsOf(int lead) {
 std::string ReadCharacter(int lead) {
     std::string character(1, static_cast<char>(lead));
     if (terminal::UsesCp866() || lead < 0x80) return character;
-    const int continuations = ContinuationsOf(lead);
-    for (int i = 0; i < continuations; ++i) {
+    const int length = SequenceLength(static_cast<unsigned char>(lead));
+    for (int i = 1; i < length; ++i) {
         const int byte = terminal::ReadByte(kSequenceWaitMs);
-        if (!IsContinuationByte(byte)) {
+        if (!ContinuesCharacter(byte)) {
             if (byte >= 0) {
                 const char given = static_cast<char>(byte);
                 terminal::Unread(std::string_view(&given, 1));
@@ -68,7 +63,7 @@ std::string ReadCharacter(int lead) {
         }
         character.push_back(static_cast<char>(byte));
     }
-    return continuations < 0 ? "" : character;
+    return length == 0 ? "" : character;
 }
 
 // The bytes of the character at text[i] when it prints, else 0: a visible
@@ -78,12 +73,8 @@ std::size_t PrintingCharacterAt(std::string_view text, std::size_t i) {
     const auto lead = static_cast<unsigned char>(text[i]);
     if (lead < 0x80) return lead > 32 && lead < 127 ? 1 : 0;
     if (terminal::UsesCp866()) return 1;
-    const int continuations = ContinuationsOf(lead);
-    if (continuations < 0 || i + static_cast<std::size_t>(continuations) >= text.size()) return 0;
-    for (int k = 1; k <= continuations; ++k)
-        if (!IsContinuationByte(static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]))) return 0;
-    const std::size_t size = static_cast<std::size_t>(continuations) + 1;
-    return CodePointOf(text.substr(i, size)) >= 0xA0 ? size : 0;
+    const Utf8Sequence character = SequenceAt(text, i);
+    return character.size > 0 && character.value >= 0xA0 ? character.size : 0;
 }
 
 // What an Esc just read begins.
@@ -199,7 +190,7 @@ private:
             terminal::Echo(kBell);
             return;
         }
-        const int width = terminal::UsesCp866() ? 1 : CharacterColumns(CodePointOf(character));
+        const int width = terminal::UsesCp866() ? 1 : CharacterColumns(SequenceAt(character, 0).value);
         characters_.push_back(character);
         widths_.push_back(width);
         terminal::Echo(character);
@@ -316,22 +307,22 @@ ConsoleState& Console() {
     return state;
 }
 
-// Follows the cursor column over text written where the echo is shown.
+// Follows the cursor column over text written where the echo is shown (the
+// program's own text, well-formed UTF-8).
 void Advance(int& column, std::string_view text) {
     if (!terminal::InputIsTerminal()) return;
     const int columns = terminal::Columns();
     std::size_t i = 0;
     while (i < text.size()) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t size = 1;
-        while (i + size < text.size() && IsContinuationByte(static_cast<unsigned char>(text[i + size]))) ++size;
+        const Utf8Sequence character = SequenceAt(text, i);
         if (lead == '\n' || lead == '\r') {
             column = 0;
         } else if (!IsControlByte(lead)) {
-            const int width = CharacterColumns(CodePointOf(text.substr(i, size)));
+            const int width = character.size > 0 ? CharacterColumns(character.value) : 1;
             column = (column + width > columns ? 0 : column) + width;
         }
-        i += size;
+        i += character.size > 0 ? character.size : 1;
     }
 }
 

@@ -12,41 +12,10 @@
 #include <utility>
 
 #include "raster/font_table.h"
+#include "text/utf8.h"
 
 namespace screen {
 namespace {
-
-constexpr char32_t kReplacementCharacter = 0xFFFD;
-
-// The length of the UTF-8 sequence a lead byte starts, 0 for a byte that
-// cannot start one.
-int SequenceLength(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
-}
-
-constexpr char32_t kMalformed = 0xFFFFFFFF;
-
-// The code point of the sequence of the given length at text[at], or
-// kMalformed when a continuation byte is missing or the value is overlong, a
-// surrogate or beyond U+10FFFF.
-char32_t DecodeSequence(std::string_view text, std::size_t at, int length) {
-    static constexpr unsigned char kLeadMask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-    static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (length == 0 || at + length > text.size()) return kMalformed;
-    char32_t value = static_cast<unsigned char>(text[at]) & kLeadMask[length];
-    for (int i = 1; i < length; ++i) {
-        const auto byte = static_cast<unsigned char>(text[at + i]);
-        if ((byte & 0xC0) != 0x80) return kMalformed;
-        value = (value << 6) | (byte & 0x3F);
-    }
-    const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
-    if (value < kSmallest[length] || surrogate || value > 0x10FFFF) return kMalformed;
-    return value;
-}
 
 // Whether (dx, dy) from the centre lies in the disc of radius r: inside the
 // circle of radius about r + 1/2, which gives a round outline of whole pixels.
@@ -94,24 +63,6 @@ std::uint16_t GlyphNumber(char32_t codePoint) {
 const std::uint8_t* GlyphRowsOf(std::uint16_t number) { return font_table::glyphs[number]; }
 
 const std::uint8_t* GlyphRows(char32_t codePoint) { return GlyphRowsOf(GlyphNumber(codePoint)); }
-
-char32_t NextCodePoint(std::string_view text, std::size_t& at) {
-    const int length = SequenceLength(static_cast<unsigned char>(text[at]));
-    const char32_t value = DecodeSequence(text, at, length);
-    if (value == kMalformed) {
-        // A bad sequence stands for one replacement character per byte.
-        ++at;
-        return kReplacementCharacter;
-    }
-    at += static_cast<std::size_t>(length);
-    return value;
-}
-
-std::vector<char32_t> DecodeUtf8(std::string_view text) {
-    std::vector<char32_t> codePoints;
-    for (std::size_t at = 0; at < text.size();) codePoints.push_back(NextCodePoint(text, at));
-    return codePoints;
-}
 
 namespace {
 

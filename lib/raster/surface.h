@@ -101,12 +101,4 @@ private:
     std::unique_ptr<std::uint8_t[], Unmap> packed_;
 };
 
-// The code points of a UTF-8 string; a malformed or truncated sequence gives
-// U+FFFD for its first byte and decoding goes on after it.
-std::vector<char32_t> DecodeUtf8(std::string_view text);
-
-// The code point of the UTF-8 sequence at text[at] (at < text.size()), as
-// DecodeUtf8 reads it; moves at past the bytes it takes.
-char32_t NextCodePoint(std::string_view text, std::size_t& at);
-
 }  // namespace screen

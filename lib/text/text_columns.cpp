@@ -1,4 +1,4 @@
-// The width table and the UTF-8 decoding of the line editor.
+// The width table of the line editor.
 #include "text/text_columns.h"
 
 #include <algorithm>
@@ -36,15 +36,6 @@ constexpr Range kWide[] = {
 };
 
 }  // namespace
-
-char32_t CodePointOf(std::string_view character) {
-    if (character.empty()) return 0;
-    const auto lead = static_cast<unsigned char>(character[0]);
-    const int continuations = static_cast<int>(character.size()) - 1;
-    char32_t c = continuations == 0 ? lead : lead & (0x3F >> continuations);
-    for (int i = 1; i <= continuations; ++i) c = (c << 6) | (static_cast<unsigned char>(character[i]) & 0x3F);
-    return c;
-}
 
 int CharacterColumns(char32_t c) {
     const Range* after = std::upper_bound(std::begin(kWide), std::end(kWide), c,

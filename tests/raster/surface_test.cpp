@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "raster/surface.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -131,7 +132,6 @@ TEST(SurfaceText, CyrillicIsDrawnAndMissingCharactersShowTheReplacementGlyph) {
                                "FF......FF...FF....F....",
                                "...................F....",
                            }));
-    EXPECT_EQ(screen::DecodeUtf8("Ёж"), (std::vector<char32_t>{0x401, 0x436}));
     // A character the font lacks, a malformed byte and a truncated sequence.
     for (const std::string text : {"中", "\xFF", "\xD0"}) {
         EXPECT_EQ(drawn(text), drawn("\xEF\xBF\xBD")) << text;

@@ -517,8 +517,6 @@ TEST(TextColumns, WideAndFullwidthCharactersTakeTwoColumns) {
     for (const auto& c : cases) {
         EXPECT_EQ(screen::CharacterColumns(c.c), c.columns) << std::hex << static_cast<unsigned>(c.c);
     }
-    EXPECT_EQ(screen::CodePointOf("\xe6\x97\xa5"), U'日');
-    EXPECT_EQ(screen::CodePointOf("\xf0\x9f\x98\x80"), 0x1F600u);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 
 #include "base/run_error.h"
 #include "base/write_all.h"
+#include "text/utf8.h"
 
 namespace screen::terminal {
 namespace {
@@ -130,7 +131,7 @@ std::string ToCp866(iconv_t cd, std::string_view utf8) {
         --outLeft;
         ++in;
         --inLeft;
-        while (inLeft > 0 && (static_cast<unsigned char>(*in) & 0xC0) == 0x80) {
+        while (inLeft > 0 && IsContinuationByte(static_cast<unsigned char>(*in))) {
             ++in;
             --inLeft;
         }
