@@ -12,6 +12,7 @@
 
 #include "console/number_reader.h"
 #include "base/run_error.h"
+#include "terminal/escape_sequences.h"
 #include "terminal/terminal.h"
 #include "text/text_columns.h"
 #include "text/utf8.h"
@@ -19,10 +20,8 @@
 namespace screen {
 namespace {
 
-constexpr int kEscape = 27;
 constexpr int kBreak = 3;  // Ctrl+C
 constexpr std::size_t kLineLimit = 126;
-constexpr std::string_view kBell = "\a";
 // How long the rest of a key (an escape sequence, a UTF-8 character) may take
 // to arrive after its first byte.
 constexpr int kSequenceWaitMs = 40;
@@ -94,12 +93,12 @@ EscapeKey ReadEscapeKey() {
         terminal::Unread(std::string_view(&given, 1));
         return EscapeKey::lone;
     }
-    if (next == '[') {
+    if (next == escape::kControlSequence) {
         for (;;) {
             const int byte = terminal::ReadByte(kSequenceWaitMs);
-            if (byte < 0 || (byte >= 0x40 && byte <= 0x7E)) break;
+            if (byte < 0 || escape::IsFinalByte(byte)) break;
         }
-    } else if (next == 'O') {
+    } else if (next == escape::kSingleShift3) {
         terminal::ReadByte(kSequenceWaitMs);
     } else {
         ReadCharacter(next);
@@ -135,7 +134,8 @@ Place EndOf(int startColumn, const std::vector<int>& widths, std::size_t count, 
 std::string DumbErasure(const std::vector<int>& widths, std::size_t first) {
     std::size_t columns = 0;
     for (std::size_t i = first; i < widths.size(); ++i) columns += static_cast<std::size_t>(widths[i]);
-    return std::string(columns, '\b') + std::string(columns, ' ') + std::string(columns, '\b');
+    return std::string(columns, escape::kBackspace) + std::string(columns, ' ') +
+           std::string(columns, escape::kBackspace);
 }
 
 // Lines typed at the terminal, with echo and editing. The editor knows
@@ -167,7 +167,7 @@ public:
             if (byte == kBreak) terminal::Break();
             if (byte == 127 || byte == 8) {
                 if (!characters_.empty()) EraseFrom(characters_.size() - 1);
-            } else if (byte == kEscape) {
+            } else if (byte == escape::kEsc) {
                 if (ReadEscapeKey() == EscapeKey::lone) EraseFrom(0);
             } else if (!IsControlByte(byte)) {
                 Add(ReadCharacter(byte));
@@ -187,7 +187,7 @@ private:
     void Add(const std::string& character) {
         if (character.empty()) return;
         if (characters_.size() >= kLineLimit) {
-            terminal::Echo(kBell);
+            terminal::Echo(escape::kBell);
             return;
         }
         const int width = terminal::UsesCp866() ? 1 : CharacterColumns(SequenceAt(character, 0).value);
@@ -211,9 +211,10 @@ private:
         if (terminal::IsDumb()) {
             moves = DumbErasure(widths_, first);
         } else {
-            if (cursorRow_ > place.row) moves += "\x1b[" + std::to_string(cursorRow_ - place.row) + "A";
-            if (cursorRow_ < place.row) moves += "\x1b[" + std::to_string(place.row - cursorRow_) + "B";
-            moves += "\x1b[" + std::to_string(place.column + 1) + "G\x1b[J";
+            if (cursorRow_ > place.row) moves += escape::CursorUp(cursorRow_ - place.row);
+            if (cursorRow_ < place.row) moves += escape::CursorDown(place.row - cursorRow_);
+            moves += escape::CursorToColumn(place.column + 1);
+            moves += escape::kEraseBelow;
         }
         characters_.resize(first);
         widths_.resize(first);
@@ -330,7 +331,7 @@ void Advance(int& column, std::string_view text) {
 // UTF-8 characters are consumed whole; Ctrl+C is the Break.
 void FinishKey(int byte) {
     if (byte == kBreak) terminal::Break();
-    if (byte == kEscape) {
+    if (byte == escape::kEsc) {
         ReadEscapeKey();
     } else if (byte >= 0x80) {
         ReadCharacter(byte);
@@ -345,7 +346,7 @@ void SetKeyWaitHook(KeyWaitHook hook) { Console().keyWaitHook = hook; }
 
 void ClearScreen() {
     if (!terminal::OutputIsTerminal() || terminal::IsDumb()) return;
-    terminal::Write("\x1b[H\x1b[2J");
+    terminal::Write(escape::kClearScreen);
     Console().column = 0;
 }
 

@@ -18,6 +18,7 @@
 #include "codecs/png_writer.h"
 #include "base/run_error.h"
 #include "codecs/sixel_encoder.h"
+#include "terminal/escape_sequences.h"
 #include "terminal/terminal.h"
 #include "terminal/terminal_answers.h"
 
@@ -29,7 +30,6 @@ namespace {
 constexpr int kAnswerTimeoutMs = 400;
 // Base64 characters per kitty graphics chunk, the largest the protocol takes.
 constexpr std::size_t kKittyChunk = 4096;
-constexpr std::string_view kClearScreen = "\x1b[H\x1b[2J";
 constexpr int kCannotShowExitCode = 1;
 constexpr std::string_view kCannotShow = "не удалось показать график в терминале: ошибка кодирования sixel";
 
@@ -54,21 +54,17 @@ std::string Base64(std::string_view bytes) {
 
 // The sequence as the terminal must receive it from inside the multiplexer.
 std::string Outward(Multiplexer multiplexer, std::string_view sequence) {
-    return multiplexer == Multiplexer::tmux ? TmuxPassThrough(sequence) : std::string(sequence);
+    return multiplexer == Multiplexer::tmux ? escape::TmuxPassThrough(sequence) : std::string(sequence);
 }
 
-// The PNG transmitted and shown at the cursor in chunks: the first carries
-// the keys (PNG format, no answer wanted), each says whether more follow.
+// The PNG transmitted and shown at the cursor in chunks.
 std::string KittyImage(Multiplexer multiplexer, const std::string& png) {
     const std::string data = Base64(png);
     std::string out;
     for (std::size_t start = 0; start < data.size(); start += kKittyChunk) {
         const bool more = start + kKittyChunk < data.size();
-        std::string chunk = start == 0 ? "\x1b_Ga=T,f=100,q=2," : "\x1b_G";
-        chunk += more ? "m=1;" : "m=0;";
-        chunk += data.substr(start, kKittyChunk);
-        chunk += "\x1b\\";
-        out += Outward(multiplexer, chunk);
+        const std::string_view chunk = std::string_view(data).substr(start, kKittyChunk);
+        out += Outward(multiplexer, escape::KittyImageChunk(chunk, start == 0, more));
     }
     return out;
 }
@@ -78,7 +74,8 @@ bool AnswersComplete(const TerminalAnswers& answers, Multiplexer multiplexer) {
 }
 
 TerminalAnswers AskTerminal(Multiplexer multiplexer) {
-    terminal::WriteControllingTerminal(Outward(multiplexer, kGraphicsQuery) + std::string(kAttributesRequest));
+    terminal::WriteControllingTerminal(Outward(multiplexer, escape::kGraphicsQuery) +
+                                      std::string(escape::kAttributesRequest));
     AnswerScanner scanner;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerTimeoutMs);
     while (!AnswersComplete(scanner.Answers(), multiplexer)) {
@@ -117,8 +114,8 @@ public:
     void Close() override {
         if (closed_) return;
         std::string bytes;
-        if (protocol_ == Protocol::kitty) bytes = Outward(multiplexer_, "\x1b_Ga=d,d=A,q=2\x1b\\");
-        bytes += kClearScreen;
+        if (protocol_ == Protocol::kitty) bytes = Outward(multiplexer_, escape::kKittyDeleteImages);
+        bytes += escape::kClearScreen;
         terminal::WriteControllingTerminal(bytes);
         terminal::CloseControllingTerminal();
         closed_ = true;
@@ -133,7 +130,7 @@ private:
         const std::optional<std::string> image =
             protocol_ == Protocol::kitty ? KittyImage(multiplexer_, EncodePng(picture)) : EncodeSixel(picture);
         if (!image) return false;
-        terminal::WriteControllingTerminal(std::string(kClearScreen) + *image + "\r\n");
+        terminal::WriteControllingTerminal(std::string(escape::kClearScreen) + *image + "\r\n");
         return true;
     }
 

@@ -4,12 +4,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "terminal/escape_sequences.h"
 #include "terminal/terminal.h"
 
 namespace screen {
 namespace {
-
-constexpr unsigned char kEscape = 0x1b;
 
 // The device attributes "ESC [ ? class ; attribute ; ... c": whether any
 // attribute after the class is 4 (sixel graphics).
@@ -18,7 +17,7 @@ bool HasSixelAttribute(std::string_view parameters) {
     while (true) {
         const std::size_t end = parameters.find(';');
         const std::string_view number = parameters.substr(0, end);
-        if (!first && number == "4") return true;
+        if (!first && number == escape::kSixelAttribute) return true;
         first = false;
         if (end == std::string_view::npos) return false;
         parameters.remove_prefix(end + 1);
@@ -30,7 +29,7 @@ bool HasSixelAttribute(std::string_view parameters) {
 void AnswerScanner::Feed(unsigned char byte) {
     switch (state_) {
         case State::text:
-            if (byte == kEscape) {
+            if (byte == escape::kEsc) {
                 sequence_.assign(1, static_cast<char>(byte));
                 state_ = State::escape;
             } else {
@@ -38,14 +37,14 @@ void AnswerScanner::Feed(unsigned char byte) {
             }
             return;
         case State::escape:
-            if (byte == kEscape) {  // the first Esc was a key of its own
-                answers_.typed.push_back(static_cast<char>(kEscape));
+            if (byte == escape::kEsc) {  // the first Esc was a key of its own
+                answers_.typed.push_back(static_cast<char>(escape::kEsc));
                 return;
             }
             sequence_.push_back(static_cast<char>(byte));
-            if (byte == '[') {
+            if (byte == escape::kControlSequence) {
                 state_ = State::control;
-            } else if (byte == '_') {
+            } else if (byte == escape::kApplicationCommand) {
                 state_ = State::applicationCommand;
             } else {
                 answers_.typed += sequence_;
@@ -54,17 +53,17 @@ void AnswerScanner::Feed(unsigned char byte) {
             return;
         case State::control:
             sequence_.push_back(static_cast<char>(byte));
-            if (byte >= 0x40 && byte <= 0x7E) EndControlSequence();
+            if (escape::IsFinalByte(byte)) EndControlSequence();
             return;
         case State::applicationCommand:
             sequence_.push_back(static_cast<char>(byte));
-            if (byte == kEscape) state_ = State::applicationEscape;
+            if (byte == escape::kEsc) state_ = State::applicationEscape;
             return;
         case State::applicationEscape:
             sequence_.push_back(static_cast<char>(byte));
-            if (byte == '\\') {
+            if (byte == escape::kStringTerminator.back()) {
                 EndApplicationCommand();
-            } else if (byte != kEscape) {
+            } else if (byte != escape::kEsc) {
                 state_ = State::applicationCommand;
             }
             return;
@@ -74,7 +73,8 @@ void AnswerScanner::Feed(unsigned char byte) {
 void AnswerScanner::EndControlSequence() {
     state_ = State::text;
     const std::string_view sequence = sequence_;
-    if (sequence.size() >= 4 && sequence[2] == '?' && sequence.back() == 'c') {
+    if (sequence.size() >= 4 && sequence[2] == escape::kPrivateMarker &&
+        sequence.back() == escape::kAttributesFinal) {
         answers_.attributesAnswered = true;
         answers_.sixel = answers_.sixel || HasSixelAttribute(sequence.substr(3, sequence.size() - 4));
         return;
@@ -87,19 +87,19 @@ void AnswerScanner::EndApplicationCommand() {
     state_ = State::text;
     std::string_view body = sequence_;
     body = body.substr(2, body.size() - 4);
-    if (body.empty() || body.front() != 'G') return;  // some other command: no key either
+    if (body.empty() || body.front() != escape::kKittyGraphics) return;  // some other command: no key either
     const std::size_t separator = body.find(';');
     const std::string_view keys = body.substr(1, separator == std::string_view::npos ? body.npos : separator - 1);
     const std::string_view message = separator == std::string_view::npos ? "" : body.substr(separator + 1);
     bool ours = false;
     for (std::size_t start = 0; start <= keys.size();) {
         const std::size_t end = std::min(keys.find(',', start), keys.size());
-        if (keys.substr(start, end - start) == "i=31") ours = true;
+        if (keys.substr(start, end - start) == escape::kGraphicsQueryId) ours = true;
         start = end + 1;
     }
     if (!ours) return;
     answers_.graphicsAnswered = true;
-    answers_.kittyGraphics = message == "OK";
+    answers_.kittyGraphics = message == escape::kGraphicsAnswerOk;
 }
 
 void AnswerScanner::Finish() {
@@ -116,16 +116,6 @@ Multiplexer DetectMultiplexer() {
     if (name.starts_with("tmux")) return Multiplexer::tmux;
     if (name.starts_with("screen")) return Multiplexer::screen;
     return Multiplexer::none;
-}
-
-std::string TmuxPassThrough(std::string_view sequence) {
-    std::string wrapped = "\x1bPtmux;";
-    for (const char c : sequence) {
-        if (c == '\x1b') wrapped.push_back(c);
-        wrapped.push_back(c);
-    }
-    wrapped += "\x1b\\";
-    return wrapped;
 }
 
 }  // namespace screen

@@ -19,7 +19,7 @@
 #include "program_run.h"
 #include "pty_session.h"
 #include "terminal/terminal.h"
-#include "terminal/terminal_answers.h"
+#include "terminal/escape_sequences.h"
 #include "test_files.h"
 #include "text/text_columns.h"
 
@@ -460,8 +460,8 @@ TEST(ConsoleMessages, ADumbTerminalIsNotAskedAndSaysNoChartBeforeTheFirstPrompt)
     const std::size_t warning = screen.find("график показать будет нечем");
     EXPECT_NE(warning, std::string::npos) << screen;
     EXPECT_LT(warning, screen.find("рисую"));
-    EXPECT_EQ(screen.find(screen::kGraphicsQuery), std::string::npos);
-    EXPECT_EQ(screen.find(screen::kAttributesRequest), std::string::npos);
+    EXPECT_EQ(screen.find(screen::escape::kGraphicsQuery), std::string::npos);
+    EXPECT_EQ(screen.find(screen::escape::kAttributesRequest), std::string::npos);
 }
 
 TEST(ConsoleMessages, AFileNotWrittenSaysWhyInRussian) {
