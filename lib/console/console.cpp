@@ -1,5 +1,5 @@
 // The console: where lines come from (the terminal's line editor or a pipe),
-// the number reads on top of them, and the key wait.
+// the number reads on top of them, and the key read at the terminal.
 #include "console/console.h"
 
 #include <algorithm>
@@ -284,6 +284,7 @@ struct Refusal {
     std::string token;
 };
 
+// The one console of the program, built by StartConsole.
 struct ConsoleState {
     std::unique_ptr<LineSource> lines;
     std::unique_ptr<NumberReader> reader;
@@ -292,19 +293,10 @@ struct ConsoleState {
     // The column of the cursor on the terminal the keys are typed at, as far
     // as the console's own writing moved it.
     int column = 0;
-    KeyWaitHook keyWaitHook = nullptr;
 };
 
 ConsoleState& Console() {
     static ConsoleState state;
-    if (!state.lines) {
-        if (terminal::InputIsTerminal()) {
-            state.lines = std::make_unique<TerminalLines>(state.column);
-        } else {
-            state.lines = std::make_unique<StreamLines>();
-        }
-        state.reader = std::make_unique<NumberReader>(*state.lines);
-    }
     return state;
 }
 
@@ -340,9 +332,16 @@ void FinishKey(int byte) {
 
 }  // namespace
 
-void SetRealRangeError(int code) { Console().realRangeError = code; }
-
-void SetKeyWaitHook(KeyWaitHook hook) { Console().keyWaitHook = hook; }
+void StartConsole(int realRangeError) {
+    ConsoleState& console = Console();
+    if (terminal::InputIsTerminal()) {
+        console.lines = std::make_unique<TerminalLines>(console.column);
+    } else {
+        console.lines = std::make_unique<StreamLines>();
+    }
+    console.reader = std::make_unique<NumberReader>(*console.lines);
+    console.realRangeError = realRangeError;
+}
 
 void ClearScreen() {
     if (!terminal::OutputIsTerminal() || terminal::IsDumb()) return;
@@ -436,13 +435,6 @@ bool PollTerminalKey(int timeoutMs) {
     if (byte < 0) return false;
     FinishKey(byte);
     return true;
-}
-
-void WaitKey() {
-    terminal::Flush();
-    const KeyWaitHook hook = Console().keyWaitHook;
-    if (hook != nullptr && hook()) return;
-    PollTerminalKey(-1);
 }
 
 }  // namespace screen

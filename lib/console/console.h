@@ -1,15 +1,15 @@
-// The text console every dialogue runs on: prompts, number reading and the key
-// wait. Standard input a terminal: raw mode with a line editor of our own
-// (echo, Backspace, Esc, Enter; at most 126 characters, a bell for more), the
-// echo and the prompts on that terminal even when standard output goes
+// The text console every dialogue runs on: prompts and number reading.
+// Standard input a terminal: raw mode with a line editor of our own (echo,
+// Backspace, Esc, Enter; at most 126 characters, a bell for more), the echo
+// and the prompts on that terminal even when standard output goes
 // elsewhere. Standard input a pipe or file: lines as they come, nothing
 // echoed, the end of input reads as 0; a read that fails ends the program
 // with a message and exit code 1. A dumb terminal (TERM=dumb) gets no escape
 // sequences: the line is erased with backspaces and the screen is not
 // cleared. Texts are UTF-8; they are written as CP866 where the locale asks
 // for it.
-// The console sits above the terminal and below graph: the chart reaches the
-// key wait only through the hook offered here.
+// The console sits above the terminal and below graph, whose key wait reads
+// its key with PollTerminalKey.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,13 @@
 #include "numbers/real.h"
 
 namespace screen {
+
+// Builds the console on what the terminal found standard input to be: the
+// line editor at a terminal, lines of a pipe or file otherwise. realRangeError
+// is the run-time error of a typed real beyond the Real range (205, or 106 in
+// curvefit). Called once by program start-up, after the terminal's Start and
+// before anything is read.
+void StartConsole(int realRangeError);
 
 // Clears the screen and homes the cursor (only when standard output is a
 // terminal that is not dumb).
@@ -34,26 +41,12 @@ std::int16_t ReadInteger();
 // The next number of the input, as a Real; a malformed token is 106, a value
 // beyond the Real range the program's range error (205, or 106 in curvefit).
 Real ReadReal();
-// Waits for one key (a function or cursor key is consumed whole). The key
-// wait hook comes first (the open chart is written to its --save files or
-// shown); when it took the key itself, or input is not a terminal, returns
-// at once.
-void WaitKey();
-
-// Called by WaitKey before it waits: true when the key was waited for (or
-// none is wanted) there. Set once, by the graphics layer.
-using KeyWaitHook = bool (*)();
-void SetKeyWaitHook(KeyWaitHook hook);
-
-// For a driver's own key wait: when standard input is a terminal (or a driver
-// has opened the controlling terminal), waits up to timeoutMs (negative: for
-// ever) for one key there and consumes it whole; true when a key came. Ctrl+C
-// is the Break. False at once when there is no terminal to type on.
+// The key wait of graph and of its drivers: when standard input is a
+// terminal (or a driver has opened the controlling terminal), waits up to
+// timeoutMs (negative: for ever) for one key there and consumes it whole (a
+// function or cursor key, a UTF-8 character); true when a key came. Ctrl+C is
+// the Break. False at once when there is no terminal to type on.
 bool PollTerminalKey(int timeoutMs);
-
-// The run-time error of a typed real beyond the Real range (set once at
-// start-up; 205 unless the program says otherwise).
-void SetRealRangeError(int code);
 
 // Why the last read refused its number (error 106, or the range error of a
 // real), for the line that explains the run-time error: the token quoted and

@@ -1,5 +1,5 @@
 // The one graphics surface of the program: the chart it owns, drawn on by
-// the drawing calls, and the driver InitGraph detects.
+// the drawing calls, the driver InitGraph detects, and the key wait.
 #include "display/graph.h"
 
 #include <memory>
@@ -36,12 +36,11 @@ constexpr DriverOpener kDriverDetection[] = {
 };
 
 struct GraphState {
-    DriverSettings settings;
+    DriverSettings settings;               // fixed by StartGraph
     std::unique_ptr<OutputDriver> driver;  // set while the surface is open
     std::optional<Chart> chart;            // made by InitGraph; its picture (150 KB) when first asked for
     std::optional<ResultTable> table;      // handed over by the program
     bool initTried = false;                // InitGraph ran (and may have found no driver)
-    bool hooksSet = false;                 // the console and the error path know graph
 };
 
 GraphState& Graph() {
@@ -68,42 +67,14 @@ const ResultTable* Table() {
     return graph.table ? &*graph.table : nullptr;
 }
 
-// The key wait's hook: hands the open chart to its driver, which writes the
-// --save files and shows the picture. True when the driver itself waited
-// for the key (or wants none); false when the console's key wait follows.
-bool PresentChartForKey() {
-    GraphState& graph = Graph();
-    return graph.driver && graph.driver->PresentForKey(*graph.chart, Table());
-}
-
-// The run-time error's hook: the open chart's --save files as they stand;
-// before the surface opens, the table's alone.
-void PresentChartOnExit() {
-    GraphState& graph = Graph();
-    if (graph.driver) {
-        graph.driver->PresentOnExit(*graph.chart, Table());
-    } else if (graph.table) {
-        SaveTableFilesOnExit(graph.settings, *graph.table);
-    }
-}
-
-// The key wait's and the run-time error's hooks, set by the first of
-// InitGraph and the table's hand-over.
-void SetHooks() {
-    GraphState& graph = Graph();
-    if (graph.hooksSet) return;
-    graph.hooksSet = true;
-    SetKeyWaitHook(PresentChartForKey);
-    SetChartExitHook(PresentChartOnExit);
-}
-
 }  // namespace
+
+void StartGraph(DriverSettings settings) { Graph().settings = std::move(settings); }
 
 void InitGraph() {
     GraphState& graph = Graph();
     if (graph.driver) CloseGraph();
     graph.initTried = true;
-    SetHooks();
     for (DriverOpener open : kDriverDetection) {
         graph.driver = open(graph.settings);
         if (graph.driver) break;
@@ -111,11 +82,7 @@ void InitGraph() {
     graph.chart.emplace();
 }
 
-void SetResultTable(ResultTable table) {
-    GraphState& graph = Graph();
-    graph.table = std::move(table);
-    SetHooks();
-}
+void SetResultTable(ResultTable table) { Graph().table = std::move(table); }
 
 std::int16_t GetMaxX() { return kSurfaceWidth - 1; }
 std::int16_t GetMaxY() { return kSurfaceHeight - 1; }
@@ -137,6 +104,23 @@ void PieSlice(std::int16_t x, std::int16_t y, std::int16_t startAngle, std::int1
     OpenChart().PieSlice(x, y, startAngle, endAngle, radius);
 }
 
+void WaitKey() {
+    terminal::Flush();
+    GraphState& graph = Graph();
+    // True when the driver itself waited for the key (or wants none).
+    if (graph.driver && graph.driver->PresentForKey(*graph.chart, Table())) return;
+    PollTerminalKey(-1);
+}
+
+void DeliverChartOnExit() {
+    GraphState& graph = Graph();
+    if (graph.driver) {
+        graph.driver->PresentOnExit(*graph.chart, Table());
+    } else if (graph.table) {
+        SaveTableFilesOnExit(graph.settings, *graph.table);
+    }
+}
+
 void CloseGraph() {
     GraphState& graph = Graph();
     if (!graph.driver) return;
@@ -144,10 +128,6 @@ void CloseGraph() {
     graph.driver.reset();
     graph.chart.reset();
 }
-
-void SetSaveFiles(std::vector<std::string> files) { Graph().settings.saveFiles = std::move(files); }
-
-void SetGraphTitle(std::string title) { Graph().settings.title = std::move(title); }
 
 bool ChartMayBeShown() {
     return !Graph().settings.saveFiles.empty() || WindowDriverMayServe() || TerminalImageDriverMayServe() ||

@@ -6,20 +6,24 @@
 // downwards; coordinates are 16-bit signed; everything is clipped to the
 // screen. A drawing call while the surface is not open writes
 // "BGI Error: Graphics not initialized (use InitGraph)" and exits with code 1.
-// Graph sits above the console and the run-time error path: InitGraph hands
-// them its key wait and its delivery of the chart on a run-time error as
-// hooks.
+// Graph sits above the console, whose PollTerminalKey its key wait uses; it
+// is started by program start-up, which also makes DeliverChartOnExit the
+// run-time error path's chart hook.
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
-#include <vector>
 
-#include "raster/chart.h"
+#include "display/output_driver.h"
 #include "display/result_table.h"
+#include "raster/chart.h"
 
 namespace screen {
+
+// Fixes what the drivers are opened with: the --save files from the command
+// line and the program's name as the window's title. Called once by program
+// start-up, before the first prompt.
+void StartGraph(DriverSettings settings);
 
 // Opens the surface on the first driver that can serve; on failure the
 // surface stays closed and the run goes on until the first drawing call.
@@ -39,6 +43,12 @@ void SetFillStyle(int pattern, int colour);
 // programs draw only whole discs, 0 to 359 degrees).
 void PieSlice(std::int16_t x, std::int16_t y, std::int16_t startAngle,
               std::int16_t endAngle, std::int16_t radius);
+// Shows the chart, then waits for a key: the open chart goes to its driver
+// (written to its --save files, shown in the window, the terminal or the
+// page); unless the driver took the key itself or wants none (a saving run),
+// one key is waited for at the terminal (a function or cursor key is
+// consumed whole; none when input is not a terminal). Ctrl+C is the Break.
+void WaitKey();
 // Closes the surface and its driver.
 void CloseGraph();
 
@@ -48,10 +58,10 @@ void CloseGraph();
 // page offers it too.
 void SetResultTable(ResultTable table);
 
-// The --save files the file driver writes (set once from the command line).
-void SetSaveFiles(std::vector<std::string> files);
-// Title of the window, where a window shows the chart.
-void SetGraphTitle(std::string title);
+// On the way out of a run-time error: the open chart delivered as it stands
+// (its --save files, the page), or before the surface opened the table's
+// --save .csv files alone. Does not end the program and does not wait.
+void DeliverChartOnExit();
 
 // Whether some driver may show the chart, as far as can be told without
 // asking the terminal: --save files, a display for a window, standard output

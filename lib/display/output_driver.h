@@ -28,8 +28,8 @@ public:
 
     // The chart is complete and the program waits for a key: show or write
     // it. Returns true when the driver waited for the key itself (a window
-    // that takes its own key presses); false when the console's key wait
-    // should follow. A driver that cannot deliver ends the program itself.
+    // that takes its own key presses); false when the key wait at the
+    // terminal should follow. A driver that cannot deliver ends the program itself.
     virtual bool PresentForKey(const Chart& chart, const ResultTable* table) = 0;
 
     // A run-time error ends the program while the chart is open: deliver it

@@ -52,7 +52,7 @@ void Show(const Chart& chart, const ResultTable* table) {
 
 class PageDriver final : public OutputDriver {
 public:
-    // The console's key wait follows: the key is typed on the page.
+    // The key wait at the terminal follows: the key is typed on the page.
     bool PresentForKey(const Chart& chart, const ResultTable* table) override {
         Show(chart, table);
         return false;

@@ -174,16 +174,26 @@ void CheckSaveFiles(const ProgramInfo& info, const std::vector<std::string>& fil
 
 }  // namespace
 
+// The process-wide objects, each built once, in the order they rely on each
+// other, with the ways out they take part in registered as they come.
 void StartProgram(int argc, char** argv, const ProgramInfo& info) {
+    // The run-time error's line in the user's terms.
     ProgramExplainer() = {std::string(info.name), info.explain};
     SetExplanationHook(ExplainRunError);
+    // The terminal: the locale, raw mode, the signal handlers. From here on
+    // every way out writes standard output out and puts the terminal back.
     terminal::Start();
+    SetTerminalExitHook(terminal::Finish);
     HandleMemoryExhaustion();
+    // The command line, refused before anything is asked.
     std::vector<std::string> saveFiles = ParseArguments(argc, argv, info);
     CheckSaveFiles(info, saveFiles);
-    SetRealRangeError(info.realRangeError);
-    SetSaveFiles(std::move(saveFiles));
-    SetGraphTitle(std::string(info.name));
+    // The console on what standard input is, then graph with its drivers'
+    // settings; a run-time error from here on delivers the open chart (or
+    // the table handed over before it) before its message.
+    StartConsole(info.realRangeError);
+    StartGraph({std::move(saveFiles), std::string(info.name)});
+    SetChartExitHook(DeliverChartOnExit);
     WarnWhenNoChartCanBeShown();
 }
 

@@ -1,5 +1,7 @@
 // Start-up shared by the five programs: the command line (--save FILE of a
-// chart or a table, --help, --version), the fault handlers and the console.
+// chart or a table, --help, --version), and the process-wide objects built
+// in order (the terminal, the console, graph) with their parts of every way
+// out of the program.
 #pragma once
 
 #include <string>
@@ -20,8 +22,10 @@ struct ProgramInfo {
     std::string (*explain)(int code) = nullptr;
 };
 
-// Parses the options and prepares the console, the fault handlers, the end
-// of a run out of memory (a message, exit code 1) and the graphics drivers.
+// Builds, in this order, the explanation of run-time errors, the terminal
+// (its fault handlers and raw mode), the end of a run out of memory (a
+// message, exit code 1), the console and graph, registering what each does
+// on the way out; parses the options once the terminal is there.
 // --help and --version print and exit 0; an unknown argument, a bad --save
 // name or a --save file that cannot be written (its folder missing or not
 // writable, a folder, FIFO, device or socket of that name) prints a message

@@ -17,15 +17,17 @@ namespace screen::terminal {
 constexpr int kBreakExitCode = 255;
 
 // Reads the locale's code set, puts standard input in raw mode when it is a
-// terminal, installs the handlers of Ctrl+C, of a window resize and of every
-// signal that ends a process (one ignored when the program started stays
-// ignored, as nohup wants; SIGXFSZ is ignored, so a file-size limit fails
-// the write instead), and registers the terminal's exit hook. Called once at
-// program start.
+// terminal, and installs the handlers of Ctrl+C, of a window resize and of
+// every signal that ends a process (one ignored when the program started
+// stays ignored, as nohup wants; SIGXFSZ is ignored, so a file-size limit
+// fails the write instead). Called once, first, by program start-up.
 void Start();
 // Puts the terminal back as it was. Async-signal-safe; safe to call more
 // than once.
 void Restore();
+// What every way out of the program does to the terminal: writes out what
+// standard output holds, then Restore().
+void Finish();
 
 bool InputIsTerminal();
 bool OutputIsTerminal();

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "charts/chart_frame.h"
-#include "console/console.h"
 #include "numbers/format_fixed.h"
 #include "display/graph.h"
 #include "charts/value_table.h"

@@ -1,7 +1,6 @@
 // The function chart: sampling, scales, grid and the curve pixels.
 #include "funcplot/function_chart.h"
 
-#include "console/console.h"
 #include "display/graph.h"
 #include "charts/labelled_grid.h"
 #include "charts/plot_area.h"

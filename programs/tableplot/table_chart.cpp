@@ -1,7 +1,6 @@
 // The table chart: data range, scales, grid and the broken line.
 #include "tableplot/table_chart.h"
 
-#include "console/console.h"
 #include "display/graph.h"
 #include "charts/labelled_grid.h"
 #include "charts/plot_area.h"

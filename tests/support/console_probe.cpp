@@ -1,6 +1,8 @@
 // A small dialogue over the console alone, for the terminal tests: reads a
-// count and that many reals, echoes each as fixed text, waits for a key.
+// count and that many reals, echoes each as fixed text, waits for a key
+// (with no chart open: the key wait at the terminal alone).
 #include "console/console.h"
+#include "display/graph.h"
 #include "numbers/format_fixed.h"
 #include "program/program.h"
 

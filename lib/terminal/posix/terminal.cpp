@@ -19,7 +19,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base/run_error.h"
 #include "base/write_all.h"
 #include "text/utf8.h"
 
@@ -248,11 +247,6 @@ void InstallWithInfo(int signal, void (*handler)(int, siginfo_t*, void*)) {
     sigaction(signal, &action, nullptr);
 }
 
-void OnExit() {
-    Flush();
-    Restore();
-}
-
 }  // namespace
 
 void Start() {
@@ -267,7 +261,6 @@ void Start() {
     if (!IgnoredAtStart(SIGINT)) InstallWithInfo(SIGINT, OnInterrupt);
     Install(SIGWINCH, OnResize, SA_RESTART);
     InstallEndingHandlers();
-    SetTerminalExitHook(OnExit);
     if (!s.inputIsTerminal) return;
     s.echoSharesOutput = IsStandardInput(STDOUT_FILENO);
     if (!s.echoSharesOutput) s.echo = OpenEchoTerminal();
@@ -278,6 +271,11 @@ void Restore() {
     TerminalState& s = State();
     RestoreMode(s.tty);
     RestoreMode(s.keyboard);
+}
+
+void Finish() {
+    Flush();
+    Restore();
 }
 
 bool InputIsTerminal() { return State().inputIsTerminal; }

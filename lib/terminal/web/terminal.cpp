@@ -11,8 +11,6 @@
 #include <emscripten.h>
 #include <unistd.h>
 
-
-#include "base/run_error.h"
 #include "base/write_all.h"
 
 namespace screen::terminal {
@@ -43,18 +41,17 @@ TerminalState& State() {
     return state;
 }
 
-void OnExit() { Flush(); }
-
 }  // namespace
 
 void Start() {
     TerminalState& s = State();
     s.page = PageHasTerminal() != 0;
     s.keysTyped = s.page && PageTypesKeys() != 0;
-    SetTerminalExitHook(OnExit);
 }
 
 void Restore() {}
+
+void Finish() { Flush(); }
 
 bool InputIsTerminal() { return State().keysTyped; }
 // The page's terminal shows the cleared screen, as a terminal does.
