@@ -1,12 +1,13 @@
 // The console with piped input, as a script or a test feeds a program: the
 // prompts as written, nothing echoed, the run-time error message, and the
-// CP866 output of a CP866 locale.
+// CP866 output of a CP866 locale; and how a refused token is quoted back.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <regex>
 #include <string>
 
+#include "console/console.h"
 #include "program_run.h"
 #include "test_files.h"
 
@@ -58,6 +59,21 @@ TEST(PipedConsole, CyrillicIsWrittenInCp866UnderACp866Locale) {
     const std::string expected = "\x91\xaa\xae\xab\xec\xaa\xae \xe7\xa8\xe1\xa5\xab: n=";
     EXPECT_EQ(run.output.substr(0, expected.size()), expected);
     EXPECT_EQ(run.output.substr(run.output.size() - 6), "\xaa\xae\xad\xa5\xe6\n");  // "конец"
+}
+
+// What prints is quoted as it is; every other byte as \xHH.
+TEST(QuotedToken, ShowsWhatPrintsAndTheOtherBytesInHex) {
+    const struct {
+        std::string token, quoted;
+    } cases[] = {
+        {"!~", "«!~»"},                             // the ends of visible ASCII
+        {"\x1F\x7F", "«\\x1F\\x7F»"},
+        {"1\xC2\x9F", "«1\\xC2\\x9F»"},             // the last C1 control
+        {"1\xC2\xA0", "«1\xC2\xA0»"},                 // a no-break space prints
+        {"ж\xD0", "«ж\\xD0»"},                      // a character cut short
+        {"\xF0\x9F\x98\x80", "«\xF0\x9F\x98\x80»"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(screen::QuotedToken(c.token), c.quoted) << c.token;
 }
 
 }  // namespace

@@ -187,7 +187,12 @@ class WindowRun:
         WindowRun.started.append(self)
 
     def _read_pipe(self):
-        self.output = self.process.stdout.read()
+        # As it comes, so that a test sees what was written before the key.
+        while True:
+            chunk = self.process.stdout.read1(4096)
+            if not chunk:
+                return
+            self.output += chunk
 
     def _read_errors(self):
         self.errors = self.process.stderr.read()
@@ -276,6 +281,9 @@ def run_close(display, program, workdir):
     run = WindowRun(display, program, PROBE_CHART_INPUT)
     window = run.window()
     run.check_picture(window, expected)
+    # What the dialogue wrote before the chart is out while the chart waits.
+    before_key = dialogue[:dialogue.index("конец")]
+    wait_until("the dialogue before the chart", lambda: run.output.decode(errors="replace") == before_key)
     display.close(window)
     got = run.finish()
     check(got == (0, dialogue), "closed window: %r, expected %r" % (got, (0, dialogue)))
