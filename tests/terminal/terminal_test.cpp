@@ -134,9 +134,11 @@ TEST(Terminal, BytesThatFormNoCharacterAreDroppedAndTheNextKeyActs) {
 
 TEST(Terminal, FunctionKeyClosesTheWaitWhole) {
     PtySession run(Probe());
-    run.Type("0\r");
-    run.Type("\x1b[15~");  // F5: its whole sequence is one key
+    run.Type("1\r");
+    run.Type("\x1b[15~" "7\r");  // F5 ends at its "~": the 7 right after it is typed
+    run.Type("\x1b[15~");        // F5: its whole sequence is one key
     EXPECT_EQ(run.Finish(), 0);
+    EXPECT_NE(run.Screen().find("[7.00]"), std::string::npos) << run.Screen();
     EXPECT_TRUE(run.TerminalRestored());
 }
 
