@@ -43,7 +43,8 @@ std::string Usage(const ProgramInfo& info) {
             "\n"
             "Параметры:\n"
             "  --save ФАЙЛ  записать график в ФАЙЛ (.png или .svg) вместо показа\n"
-            "               на экране; можно указать несколько раз\n"
+            "               на экране, а таблицу результатов - в ФАЙЛ .csv;\n"
+            "               можно указать несколько раз\n"
             "  --help       показать эту справку и выйти\n"
             "  --version    показать версию и выйти\n"
             "\n"
@@ -93,7 +94,7 @@ std::vector<std::string> ParseArguments(int argc, char** argv, const ProgramInfo
             Refuse(info, "неизвестный аргумент «", argument, "»");
         }
         if (!ChartFileFormatOf(file)) {
-            Refuse(info, "файл «", file, "»: график сохраняется только в .png или .svg");
+            Refuse(info, "файл «", file, "»: график сохраняется только в .png или .svg, таблица - в .csv");
         }
         saveFiles.push_back(file);
     }

@@ -1,5 +1,5 @@
-// Start-up shared by the five programs: the command line (--save FILE,
-// --help, --version), the fault handlers and the console.
+// Start-up shared by the five programs: the command line (--save FILE of a
+// chart or a table, --help, --version), the fault handlers and the console.
 #pragma once
 
 #include <string>
