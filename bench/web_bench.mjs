@@ -55,21 +55,23 @@ async function main() {
   const base = `http://127.0.0.1:${server.address().port}`;
   console.log(`\nWeb edition: page load to the first prompt, ms (${LOADS - 1} loads after the first)`);
   console.log("program      first load  median after  <= 1000 ms");
+  const browser = await launchBrowser(chromium);
   try {
     for (const program of PROGRAMS) {
-      const browser = await launchBrowser(chromium);
+      const context = await browser.newContext({ viewport: { width: 1280, height: 1100 } });
       try {
-        const page = await browser.context.newPage();
+        const page = await context.newPage();
         const times = [];
         for (let i = 0; i < LOADS; ++i) times.push(await firstPrompt(page, `${base}/index.html?program=${program}`));
         const warm = median(times.slice(1));
         console.log(`${program.padEnd(12)}${times[0].toFixed(0).padStart(11)}${warm.toFixed(0).padStart(14)}` +
           `  ${Math.max(times[0], warm) <= 1000 ? "yes" : "no"}`);
       } finally {
-        await browser.close();
+        await context.close();
       }
     }
   } finally {
+    await browser.close();
     server.close();
   }
 }
