@@ -64,8 +64,6 @@ const factories = {};
 // The program running now: its name, its input (example or keys to type),
 // the keys typed, its chart and files.
 let run = null;
-// Whether a new build of the site has taken over from the page's own.
-let stale = false;
 
 // The keys typed on the page, as UTF-8 bytes, for the running program.
 function keyBytes(text) {
@@ -332,23 +330,20 @@ function save(kind) {
 document.getElementById("save-png").addEventListener("click", () => save("png"));
 document.getElementById("save-svg").addEventListener("click", () => save("svg"));
 
-// The page's link that starts the program, fed the example or typing the
-// input.
-function programLink(name, example, input) {
-  const url = new URL(window.location.href);
-  url.search = `?program=${name}`;
-  if (example !== null) url.search += `&example=${encodeURIComponent(example)}`;
-  else if (input !== "") url.search += `&input=${encodeURIComponent(input)}`;
-  return url.href;
-}
-
 // The link that replays the run: its example, or the keys typed in its
 // dialogue so far, each Enter a line end. Cursor and function keys and Alt
 // with a key (Esc and more in one key) change no line and are left out.
 function runLink(current) {
-  const keys = current.typed.filter((key) => !(key[0] === 27 && key.length > 1));
-  const typed = new TextDecoder().decode(new Uint8Array(keys.flat())).replace(/\r/g, "\n");
-  return programLink(current.name, current.example, current.example === null ? typed : "");
+  const url = new URL(window.location.href);
+  url.search = `?program=${current.name}`;
+  if (current.example !== null) {
+    url.search += `&example=${encodeURIComponent(current.example)}`;
+  } else {
+    const keys = current.typed.filter((key) => !(key[0] === 27 && key.length > 1));
+    const typed = new TextDecoder().decode(new Uint8Array(keys.flat())).replace(/\r/g, "\n");
+    url.search += `&input=${encodeURIComponent(typed)}`;
+  }
+  return url.href;
 }
 
 // The link is copied where the browser lets the page write the clipboard,
@@ -411,10 +406,6 @@ function replayKeys(text) {
 }
 
 async function start(name, example, input = "") {
-  if (stale && !(name in factories)) {
-    window.location.assign(programLink(name, example, input));
-    return;
-  }
   const previous = run;
   if (previous) previous.ended = true;
   const current = {
@@ -512,22 +503,12 @@ function buildPicker() {
   });
 }
 
-// The site is kept for use without a network once the page has loaded. A
-// new build fetched on an earlier visit takes over before a program starts.
-// Once a new build has taken over from the one the page came from, what it
-// fetches would be the new build's: the page loads anew, at once while no
-// program has started, or else before it fetches another program.
+// The site is kept for use without a network once the page has loaded
+// (service_worker.js).
 function keepForOffline() {
   if (!("serviceWorker" in navigator)) return;
-  const kept = navigator.serviceWorker.controller !== null;
-  navigator.serviceWorker.addEventListener("controllerchange", () => {
-    if (!kept) return; // the first visit's files, now kept
-    if (run === null) window.location.reload();
-    else stale = true;
-  });
-  navigator.serviceWorker.register("service_worker.js").then((registration) => {
-    if (registration.waiting && kept && run === null) registration.waiting.postMessage("update");
-  }, (error) => console.warn(`service worker: ${error.message}`));
+  navigator.serviceWorker.register("service_worker.js")
+    .catch((error) => console.warn(`service worker: ${error.message}`));
 }
 
 function main() {

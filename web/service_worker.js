@@ -2,10 +2,9 @@
 // the whole site, and it answers the page from that copy, so the page and
 // every program run without a network once the site has been opened.
 // make_service_worker.py fills in the site's files and a version made from
-// their contents: a new build is fetched whole into a cache of its own and
-// takes over from the old one once no page of the old one is open (or when
-// a page asks for it before it starts a program), so a page never mixes the
-// files of two builds.
+// their contents: a new build is fetched whole into a cache of its own (in
+// the background of a visit) and takes over from the old one once no page of
+// the old one is open, so a page never mixes the files of two builds.
 "use strict";
 
 const VERSION = "@VERSION@";
@@ -24,10 +23,6 @@ self.addEventListener("activate", (event) => {
     .then((names) => Promise.all(names.filter((name) => name.startsWith("practicum-") && name !== CACHE)
       .map((name) => caches.delete(name))))
     .then(() => self.clients.claim()));
-});
-
-self.addEventListener("message", (event) => {
-  if (event.data === "update") self.skipWaiting();
 });
 
 // The page itself, whatever its query (?program=...), or a file of the site;

@@ -24,7 +24,7 @@ import { decodeIndexedPng } from "./png.mjs";
 
 const [site, bin, examples, work, ...chosen] = process.argv.slice(2);
 const WAIT_MS = 30000; // only against a hang
-const CASES_AT_ONCE = 3;
+const CASES_AT_ONCE = 4;
 const SIZES = {
   phone: { width: 390, height: 844 },
   desktop: { width: 1400, height: 1000 },
@@ -196,18 +196,6 @@ async function waitInPage(page, check, what) {
     if (await page.evaluate(check)) return;
   }
   fail(`no ${what}`);
-}
-
-// Waits for the title, across the page's own reloads.
-async function waitForTitle(page, title) {
-  for (const started = Date.now(); Date.now() - started < WAIT_MS; await page.waitForTimeout(50)) {
-    try {
-      if ((await page.title()) === title) return;
-    } catch {
-      // The page is between two documents.
-    }
-  }
-  fail(`the page's title is not "${title}" but "${await page.title()}"`);
 }
 
 // The viewport resized, and the page's answer to it rendered (a resize
@@ -478,13 +466,13 @@ const cases = [
   // The page's layout at each size, by the places of its parts, and what
   // axe-core finds on the start page, during a dialogue, with the chart open
   // and after the end; the screen reader's view of the dialogue.
-  { name: "layout_phone", size: "phone", ratio: 2, run: (t) => layout(t, "phone") },
-  { name: "layout_desktop", size: "desktop", run: (t) => layout(t, "desktop") },
+  { name: "layout_phone", size: "phone", ratio: 2, long: true, run: (t) => layout(t, "phone") },
+  { name: "layout_desktop", size: "desktop", long: true, run: (t) => layout(t, "desktop") },
 
   // A first visit keeps the site: with the network off and the server gone,
   // a reload shows the page, a whole dialogue runs to its chart, and every
   // other program starts.
-  { name: "offline", size: "desktop", async run({ page, context }) {
+  { name: "offline", size: "desktop", long: true, async run({ page, context }) {
     const server = await serve(site);
     const base = siteBase(server);
     try {
@@ -515,11 +503,10 @@ const cases = [
     }
   } },
 
-  // A new build of the site replaces the one kept: the visit after it was
-  // fetched (in the background of a visit) starts on it, whole. One that
-  // takes over while a program runs leaves the run alone, and the next
-  // program chosen starts on a page of the new build.
-  { name: "update", size: "desktop", async run({ page }) {
+  // A new build of the site replaces the one kept: fetched in the
+  // background of a visit, it takes over once no page of the old build is
+  // open, and the next page is the new build's.
+  { name: "update", size: "desktop", long: true, async run({ page, context }) {
     const copy = fs.mkdtempSync(path.join(work, "site-"));
     fs.cpSync(site, copy, { recursive: true });
     const server = await serve(copy);
@@ -528,36 +515,20 @@ const cases = [
       await open(page, base, "");
       await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: WAIT_MS });
       const title = await page.title();
-      const deploy = (build) => {
-        for (const [name, from, to] of [["index.html", /<title>[^<]*<\/title>/, `<title>${build}</title>`],
-          ["service_worker.js", /const VERSION = "[^"]*"/, `const VERSION = "${build}"`]]) {
-          const file = path.join(copy, name);
-          fs.writeFileSync(file, fs.readFileSync(file, "utf8").replace(from, to));
-        }
-      };
-      const waiting = () => waitInPage(page, async () => (await navigator.serviceWorker.getRegistration()).waiting !== null,
-        "new build's service worker waiting");
-      deploy("the next build");
+      for (const [name, from, to] of [["index.html", `<title>${title}</title>`, "<title>the next build</title>"],
+        ["service_worker.js", /const VERSION = "[^"]*"/, 'const VERSION = "next"']]) {
+        const file = path.join(copy, name);
+        fs.writeFileSync(file, fs.readFileSync(file, "utf8").replace(from, to));
+      }
       await page.reload();
       expectEqual("the page while the next build is fetched", await page.title(), title);
-      await waiting();
-      await page.reload();
-      await waitForTitle(page, "the next build");
-
-      await prepare(page);
-      await page.click('#programs button[data-program="curvefit"]');
-      await waitForScreen(page, "n=");
-      deploy("the third build");
-      await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
-      await waiting();
-      await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).waiting.postMessage("update"));
-      await waitInPage(page, () => stale, "stale page");
-      expectEqual("the page of the run when the third build took over", await page.title(), "the next build");
-      await page.click('#programs button[data-program="bvpsolve"]');
-      await waitForTitle(page, "the third build");
-      expectEqual("the page's address", new URL(page.url()).search, "?program=bvpsolve");
-      await prepare(page);
-      await waitForScreen(page, "Введите коэффициенты уравнения");
+      await waitInPage(page, async () => (await navigator.serviceWorker.getRegistration()).waiting !== null,
+        "next build's service worker waiting");
+      await page.close();
+      const next = await context.newPage();
+      await open(next, base, "program=bvpsolve");
+      expectEqual("the page once the old one is closed", await next.title(), "the next build");
+      await waitForScreen(next, "Введите коэффициенты уравнения");
     } finally {
       server.closeAllConnections();
       server.close();
@@ -597,7 +568,7 @@ const cases = [
   // closed the chart too); opened at device pixel ratios 1 and 3 it shows the
   // same dialogue and a chart equal to the native PNG of the same input, and
   // gives the same link.
-  { name: "replay", size: "desktop", async run({ page, base, newPage }) {
+  { name: "replay", size: "desktop", long: true, async run({ page, base, newPage }) {
     const native = nativeFiles("ivpsolve", "0 1\n0.25\n0\n");
     await open(page, base, "program=ivpsolve");
     await page.keyboard.type("0 2");
@@ -765,7 +736,8 @@ async function main() {
   let passed = 0;
   let failed = 0;
   try {
-    const queue = [...toRun];
+    // The long cases first, so that the last to finish are short ones.
+    const queue = [...toRun.filter((c) => c.long), ...toRun.filter((c) => !c.long)];
     const worker = async () => {
       for (let testCase = queue.shift(); testCase; testCase = queue.shift()) {
         const started = Date.now();
