@@ -286,10 +286,21 @@ function drawChart() {
 }
 
 // The terminal as many columns wide as its section has room for, by the
-// width of its character cells.
+// width of its character cells (before it is open, of a line of characters
+// in its font, so that it opens at its width).
 function fitTerminal() {
   const screen = terminalBox.querySelector(".xterm-screen");
-  const cell = screen ? screen.getBoundingClientRect().width / terminal.cols : 0;
+  let cell;
+  if (screen) {
+    cell = screen.getBoundingClientRect().width / terminal.cols;
+  } else {
+    const probe = document.createElement("span");
+    probe.style.font = `${terminal.options.fontSize}px ${terminal.options.fontFamily}`;
+    probe.textContent = "W".repeat(100);
+    terminalBox.append(probe);
+    cell = probe.getBoundingClientRect().width / 100;
+    probe.remove();
+  }
   if (!(cell > 0)) return;
   const style = getComputedStyle(terminalBox);
   const frame = ["paddingLeft", "paddingRight", "borderLeftWidth", "borderRightWidth"]
@@ -523,8 +534,10 @@ function main() {
     document.head.append(code);
   }
   buildPicker();
-  terminal.open(terminalBox);
   fitPage();
+  terminal.open(terminalBox);
+  // Checked by the terminal's own cells once it is drawn.
+  requestAnimationFrame(fitPage);
   if (program) {
     const example = parameters.get("example");
     inputChoice.value = example !== null && example in EXAMPLES && programOf(example) === program ? example : "";

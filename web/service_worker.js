@@ -40,7 +40,6 @@ self.addEventListener("fetch", (event) => {
   if (event.request.method !== "GET") return;
   const name = cachedName(event.request);
   if (name === null) return;
-  event.respondWith(caches.open(CACHE)
-    .then((cache) => cache.match(name))
+  event.respondWith(caches.match(name, { cacheName: CACHE })
     .then((response) => response || fetch(event.request)));
 });
