@@ -61,6 +61,9 @@ const shareLine = document.getElementById("share-line");
 const shareLink = document.getElementById("share-link");
 const inputChoice = document.getElementById("input");
 const factories = {};
+// Resolved once a program's output is first on the screen.
+let shownFirst;
+const firstShown = new Promise((resolve) => { shownFirst = resolve; });
 // The program running now: its name, its input (example or keys to type),
 // the keys typed, its chart and files.
 let run = null;
@@ -104,7 +107,7 @@ canvas.addEventListener("keydown", (event) => {
 function terminalOutput(current) {
   let pending = [];
   const show = () => {
-    if (run === current && pending.length > 0) terminal.write(new Uint8Array(pending));
+    if (run === current && pending.length > 0) terminal.write(new Uint8Array(pending), shownFirst);
     pending = [];
   };
   return {
@@ -514,8 +517,9 @@ function buildPicker() {
   });
 }
 
-// The site is kept for use without a network once the page has loaded
-// (service_worker.js).
+// The site is kept for use without a network (service_worker.js) once the
+// page has loaded and a program it starts has asked its first question, so
+// that fetching the whole site does not delay that.
 function keepForOffline() {
   if (!("serviceWorker" in navigator)) return;
   navigator.serviceWorker.register("service_worker.js")
@@ -545,7 +549,7 @@ function main() {
   } else {
     document.querySelector("#programs button").focus();
   }
-  window.addEventListener("load", keepForOffline);
+  window.addEventListener("load", () => (program ? firstShown : Promise.resolve()).then(keepForOffline));
 }
 
 main();

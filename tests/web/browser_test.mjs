@@ -469,15 +469,15 @@ const cases = [
   { name: "layout_phone", size: "phone", ratio: 2, long: true, run: (t) => layout(t, "phone") },
   { name: "layout_desktop", size: "desktop", long: true, run: (t) => layout(t, "desktop") },
 
-  // A first visit keeps the site: with the network off and the server gone,
-  // a reload shows the page, a whole dialogue runs to its chart, and every
-  // other program starts.
+  // A first visit (by a link to a program) keeps the site: with the network
+  // off and the server gone, a reload shows the page, a whole dialogue of
+  // another program runs to its chart, and every program starts.
   { name: "offline", size: "desktop", long: true, async run({ page, context }) {
     const server = await serve(site);
     const base = siteBase(server);
     try {
-      await open(page, base, "");
-      await page.evaluate(() => navigator.serviceWorker.ready);
+      // A link's program asks its first question before the site is fetched.
+      await open(page, base, "program=curvefit");
       await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: WAIT_MS });
     } finally {
       server.closeAllConnections();
@@ -539,7 +539,7 @@ const cases = [
   // of their sizes, and the page's icon is an icon file of 16 and 32 pixels.
   { name: "installable", size: "desktop", async run({ page, base }) {
     await open(page, base, "");
-    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: WAIT_MS });
     const session = await page.context().newCDPSession(page);
     // The tests' contexts are private windows, where nothing is installed:
     // Chromium says so and goes on checking the rest.
