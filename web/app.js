@@ -4,7 +4,8 @@
 // output goes to the terminal, and it reaches the page through
 // Module.practicum (lib/terminal/web/terminal.cpp and
 // lib/display/page_driver.cpp) for the typed keys, one byte at a time, the
-// terminal's width, and the chart with its PNG and SVG files and its texts.
+// terminal's width, and the chart with its PNG and SVG files, the CSV of its
+// table and its texts.
 //
 // Links: ?program=NAME starts a program; &example=NAME feeds it that example
 // as piped input; &input=TEXT (URL-encoded, a line end for each Enter) types
@@ -185,7 +186,9 @@ function showChart(current, chart) {
   current.files = {
     png: new Blob([chart.png], { type: "image/png" }),
     svg: new Blob([chart.svg], { type: "image/svg+xml" }),
+    csv: chart.csv === null ? null : new Blob([chart.csv], { type: "text/csv" }),
   };
+  document.getElementById("save-csv").hidden = chart.csv === null;
   const texts = chart.texts.map((text) => ({ ...text, text: new TextDecoder().decode(text.text) }));
   canvas.setAttribute("aria-label", chartDescription(current.name, texts));
   chartNote.textContent = chart.waitsForKey ? "Любая клавиша закрывает график."
@@ -331,7 +334,7 @@ function focusProgram() {
 }
 
 function save(kind) {
-  if (!run || !run.files) return;
+  if (!run || !run.files || !run.files[kind]) return;
   const link = document.createElement("a");
   link.href = URL.createObjectURL(run.files[kind]);
   link.download = `${run.name}.${kind}`;
@@ -343,6 +346,7 @@ function save(kind) {
 }
 document.getElementById("save-png").addEventListener("click", () => save("png"));
 document.getElementById("save-svg").addEventListener("click", () => save("svg"));
+document.getElementById("save-csv").addEventListener("click", () => save("csv"));
 
 // The link that replays the run: its example, or the keys typed in its
 // dialogue so far, each Enter a line end. Cursor and function keys and Alt
@@ -449,6 +453,9 @@ async function start(name, example, input = "") {
     onExit: (code) => ended(current, code),
     onAbort: () => ended(current, "ошибка"),
     stdout: (byte) => current.output.put(byte),
+    // Standard error on the same terminal, in order with standard output: the
+    // line that explains a run-time error is for the student to read.
+    stderr: (byte) => current.output.put(byte),
     printErr: (text) => console.warn(text),
   };
   if (example !== null) module.stdin = exampleInput(example);

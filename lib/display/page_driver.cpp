@@ -1,10 +1,12 @@
-// The page driver: hands the picture, the palette, the two encoded files and
-// the chart's texts to the page (Module.practicum, see web/app.js).
+// The page driver: hands the picture, the palette, the encoded files (the
+// PNG, the SVG and, with a table of results, the CSV) and the chart's texts
+// to the page (Module.practicum, see web/app.js).
 #include "display/page_driver.h"
 
 #include <emscripten.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,7 +29,8 @@ EM_JS(void, PageAddText, (int x, int y, int colour, const char* text, int size),
 // run-time error and this is the chart as it stood).
 EM_JS(void, PageShowChart,
       (const std::uint8_t* pixels, int width, int height, const std::uint8_t* palette,
-       const char* png, int pngSize, const char* svg, int svgSize, int waitsForKey), {
+       const char* png, int pngSize, const char* svg, int svgSize, const char* csv, int csvSize,
+       int waitsForKey), {
     Module["practicum"]["showChart"]({
         "pixels": HEAPU8.slice(pixels, pixels + width * height),
         "width": width,
@@ -35,13 +38,14 @@ EM_JS(void, PageShowChart,
         "palette": HEAPU8.slice(palette, palette + 48),
         "png": HEAPU8.slice(png, png + pngSize),
         "svg": HEAPU8.slice(svg, svg + svgSize),
+        "csv": csvSize < 0 ? null : HEAPU8.slice(csv, csv + csvSize),
         "texts": Module["practicumTexts"],
         "waitsForKey": waitsForKey !== 0
     });
 });
 EM_JS(void, PageCloseChart, (), { Module["practicum"]["closeChart"](); });
 
-void Show(const Chart& chart, bool waitsForKey) {
+void Show(const Chart& chart, const ResultTable* table, bool waitsForKey) {
     PageStartTexts();
     for (const DrawCall& call : chart.Calls()) {
         if (call.kind != DrawCall::Kind::text) continue;
@@ -56,31 +60,37 @@ void Show(const Chart& chart, bool waitsForKey) {
         palette[3 * i + 2] = kPalette[i].blue;
     }
     // The file names only choose the encoding, as they do for --save.
-    const std::string png = EncodeChartFile("chart.png", chart);
-    const std::string svg = EncodeChartFile("chart.svg", chart);
+    const std::string png = *EncodeChartFile("chart.png", chart, table);
+    const std::string svg = *EncodeChartFile("chart.svg", chart, table);
+    const std::optional<std::string> csv = EncodeChartFile("chart.csv", chart, table);
     PageShowChart(pixels.data(), kSurfaceWidth, kSurfaceHeight, palette, png.data(),
                   static_cast<int>(png.size()), svg.data(), static_cast<int>(svg.size()),
+                  csv ? csv->data() : nullptr, csv ? static_cast<int>(csv->size()) : -1,
                   waitsForKey ? 1 : 0);
 }
 
 class PageDriver final : public OutputDriver {
 public:
     // The console's key wait follows: the key is typed on the page.
-    bool PresentForKey(const Chart& chart) override {
-        Show(chart, true);
+    bool PresentForKey(const Chart& chart, const ResultTable* table) override {
+        Show(chart, table, true);
         return false;
     }
 
     // The partial chart stays on the page after the run-time error.
-    void PresentOnExit(const Chart& chart) override { Show(chart, false); }
+    void PresentOnExit(const Chart& chart, const ResultTable* table) override {
+        Show(chart, table, false);
+    }
 
     void Close() override { PageCloseChart(); }
 };
 
 }  // namespace
 
+bool PageDriverMayServe() { return PageShowsCharts() != 0; }
+
 std::unique_ptr<OutputDriver> OpenPageDriver(const DriverSettings&) {
-    if (PageShowsCharts() == 0) return nullptr;
+    if (!PageDriverMayServe()) return nullptr;
     return std::make_unique<PageDriver>();
 }
 

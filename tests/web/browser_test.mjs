@@ -45,14 +45,15 @@ function expectEqual(what, actual, expected) {
   }
 }
 
-// The native program's run on the input: its PNG and SVG files.
+// The native program's run on the input: its PNG, SVG and CSV files.
 function nativeFiles(program, input, status = 0) {
   const folder = fs.mkdtempSync(path.join(work, `${program}-`));
   const png = path.join(folder, "chart.png");
   const svg = path.join(folder, "chart.svg");
-  const run = spawnSync(path.join(bin, program), ["--save", png, "--save", svg], { input });
+  const csv = path.join(folder, "table.csv");
+  const run = spawnSync(path.join(bin, program), ["--save", png, "--save", svg, "--save", csv], { input });
   if (run.status !== status) fail(`native ${program} ended with ${run.status}, not ${status}`);
-  return { png: fs.readFileSync(png), svg: fs.readFileSync(svg) };
+  return { png: fs.readFileSync(png), svg: fs.readFileSync(svg), csv: fs.readFileSync(csv) };
 }
 
 function exampleText(name) {
@@ -350,42 +351,48 @@ const cases = [
     expectEqual("the chart's note", await page.textContent("#chart-note"), "График закрыт; его можно сохранить.");
   } },
 
-  // A run-time error while the chart is open (an empty interval: the column
-  // step divides 0 by 0): its line on the screen and in view, its exit
-  // code, and the partial chart kept as the native program saves it.
+  // A run-time error while the chart is open (an empty interval and a value
+  // beyond the range start: the column step divides 0 by 0): its line and the
+  // line that explains it on the screen, and in view, its exit code, and the
+  // partial chart kept as the native program saves it.
   { name: "error", size: "phone", ratio: 2, async run({ page, base }) {
-    const lines = ["1 1", "0.5", "0"];
+    const lines = ["1 1", "0.5", "2000000"];
     const native = nativeFiles("ivpsolve", `${lines.join("\n")}\n`, 207);
     await open(page, base, "program=ivpsolve");
     await typeLines(page, lines);
     await expectExit(page, 207);
     const screen = await screenText(page);
-    if (!/Runtime error 207 at [0-9A-F]{4}:[0-9A-F]{4}\.$/.test(screen)) {
-      fail(`no run-time error line at the end of the screen:\n${screen}`);
+    // The explanation is wider than the terminal: compared without blanks and row ends.
+    const explained = "ivpsolve: a = b: масштаб графика по оси X не определён (длина отрезка равна нулю)";
+    const bare = (text) => text.replace(/\s/g, "");
+    if (!/Runtime error 207 at [0-9A-F]{4}:[0-9A-F]{4}\.\n/.test(screen) || !bare(screen).endsWith(bare(explained))) {
+      fail(`no run-time error line and its explanation at the end of the screen:\n${screen}`);
     }
     await expectChart(page, native.png);
-    const errorLine = await page.evaluate(() => {
-      const row = Array.from(document.querySelectorAll("#terminal .xterm-rows > div"))
-        .find((r) => r.textContent.includes("Runtime error"));
-      const box = row.getBoundingClientRect();
-      return { top: box.top, bottom: box.bottom };
+    // From the error's row to the last row of its explanation.
+    const errorLines = await page.evaluate(() => {
+      const rows = Array.from(document.querySelectorAll("#terminal .xterm-rows > div"));
+      const first = rows.find((r) => r.textContent.includes("Runtime error"));
+      const last = rows.filter((r) => r.textContent.trim() !== "").pop();
+      return { top: first.getBoundingClientRect().top, bottom: last.getBoundingClientRect().bottom };
     });
-    expectInView("the run-time error's line", errorLine, await geometry(page));
+    expectInView("the run-time error's lines", errorLines, await geometry(page));
     expectEqual("the chart's note", await page.textContent("#chart-note"),
       "Программа прервана ошибкой; график остался таким, каким был в тот момент.");
   } },
 
-  // The save buttons give the bytes --save writes, and give the focus back
-  // to the chart, so that a key still closes it; once it is closed they
-  // still save it.
+  // The three save buttons give the bytes --save writes, and give the focus
+  // back to the chart, so that a key still closes it; once it is closed
+  // they still save it.
   { name: "files", size: "desktop", async run({ page, base }) {
     const text = exampleText("bvpsolve-square");
     const native = nativeFiles("bvpsolve", text);
     await open(page, base, "program=bvpsolve");
     await typeLines(page, inputLines(text));
     await page.waitForSelector("#chart", { state: "visible", timeout: WAIT_MS });
-    const saveBoth = async (when, focused) => {
-      for (const [button, expected] of [["#save-png", native.png], ["#save-svg", native.svg]]) {
+    const saveAll = async (when, focused) => {
+      for (const [button, expected] of [["#save-png", native.png], ["#save-svg", native.svg],
+        ["#save-csv", native.csv]]) {
         const [download] = await Promise.all([page.waitForEvent("download", { timeout: WAIT_MS }),
           page.click(button)]);
         const saved = fs.readFileSync(await download.path());
@@ -393,11 +400,11 @@ const cases = [
         if (focused) expectEqual(`the focus after ${button}`, await page.evaluate(() => document.activeElement.id), focused);
       }
     };
-    await saveBoth("with the chart open", "chart");
+    await saveAll("with the chart open", "chart");
     await page.keyboard.press("x");
     await expectExit(page, 0);
     expectEqual("the chart's note", await page.textContent("#chart-note"), "График закрыт; его можно сохранить.");
-    await saveBoth("after the chart closed", null);
+    await saveAll("after the chart closed", null);
   } },
 
   // The keyboard alone: the first program chosen with Enter, its dialogue
