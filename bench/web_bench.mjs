@@ -25,12 +25,14 @@ function siteWeight() {
   const sizes = {};
   for (const name of fs.readdirSync(site)) sizes[name] = fs.statSync(path.join(site, name)).size;
   const total = Object.values(sizes).reduce((a, b) => a + b, 0);
-  const programs = PROGRAMS.map((p) => sizes[`${p}.js`] + sizes[`${p}.wasm`]);
+  // A program's code, and its own script where it has one (the site of an
+  // earlier build); the one script of all five counts with the page.
+  const programs = PROGRAMS.map((p) => sizes[`${p}.wasm`] + (sizes[`${p}.js`] || 0));
   const page = total - programs.reduce((a, b) => a + b, 0);
   console.log("Web edition: the site's weight");
   console.log(`whole site            ${kilobytes(total)} KB   aim 2048 KB: ${total <= 2 * 1024 * 1024 ? "yes" : "no"}`);
-  console.log(`page and terminal     ${kilobytes(page)} KB`);
-  PROGRAMS.forEach((p, i) => console.log(`${p.padEnd(22)}${kilobytes(programs[i])} KB (.js and .wasm)`));
+  console.log(`page, terminal, rest  ${kilobytes(page)} KB`);
+  PROGRAMS.forEach((p, i) => console.log(`${p.padEnd(22)}${kilobytes(programs[i])} KB`));
 }
 
 // Milliseconds from the start of the page's load to the first text on the

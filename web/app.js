@@ -61,7 +61,8 @@ const share = document.getElementById("share");
 const shareLine = document.getElementById("share-line");
 const shareLink = document.getElementById("share-link");
 const inputChoice = document.getElementById("input");
-const factories = {};
+// The programs' module factory (program.js, one script for all five).
+let factory = null;
 // Resolved once a program's output is first on the screen.
 let shownFirst;
 const firstShown = new Promise((resolve) => { shownFirst = resolve; });
@@ -292,27 +293,32 @@ function drawChart() {
 }
 
 // The terminal as many columns wide as its section has room for, by the
-// width of its character cells (before it is open, of a line of characters
-// in its font, so that it opens at its width).
+// width of its character cells.
 function fitTerminal() {
   const screen = terminalBox.querySelector(".xterm-screen");
-  let cell;
-  if (screen) {
-    cell = screen.getBoundingClientRect().width / terminal.cols;
-  } else {
-    const probe = document.createElement("span");
-    probe.style.font = `${terminal.options.fontSize}px ${terminal.options.fontFamily}`;
-    probe.textContent = "W".repeat(100);
-    terminalBox.append(probe);
-    cell = probe.getBoundingClientRect().width / 100;
-    probe.remove();
-  }
+  const cell = screen ? screen.getBoundingClientRect().width / terminal.cols : 0;
   if (!(cell > 0)) return;
   const style = getComputedStyle(terminalBox);
   const frame = ["paddingLeft", "paddingRight", "borderLeftWidth", "borderRightWidth"]
     .reduce((sum, side) => sum + parseFloat(style[side]), 0);
   const columns = Math.max(20, Math.floor((runArea.clientWidth - frame) / cell));
   if (columns !== terminal.cols) terminal.resize(columns, TERMINAL_ROWS);
+}
+
+// The columns the terminal opens with, reckoned without laying the page
+// out (which the page's first frame does anyway): the window's width less
+// the page's margins (style.css) and, side by side, the chart's column; the
+// cell's width from the font. fitPage checks it once the terminal is drawn.
+function openingColumns() {
+  const measure = document.createElement("canvas").getContext("2d");
+  measure.font = `${terminal.options.fontSize}px ${terminal.options.fontFamily}`;
+  const cell = measure.measureText("W".repeat(100)).width / 100;
+  const wide = window.matchMedia(WIDE_LAYOUT).matches;
+  const pageWidth = window.innerWidth - 2 * 16;
+  let width = pageWidth - 2 * 6;
+  if (wide) width -= COLUMN_GAP + Math.max(SURFACE_WIDTH, Math.min(pageWidth - COLUMN_GAP - MIN_DIALOGUE,
+    SURFACE_WIDTH * Math.floor((window.innerHeight - CHART_CHROME) / SURFACE_HEIGHT)));
+  return cell > 0 ? Math.max(20, Math.floor(width / cell)) : terminal.cols;
 }
 
 // Everything sized by the room there is: the chart's column first, then the
@@ -381,17 +387,18 @@ async function shareRun() {
 }
 share.addEventListener("click", shareRun);
 
-// The program's module factory, its script loaded once.
-function loadProgram(name) {
-  if (factories[name]) return factories[name];
-  factories[name] = new Promise((resolve, reject) => {
+// The programs' module factory, its script loaded once; each program's code
+// is its NAME.wasm (the module's locateFile).
+function loadFactory() {
+  if (factory) return factory;
+  factory = new Promise((resolve, reject) => {
     const script = document.createElement("script");
-    script.src = `${name}.js`;
+    script.src = "program.js";
     script.onload = () => resolve(window.PracticumProgram);
-    script.onerror = () => reject(new Error(`${name}.js`));
+    script.onerror = () => reject(new Error("program.js"));
     document.head.appendChild(script);
   });
-  return factories[name];
+  return factory;
 }
 
 function ended(current, code) {
@@ -445,7 +452,7 @@ async function start(name, example, input = "") {
   // The terminal of an earlier run is cleared (a new one is clear).
   if (previous) terminal.reset();
   terminal.focus();
-  bringIntoView(runArea);
+  requestAnimationFrame(() => bringIntoView(runArea));
   const module = {
     practicum: pageTerminal(current),
     arguments: [],
@@ -457,11 +464,12 @@ async function start(name, example, input = "") {
     // line that explains a run-time error is for the student to read.
     stderr: (byte) => current.output.put(byte),
     printErr: (text) => console.warn(text),
+    locateFile: (path, folder) => folder + (path === "program.wasm" ? `${name}.wasm` : path),
   };
   if (example !== null) module.stdin = exampleInput(example);
   try {
-    const factory = await loadProgram(name);
-    if (run === current) factory(module);
+    const makeModule = await loadFactory();
+    if (run === current) makeModule(module);
   } catch (error) {
     status.textContent = `Не удалось загрузить программу ${name}: ${error.message}`;
   }
@@ -536,18 +544,17 @@ function keepForOffline() {
 function main() {
   const parameters = new URLSearchParams(window.location.search);
   const program = PROGRAMS.find((p) => p.name === parameters.get("program"));
-  // The program of a link, its script and its code, is fetched while the
-  // page is built.
+  // The program of a link, the programs' script and its code, is fetched
+  // while the page is built.
   if (program) {
-    loadProgram(program.name);
+    loadFactory();
     const code = document.createElement("link");
     Object.assign(code, { rel: "preload", as: "fetch", href: `${program.name}.wasm`, crossOrigin: "anonymous" });
     document.head.append(code);
   }
   buildPicker();
-  fitPage();
+  terminal.resize(openingColumns(), TERMINAL_ROWS);
   terminal.open(terminalBox);
-  // Checked by the terminal's own cells once it is drawn.
   requestAnimationFrame(fitPage);
   if (program) {
     const example = parameters.get("example");
