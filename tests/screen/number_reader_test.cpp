@@ -68,6 +68,16 @@ TEST(ParseIntegerToken, DecimalHexAndLow16Bits) {
     }
 }
 
+TEST(ParseIntegerToken, ValuesPastTwoToTheSixtyFourAreRefusedNotWrapped) {
+    // Each of these is 2^64 or more plus a small number: taken modulo 2^64
+    // it would fit in 32 bits.
+    for (const char* token : {"18446744073709551616", "18446744073709551621", "-18446744073709551617",
+                              "36893488147419103237", "$10000000000000007", "-$100000000000000001",
+                              "00000000000018446744073709551621"}) {
+        EXPECT_FALSE(screen::ParseIntegerToken(token)) << token;
+    }
+}
+
 TEST(NumberReader, ValuesOnOneLineOrManyAnswerAlike) {
     Lines oneLine({"1 2 3"});
     Lines threeLines({"1", "", "  2\t", "3"});
@@ -142,6 +152,18 @@ TEST(NumberReader, ControlCharactersSeparateTokens) {
     EXPECT_EQ(reader.ReadInteger().value, 4);
     // DEL (127) is above 32, so it belongs to the token.
     EXPECT_EQ(reader.ReadInteger().status, ReadStatus::badToken);
+}
+
+TEST(NumberReader, BytesFrom0x80OnBelongToTheToken) {
+    // A no-break space (UTF-8 C2 A0, CP866 FF) is no blank: the numbers
+    // around it, or the number after it, form one bad token.
+    for (const char* line : {"1\xc2\xa0" "2", "\xc2\xa0" "5", "5\xc2\xa0", "7\xff", "\xff" "7", "3\x80"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(line)));
+        Lines integers({line});
+        EXPECT_EQ(NumberReader(integers).ReadInteger().status, ReadStatus::badToken);
+        Lines reals({line});
+        EXPECT_EQ(NumberReader(reals).ReadReal().status, ReadStatus::badToken);
+    }
 }
 
 }  // namespace
