@@ -152,6 +152,9 @@ TEST(BvpsolveRun, RunTimeErrorsEndTheRunBeforeAnythingIsDrawn) {
         {"one node, zero divisor", "0 0 2\n1 0 0\n1 -0.25 1\n0.5 0.5\n0.25\n", 207},
         {"no first condition", "0 0 2\n0 0 1\n1 0 1\n0 1\n0.25\n", 207},
         {"first divisor zero", "0 0 2\n4 1 1\n1 0 1\n0 1\n0.25\n", 200},
+        // V0 = V1 = 0: the last row's divisor is zero and so is -upper[n]
+        // over it, although R[n] is not.
+        {"last divisor zero", "0 0 2\n1 0 0\n0 0 1\n0 1\n0.25\n", 207},
         {"value beyond Real", "0 0 1E38\n1 0 0\n1 0 1\n0 10\n4\n", 205},
         {"malformed number", "0 0 2\n1 0 0\n1,5 0 1\n0 1\n0.25\n", 106},
     };

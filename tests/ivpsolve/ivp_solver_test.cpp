@@ -31,6 +31,19 @@ TEST(RightHandSide, VanishesAtZeroAndGivesTwoXOnTheParabola) {
     EXPECT_EQ(Ld(RightHandSide(2, 1)), -2.0L);
 }
 
+TEST(RightHandSide, IsEvaluatedInExtendedPrecisionAndRoundedOnceOnReturn) {
+    // Near the parabola x (y + 2) and x^3 almost cancel, so rounding y + 2,
+    // the product, x^2 or x^3 to Real on the way would show. The values are
+    // those of the x87 for x = 2.9 and y = 6.411 and 6.4101 stored as Real.
+    const struct {
+        long double x, y, value;
+    } cases[] = {
+        {0xb.99999999ap-2L, 0xc.d26e978d5p-1L, 0xb.e0ded0dd3p-12L},
+        {0xb.99999999ap-2L, 0xc.d1f8a0903p-1L, 0x9.80b2361cbp-15L},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Ld(RightHandSide(Ext(c.x), Ext(c.y))), c.value) << c.y;
+}
+
 TEST(RightHandSide, BeyondTheRealRangeIsError205) {
     EXPECT_EXIT(RightHandSide(Ext(1.0E20L), Ext(1.0E20L)), testing::ExitedWithCode(205), "");
 }
