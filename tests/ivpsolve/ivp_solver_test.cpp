@@ -76,6 +76,31 @@ TEST(IntegrateIvp, KnownRunsFromTheOrigin) {
     }
 }
 
+TEST(IntegrateIvp, EveryStoreInItsPlaceGivesTheseBitsAtTheLastNode) {
+    // The values of the x87 running each method as written, every slope,
+    // predictor, increment, argument and node stored as Real.
+    const struct {
+        long double a, b, h, y0;
+        int stepCount;
+        long double euler, modifiedEuler, rungeKutta;
+    } cases[] = {
+        {0, 1, 0.1L, 0, 10, 0xd.df201fa7ep-4L, 0xf.f1b8f7c72p-4L, 0x8.00005a889p-3L},
+        {0.2L, 2, 0.3L, 1.7L, 6, 0x9.cbbe7f2b5p+0L, 0xf.344fa2fcp+0L, 0x8.021b8e83dp+1L},
+        {-1, 1, 0.15L, -0.4L, 14, -0xf.64a983df7p-5L, -0xb.15a1b601cp-5L, -0xb.0a32361f2p-5L},
+        // Here storing the Runge-Kutta increment d before y + d shows.
+        {-1.62L, -0.8L, 0.4L, -0.4L, 3, -0x8.3306073ccp-4L, -0xb.449759ebdp-4L, -0xb.6abcf64f6p-4L},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "from " << c.a << " by " << c.h);
+        IvpSolution solution;
+        ASSERT_EQ(IntegrateIvp(Ext(c.a), Ext(c.b), Ext(c.h), Ext(c.y0), RightHandSide, solution), IvpStatus::solved);
+        ASSERT_EQ(solution.stepCount, c.stepCount);
+        EXPECT_EQ(Ld(solution.euler[c.stepCount]), c.euler);
+        EXPECT_EQ(Ld(solution.modifiedEuler[c.stepCount]), c.modifiedEuler);
+        EXPECT_EQ(Ld(solution.rungeKutta[c.stepCount]), c.rungeKutta);
+    }
+}
+
 TEST(IntegrateIvp, OneStepOfEachMethodFromAOffTheParabola) {
     // From (1, 1) with h = 0.5: f(1, 1) = 2, so Euler gives 2; the predictor 2
     // has the slope f(1.5, 2) = 2.625, so the corrector gives 1 + 0.5 * 4.625 / 2.
