@@ -1,17 +1,33 @@
 # The two quick-start commands and a few more. Every target that builds first
 # installs what is missing (scripts/install-deps).
 BUILD := build
+# The builds' own make runs do not announce every folder they enter.
+MAKEFLAGS += --no-print-directory
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: all deps build test demo install package clean mutants web serve
 
 all: build
 
+# Configures a build folder from a preset of CMakePresets.json:
+# $(call configure,PRESET,FOLDER,MORE OPTIONS). What CMake says is kept in
+# FOLDER/configure.log and shown but for its routine lines (the preset's
+# variables, "Configuring done" and the like), so that a warning or a missing
+# library ("SDL2 not found") is seen; all of it when configuring fails.
+define configure
+	@mkdir -p $(2)
+	@cmake --preset $(1) -B $(2) --log-level=NOTICE $(3) > $(2)/configure.log 2>&1 \
+	  || { cat $(2)/configure.log; exit 1; }
+	@grep -v -e '^Preset \(CMake\|environment\) variables:$$' -e '^  [A-Za-z0-9_]*\(:[A-Z]*\)\?=' -e '^$$' \
+	  -e '^-- \(Configuring done\|Generating done\|Build files have been written to\)' \
+	  $(2)/configure.log || true
+endef
+
 deps:
 	@scripts/install-deps
 
 build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	$(call configure,release,$(BUILD))
 	@cmake --build $(BUILD) -j $(JOBS)
 
 test: build web
@@ -30,8 +46,7 @@ demo: build
 # shows the site at http://localhost:8000/.
 WEB_BUILD := build-web
 web: deps web/node_modules/.package-lock.json
-	@NODE_PATH=/usr/share/nodejs cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/emscripten.cmake -DBUILD_TESTING=OFF >/dev/null
+	$(call configure,web,$(WEB_BUILD))
 	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
 
 # The npm packages of web/package-lock.json, again whenever it changes.
@@ -67,7 +82,7 @@ mutants: deps
 BENCH_BUILD := build-bench
 .PHONY: bench
 bench: deps
-	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DPRACTICUM_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
+	$(call configure,bench,$(BENCH_BUILD))
 	@cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@$(BENCH_BUILD)/bench/whole_runs $(BENCH_BUILD)/bin examples $(BENCH_BUILD)/bench/bench_floor
 	@echo
@@ -85,8 +100,7 @@ SANITIZE_CXX := $(firstword $(foreach c,clang++-14 clang++,$(if $(shell command 
 .PHONY: sanitize test-sanitize fuzz
 sanitize: deps
 	@test -n "$(SANITIZE_CXX)" || { echo "sanitize: no clang++-14 or clang++ found" >&2; exit 1; }
-	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_CXX_COMPILER=$(SANITIZE_CXX) \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRACTICUM_SANITIZE=ON >/dev/null
+	$(call configure,sanitize,$(SANITIZE_BUILD),-DCMAKE_CXX_COMPILER=$(SANITIZE_CXX))
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 
 test-sanitize: sanitize
@@ -113,23 +127,21 @@ fuzz: sanitize
 	    || { tail -n 60 $$log; exit 1; }; \
 	  grep -e '^stat::number_of_executed_units' $$log; \
 	done
-	@if [ -x $(SANITIZE_BUILD)/tests/numbers_tests ]; then \
+	@if [ -x $(SANITIZE_BUILD)/tests/differential_tests ]; then \
 	  echo "fuzz: $(NUMBER_CASES) operand pairs per operation, seed $(SEED)"; \
-	  $(SANITIZE_BUILD)/tests/numbers_tests --seed=$(SEED) --cases=$(NUMBER_CASES) --gtest_brief=1; \
+	  $(SANITIZE_BUILD)/tests/differential_tests --seed=$(SEED) --cases=$(NUMBER_CASES) --gtest_brief=1; \
 	fi
 	@echo "fuzz: $(RUNS) random runs per program, seed $(SEED)"
 	@cd $(SANITIZE_BUILD) && tests/random_tests --seed=$(SEED) --runs=$(RUNS)
 
 # The arm64 build, cross compiled (cmake/aarch64-linux-gnu.cmake), without the
 # window and sixel drivers, and its whole suite run under qemu-aarch64: fewer
-# random whole-program runs there, as emulation is slow. Its last test saves
-# every example's charts with both builds and compares them byte for byte.
+# random whole-program runs there (the preset's 100), as emulation is slow.
+# Its last test saves every example's charts with both builds and compares
+# them byte for byte.
 ARM64_BUILD := build-arm64
-ARM64_RANDOM_RUNS := 100
 .PHONY: test-arm64
 test-arm64: build
-	@cmake -S . -B $(ARM64_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake \
-	  -DCMAKE_BUILD_TYPE=Release -DPRACTICUM_RANDOM_RUNS=$(ARM64_RANDOM_RUNS) \
-	  -DPRACTICUM_NATIVE_BIN_DIR=$(CURDIR)/$(BUILD)/bin >/dev/null
+	$(call configure,arm64,$(ARM64_BUILD),-DPRACTICUM_NATIVE_BIN_DIR=$(CURDIR)/$(BUILD)/bin)
 	@cmake --build $(ARM64_BUILD) -j $(JOBS)
 	@ctest --test-dir $(ARM64_BUILD) --output-on-failure -j $(JOBS)

@@ -6,16 +6,16 @@
 
 #include <string>
 
-#include "bvp_solver.h"
-#include "chart.h"
-#include "fit_table.h"
-#include "format_fixed.h"
-#include "ivp_solver.h"
-#include "png_writer.h"
-#include "real.h"
-#include "right_hand_side.h"
-#include "surface.h"
-#include "svg_writer.h"
+#include "bvpsolve/bvp_solver.h"
+#include "raster/chart.h"
+#include "curvefit/fit_table.h"
+#include "numbers/format_fixed.h"
+#include "ivpsolve/ivp_solver.h"
+#include "codecs/png_writer.h"
+#include "numbers/real.h"
+#include "ivpsolve/right_hand_side.h"
+#include "raster/surface.h"
+#include "codecs/svg_writer.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The grid and table questions of the plotting programs.
-#include "chart_dialogue.h"
+#include "charts/chart_dialogue.h"
 
 #include <string>
 
-#include "console.h"
-#include "run_error.h"
+#include "console/console.h"
+#include "base/run_error.h"
 
 namespace charts {
 namespace {

@@ -1,8 +1,8 @@
 // The chart frame: plot area, scales, labelled grid, captions and curves.
-#include "chart_frame.h"
+#include "charts/chart_frame.h"
 
-#include "graph.h"
-#include "labelled_grid.h"
+#include "display/graph.h"
+#include "charts/labelled_grid.h"
 
 namespace charts {
 namespace {

@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "plot_area.h"
+#include "charts/plot_area.h"
 
 namespace charts {
 

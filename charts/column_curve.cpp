@@ -1,7 +1,7 @@
 // Sampling a function per pixel column and drawing the samples.
-#include "column_curve.h"
+#include "charts/column_curve.h"
 
-#include "graph.h"
+#include "display/graph.h"
 
 namespace charts {
 

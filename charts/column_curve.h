@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "plot_area.h"
+#include "charts/plot_area.h"
 
 namespace charts {
 

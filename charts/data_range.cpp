@@ -1,5 +1,5 @@
 // Widening a data range by values and by the points of a table.
-#include "data_range.h"
+#include "charts/data_range.h"
 
 namespace charts {
 

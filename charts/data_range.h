@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "one_based_array.h"
-#include "real.h"
+#include "charts/one_based_array.h"
+#include "numbers/real.h"
 
 namespace charts {
 

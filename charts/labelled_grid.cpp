@@ -1,8 +1,8 @@
 // The labelled grid: spacing, labels, grid lines and the letters X and Y.
-#include "labelled_grid.h"
+#include "charts/labelled_grid.h"
 
-#include "format_fixed.h"
-#include "graph.h"
+#include "numbers/format_fixed.h"
+#include "display/graph.h"
 
 namespace charts {
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "plot_area.h"
+#include "charts/plot_area.h"
 
 namespace charts {
 

@@ -1,7 +1,7 @@
 // Placing a grid's plot area and the points in it.
-#include "plot_area.h"
+#include "charts/plot_area.h"
 
-#include "graph.h"
+#include "display/graph.h"
 
 namespace charts {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "data_range.h"
+#include "charts/data_range.h"
 
 namespace charts {
 

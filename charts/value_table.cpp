@@ -1,8 +1,8 @@
 // The value table's rulings, texts and column lines.
-#include "value_table.h"
+#include "charts/value_table.h"
 
-#include "graph.h"
-#include "real.h"
+#include "display/graph.h"
+#include "numbers/real.h"
 
 namespace charts {
 namespace {

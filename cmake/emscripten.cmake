@@ -1,11 +1,11 @@
 # The WebAssembly build with Debian's emscripten (make web): its own CMake
 # platform file, and the programs without the chart window and the terminal
 # image drivers, whose libraries the browser has not. The page draws the
-# chart itself (screen/page_driver.cpp).
+# chart itself (lib/display/page_driver.cpp).
 include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
 
 # SDL2 and libsixel are not looked for (pkg-config serves nothing else): the
-# host's would be found otherwise, and the screen layer falls back to its
-# builds without them.
+# host's would be found otherwise, and the codecs and display libraries fall
+# back to their builds without them.
 set(CMAKE_DISABLE_FIND_PACKAGE_SDL2 TRUE)
 set(CMAKE_DISABLE_FIND_PACKAGE_PkgConfig TRUE)

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Writes screen/elementary_tables.h: the tables of the elementary functions'
-argument reductions, each entry's fraction floored to 11 limbs of 64 bits
-(704 bits, the most significant limb first), computed with mpmath at 1000
-bits. Run once: scripts/generate_elementary_tables.py > screen/elementary_tables.h
+"""Writes lib/numbers/elementary/elementary_tables.h: the tables of the
+elementary functions' argument reductions, each entry's fraction floored to
+11 limbs of 64 bits (704 bits, the most significant limb first), computed
+with mpmath at 1000 bits. Run once:
+scripts/generate_elementary_tables.py > lib/numbers/elementary/elementary_tables.h
 """
 
 import mpmath

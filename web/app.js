@@ -2,9 +2,9 @@
 // (xterm.js) each program's dialogue runs in, and the chart's canvas. Each
 // run is a fresh instance of the program's WebAssembly module: its standard
 // output goes to the terminal, and it reaches the page through
-// Module.practicum (screen/terminal_web.cpp and screen/page_driver.cpp) for
-// the typed keys, one byte at a time, and the chart with its PNG and SVG
-// files. ?program=NAME starts a program,
+// Module.practicum (lib/terminal/web/terminal.cpp and
+// lib/display/page_driver.cpp) for the typed keys, one byte at a time, and
+// the chart with its PNG and SVG files. ?program=NAME starts a program,
 // &example=NAME feeds it that example as piped input; when a program ends,
 // document.body.dataset.exitCode holds its exit code.
 "use strict";

@@ -1,6 +1,6 @@
 // The labelled grid's arithmetic: the plot area of a typed grid, the spacing
 // of the grid lines and their labels.
-#include "labelled_grid.h"
+#include "charts/labelled_grid.h"
 #include "long_double_values.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // The data range of a table, the pixels of points and of per-column samples.
-#include "plot_area.h"
+#include "charts/plot_area.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "column_curve.h"
+#include "charts/column_curve.h"
 #include "long_double_values.h"
 
 namespace charts {

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "format_fixed.h"
-#include "number_reader.h"
-#include "real.h"
+#include "numbers/format_fixed.h"
+#include "console/number_reader.h"
+#include "numbers/real.h"
 #include "long_double_values.h"
 
 namespace {

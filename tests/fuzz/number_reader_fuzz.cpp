@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "number_reader.h"
-#include "real.h"
+#include "console/number_reader.h"
+#include "numbers/real.h"
 #include "long_double_values.h"
 
 namespace {

@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "extended.h"
+#include "numbers/extended.h"
 #include "number_test_support.h"
-#include "real.h"
+#include "numbers/real.h"
 #include "x87.h"
 
 namespace {

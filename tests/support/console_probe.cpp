@@ -1,8 +1,8 @@
 // A small dialogue over the console alone, for the terminal tests: reads a
 // count and that many reals, echoes each as fixed text, waits for a key.
-#include "console.h"
-#include "format_fixed.h"
-#include "program.h"
+#include "console/console.h"
+#include "numbers/format_fixed.h"
+#include "program/program.h"
 
 int main(int argc, char** argv) {
     screen::StartProgram(argc, argv, {"console_probe", "Проба консоли", 205, "  n, затем n чисел.\n", "1\n2.5"});

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <ostream>
 
-#include "extended.h"
-#include "real.h"
+#include "numbers/extended.h"
+#include "numbers/real.h"
 
 static_assert(__LDBL_MANT_DIG__ >= 64 && __LDBL_MAX_EXP__ >= 16384, "long double must hold every extended value");
 

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "extended_fields.h"
+#include "numbers/extended_fields.h"
 
 namespace testing_support {
 

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <utility>
 
-#include "surface.h"
+#include "raster/surface.h"
 #include "test_files.h"
 
 namespace testing_support {

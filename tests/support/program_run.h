@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "draw_call.h"
+#include "raster/draw_call.h"
 
 namespace testing_support {
 

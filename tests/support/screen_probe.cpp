@@ -1,14 +1,14 @@
-// A small program over the screen layer alone, for the whole-program tests of
+// A small program over lib/ alone, for the whole-program tests of
 // the drawing calls and the output drivers. It reads a scenario number:
 //   1  a chart of every kind of call, the key, CloseGraph, "конец";
 //   2  a drawing call before InitGraph;
 //   3  the chart of 1, then one more number d and a pixel at 1/d (d = 0 is a
 //      run-time error while the chart is open);
 //   4  InitGraph, then the chart of 1 (no --save: the surface stays closed).
-#include "console.h"
-#include "graph.h"
-#include "program.h"
-#include "real.h"
+#include "console/console.h"
+#include "display/graph.h"
+#include "program/program.h"
+#include "numbers/real.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cfenv>
 #include <cstring>
 
-#include "extended.h"
+#include "numbers/extended.h"
 
 namespace x87 {
 

@@ -1,8 +1,0 @@
-// The built-in function: cos x.
-#include "built_in_function.h"
-
-namespace funcplot {
-
-Real BuiltInFunction(Real x) { return screen::Cos(x); }
-
-}  // namespace funcplot

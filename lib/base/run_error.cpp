@@ -1,0 +1,63 @@
+// The run-time error path.
+#include "base/run_error.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "base/write_all.h"
+
+namespace screen {
+namespace {
+
+ExitHook chartExitHook = nullptr;
+ExitHook terminalExitHook = nullptr;
+
+void RunHook(ExitHook hook) {
+    if (hook != nullptr) hook();
+}
+
+// The code address relative to the load base of the program (or library)
+// that holds it; the address itself when that is unknown.
+std::uintptr_t LoadRelative(const void* where) {
+    const auto address = reinterpret_cast<std::uintptr_t>(where);
+    Dl_info info{};
+    if (dladdr(where, &info) == 0 || info.dli_fbase == nullptr) return address;
+    return address - reinterpret_cast<std::uintptr_t>(info.dli_fbase);
+}
+
+}  // namespace
+
+void RunErrorAt(int code, const void* where) {
+    static bool failing = false;
+    if (failing) {
+        RunHook(terminalExitHook);
+        _exit(code);
+    }
+    failing = true;
+    // The location: the load-relative address folded into two 16-bit groups.
+    const std::uintptr_t address = LoadRelative(where);
+    char message[64];
+    const int length = std::snprintf(message, sizeof message, "Runtime error %03d at %04X:%04X.\n",
+                                     code % 1000, static_cast<unsigned>((address >> 16) & 0xFFFF),
+                                     static_cast<unsigned>(address & 0xFFFF));
+    RunHook(chartExitHook);
+    RunHook(terminalExitHook);
+    WriteAll(STDOUT_FILENO, message, static_cast<std::size_t>(length));
+    _exit(code);
+}
+
+void RunError(int code) { RunErrorAt(code, __builtin_return_address(0)); }
+
+void ExitProgram(int code) {
+    RunHook(terminalExitHook);
+    _exit(code);
+}
+
+void SetChartExitHook(ExitHook hook) { chartExitHook = hook; }
+void SetTerminalExitHook(ExitHook hook) { terminalExitHook = hook; }
+
+}  // namespace screen

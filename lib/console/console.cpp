@@ -1,0 +1,334 @@
+// The console: where lines come from (the terminal's line editor or a pipe),
+// the number reads on top of them, and the key wait.
+#include "console/console.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/number_reader.h"
+#include "base/run_error.h"
+#include "terminal/terminal.h"
+#include "text/text_columns.h"
+
+namespace screen {
+namespace {
+
+constexpr int kEscape = 27;
+constexpr int kBreak = 3;  // Ctrl+C
+constexpr std::size_t kLineLimit = 126;
+// How long the rest of a key (an escape sequence, a UTF-8 character) may take
+// to arrive after its first byte.
+constexpr int kSequenceWaitMs = 40;
+
+bool IsContinuationByte(int byte) { return byte >= 0 && (byte & 0xC0) == 0x80; }
+bool IsControlByte(int byte) { return byte < 32 || byte == 127; }
+
+// The continuation bytes a UTF-8 lead byte announces; -1 for a byte that
+// starts no character.
+int ContinuationsOf(int lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return 1;
+    if (lead >= 0xE0 && lead <= 0xEF) return 2;
+    if (lead >= 0xF0 && lead <= 0xF4) return 3;
+    return -1;
+}
+
+// One character of the keyboard whose first byte was read: the byte itself
+// in a CP866 locale; in UTF-8 the whole character, or "" when the bytes form
+// none (a stray continuation byte, a lead byte cut short). A byte that breaks
+// a character off is given back, to act as the key it is.
+std::string ReadCharacter(int lead) {
+    std::string character(1, static_cast<char>(lead));
+    if (terminal::UsesCp866() || lead < 0x80) return character;
+    const int continuations = ContinuationsOf(lead);
+    for (int i = 0; i < continuations; ++i) {
+        const int byte = terminal::ReadByte(kSequenceWaitMs);
+        if (!IsContinuationByte(byte)) {
+            if (byte >= 0) {
+                const char given = static_cast<char>(byte);
+                terminal::Unread(std::string_view(&given, 1));
+            }
+            return "";
+        }
+        character.push_back(static_cast<char>(byte));
+    }
+    return continuations < 0 ? "" : character;
+}
+
+// What an Esc just read begins.
+enum class EscapeKey {
+    lone,   // Esc alone: nothing followed at once, or a control key did
+    other,  // a cursor or function key, or Alt with a key: one key
+};
+
+// Reads the rest of a key that began with Esc: CSI ("[", parameters, one
+// final byte), SS3 ("O" and one byte), or Alt and a character. A control
+// byte right after Esc is given back to act on its own.
+EscapeKey ReadEscapeKey() {
+    const int next = terminal::ReadByte(kSequenceWaitMs);
+    if (next < 0) return EscapeKey::lone;
+    if (IsControlByte(next)) {
+        const char given = static_cast<char>(next);
+        terminal::Unread(std::string_view(&given, 1));
+        return EscapeKey::lone;
+    }
+    if (next == '[') {
+        for (;;) {
+            const int byte = terminal::ReadByte(kSequenceWaitMs);
+            if (byte < 0 || (byte >= 0x40 && byte <= 0x7E)) break;
+        }
+    } else if (next == 'O') {
+        terminal::ReadByte(kSequenceWaitMs);
+    } else {
+        ReadCharacter(next);
+    }
+    return EscapeKey::other;
+}
+
+// A place on the screen relative to the row the line starts on. column runs
+// to the width itself: a row filled to its end, the cursor still on it.
+struct Place {
+    int row = 0;
+    int column = 0;
+};
+
+// Where the text of the given character widths ends when it starts at the
+// column: a character that does not fit in what is left of a row begins the
+// next one (a wide character leaves the last column empty).
+Place EndOf(int startColumn, const std::vector<int>& widths, std::size_t count, int columns) {
+    Place place{0, startColumn};
+    for (std::size_t i = 0; i < count; ++i) {
+        if (place.column + widths[i] > columns) {
+            ++place.row;
+            place.column = 0;
+        }
+        place.column += widths[i];
+    }
+    return place;
+}
+
+// Lines typed at the terminal, with echo and editing. The editor knows
+// where the line starts (the console counts the columns of what it writes)
+// and the terminal's width, so it erases across wrapped rows and both
+// columns of a wide character.
+class TerminalLines : public LineSource {
+public:
+    explicit TerminalLines(int& column) : column_(column) {}
+
+    std::optional<std::string> NextLine() override {
+        characters_.clear();
+        widths_.clear();
+        start_ = column_;
+        cursorRow_ = 0;
+        for (;;) {
+            terminal::Flush();
+            const int byte = terminal::ReadByte(-1);
+            if (byte == terminal::kEnd) {
+                if (characters_.empty()) return std::nullopt;
+                return Line();
+            }
+            if (byte == '\r' || byte == '\n') {
+                terminal::Echo("\n");
+                column_ = 0;
+                return Line();
+            }
+            if (byte == kBreak) terminal::Break();
+            if (byte == 127 || byte == 8) {
+                if (!characters_.empty()) EraseFrom(characters_.size() - 1);
+            } else if (byte == kEscape) {
+                if (ReadEscapeKey() == EscapeKey::lone) EraseFrom(0);
+            } else if (!IsControlByte(byte)) {
+                Add(ReadCharacter(byte));
+            }
+            // Other control characters do not enter the line.
+        }
+    }
+
+private:
+    std::string Line() const {
+        std::string line;
+        for (const std::string& c : characters_) line += c;
+        return line;
+    }
+
+    void Add(const std::string& character) {
+        if (character.empty() || characters_.size() >= kLineLimit) return;
+        const int width = terminal::UsesCp866() ? 1 : CharacterColumns(CodePointOf(character));
+        characters_.push_back(character);
+        widths_.push_back(width);
+        terminal::Echo(character);
+        const Place end = EndOf(start_, widths_, widths_.size(), terminal::Columns());
+        cursorRow_ = end.row;
+        column_ = end.column;
+    }
+
+    // Removes the characters from the index on and blanks the screen from
+    // where the first of them stood: the cursor goes up to that row and to
+    // its column, then everything after it is erased.
+    void EraseFrom(std::size_t first) {
+        if (first >= characters_.size()) return;
+        const int columns = terminal::Columns();
+        Place place = EndOf(start_, widths_, first, columns);
+        if (place.column >= columns) place = {place.row + 1, 0};
+        characters_.resize(first);
+        widths_.resize(first);
+        std::string moves;
+        if (cursorRow_ > place.row) moves += "\x1b[" + std::to_string(cursorRow_ - place.row) + "A";
+        if (cursorRow_ < place.row) moves += "\x1b[" + std::to_string(place.row - cursorRow_) + "B";
+        moves += "\x1b[" + std::to_string(place.column + 1) + "G\x1b[J";
+        terminal::Echo(moves);
+        cursorRow_ = place.row;
+        column_ = place.column;
+    }
+
+    int& column_;  // the console's count of the echo terminal's cursor column
+    int start_ = 0;
+    int cursorRow_ = 0;
+    std::vector<std::string> characters_;
+    std::vector<int> widths_;
+};
+
+// Lines of a pipe or file, as they come, nothing echoed. A line longer than
+// kLongLine ends early at its next blank or control byte: that changes no
+// token (a line end separates tokens as a blank does), and a stream without
+// line ends (curvefit < /dev/zero) is not held in memory.
+class StreamLines : public LineSource {
+public:
+    std::optional<std::string> NextLine() override {
+        std::string line;
+        for (;;) {
+            if (next_ == buffer_.size() && !Refill()) {
+                if (line.empty()) return std::nullopt;
+                return line;
+            }
+            const char c = buffer_[next_++];
+            if (c == '\n') return line;
+            line.push_back(c);
+            if (line.size() >= kLongLine && static_cast<unsigned char>(c) <= 32) return line;
+        }
+    }
+
+private:
+    // The prompts so far go out before a read that may wait for the next
+    // line; lines already read take their prompts into the same write.
+    bool Refill() {
+        terminal::Flush();
+        buffer_.resize(kChunk);
+        buffer_.resize(terminal::ReadInput(buffer_.data(), kChunk));
+        next_ = 0;
+        return !buffer_.empty();
+    }
+
+    static constexpr std::size_t kChunk = 4096;
+    static constexpr std::size_t kLongLine = 1 << 16;
+    std::string buffer_;
+    std::size_t next_ = 0;
+};
+
+struct ConsoleState {
+    std::unique_ptr<LineSource> lines;
+    std::unique_ptr<NumberReader> reader;
+    int realRangeError = 205;
+    // The column of the cursor on the terminal the keys are typed at, as far
+    // as the console's own writing moved it.
+    int column = 0;
+    KeyWaitHook keyWaitHook = nullptr;
+};
+
+ConsoleState& Console() {
+    static ConsoleState state;
+    if (!state.lines) {
+        if (terminal::InputIsTerminal()) {
+            state.lines = std::make_unique<TerminalLines>(state.column);
+        } else {
+            state.lines = std::make_unique<StreamLines>();
+        }
+        state.reader = std::make_unique<NumberReader>(*state.lines);
+    }
+    return state;
+}
+
+// Follows the cursor column over text written where the echo is shown.
+void Advance(int& column, std::string_view text) {
+    if (!terminal::EchoSharesOutput()) return;
+    const int columns = terminal::Columns();
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t size = 1;
+        while (i + size < text.size() && IsContinuationByte(static_cast<unsigned char>(text[i + size]))) ++size;
+        if (lead == '\n' || lead == '\r') {
+            column = 0;
+        } else if (!IsControlByte(lead)) {
+            const int width = CharacterColumns(CodePointOf(text.substr(i, size)));
+            column = (column + width > columns ? 0 : column) + width;
+        }
+        i += size;
+    }
+}
+
+// The rest of a key whose first byte was read: function and cursor keys and
+// UTF-8 characters are consumed whole; Ctrl+C is the Break.
+void FinishKey(int byte) {
+    if (byte == kBreak) terminal::Break();
+    if (byte == kEscape) {
+        ReadEscapeKey();
+    } else if (byte >= 0x80) {
+        ReadCharacter(byte);
+    }
+}
+
+}  // namespace
+
+void SetRealRangeError(int code) { Console().realRangeError = code; }
+
+void SetKeyWaitHook(KeyWaitHook hook) { Console().keyWaitHook = hook; }
+
+void ClearScreen() {
+    if (!terminal::OutputIsTerminal()) return;
+    terminal::Write("\x1b[H\x1b[2J");
+    Console().column = 0;
+}
+
+void WriteText(std::string_view text) {
+    terminal::Write(text);
+    Advance(Console().column, text);
+}
+
+void WriteLine(std::string_view text) {
+    WriteText(text);
+    WriteText("\n");
+}
+
+std::int16_t ReadInteger() {
+    const IntegerRead read = Console().reader->ReadInteger();
+    if (read.status == ReadStatus::badToken) RunError(106);
+    return read.value;
+}
+
+Real ReadReal() {
+    ConsoleState& console = Console();
+    const RealRead read = console.reader->ReadReal();
+    if (read.status == ReadStatus::badToken) RunError(106);
+    if (read.status == ReadStatus::outOfRange) RunError(console.realRangeError);
+    return read.value;
+}
+
+bool PollTerminalKey(int timeoutMs) {
+    if (!terminal::KeysAreTyped()) return false;
+    terminal::Flush();
+    const int byte = terminal::ReadByte(timeoutMs);
+    if (byte < 0) return false;
+    FinishKey(byte);
+    return true;
+}
+
+void WaitKey() {
+    terminal::Flush();
+    const KeyWaitHook hook = Console().keyWaitHook;
+    if (hook != nullptr && hook()) return;
+    PollTerminalKey(-1);
+}
+
+}  // namespace screen

@@ -1,0 +1,123 @@
+// The one graphics surface of the program: the chart it owns, drawn on by
+// the drawing calls, and the driver InitGraph detects.
+#include "display/graph.h"
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "console/console.h"
+#include "display/file_driver.h"
+#include "display/output_driver.h"
+#include "display/page_driver.h"
+#include "base/run_error.h"
+#include "terminal/terminal.h"
+#include "display/terminal_image_driver.h"
+#include "display/window_driver.h"
+
+namespace screen {
+namespace {
+
+constexpr int kNotInitializedExitCode = 1;
+// Said on standard error after the graphics error when InitGraph found no
+// way to show the chart.
+constexpr std::string_view kNoDisplayHint =
+    "График показать нечем: укажите --save ФАЙЛ.png, запустите программу в графическом сеансе "
+    "или в терминале, который рисует изображения.\n";
+
+// The drivers InitGraph tries, in order; the first that opens serves.
+constexpr DriverOpener kDriverDetection[] = {
+    OpenFileDriver,
+    OpenWindowDriver,
+    OpenTerminalImageDriver,
+    OpenPageDriver,
+};
+
+struct GraphState {
+    DriverSettings settings;
+    std::unique_ptr<OutputDriver> driver;  // set while the surface is open
+    std::optional<Chart> chart;            // made by InitGraph; its picture (150 KB) when first asked for
+    bool initTried = false;                // InitGraph ran (and may have found no driver)
+};
+
+GraphState& Graph() {
+    static GraphState state;
+    return state;
+}
+
+// The chart every drawing call draws on; ends the program when the surface
+// is not open.
+Chart& OpenChart() {
+    GraphState& graph = Graph();
+    if (!graph.driver) {
+        WriteLine("BGI Error: Graphics not initialized (use InitGraph)");
+        if (graph.initTried) terminal::WriteError(terminal::InLocale(kNoDisplayHint));
+        ExitProgram(kNotInitializedExitCode);
+    }
+    return *graph.chart;
+}
+
+// The key wait's hook: hands the open chart to its driver, which writes the
+// --save files and shows the picture. True when the driver itself waited
+// for the key (or wants none); false when the console's key wait follows.
+bool PresentChartForKey() {
+    GraphState& graph = Graph();
+    return graph.driver && graph.driver->PresentForKey(*graph.chart);
+}
+
+// The run-time error's hook: the open chart's --save files as they stand.
+void PresentChartOnExit() {
+    GraphState& graph = Graph();
+    if (graph.driver) graph.driver->PresentOnExit(*graph.chart);
+}
+
+}  // namespace
+
+void InitGraph() {
+    GraphState& graph = Graph();
+    if (graph.driver) CloseGraph();
+    if (!graph.initTried) {
+        graph.initTried = true;
+        SetKeyWaitHook(PresentChartForKey);
+        SetChartExitHook(PresentChartOnExit);
+    }
+    for (DriverOpener open : kDriverDetection) {
+        graph.driver = open(graph.settings);
+        if (graph.driver) break;
+    }
+    graph.chart.emplace();
+}
+
+std::int16_t GetMaxX() { return kSurfaceWidth - 1; }
+std::int16_t GetMaxY() { return kSurfaceHeight - 1; }
+
+void SetColor(int colour) { OpenChart().SetColor(colour); }
+
+void Line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
+    OpenChart().Line(x1, y1, x2, y2);
+}
+
+void OutTextXY(std::int16_t x, std::int16_t y, std::string_view text) { OpenChart().OutTextXY(x, y, text); }
+
+void PutPixel(std::int16_t x, std::int16_t y, int colour) { OpenChart().PutPixel(x, y, colour); }
+
+void SetFillStyle(int pattern, int colour) { OpenChart().SetFillStyle(pattern, colour); }
+
+void PieSlice(std::int16_t x, std::int16_t y, std::int16_t startAngle, std::int16_t endAngle,
+              std::int16_t radius) {
+    OpenChart().PieSlice(x, y, startAngle, endAngle, radius);
+}
+
+void CloseGraph() {
+    GraphState& graph = Graph();
+    if (!graph.driver) return;
+    graph.driver->Close();
+    graph.driver.reset();
+    graph.chart.reset();
+}
+
+void SetSaveFiles(std::vector<std::string> files) { Graph().settings.saveFiles = std::move(files); }
+
+void SetGraphTitle(std::string title) { Graph().settings.title = std::move(title); }
+
+}  // namespace screen

@@ -1,0 +1,50 @@
+// The output drivers that show the graphics surface: the interface, the
+// settings they are opened with, and the detection order InitGraph tries.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "raster/chart.h"
+
+namespace screen {
+
+// Fixed at start-up from the command line and the program.
+struct DriverSettings {
+    std::vector<std::string> saveFiles;
+    std::string title;
+};
+
+// One way of showing the surface. A driver is opened by InitGraph and closed
+// by CloseGraph; it only ever reads the chart.
+class OutputDriver {
+public:
+    virtual ~OutputDriver() = default;
+
+    // The chart is complete and the program waits for a key: show or write
+    // it. Returns true when the driver waited for the key itself (a window
+    // that takes its own key presses); false when the console's key wait
+    // should follow. A driver that cannot deliver ends the program itself.
+    virtual bool PresentForKey(const Chart& chart) = 0;
+
+    // A run-time error ends the program while the chart is open: deliver it
+    // as it stands. Runs on the error path, from the operation that faulted,
+    // so it must not end the program and must not wait.
+    virtual void PresentOnExit(const Chart& chart) = 0;
+
+    // The surface is closed (CloseGraph): put the display back.
+    virtual void Close() = 0;
+};
+
+// The line a driver that cannot deliver writes on standard error before it
+// ends the program with exit code 1: the program's title, then what failed.
+inline std::string DriverFailureLine(const DriverSettings& settings, std::string_view what) {
+    return (settings.title.empty() ? std::string() : settings.title + ": ") + std::string(what) + "\n";
+}
+
+// Opens a driver when it can serve with these settings; nullptr otherwise.
+using DriverOpener = std::unique_ptr<OutputDriver> (*)(const DriverSettings&);
+
+}  // namespace screen

@@ -1,0 +1,69 @@
+// The page driver: hands the picture, the palette and the two encoded files
+// to the page (Module.practicum, see web/app.js).
+#include "display/page_driver.h"
+
+#include <emscripten.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "display/file_driver.h"
+#include "raster/surface.h"
+
+namespace screen {
+namespace {
+
+EM_JS(int, PageShowsCharts, (), { return Module["practicum"] ? 1 : 0; });
+// The picture as palette indexes, row by row; the palette as 16 RGB triples.
+EM_JS(void, PageShowChart,
+      (const std::uint8_t* pixels, int width, int height, const std::uint8_t* palette,
+       const char* png, int pngSize, const char* svg, int svgSize), {
+    Module["practicum"]["showChart"]({
+        "pixels": HEAPU8.slice(pixels, pixels + width * height),
+        "width": width,
+        "height": height,
+        "palette": HEAPU8.slice(palette, palette + 48),
+        "png": HEAPU8.slice(png, png + pngSize),
+        "svg": HEAPU8.slice(svg, svg + svgSize)
+    });
+});
+EM_JS(void, PageCloseChart, (), { Module["practicum"]["closeChart"](); });
+
+void Show(const Chart& chart) {
+    const std::vector<std::uint8_t> pixels = chart.Picture().Pixels();
+    std::uint8_t palette[kPaletteSize * 3];
+    for (int i = 0; i < kPaletteSize; ++i) {
+        palette[3 * i] = kPalette[i].red;
+        palette[3 * i + 1] = kPalette[i].green;
+        palette[3 * i + 2] = kPalette[i].blue;
+    }
+    // The file names only choose the encoding, as they do for --save.
+    const std::string png = EncodeChartFile("chart.png", chart);
+    const std::string svg = EncodeChartFile("chart.svg", chart);
+    PageShowChart(pixels.data(), kSurfaceWidth, kSurfaceHeight, palette, png.data(),
+                  static_cast<int>(png.size()), svg.data(), static_cast<int>(svg.size()));
+}
+
+class PageDriver final : public OutputDriver {
+public:
+    // The console's key wait follows: the key is typed on the page.
+    bool PresentForKey(const Chart& chart) override {
+        Show(chart);
+        return false;
+    }
+
+    // The partial chart stays on the page after the run-time error.
+    void PresentOnExit(const Chart& chart) override { Show(chart); }
+
+    void Close() override { PageCloseChart(); }
+};
+
+}  // namespace
+
+std::unique_ptr<OutputDriver> OpenPageDriver(const DriverSettings&) {
+    if (PageShowsCharts() == 0) return nullptr;
+    return std::make_unique<PageDriver>();
+}
+
+}  // namespace screen

@@ -1,0 +1,16 @@
+// The output driver of the web page (the WebAssembly build): the chart drawn
+// on the page's canvas, pixel for pixel the picture, with its PNG and SVG
+// files, encoded as --save encodes them, for the page's two save buttons.
+#pragma once
+
+#include <memory>
+
+#include "display/output_driver.h"
+
+namespace screen {
+
+// A driver drawing on the page; nullptr where there is no page (under Node,
+// and in the native build).
+std::unique_ptr<OutputDriver> OpenPageDriver(const DriverSettings& settings);
+
+}  // namespace screen

@@ -1,0 +1,8 @@
+// The build without a web page: no page driver.
+#include "display/page_driver.h"
+
+namespace screen {
+
+std::unique_ptr<OutputDriver> OpenPageDriver(const DriverSettings&) { return nullptr; }
+
+}  // namespace screen

@@ -1,0 +1,168 @@
+// The terminal image driver. The terminal is asked with the kitty graphics
+// query followed by the device attributes request; terminals answer in order,
+// so the device attributes answer ends the wait (inside tmux the graphics
+// query goes to the terminal outside while tmux answers the attributes
+// itself, so both answers are awaited there). Bytes that arrive among the
+// answers and are no answer are keys typed ahead: they are given back to the
+// key wait. Under tmux the kitty sequences go through its pass-through and
+// sixel goes to tmux itself (which says 4 in its attributes only when it
+// draws sixel); GNU screen cannot pass them on, so no image is tried there.
+#include "display/terminal_image_driver.h"
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "codecs/png_writer.h"
+#include "base/run_error.h"
+#include "codecs/sixel_encoder.h"
+#include "terminal/terminal.h"
+#include "terminal/terminal_answers.h"
+
+namespace screen {
+namespace {
+
+// How long the answers may take; a terminal that stays silent costs this
+// once, at InitGraph.
+constexpr int kAnswerTimeoutMs = 400;
+// Base64 characters per kitty graphics chunk, the largest the protocol takes.
+constexpr std::size_t kKittyChunk = 4096;
+constexpr std::string_view kClearScreen = "\x1b[H\x1b[2J";
+constexpr int kCannotShowExitCode = 1;
+constexpr std::string_view kCannotShow = "не удалось показать график в терминале: ошибка кодирования sixel";
+
+enum class Protocol { kitty, sixel };
+
+std::string Base64(std::string_view bytes) {
+    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::size_t left = bytes.size() - i;
+        std::uint32_t group = static_cast<unsigned char>(bytes[i]) << 16;
+        if (left > 1) group |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+        if (left > 2) group |= static_cast<unsigned char>(bytes[i + 2]);
+        out += kDigits[(group >> 18) & 63];
+        out += kDigits[(group >> 12) & 63];
+        out += left > 1 ? kDigits[(group >> 6) & 63] : '=';
+        out += left > 2 ? kDigits[group & 63] : '=';
+    }
+    return out;
+}
+
+// The sequence as the terminal must receive it from inside the multiplexer.
+std::string Outward(Multiplexer multiplexer, std::string_view sequence) {
+    return multiplexer == Multiplexer::tmux ? TmuxPassThrough(sequence) : std::string(sequence);
+}
+
+// The PNG transmitted and shown at the cursor in chunks: the first carries
+// the keys (PNG format, no answer wanted), each says whether more follow.
+std::string KittyImage(Multiplexer multiplexer, const std::string& png) {
+    const std::string data = Base64(png);
+    std::string out;
+    for (std::size_t start = 0; start < data.size(); start += kKittyChunk) {
+        const bool more = start + kKittyChunk < data.size();
+        std::string chunk = start == 0 ? "\x1b_Ga=T,f=100,q=2," : "\x1b_G";
+        chunk += more ? "m=1;" : "m=0;";
+        chunk += data.substr(start, kKittyChunk);
+        chunk += "\x1b\\";
+        out += Outward(multiplexer, chunk);
+    }
+    return out;
+}
+
+bool AnswersComplete(const TerminalAnswers& answers, Multiplexer multiplexer) {
+    return answers.attributesAnswered && (multiplexer != Multiplexer::tmux || answers.graphicsAnswered);
+}
+
+TerminalAnswers AskTerminal(Multiplexer multiplexer) {
+    terminal::WriteControllingTerminal(Outward(multiplexer, kGraphicsQuery) + std::string(kAttributesRequest));
+    AnswerScanner scanner;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerTimeoutMs);
+    while (!AnswersComplete(scanner.Answers(), multiplexer)) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        const int byte = terminal::ReadByte(static_cast<int>(left.count()) + 1);
+        if (byte < 0) break;
+        scanner.Feed(static_cast<unsigned char>(byte));
+    }
+    scanner.Finish();
+    return scanner.Answers();
+}
+
+class TerminalImageDriver final : public OutputDriver {
+public:
+    TerminalImageDriver(const DriverSettings& settings, Protocol protocol, Multiplexer multiplexer)
+        : settings_(settings), protocol_(protocol), multiplexer_(multiplexer) {}
+
+    // An image that cannot be made ends the program: the screen would stay
+    // blank while the program waits for a key.
+    bool PresentForKey(const Chart& chart) override {
+        if (!Show(chart.Picture())) {
+            terminal::WriteError(DriverFailureLine(settings_, terminal::InLocale(kCannotShow)));
+            ExitProgram(kCannotShowExitCode);
+        }
+        PollTerminalKey(-1);
+        return true;
+    }
+
+    // On the way out an image that cannot be made is simply not shown.
+    void PresentOnExit(const Chart& chart) override { Show(chart.Picture()); }
+
+    // Back to the text screen, cleared; a kitty terminal also forgets the
+    // image.
+    void Close() override {
+        if (closed_) return;
+        std::string bytes;
+        if (protocol_ == Protocol::kitty) bytes = Outward(multiplexer_, "\x1b_Ga=d,d=A,q=2\x1b\\");
+        bytes += kClearScreen;
+        terminal::WriteControllingTerminal(bytes);
+        terminal::CloseControllingTerminal();
+        closed_ = true;
+    }
+
+private:
+    // The picture on a cleared screen from its top-left corner; the cursor
+    // ends on the line below it. False, with nothing written, when the
+    // sixel encoding failed.
+    bool Show(const Surface& picture) {
+        terminal::Flush();
+        const std::optional<std::string> image =
+            protocol_ == Protocol::kitty ? KittyImage(multiplexer_, EncodePng(picture)) : EncodeSixel(picture);
+        if (!image) return false;
+        terminal::WriteControllingTerminal(std::string(kClearScreen) + *image + "\r\n");
+        return true;
+    }
+
+    DriverSettings settings_;
+    bool closed_ = false;
+    Protocol protocol_;
+    Multiplexer multiplexer_;
+};
+
+}  // namespace
+
+std::unique_ptr<OutputDriver> OpenTerminalImageDriver(const DriverSettings& settings) {
+    if (!terminal::OutputIsTerminal()) return nullptr;
+    const Multiplexer multiplexer = DetectMultiplexer();
+    if (multiplexer == Multiplexer::screen) return nullptr;
+    if (!terminal::OpenControllingTerminal()) return nullptr;
+    terminal::Flush();
+    const TerminalAnswers answers = AskTerminal(multiplexer);
+    Protocol protocol;
+    if (answers.kittyGraphics) {
+        protocol = Protocol::kitty;
+    } else if (answers.sixel && CanEncodeSixel()) {
+        protocol = Protocol::sixel;
+    } else {
+        terminal::CloseControllingTerminal();
+        return nullptr;
+    }
+    terminal::Unread(answers.typed);
+    return std::make_unique<TerminalImageDriver>(settings, protocol, multiplexer);
+}
+
+}  // namespace screen

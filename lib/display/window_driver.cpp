@@ -1,0 +1,295 @@
+// The window driver over SDL2. The picture stays in our own surface; SDL only
+// puts it on the screen: each pixel becomes a square of scale x scale window
+// pixels (nearest neighbour), copied into the window's framebuffer. Only the
+// video subsystem is started and SDL installs no signal handlers (the
+// program's own Ctrl+C and fault handlers stay). The SDL2 library is loaded only when a window is wanted, so a run that
+// saves its chart or has no display does not pay for loading it and the
+// display libraries it pulls in.
+#include "display/window_driver.h"
+
+#include <SDL.h>
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/console.h"
+#include "base/loaded_library.h"
+#include "base/run_error.h"
+#include "raster/surface.h"
+#include "terminal/terminal.h"
+
+namespace screen {
+namespace {
+
+// While the terminal's keys count too, the wait alternates between the
+// terminal and the window's events in slices this long.
+constexpr int kTerminalSliceMs = 20;
+constexpr int kWindowSliceMs = 20;
+
+// The displays tried, in order, each when its variable names one. X11 comes
+// first: on a Wayland desktop it runs through the desktop's X server, which
+// decorates the window everywhere.
+struct DisplayKind {
+    const char* sdlDriver;
+    const char* variable;
+    // X11 takes our pixels straight into the window; Wayland needs SDL's
+    // texture framebuffer.
+    bool directFramebuffer;
+};
+constexpr DisplayKind kDisplayKinds[] = {
+    {"x11", "DISPLAY", true},
+    {"wayland", "WAYLAND_DISPLAY", false},
+};
+
+// The run-time name of the SDL2 library.
+constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
+
+// The SDL2 functions the driver calls, looked up in the loaded library.
+// SDL_BlitSurface is a macro for SDL_UpperBlit.
+struct Sdl {
+    decltype(&SDL_SetHint) SetHint = nullptr;
+    decltype(&SDL_InitSubSystem) InitSubSystem = nullptr;
+    decltype(&SDL_QuitSubSystem) QuitSubSystem = nullptr;
+    decltype(&SDL_Quit) Quit = nullptr;
+    decltype(&SDL_GetDisplayUsableBounds) GetDisplayUsableBounds = nullptr;
+    decltype(&SDL_CreateWindow) CreateWindow = nullptr;
+    decltype(&SDL_DestroyWindow) DestroyWindow = nullptr;
+    decltype(&SDL_GetWindowSurface) GetWindowSurface = nullptr;
+    decltype(&SDL_UpdateWindowSurface) UpdateWindowSurface = nullptr;
+    decltype(&SDL_CreateRGBSurfaceWithFormat) CreateRGBSurfaceWithFormat = nullptr;
+    decltype(&SDL_FreeSurface) FreeSurface = nullptr;
+    decltype(&SDL_LockSurface) LockSurface = nullptr;
+    decltype(&SDL_UnlockSurface) UnlockSurface = nullptr;
+    decltype(&SDL_MapRGB) MapRGB = nullptr;
+    decltype(&SDL_UpperBlit) UpperBlit = nullptr;
+    decltype(&SDL_WaitEventTimeout) WaitEventTimeout = nullptr;
+    decltype(&SDL_PollEvent) PollEvent = nullptr;
+};
+
+// Loads SDL2 (once per process; a second load finds it loaded); false when
+// the library or one of its functions is missing, so no window can open.
+bool LoadSdl(Sdl& sdl) {
+    void* library = ::dlopen(kSdlLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return false;
+    return Bind(library, "SDL_SetHint", sdl.SetHint) &&
+           Bind(library, "SDL_InitSubSystem", sdl.InitSubSystem) &&
+           Bind(library, "SDL_QuitSubSystem", sdl.QuitSubSystem) &&
+           Bind(library, "SDL_Quit", sdl.Quit) &&
+           Bind(library, "SDL_GetDisplayUsableBounds", sdl.GetDisplayUsableBounds) &&
+           Bind(library, "SDL_CreateWindow", sdl.CreateWindow) &&
+           Bind(library, "SDL_DestroyWindow", sdl.DestroyWindow) &&
+           Bind(library, "SDL_GetWindowSurface", sdl.GetWindowSurface) &&
+           Bind(library, "SDL_UpdateWindowSurface", sdl.UpdateWindowSurface) &&
+           Bind(library, "SDL_CreateRGBSurfaceWithFormat", sdl.CreateRGBSurfaceWithFormat) &&
+           Bind(library, "SDL_FreeSurface", sdl.FreeSurface) &&
+           Bind(library, "SDL_LockSurface", sdl.LockSurface) &&
+           Bind(library, "SDL_UnlockSurface", sdl.UnlockSurface) &&
+           Bind(library, "SDL_MapRGB", sdl.MapRGB) &&
+           Bind(library, "SDL_UpperBlit", sdl.UpperBlit) &&
+           Bind(library, "SDL_WaitEventTimeout", sdl.WaitEventTimeout) &&
+           Bind(library, "SDL_PollEvent", sdl.PollEvent);
+}
+
+// The largest whole factor by which the surface fits the first display.
+int ScaleToFit(const Sdl& sdl) {
+    SDL_Rect bounds;
+    if (sdl.GetDisplayUsableBounds(0, &bounds) != 0) return 1;
+    return std::max(1, std::min(bounds.w / kSurfaceWidth, bounds.h / kSurfaceHeight));
+}
+
+// Shift, Ctrl, Alt and the lock keys make no key of their own.
+bool IsLoneModifier(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_LSHIFT: case SDLK_RSHIFT:
+        case SDLK_LCTRL: case SDLK_RCTRL:
+        case SDLK_LALT: case SDLK_RALT:
+        case SDLK_LGUI: case SDLK_RGUI:
+        case SDLK_MODE:
+        case SDLK_CAPSLOCK: case SDLK_NUMLOCKCLEAR: case SDLK_SCROLLLOCK:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// An X error about a window that is gone (a request still under way for the
+// window just destroyed, or one about another program's window that has
+// closed meanwhile) concerns nothing the program shows, but Xlib's default
+// handler would end the program for it, with code 1, while the chart is on
+// the screen or in the middle of the teardown. So X errors are ignored from
+// the moment SDL has started on the display: the handler is set in the X
+// library SDL has loaded, when it has (not under Wayland). SDL's own calls
+// still report their failures.
+int IgnoreDisplayError(void*, void*) { return 0; }
+
+void IgnoreDisplayErrors() {
+    using ErrorHandler = int (*)(void*, void*);
+    using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
+    void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (x11 == nullptr) return;
+    if (auto set = reinterpret_cast<SetErrorHandler>(::dlsym(x11, "XSetErrorHandler"))) {
+        set(IgnoreDisplayError);
+    }
+    ::dlclose(x11);
+}
+
+// Ctrl+C, by the letter or, under a non-Latin layout, by the key's place.
+bool IsBreak(const SDL_Keysym& key) {
+    return (key.mod & KMOD_CTRL) != 0 && (key.sym == SDLK_c || key.scancode == SDL_SCANCODE_C);
+}
+
+enum class EventOutcome { none, keyOrClose, breakKey };
+
+class WindowDriver final : public OutputDriver {
+public:
+    WindowDriver(const Sdl& sdl, SDL_Window* window, SDL_Surface* scaled, int scale)
+        : sdl_(sdl), window_(window), scaled_(scaled), scale_(scale) {}
+    ~WindowDriver() override { Close(); }
+
+    bool PresentForKey(const Chart& chart) override;
+
+    // The window goes with the process; nothing to deliver.
+    void PresentOnExit(const Chart&) override {}
+
+    // The window is forgotten before the teardown starts, so a program that
+    // ends during it never tears down a second time from its exit path.
+    void Close() override {
+        if (window_ == nullptr) return;
+        SDL_Window* const window = std::exchange(window_, nullptr);
+        SDL_Surface* const scaled = std::exchange(scaled_, nullptr);
+        sdl_.FreeSurface(scaled);
+        sdl_.DestroyWindow(window);
+        sdl_.Quit();
+    }
+
+    // Enlarges the picture into the scaled copy and puts it on the screen.
+    void Present(const Surface& picture) {
+        Enlarge(picture);
+        Show();
+    }
+
+private:
+    void Enlarge(const Surface& picture);
+    void Show();
+    EventOutcome Handle(const SDL_Event& event);
+
+    Sdl sdl_;
+    SDL_Window* window_;
+    SDL_Surface* scaled_;  // the picture enlarged, in the window's size
+    int scale_;
+};
+
+void WindowDriver::Enlarge(const Surface& picture) {
+    std::array<std::uint32_t, kPaletteSize> colours;
+    for (int i = 0; i < kPaletteSize; ++i) {
+        colours[i] = sdl_.MapRGB(scaled_->format, kPalette[i].red, kPalette[i].green, kPalette[i].blue);
+    }
+    sdl_.LockSurface(scaled_);
+    const std::vector<std::uint8_t> pixels = picture.Pixels();
+    const std::uint8_t* source = pixels.data();
+    for (int y = 0; y < scaled_->h; ++y) {
+        const std::uint8_t* sourceRow = source + (y / scale_) * kSurfaceWidth;
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(scaled_->pixels) +
+                                                     y * scaled_->pitch);
+        for (int x = 0; x < scaled_->w; ++x) row[x] = colours[sourceRow[x / scale_]];
+    }
+    sdl_.UnlockSurface(scaled_);
+}
+
+void WindowDriver::Show() {
+    SDL_Surface* target = sdl_.GetWindowSurface(window_);
+    if (target == nullptr) return;
+    sdl_.UpperBlit(scaled_, nullptr, target, nullptr);
+    sdl_.UpdateWindowSurface(window_);
+}
+
+EventOutcome WindowDriver::Handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            return EventOutcome::keyOrClose;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) return EventOutcome::keyOrClose;
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                Show();
+            }
+            return EventOutcome::none;
+        case SDL_KEYDOWN:
+            if (IsBreak(event.key.keysym)) return EventOutcome::breakKey;
+            if (IsLoneModifier(event.key.keysym.sym)) return EventOutcome::none;
+            return EventOutcome::keyOrClose;
+        default:
+            return EventOutcome::none;
+    }
+}
+
+// Waits for a key in the window, the window's closing or, when standard
+// input is a terminal, a key there.
+bool WindowDriver::PresentForKey(const Chart& chart) {
+    Present(chart.Picture());
+    const bool terminalKeysCount = terminal::InputIsTerminal();
+    for (;;) {
+        if (terminalKeysCount && PollTerminalKey(kTerminalSliceMs)) return true;
+        SDL_Event event;
+        EventOutcome outcome = EventOutcome::none;
+        {
+            bool pending = sdl_.WaitEventTimeout(&event, terminalKeysCount ? kWindowSliceMs : -1) != 0;
+            while (pending && outcome == EventOutcome::none) {
+                outcome = Handle(event);
+                if (outcome == EventOutcome::none) pending = sdl_.PollEvent(&event) != 0;
+            }
+        }
+        if (outcome == EventOutcome::breakKey) terminal::Break();  // as at the terminal
+        if (outcome == EventOutcome::keyOrClose) return true;
+    }
+}
+
+// Opens the window on the display SDL has just started on.
+std::unique_ptr<OutputDriver> OpenWindow(const Sdl& sdl, const std::string& title) {
+    const int scale = ScaleToFit(sdl);
+    const int width = kSurfaceWidth * scale;
+    const int height = kSurfaceHeight * scale;
+    SDL_Window* window = sdl.CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          width, height, SDL_WINDOW_SHOWN);
+    if (window == nullptr) return nullptr;
+    SDL_Surface* scaled = sdl.CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+    if (scaled == nullptr || sdl.GetWindowSurface(window) == nullptr) {
+        sdl.FreeSurface(scaled);
+        sdl.DestroyWindow(window);
+        return nullptr;
+    }
+    auto driver = std::make_unique<WindowDriver>(sdl, window, scaled, scale);
+    driver->Present(Surface{});
+    return driver;
+}
+
+}  // namespace
+
+std::unique_ptr<OutputDriver> OpenWindowDriver(const DriverSettings& settings) {
+    const bool anyDisplay = std::any_of(std::begin(kDisplayKinds), std::end(kDisplayKinds),
+                                        [](const DisplayKind& d) { return terminal::VariableIsSet(d.variable); });
+    if (!anyDisplay) return nullptr;
+    Sdl sdl;
+    if (!LoadSdl(sdl)) return nullptr;
+    sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl.SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    sdl.SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    for (const DisplayKind& display : kDisplayKinds) {
+        if (!terminal::VariableIsSet(display.variable)) continue;
+        sdl.SetHint(SDL_HINT_VIDEODRIVER, display.sdlDriver);
+        sdl.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, display.directFramebuffer ? "0" : "1");
+        if (sdl.InitSubSystem(SDL_INIT_VIDEO) != 0) continue;
+        IgnoreDisplayErrors();
+        if (auto driver = OpenWindow(sdl, settings.title)) return driver;
+        sdl.QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    sdl.Quit();
+    return nullptr;
+}
+
+}  // namespace screen

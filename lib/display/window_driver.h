@@ -1,0 +1,16 @@
+// The output driver of a desktop window: the 640 x 480 surface shown in a
+// window titled with the program's name, enlarged by a whole factor.
+#pragma once
+
+#include <memory>
+
+#include "display/output_driver.h"
+
+namespace screen {
+
+// A window on the X11 or Wayland display named by DISPLAY or WAYLAND_DISPLAY;
+// nullptr when there is no display, the window cannot be opened, or the
+// program was built without window support.
+std::unique_ptr<OutputDriver> OpenWindowDriver(const DriverSettings& settings);
+
+}  // namespace screen

@@ -1,0 +1,8 @@
+// The window driver of a build without SDL2: no window can ever open.
+#include "display/window_driver.h"
+
+namespace screen {
+
+std::unique_ptr<OutputDriver> OpenWindowDriver(const DriverSettings&) { return nullptr; }
+
+}  // namespace screen

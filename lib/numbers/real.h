@@ -1,0 +1,54 @@
+// Real: the 40-bit floating value every quantity is stored in, and the
+// helpers the programs compute with.
+// Conventions: a Real always holds a value exactly representable with 40
+// significant bits; it converts implicitly to Extended, so expressions are
+// evaluated in extended precision and rounded once where the result is stored
+// or passed as a Real. Rounding to Real: an exact half goes away from zero; a
+// magnitude below 2^-128 becomes +0; 2^127 or more is run-time error 205.
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+
+#include "numbers/extended.h"
+
+namespace screen {
+
+// Rounds an extended value to the 40-bit format (see above).
+Extended RoundToReal(Extended x);
+// Whether x rounds to a value inside the Real range.
+bool FitsReal(Extended x);
+
+class Real {
+public:
+    Real() = default;
+    Real(Extended x) : value_(RoundToReal(x)) {}
+    template <std::integral T>
+        requires(!std::same_as<T, bool>)
+    Real(T n) : Real(Extended(n)) {}
+    operator Extended() const { return value_; }
+
+private:
+    Extended value_;
+};
+
+// Natural logarithm; 0 or a negative argument is run-time error 207.
+Extended Ln(Extended x);
+// e^x; a result beyond the extended range is run-time error 205.
+Extended Exp(Extended x);
+Extended Cos(Extended x);
+
+// A pixel coordinate from an extended value: nearest integer, an exact half to
+// the even neighbour; a magnitude of 2^31 or more is run-time error 207; the
+// low 16 bits are the signed coordinate.
+std::int16_t PixelRound(Extended v);
+
+// 16-bit wrapping arithmetic for pixel and integer values.
+constexpr std::int16_t Wrap16(long v) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<unsigned long>(v) & 0xFFFFu));
+}
+
+// Integer division truncating toward zero; a zero divisor is error 200.
+std::int16_t Div16(std::int16_t a, std::int16_t b);
+
+}  // namespace screen

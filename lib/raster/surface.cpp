@@ -1,0 +1,284 @@
+// The 640 x 480 palette image and its primitives.
+#include "raster/surface.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "raster/font_table.h"
+
+namespace screen {
+namespace {
+
+constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+// The length of the UTF-8 sequence a lead byte starts, 0 for a byte that
+// cannot start one.
+int SequenceLength(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
+constexpr char32_t kMalformed = 0xFFFFFFFF;
+
+// The code point of the sequence of the given length at text[at], or
+// kMalformed when a continuation byte is missing or the value is overlong, a
+// surrogate or beyond U+10FFFF.
+char32_t DecodeSequence(std::string_view text, std::size_t at, int length) {
+    static constexpr unsigned char kLeadMask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (length == 0 || at + length > text.size()) return kMalformed;
+    char32_t value = static_cast<unsigned char>(text[at]) & kLeadMask[length];
+    for (int i = 1; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(text[at + i]);
+        if ((byte & 0xC0) != 0x80) return kMalformed;
+        value = (value << 6) | (byte & 0x3F);
+    }
+    const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
+    if (value < kSmallest[length] || surrogate || value > 0x10FFFF) return kMalformed;
+    return value;
+}
+
+// Whether (dx, dy) from the centre lies in the disc of radius r: inside the
+// circle of radius about r + 1/2, which gives a round outline of whole pixels.
+bool InDisc(long long dx, long long dy, long long r) { return dx * dx + dy * dy <= r * r + r; }
+
+}  // namespace
+
+std::string HexColour(int colour) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    const Rgb& rgb = kPalette[static_cast<unsigned>(colour) % kPaletteSize];
+    std::string hex = "#";
+    for (std::uint8_t channel : {rgb.red, rgb.green, rgb.blue}) {
+        hex += kDigits[channel >> 4];
+        hex += kDigits[channel & 0xF];
+    }
+    return hex;
+}
+
+namespace {
+
+// The glyph index of a code point, by binary search of the font's table.
+constexpr std::uint16_t GlyphIndex(char32_t codePoint) {
+    const auto* begin = std::begin(font_table::codes);
+    const auto* end = std::end(font_table::codes);
+    const auto* found = std::lower_bound(
+        begin, end, codePoint,
+        [](const font_table::CodeGlyph& entry, char32_t code) { return entry.codePoint < code; });
+    const bool known = found != end && found->codePoint == codePoint;
+    return known ? found->glyph : font_table::replacementGlyph;
+}
+
+// ASCII, most of the text the charts draw, looked up directly.
+constexpr std::array<std::uint16_t, 128> kAsciiGlyphs = [] {
+    std::array<std::uint16_t, 128> glyphs{};
+    for (char32_t c = 0; c < 128; ++c) glyphs[c] = GlyphIndex(c);
+    return glyphs;
+}();
+
+}  // namespace
+
+const std::uint8_t* GlyphRows(char32_t codePoint) {
+    return font_table::glyphs[codePoint < 128 ? kAsciiGlyphs[codePoint] : GlyphIndex(codePoint)];
+}
+
+char32_t NextCodePoint(std::string_view text, std::size_t& at) {
+    const int length = SequenceLength(static_cast<unsigned char>(text[at]));
+    const char32_t value = DecodeSequence(text, at, length);
+    if (value == kMalformed) {
+        // A bad sequence stands for one replacement character per byte.
+        ++at;
+        return kReplacementCharacter;
+    }
+    at += static_cast<std::size_t>(length);
+    return value;
+}
+
+std::vector<char32_t> DecodeUtf8(std::string_view text) {
+    std::vector<char32_t> codePoints;
+    for (std::size_t at = 0; at < text.size();) codePoints.push_back(NextCodePoint(text, at));
+    return codePoints;
+}
+
+namespace {
+
+constexpr std::size_t kPackedBytes = std::size_t{kScanlineBytes} * kSurfaceHeight;
+
+// Pages of the image's own, mapped and made present in one call: zero (a
+// blank image, every filter byte 0), and not faulted in one at a time as
+// drawing first reads and then writes them.
+std::uint8_t* MappedImage() {
+    void* bytes = ::mmap(nullptr, kPackedBytes, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (bytes == MAP_FAILED) throw std::bad_alloc();
+    return static_cast<std::uint8_t*>(bytes);
+}
+
+}  // namespace
+
+void Surface::Unmap::operator()(std::uint8_t* bytes) const { ::munmap(bytes, kPackedBytes); }
+
+Surface::Surface() : packed_(MappedImage()) {}
+
+Surface::Surface(const Surface& other) : packed_(MappedImage()) {
+    std::memcpy(packed_.get(), other.packed_.get(), kPackedBytes);
+}
+
+Surface& Surface::operator=(const Surface& other) {
+    if (this != &other) {
+        if (!packed_) packed_.reset(MappedImage());
+        std::memcpy(packed_.get(), other.packed_.get(), kPackedBytes);
+    }
+    return *this;
+}
+
+int Surface::At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= kSurfaceWidth || y >= kSurfaceHeight) return 0;
+    const std::uint8_t pair = PackedRow(y)[x / 2];
+    return (x & 1) != 0 ? pair & 0x0F : pair >> 4;
+}
+
+std::vector<std::uint8_t> Surface::Pixels() const {
+    std::vector<std::uint8_t> pixels(kSurfaceWidth * kSurfaceHeight);
+    std::uint8_t* pixel = pixels.data();
+    for (int y = 0; y < kSurfaceHeight; ++y) {
+        const std::uint8_t* row = PackedRow(y);
+        for (int i = 0; i < kPackedRowBytes; ++i) {
+            *pixel++ = row[i] >> 4;
+            *pixel++ = row[i] & 0x0F;
+        }
+    }
+    return pixels;
+}
+
+void Surface::DrawLine(int x1, int y1, int x2, int y2, int colour) {
+    // Every pixel of the line lies in the box of its end points: a box wholly
+    // beside the surface draws nothing, however long the line.
+    if (std::max(x1, x2) < 0 || std::min(x1, x2) >= kSurfaceWidth || std::max(y1, y2) < 0 ||
+        std::min(y1, y2) >= kSurfaceHeight) {
+        return;
+    }
+    // Always from the left (or upper) end, so both directions give the same
+    // pixels where the ideal line passes half-way between two.
+    if (x1 > x2 || (x1 == x2 && y1 > y2)) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    if (y1 == y2) return DrawRow(y1, x1, x2, colour);
+    if (x1 == x2) {
+        // A vertical line: its rows inside the image, unclipped.
+        if (x1 < 0 || x1 >= kSurfaceWidth) return;
+        for (int y = std::max(y1, 0); y <= std::min(y2, kSurfaceHeight - 1); ++y) PlotInside(x1, y, colour);
+        return;
+    }
+    const int dx = std::abs(x2 - x1);
+    const int dy = -std::abs(y2 - y1);
+    const int sx = x1 < x2 ? 1 : -1;
+    const int sy = y1 < y2 ? 1 : -1;
+    int error = dx + dy;
+    int x = x1;
+    int y = y1;
+    for (;;) {
+        Plot(x, y, colour);
+        if (x == x2 && y == y2) return;
+        const int twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            x += sx;
+        }
+        if (twice <= dx) {
+            error += dx;
+            y += sy;
+        }
+    }
+}
+
+void Surface::DrawRow(int y, int left, int right, int colour) {
+    if (y < 0 || y >= kSurfaceHeight) return;
+    left = std::max(left, 0);
+    right = std::min(right, kSurfaceWidth - 1);
+    if (left > right) return;
+    // The odd pixel at each end by itself, the whole bytes between at once.
+    if ((left & 1) != 0) PlotInside(left++, y, colour);
+    if ((right & 1) == 0 && right >= left) PlotInside(right--, y, colour);
+    if (left > right) return;
+    const unsigned index = static_cast<unsigned>(colour) % kPaletteSize;
+    std::uint8_t* row = packed_.get() + y * kScanlineBytes + 1;
+    std::fill(row + left / 2, row + right / 2 + 1, static_cast<std::uint8_t>(index << 4 | index));
+}
+
+namespace {
+
+// The eight pixels of a glyph row as eight nibbles, the leftmost pixel in
+// the top four bits: 0xF where the row's bit is set.
+constexpr std::array<std::uint32_t, 256> kRowNibbles = [] {
+    std::array<std::uint32_t, 256> nibbles{};
+    for (unsigned bits = 0; bits < 256; ++bits) {
+        for (int column = 0; column < kGlyphSize; ++column) {
+            if (bits & (0x80u >> column)) nibbles[bits] |= 0xFu << (28 - 4 * column);
+        }
+    }
+    return nibbles;
+}();
+
+}  // namespace
+
+void Surface::DrawText(int x, int y, std::string_view utf8, int colour) {
+    const unsigned index = static_cast<unsigned>(colour) % kPaletteSize;
+    const std::uint64_t fill = 0x1111111111111111ull * index;
+    int cellX = x;
+    for (std::size_t at = 0; at < utf8.size();) {
+        const std::uint8_t* rows = GlyphRows(NextCodePoint(utf8, at));
+        // A cell inside the image whose eight bytes from its first one lie
+        // in the row is drawn a row at a time: the row's nibbles masked into
+        // those bytes. Any other cell pixel by pixel, clipped.
+        const bool inside = cellX >= 0 && y >= 0 && cellX / 2 + 8 <= kPackedRowBytes &&
+                            y + kGlyphSize <= kSurfaceHeight;
+        for (int row = 0; row < kGlyphSize; ++row) {
+            if (rows[row] == 0) continue;
+            if (inside) {
+                // In memory order: the first byte holds the top nibbles.
+                const std::uint64_t mask = __builtin_bswap64(
+                    (std::uint64_t{kRowNibbles[rows[row]]} << 32) >> (4 * (cellX & 1)));
+                std::uint8_t* bytes = packed_.get() + (y + row) * kScanlineBytes + 1 + cellX / 2;
+                std::uint64_t word;
+                std::memcpy(&word, bytes, 8);
+                word = (word & ~mask) | (fill & mask);
+                std::memcpy(bytes, &word, 8);
+                continue;
+            }
+            for (unsigned bits = rows[row]; bits != 0; bits &= bits - 1) {
+                Plot(cellX + 7 - std::countr_zero(bits), y + row, colour);
+            }
+        }
+        cellX += kGlyphSize;
+    }
+}
+
+void Surface::DrawDisc(int x, int y, int radius, int outline, int fill) {
+    if (radius < 0) return;
+    // Only the rows and columns that can meet the image are visited.
+    const int top = std::max(-radius, -y - 1);
+    const int bottom = std::min(radius, kSurfaceHeight - y);
+    const int left = std::max(-radius, -x - 1);
+    const int right = std::min(radius, kSurfaceWidth - x);
+    for (int dy = top; dy <= bottom; ++dy) {
+        for (int dx = left; dx <= right; ++dx) {
+            if (!InDisc(dx, dy, radius)) continue;
+            const bool edge = !InDisc(dx - 1, dy, radius) || !InDisc(dx + 1, dy, radius) ||
+                              !InDisc(dx, dy - 1, radius) || !InDisc(dx, dy + 1, radius);
+            Plot(x + dx, y + dy, edge ? outline : fill);
+        }
+    }
+}
+
+}  // namespace screen

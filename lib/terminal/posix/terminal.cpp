@@ -1,0 +1,341 @@
+// The terminal on a POSIX system: termios raw mode, the descriptors of
+// standard input and output and of /dev/tty, the signal handlers that put the
+// terminal back, and the CP866 conversion of the console.
+#include "terminal/terminal.h"
+
+#include <fcntl.h>
+#include <iconv.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/run_error.h"
+#include "base/write_all.h"
+
+namespace screen::terminal {
+namespace {
+
+constexpr int kDefaultColumns = 80;
+
+// A terminal put in raw mode, and its mode before. raw is read by the signal
+// handlers, so it is set only once saved is complete.
+struct RawMode {
+    int fd = -1;
+    termios saved{};
+    volatile std::sig_atomic_t raw = 0;
+};
+
+// Standard output's buffer: a fixed array, so that the Break, in a signal
+// handler too, can write out what it holds. used grows only after the bytes
+// below it are in place.
+struct OutputBuffer {
+    static constexpr std::size_t kSize = 8192;
+    char bytes[kSize];
+    volatile std::sig_atomic_t used = 0;
+};
+
+struct TerminalState {
+    bool inputIsTerminal = false;
+    bool outputIsTerminal = false;
+    RawMode keyboard;     // standard input
+    RawMode tty;          // the controlling terminal while a driver has it open
+    int echo = -1;        // where the echo goes when it does not share standard output
+    bool echoSharesOutput = false;
+    int columns = 0;      // 0: to be read again
+    std::string unread;   // bytes given back by Unread, returned first
+    iconv_t toCp866 = reinterpret_cast<iconv_t>(-1);
+    OutputBuffer output;
+};
+
+TerminalState& State() {
+    static TerminalState state;
+    return state;
+}
+
+volatile std::sig_atomic_t resized = 0;
+
+// Raw mode of the terminal at fd, for the line editor and the key wait (and
+// for a terminal's answers to a query, which arrive byte by byte, unechoed).
+bool EnableRawMode(RawMode& mode, int fd) {
+    termios raw{};
+    if (tcgetattr(fd, &raw) != 0) return false;
+    mode.saved = raw;
+    mode.fd = fd;
+    // Input: no Break signal, no CR to NL mapping (Enter arrives as CR), no
+    // parity check, no stripping of the eighth bit (UTF-8), no XON/XOFF flow
+    // control (Ctrl+S and Ctrl+Q reach the editor, which ignores them).
+    raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
+    // Output: post-processing stays on and a line end is written as CR LF,
+    // so every line, whoever writes it (the console, a message on standard
+    // error), ends at column 0.
+    raw.c_oflag |= OPOST | ONLCR;
+    // Eight-bit characters.
+    raw.c_cflag |= CS8;
+    // Local: no echo (the editor echoes; a terminal's answers must not
+    // appear), no canonical lines (the editor builds them), no Ctrl+V
+    // literal-next, no signals from Ctrl+C or Ctrl+Z (the editor and the key
+    // wait turn Ctrl+C into the Break).
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+    // A read returns as soon as one byte is there, without a timer.
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    if (tcsetattr(fd, TCSADRAIN, &raw) != 0) return false;
+    mode.raw = 1;
+    return true;
+}
+
+void RestoreMode(RawMode& mode) {
+    if (!mode.raw) return;
+    mode.raw = 0;
+    tcsetattr(mode.fd, TCSADRAIN, &mode.saved);
+}
+
+// Whether the descriptor is the same terminal as standard input.
+bool IsStandardInput(int fd) {
+    struct stat input {}, other {};
+    return fstat(STDIN_FILENO, &input) == 0 && fstat(fd, &other) == 0 && S_ISCHR(input.st_mode) &&
+           input.st_rdev == other.st_rdev;
+}
+
+// Where the echo goes when standard output is elsewhere: the keyboard's
+// terminal opened for writing (standard input may be open for reading only).
+int OpenEchoTerminal() {
+    const char* name = ttyname(STDIN_FILENO);
+    const int fd = name != nullptr ? ::open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC) : -1;
+    return fd >= 0 ? fd : STDIN_FILENO;
+}
+
+std::string ToCp866(iconv_t cd, std::string_view utf8) {
+    std::string out(utf8.size() * 2 + 4, '\0');
+    char* in = const_cast<char*>(utf8.data());
+    std::size_t inLeft = utf8.size();
+    char* outPtr = out.data();
+    std::size_t outLeft = out.size();
+    while (inLeft > 0) {
+        if (iconv(cd, &in, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1)) break;
+        if (errno != EILSEQ && errno != EINVAL) break;
+        // A character CP866 lacks becomes "?"; skip the rest of its bytes.
+        *outPtr++ = '?';
+        --outLeft;
+        ++in;
+        --inLeft;
+        while (inLeft > 0 && (static_cast<unsigned char>(*in) & 0xC0) == 0x80) {
+            ++in;
+            --inLeft;
+        }
+    }
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+void FlushOutput(OutputBuffer& output) {
+    WriteAll(STDOUT_FILENO, output.bytes, static_cast<std::size_t>(output.used));
+    output.used = 0;
+}
+
+void Append(OutputBuffer& output, std::string_view bytes) {
+    if (static_cast<std::size_t>(output.used) + bytes.size() > OutputBuffer::kSize) FlushOutput(output);
+    if (bytes.size() > OutputBuffer::kSize) {
+        WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
+        return;
+    }
+    std::memcpy(output.bytes + output.used, bytes.data(), bytes.size());
+    std::atomic_signal_fence(std::memory_order_release);
+    output.used = static_cast<std::sig_atomic_t>(output.used + bytes.size());
+}
+
+// The Break: what standard output holds, "^C" (unless the terminal has
+// echoed it already) and a line end, the terminal put back, exit code 255.
+// Async-signal-safe.
+[[noreturn]] void EndWithBreak(bool caretEchoed) {
+    static constexpr std::string_view kBreakLine = "^C\n";
+    const std::string_view line = caretEchoed ? kBreakLine.substr(2) : kBreakLine;
+    FlushOutput(State().output);
+    WriteAll(STDOUT_FILENO, line.data(), line.size());
+    Restore();
+    _exit(kBreakExitCode);
+}
+
+// Whether the terminal at standard output has just echoed the Ctrl+C that
+// sent the signal itself, as "^C" (a cooked terminal with ECHOCTL).
+bool TerminalEchoedBreak(const siginfo_t* info) {
+    termios mode{};
+    return info->si_code == SI_KERNEL && tcgetattr(STDOUT_FILENO, &mode) == 0 &&
+           (mode.c_lflag & (ECHO | ECHOCTL)) == (ECHO | ECHOCTL);
+}
+
+// Ctrl+C arriving as a signal (the terminal not raw, or a kill): the Break,
+// its "^C" on the screen once.
+void OnInterrupt(int, siginfo_t* info, void*) { EndWithBreak(TerminalEchoedBreak(info)); }
+
+void OnResize(int) { resized = 1; }
+
+// Any other ending signal: put the terminal back, then end as the signal
+// would have ended the program. SIGPIPE is among them: standard output a
+// pipe whose reader has gone ("program | head -1") ends the program at its
+// next write, and a terminal at standard input must not stay raw.
+void OnFatalSignal(int signal) {
+    Restore();
+    std::signal(signal, SIG_DFL);
+    raise(signal);
+}
+
+void Install(int signal, void (*handler)(int), int flags) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+}
+
+void InstallWithInfo(int signal, void (*handler)(int, siginfo_t*, void*)) {
+    struct sigaction action {};
+    action.sa_sigaction = handler;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+}
+
+void OnExit() {
+    Flush();
+    Restore();
+}
+
+}  // namespace
+
+void Start() {
+    TerminalState& s = State();
+    if (LocaleNeedsLoading(CharacterLocaleName())) {
+        std::setlocale(LC_CTYPE, "");
+        const std::string codeset = nl_langinfo(CODESET);
+        if (codeset == "CP866" || codeset == "IBM866") s.toCp866 = iconv_open("CP866", "UTF-8");
+    }
+    s.inputIsTerminal = isatty(STDIN_FILENO) == 1;
+    s.outputIsTerminal = isatty(STDOUT_FILENO) == 1;
+    InstallWithInfo(SIGINT, OnInterrupt);
+    Install(SIGWINCH, OnResize, SA_RESTART);
+    for (int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGSEGV, SIGBUS, SIGABRT, SIGILL}) {
+        Install(signal, OnFatalSignal, 0);
+    }
+    SetTerminalExitHook(OnExit);
+    if (!s.inputIsTerminal) return;
+    s.echoSharesOutput = IsStandardInput(STDOUT_FILENO);
+    if (!s.echoSharesOutput) s.echo = OpenEchoTerminal();
+    EnableRawMode(s.keyboard, STDIN_FILENO);
+}
+
+void Restore() {
+    TerminalState& s = State();
+    RestoreMode(s.tty);
+    RestoreMode(s.keyboard);
+}
+
+bool InputIsTerminal() { return State().inputIsTerminal; }
+bool OutputIsTerminal() { return State().outputIsTerminal; }
+bool UsesCp866() { return State().toCp866 != reinterpret_cast<iconv_t>(-1); }
+
+std::string InLocale(std::string_view utf8) {
+    return UsesCp866() ? ToCp866(State().toCp866, utf8) : std::string(utf8);
+}
+
+void Write(std::string_view utf8) {
+    TerminalState& s = State();
+    Append(s.output, UsesCp866() ? std::string_view(ToCp866(s.toCp866, utf8)) : utf8);
+}
+
+void Flush() { FlushOutput(State().output); }
+
+void WriteError(std::string_view bytes) {
+    Flush();
+    WriteAll(STDERR_FILENO, bytes.data(), bytes.size());
+}
+
+void Echo(std::string_view bytes) {
+    TerminalState& s = State();
+    if (s.echoSharesOutput) {
+        Append(s.output, bytes);
+    } else if (s.echo >= 0) {
+        WriteAll(s.echo, bytes.data(), bytes.size());
+    }
+}
+
+bool EchoSharesOutput() { return State().echoSharesOutput; }
+
+int Columns() {
+    TerminalState& s = State();
+    if (resized) {
+        resized = 0;
+        s.columns = 0;
+    }
+    if (s.columns == 0) {
+        winsize size{};
+        const bool known = ioctl(STDIN_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0;
+        s.columns = known ? size.ws_col : kDefaultColumns;
+    }
+    return s.columns;
+}
+
+void Break() { EndWithBreak(false); }
+
+int ReadByte(int timeoutMs) {
+    TerminalState& s = State();
+    if (!s.unread.empty()) {
+        const unsigned char byte = static_cast<unsigned char>(s.unread.front());
+        s.unread.erase(0, 1);
+        return byte;
+    }
+    const int keys = s.tty.fd >= 0 ? s.tty.fd : STDIN_FILENO;
+    for (;;) {
+        if (timeoutMs >= 0) {
+            pollfd fd{keys, POLLIN, 0};
+            const int ready = poll(&fd, 1, timeoutMs);
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready == 0) return kTimeout;
+        }
+        unsigned char byte = 0;
+        const ssize_t got = ::read(keys, &byte, 1);
+        if (got == 1) return byte;
+        if (got < 0 && errno == EINTR) continue;
+        return kEnd;
+    }
+}
+
+void Unread(std::string_view bytes) { State().unread.insert(0, bytes); }
+
+bool OpenControllingTerminal() {
+    TerminalState& s = State();
+    if (s.tty.fd >= 0) return true;
+    const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    s.tty.fd = fd;
+    if (!(s.keyboard.raw && IsStandardInput(fd))) EnableRawMode(s.tty, fd);
+    return true;
+}
+
+void CloseControllingTerminal() {
+    TerminalState& s = State();
+    if (s.tty.fd < 0) return;
+    RestoreMode(s.tty);
+    ::close(s.tty.fd);
+    s.tty.fd = -1;
+    s.unread.clear();
+}
+
+void WriteControllingTerminal(std::string_view bytes) {
+    const int fd = State().tty.fd;
+    if (fd >= 0) WriteAll(fd, bytes.data(), bytes.size());
+}
+
+bool KeysAreTyped() { return State().inputIsTerminal || State().tty.fd >= 0; }
+
+}  // namespace screen::terminal

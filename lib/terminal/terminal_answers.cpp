@@ -1,0 +1,131 @@
+// Scanning a terminal's answers and naming the multiplexer around it.
+#include "terminal/terminal_answers.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "terminal/terminal.h"
+
+namespace screen {
+namespace {
+
+constexpr unsigned char kEscape = 0x1b;
+
+// The device attributes "ESC [ ? class ; attribute ; ... c": whether any
+// attribute after the class is 4 (sixel graphics).
+bool HasSixelAttribute(std::string_view parameters) {
+    bool first = true;
+    while (true) {
+        const std::size_t end = parameters.find(';');
+        const std::string_view number = parameters.substr(0, end);
+        if (!first && number == "4") return true;
+        first = false;
+        if (end == std::string_view::npos) return false;
+        parameters.remove_prefix(end + 1);
+    }
+}
+
+}  // namespace
+
+void AnswerScanner::Feed(unsigned char byte) {
+    switch (state_) {
+        case State::text:
+            if (byte == kEscape) {
+                sequence_.assign(1, static_cast<char>(byte));
+                state_ = State::escape;
+            } else {
+                answers_.typed.push_back(static_cast<char>(byte));
+            }
+            return;
+        case State::escape:
+            if (byte == kEscape) {  // the first Esc was a key of its own
+                answers_.typed.push_back(static_cast<char>(kEscape));
+                return;
+            }
+            sequence_.push_back(static_cast<char>(byte));
+            if (byte == '[') {
+                state_ = State::control;
+            } else if (byte == '_') {
+                state_ = State::applicationCommand;
+            } else {
+                answers_.typed += sequence_;
+                state_ = State::text;
+            }
+            return;
+        case State::control:
+            sequence_.push_back(static_cast<char>(byte));
+            if (byte >= 0x40 && byte <= 0x7E) EndControlSequence();
+            return;
+        case State::applicationCommand:
+            sequence_.push_back(static_cast<char>(byte));
+            if (byte == kEscape) state_ = State::applicationEscape;
+            return;
+        case State::applicationEscape:
+            sequence_.push_back(static_cast<char>(byte));
+            if (byte == '\\') {
+                EndApplicationCommand();
+            } else if (byte != kEscape) {
+                state_ = State::applicationCommand;
+            }
+            return;
+    }
+}
+
+void AnswerScanner::EndControlSequence() {
+    state_ = State::text;
+    const std::string_view sequence = sequence_;
+    if (sequence.size() >= 4 && sequence[2] == '?' && sequence.back() == 'c') {
+        answers_.attributesAnswered = true;
+        answers_.sixel = answers_.sixel || HasSixelAttribute(sequence.substr(3, sequence.size() - 4));
+        return;
+    }
+    answers_.typed += sequence_;  // a cursor or function key
+}
+
+// "ESC _ G keys ; message ESC \": the answer to our query carries i=31.
+void AnswerScanner::EndApplicationCommand() {
+    state_ = State::text;
+    std::string_view body = sequence_;
+    body = body.substr(2, body.size() - 4);
+    if (body.empty() || body.front() != 'G') return;  // some other command: no key either
+    const std::size_t separator = body.find(';');
+    const std::string_view keys = body.substr(1, separator == std::string_view::npos ? body.npos : separator - 1);
+    const std::string_view message = separator == std::string_view::npos ? "" : body.substr(separator + 1);
+    bool ours = false;
+    for (std::size_t start = 0; start <= keys.size();) {
+        const std::size_t end = std::min(keys.find(',', start), keys.size());
+        if (keys.substr(start, end - start) == "i=31") ours = true;
+        start = end + 1;
+    }
+    if (!ours) return;
+    answers_.graphicsAnswered = true;
+    answers_.kittyGraphics = message == "OK";
+}
+
+void AnswerScanner::Finish() {
+    if (state_ != State::text) answers_.typed += sequence_;
+    sequence_.clear();
+    state_ = State::text;
+}
+
+Multiplexer DetectMultiplexer() {
+    if (terminal::VariableIsSet("TMUX")) return Multiplexer::tmux;
+    if (terminal::VariableIsSet("STY")) return Multiplexer::screen;
+    const char* term = std::getenv("TERM");
+    const std::string_view name = term != nullptr ? term : "";
+    if (name.starts_with("tmux")) return Multiplexer::tmux;
+    if (name.starts_with("screen")) return Multiplexer::screen;
+    return Multiplexer::none;
+}
+
+std::string TmuxPassThrough(std::string_view sequence) {
+    std::string wrapped = "\x1bPtmux;";
+    for (const char c : sequence) {
+        if (c == '\x1b') wrapped.push_back(c);
+        wrapped.push_back(c);
+    }
+    wrapped += "\x1b\\";
+    return wrapped;
+}
+
+}  // namespace screen

@@ -1,0 +1,114 @@
+// The terminal of the WebAssembly build. On the page (web/app.js):
+// standard output is the page's terminal, which also gives the keys, one
+// byte at a time, waited for without blocking the page (Asyncify, through
+// Module.practicum); an example fed as input comes through standard input
+// instead, as a pipe would, and is not echoed. Under Node: standard input
+// and output as they are and never a terminal, so a run behaves as a native
+// run with piped input. The page's terminal is 80 columns wide and turns a
+// line end into CR LF itself; there is no mode to set or put back.
+#include "terminal/terminal.h"
+
+#include <emscripten.h>
+#include <unistd.h>
+
+
+#include "base/run_error.h"
+#include "base/write_all.h"
+
+namespace screen::terminal {
+namespace {
+
+constexpr int kPageColumns = 80;
+
+// Whether the page's terminal is there (false under Node).
+EM_JS(int, PageHasTerminal, (), { return Module["practicum"] ? 1 : 0; });
+// Whether the keys are typed on the page (no example fed as input).
+EM_JS(int, PageTypesKeys, (), { return Module["practicum"]["typesKeys"] ? 1 : 0; });
+// One byte typed on the page, or -1 when none came within timeoutMs
+// (negative: wait for ever).
+EM_ASYNC_JS(int, PageReadByte, (int timeoutMs), {
+    return await Module["practicum"]["readByte"](timeoutMs);
+});
+
+struct TerminalState {
+    bool page = false;
+    bool keysTyped = false;
+    std::string unread;
+    std::string output;
+};
+
+TerminalState& State() {
+    static TerminalState state;
+    return state;
+}
+
+void OnExit() { Flush(); }
+
+}  // namespace
+
+void Start() {
+    TerminalState& s = State();
+    s.page = PageHasTerminal() != 0;
+    s.keysTyped = s.page && PageTypesKeys() != 0;
+    SetTerminalExitHook(OnExit);
+}
+
+void Restore() {}
+
+bool InputIsTerminal() { return State().keysTyped; }
+// The page's terminal shows the cleared screen, as a terminal does.
+bool OutputIsTerminal() { return State().page; }
+bool UsesCp866() { return false; }
+std::string InLocale(std::string_view utf8) { return std::string(utf8); }
+
+void Write(std::string_view utf8) { State().output.append(utf8); }
+
+void Flush() {
+    std::string& output = State().output;
+    WriteAll(STDOUT_FILENO, output.data(), output.size());
+    output.clear();
+}
+
+void WriteError(std::string_view bytes) {
+    Flush();
+    WriteAll(STDERR_FILENO, bytes.data(), bytes.size());
+}
+
+void Echo(std::string_view bytes) {
+    if (State().keysTyped) State().output.append(bytes);
+}
+
+bool EchoSharesOutput() { return State().keysTyped; }
+
+int Columns() { return kPageColumns; }
+
+void Break() {
+    Flush();
+    WriteAll(STDOUT_FILENO, "^C\n", 3);
+    _exit(kBreakExitCode);
+}
+
+int ReadByte(int timeoutMs) {
+    TerminalState& s = State();
+    if (!s.unread.empty()) {
+        const unsigned char byte = static_cast<unsigned char>(s.unread.front());
+        s.unread.erase(0, 1);
+        return byte;
+    }
+    if (!s.page) return kEnd;
+    const int byte = PageReadByte(timeoutMs);
+    return byte < 0 ? kTimeout : byte;
+}
+
+void Unread(std::string_view bytes) { State().unread.insert(0, bytes); }
+
+// The page has no other terminal to talk to.
+bool OpenControllingTerminal() { return false; }
+void CloseControllingTerminal() {}
+void WriteControllingTerminal(std::string_view) {}
+
+// The keys of the chart's key wait are typed on the page, even while an
+// example is the input.
+bool KeysAreTyped() { return State().page; }
+
+}  // namespace screen::terminal

@@ -1,0 +1,79 @@
+// The grid, the difference system and the sweep. Every matrix entry, right
+// side, node and sweep coefficient is rounded to Real when stored, in the
+// order of evaluation written here.
+#include "bvpsolve/bvp_solver.h"
+
+namespace bvpsolve {
+
+std::optional<int> NodeCount(Real a, Real b, Real h) {
+    const screen::Extended t = screen::Truncate((b - a) / h);
+    if (t < 0 || t > kMaxNodes - 1) return std::nullopt;
+    return static_cast<int>(screen::IntegerOf(t)) + 1;
+}
+
+Vector GridNodes(Real a, Real b, Real h, int n) {
+    Vector X{};
+    for (int i = 1; i <= n - 1; ++i) X[i] = a + (i - 1) * h;
+    X[n] = b;
+    return X;
+}
+
+void BuildSystem(const BvpProblem& problem, int n, const Vector& X, Matrix& M, Vector& R) {
+    const Real h = problem.h;
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j) M[i][j] = 0;
+    for (int i = 1; i <= n; ++i) {
+        if (i == 1) {
+            M[1][1] = problem.Z0 * h - problem.Z1;
+            M[1][2] = problem.Z1;
+            R[1] = problem.A1 * h;
+        }
+        if (2 <= i && i <= n - 1) {
+            M[i][i - 1] = 2 - problem.P(X[i]) * h;
+            M[i][i] = ((problem.G(X[i]) * 2) * h) * h - 4;
+            M[i][i + 1] = problem.P(X[i]) * h + 2;
+            R[i] = ((problem.F(X[i]) * 2) * h) * h;
+        }
+        if (i == n) {
+            if (n >= 2) M[n][n - 1] = -problem.V1;
+            M[n][n] = problem.V0 * h + problem.V1;
+            R[n] = problem.B1 * h;
+        }
+    }
+}
+
+void TridiagonalSweep(Matrix M, Vector R, int n, Vector& Y) {
+    Vector lower{}, negDiag{}, upper{}, alpha{}, beta{};
+    for (int i = 1; i <= n; ++i) {
+        lower[i] = i == 1 ? Real() : M[i][i - 1];
+        negDiag[i] = -M[i][i];
+        upper[i] = i == n ? Real() : M[i][i + 1];
+    }
+    alpha[1] = upper[1] / negDiag[1];
+    beta[1] = (-R[1]) / negDiag[1];
+    for (int i = 2; i <= n; ++i) {
+        alpha[i] = (-upper[i]) / (lower[i] * alpha[i - 1] - negDiag[i]);
+        beta[i] = (R[i] - lower[i] * beta[i - 1]) / (lower[i] * alpha[i - 1] - negDiag[i]);
+    }
+    if (n == 1) {
+        Y[1] = R[1] / M[1][1];
+    } else {
+        Y[n] = (R[n] - lower[n] * beta[n - 1]) / (lower[n] * alpha[n - 1] - negDiag[n]);
+    }
+    for (int i = n - 1; i >= 1; --i) Y[i] = alpha[i] * Y[i + 1] + beta[i];
+}
+
+std::optional<BvpGrid> SolveGrid(const BvpProblem& problem) {
+    const std::optional<int> n = NodeCount(problem.a, problem.b, problem.h);
+    if (!n) return std::nullopt;
+    BvpGrid grid;
+    grid.n = *n;
+    grid.X = GridNodes(problem.a, problem.b, problem.h, grid.n);
+    Matrix M{};
+    Vector R{};
+    BuildSystem(problem, grid.n, grid.X, M, R);
+    TridiagonalSweep(M, R, grid.n, grid.Y);
+    return grid;
+}
+
+}  // namespace bvpsolve

@@ -1,0 +1,66 @@
+// The finite-difference solver of the boundary-value problem
+// y'' + P y' + G y = F, Z0 y(a) + Z1 y'(a) = A1, V0 y(b) + V1 y'(b) = B1:
+// the grid, the tridiagonal system and its solution by the sweep method.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "charts/one_based_array.h"
+#include "numbers/real.h"
+
+namespace bvpsolve {
+
+using screen::Real;
+
+// The largest grid: the nodes, the vectors and the matrix have room for
+// kMaxNodes nodes.
+constexpr int kMaxNodes = 20;
+
+// Node values and the rows and columns of the system, indexed from 1.
+using Vector = charts::OneBasedArray<Real, kMaxNodes>;
+using Matrix = charts::OneBasedArray<Vector, kMaxNodes>;
+
+// A coefficient of the equation as a function of x.
+using Coefficient = std::function<Real(Real x)>;
+
+struct BvpProblem {
+    Coefficient P;
+    Coefficient G;
+    Coefficient F;
+    Real Z0, Z1, A1;  // first boundary condition, at x = a
+    Real V0, V1, B1;  // second boundary condition, at x = b
+    Real a, b;
+    Real h;
+};
+
+// The grid and the solution at its nodes, entries 1..n.
+struct BvpGrid {
+    int n = 0;
+    Vector X{};
+    Vector Y{};
+};
+
+// n = t + 1 with t = (b - a) / h in extended precision truncated toward zero;
+// nothing when n lies outside 1..kMaxNodes, however far. h = 0 stops the run
+// with error 200 (207 when b = a as well).
+std::optional<int> NodeCount(Real a, Real b, Real h);
+
+// The nodes X[i] = a + (i - 1) h for i < n and X[n] = b.
+Vector GridNodes(Real a, Real b, Real h, int n);
+
+// The difference equations on n nodes: one-sided differences in the two
+// boundary rows (the last overwriting the first when n = 1), central
+// differences multiplied by 2 h^2 in the inner rows.
+void BuildSystem(const BvpProblem& problem, int n, const Vector& X, Matrix& M, Vector& R);
+
+// Solves the tridiagonal system M y = R on n nodes by forward elimination and
+// back substitution, on its own copies and without pivoting; a zero divisor
+// stops the run with error 200 (207 when its dividend is zero too).
+void TridiagonalSweep(Matrix M, Vector R, int n, Vector& Y);
+
+// The whole computation: node count, nodes, system and sweep. Nothing when
+// the node count lies outside 1..kMaxNodes.
+std::optional<BvpGrid> SolveGrid(const BvpProblem& problem);
+
+}  // namespace bvpsolve

@@ -1,0 +1,74 @@
+// bvpsolve: reads a linear second-order boundary-value problem with constant
+// coefficients, solves it by finite differences and shows the grid solution
+// as a table and a chart.
+#include <optional>
+#include <string>
+
+#include "bvpsolve/bvp_solver.h"
+#include "console/console.h"
+#include "program/program.h"
+#include "base/run_error.h"
+#include "bvpsolve/solution_chart.h"
+
+namespace {
+
+using bvpsolve::BvpProblem;
+using bvpsolve::Real;
+
+const std::string kNodeRange = "от 1 до " + std::to_string(bvpsolve::kMaxNodes);
+
+// The grid solution, then the chart; a grid of more nodes than the solver
+// holds, or of fewer than one, is refused before anything is stored.
+void SolveBvp(const BvpProblem& problem) {
+    const std::optional<bvpsolve::BvpGrid> grid = bvpsolve::SolveGrid(problem);
+    if (!grid) {
+        screen::WriteLine("Число узлов сетки должно быть " + kNodeRange);
+        screen::ExitProgram(2);
+    }
+    bvpsolve::ShowSolution(problem.a, problem.b, problem.h, *grid);
+}
+
+// A prompt in two pieces, answered on the next line.
+void WriteSplitPrompt(std::string_view text, std::string_view names) {
+    screen::WriteText(text);
+    screen::WriteText(names);
+    screen::WriteLine("");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string dialogue =
+        "  P, G, F - коэффициенты уравнения y''+P*y'+G*y=F;\n"
+        "  Z0, Z1, A1 - условие Z0*y(a)+Z1*y'(a)=A1;\n"
+        "  V0, V1, B1 - условие V0*y(b)+V1*y'(b)=B1;\n"
+        "  a, b - интервал; h - шаг сетки (" + kNodeRange + " узлов).\n";
+    screen::StartProgram(
+        argc, argv,
+        {"bvpsolve", "Решение краевой задачи для линейного уравнения второго порядка",
+         205, dialogue, "0 0 2\n1 0 0\n1 0 1\n0 1\n0.25"});
+    screen::ClearScreen();
+    screen::WriteLine("Введите коэффициенты уравнения: P,G,F");
+    const Real P = screen::ReadReal();
+    const Real G = screen::ReadReal();
+    const Real F = screen::ReadReal();
+    WriteSplitPrompt("Введите коэффициенты 1-го краевого условия:", " Z0,Z1,A1");
+    const Real Z0 = screen::ReadReal();
+    const Real Z1 = screen::ReadReal();
+    const Real A1 = screen::ReadReal();
+    WriteSplitPrompt("Введите коэффициенты 2-го краевого условия:", " V0,V1,B1");
+    const Real V0 = screen::ReadReal();
+    const Real V1 = screen::ReadReal();
+    const Real B1 = screen::ReadReal();
+    screen::WriteLine("Введите интервал [a,b]");
+    const Real a = screen::ReadReal();
+    const Real b = screen::ReadReal();
+    screen::WriteText("Введите шаг разностной сетки: h=");
+    const Real h = screen::ReadReal();
+
+    // The coefficient functions: constant here, each returns its typed value
+    // whatever x is.
+    SolveBvp({[P](Real) { return P; }, [G](Real) { return G; }, [F](Real) { return F; },
+              Z0, Z1, A1, V0, V1, B1, a, b, h});
+    return screen::FinishProgram();
+}

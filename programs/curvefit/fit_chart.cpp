@@ -1,0 +1,88 @@
+// The fit chart: range, curve samples, grid with labels, curve, points,
+// title and captions.
+#include "curvefit/fit_chart.h"
+
+#include "console/console.h"
+#include "numbers/format_fixed.h"
+#include "curvefit/formula_catalogue.h"
+#include "display/graph.h"
+#include "charts/labelled_grid.h"
+
+namespace curvefit {
+namespace {
+
+using charts::DataRange;
+using charts::PlotArea;
+using screen::Wrap16;
+
+constexpr int kPlotWidth = 400;
+constexpr int kPlotHeight = 300;
+constexpr std::int16_t kGridLines = 10;  // in either direction
+
+// Each point as a red disc; left and bottom enter the sums before rounding.
+void DrawPoints(const PlotArea& area, const DataRange& range, Real xPerPixel, Real yPerPixel,
+                const Column& X, const Column& Y, std::int16_t n) {
+    screen::SetColor(screen::red);
+    screen::SetFillStyle(1, screen::red);
+    for (int i = 1; i <= n; ++i) {
+        const charts::Pixel centre = charts::PointPixel(area, range, xPerPixel, yPerPixel, X[i], Y[i]);
+        screen::PieSlice(centre.x, centre.y, 0, 359, 3);
+    }
+}
+
+void DrawCaptions(const PlotArea& area, int k, const std::string& text, Real S) {
+    screen::SetColor(screen::white);
+    screen::OutTextXY(Wrap16(area.centreX - 100), 20, "ЭМПИРИЧЕСКИЕ ФУНКЦИИ");
+    screen::SetColor(screen::yellow);
+    const std::int16_t col = Wrap16(area.left + 30);
+    screen::OutTextXY(col, Wrap16(area.bottom + 30),
+                      "Функция - " + std::string(KindNames[k]) + ".");
+    screen::OutTextXY(col, Wrap16(area.bottom + 50), "Вид функции: " + text);
+    screen::OutTextXY(col, Wrap16(area.bottom + 70),
+                      "Сумма квадратов отклонений равна " + screen::FormatFixed(S, 6, 4));
+}
+
+}  // namespace
+
+PlotArea FitChartAreaAround(std::int16_t maxX, std::int16_t maxY) {
+    PlotArea area;
+    area.centreX = Wrap16(maxX / 2);
+    area.centreY = Wrap16(maxY / 2);
+    const std::int16_t c = Wrap16(area.centreY - 17);
+    area.left = Wrap16(area.centreX - kPlotWidth / 2);
+    area.right = Wrap16(area.centreX + kPlotWidth / 2);
+    area.top = Wrap16(c - kPlotHeight / 2 - 17);
+    area.bottom = Wrap16(c + kPlotHeight / 2 - 17);
+    return area;
+}
+
+charts::ColumnSamples SampleCurve(DataRange& range, Real xPerPixel, int k, const KindArray& A,
+                                  const KindArray& B) {
+    charts::ColumnSamples samples{};
+    charts::SampleColumns(range.xMin, xPerPixel, kCurveColumns,
+                          [&](Real x) { return FormulaValue(x, k, A, B); }, samples, range.yMin,
+                          range.yMax);
+    return samples;
+}
+
+void ShowFitChart(const Column& X, const Column& Y, const KindArray& A, const KindArray& B,
+                  std::int16_t n, int k, const std::string& text, Real S) {
+    screen::ClearScreen();
+    DataRange range = charts::TableRange(X, Y, n);
+    screen::InitGraph();
+    const PlotArea area = FitChartAreaAround(screen::GetMaxX(), screen::GetMaxY());
+    const Real xPerPixel = (range.xMax - range.xMin) / kPlotWidth;
+    const charts::ColumnSamples samples = SampleCurve(range, xPerPixel, k, A, B);
+    const Real yPerPixel = (range.yMax - range.yMin) / kPlotHeight;
+
+    charts::DrawHorizontalGrid(area, kGridLines, range.yMin, range.yMax, yPerPixel);
+    charts::DrawVerticalGrid(area, kGridLines, range.xMin, range.xMax, xPerPixel);
+    charts::DrawColumnSamples(area, samples, kCurveColumns, range.yMin, yPerPixel, screen::green);
+    DrawPoints(area, range, xPerPixel, yPerPixel, X, Y, n);
+    DrawCaptions(area, k, text, S);
+
+    screen::WaitKey();
+    screen::CloseGraph();
+}
+
+}  // namespace curvefit

@@ -1,0 +1,53 @@
+// curvefit: reads a table of points, fits seven empirical formulas to it by
+// least squares and charts the one with the smallest sum of squared
+// deviations.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "charts/chart_dialogue.h"
+#include "console/console.h"
+#include "curvefit/fit_chart.h"
+#include "curvefit/fit_table.h"
+#include "curvefit/formula_catalogue.h"
+#include "program/program.h"
+#include "base/run_error.h"
+
+namespace {
+
+using curvefit::Column;
+
+// Rejects a table with a non-positive value; otherwise fits the seven kinds,
+// chooses the best and charts it.
+void FitTable(const Column& X, const Column& Y, std::int16_t n) {
+    if (curvefit::CountRejected(X, Y, n) > 0) {
+        screen::WriteLine("Алгоритм работает, если x[i]>0 и y[i]>0!!!");
+        screen::WriteLine("Проверьте табличные данные!!!");
+        return;
+    }
+    const curvefit::KindFits fits = curvefit::FitKinds(X, Y, n);
+    const int chosen = curvefit::ChooseKind(fits.S);
+    const std::string text = curvefit::FormulaText(fits.A[chosen], fits.B[chosen], chosen);
+    curvefit::ShowFitChart(X, Y, fits.A, fits.B, n, chosen, text, fits.S[chosen]);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string dialogue = "  n - число точек (не более " +
+                                 std::to_string(curvefit::kMaxPoints) +
+                                 "), затем n значений X и n значений Y;\n"
+                                 "  все значения должны быть больше нуля (таблицу с другими значениями\n"
+                                 "  программа отвергает сообщением и завершается с кодом 0).\n";
+    screen::StartProgram(argc, argv,
+                         {"curvefit", "Подбирает эмпирическую формулу к таблице точек", 106,
+                          dialogue, "5\n1 2 3 4 5\n3 5 7 9 11"});
+    screen::ClearScreen();
+    const std::int16_t n = charts::AskTableSize();
+    Column X;
+    Column Y;
+    charts::ReadColumn("Введите массив X", n, X);
+    charts::ReadColumn("Введите массив Y", n, Y);
+    FitTable(X, Y, n);
+    return screen::FinishProgram();
+}

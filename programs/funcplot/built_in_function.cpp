@@ -1,0 +1,8 @@
+// The built-in function: cos x.
+#include "funcplot/built_in_function.h"
+
+namespace funcplot {
+
+Real BuiltInFunction(Real x) { return screen::Cos(x); }
+
+}  // namespace funcplot

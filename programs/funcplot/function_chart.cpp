@@ -1,0 +1,35 @@
+// The function chart: sampling, scales, grid and the curve pixels.
+#include "funcplot/function_chart.h"
+
+#include "console/console.h"
+#include "display/graph.h"
+#include "charts/labelled_grid.h"
+#include "charts/plot_area.h"
+
+namespace funcplot {
+
+Sampling SampleFunction(std::int16_t Wx, Real a, Real b, RealFunction& f) {
+    Sampling sampling;
+    sampling.xPerPixel = (b - a) / Wx;
+    charts::SampleColumns(a, sampling.xPerPixel, Wx, f, sampling.samples, sampling.yMin,
+                          sampling.yMax);
+    return sampling;
+}
+
+void ShowFunctionChart(std::int16_t Wx, std::int16_t Wy, std::int16_t Nx, std::int16_t Ny, Real a,
+                       Real b, RealFunction& f) {
+    const Sampling sampling = SampleFunction(Wx, a, b, f);
+    const Real yPerPixel = (sampling.yMax - sampling.yMin) / Wy;
+
+    screen::InitGraph();
+    const charts::PlotArea area = charts::ScreenPlotArea(Wx, Wy);
+    charts::DrawHorizontalGrid(area, Nx, sampling.yMin, sampling.yMax, yPerPixel);
+    charts::DrawVerticalGrid(area, Ny, a, b, sampling.xPerPixel);
+    // The pixels carry their own colour: the drawing colour stays light blue.
+    charts::DrawColumnSamples(area, sampling.samples, Wx, sampling.yMin, yPerPixel, screen::red);
+
+    screen::WaitKey();
+    screen::CloseGraph();
+}
+
+}  // namespace funcplot

@@ -1,0 +1,33 @@
+// funcplot: asks for the grid and an interval and draws the built-in function
+// over it, one pixel per column, on the labelled grid.
+#include <string>
+
+#include "funcplot/built_in_function.h"
+#include "charts/chart_dialogue.h"
+#include "console/console.h"
+#include "funcplot/function_chart.h"
+#include "program/program.h"
+#include "base/run_error.h"
+
+int main(int argc, char** argv) {
+    const std::string widthLimit = std::to_string(funcplot::kMaxGridWidth);
+    const std::string dialogue = "  Wx, Wy - ширина (не более " + widthLimit +
+                                 ") и высота сетки в пикселях;\n"
+                                 "  Nx, Ny - число горизонтальных и вертикальных линий сетки;\n"
+                                 "  a, b - интервал.\n";
+    screen::StartProgram(argc, argv,
+                         {"funcplot", "Рисует график функции cos x на сетке", 205, dialogue,
+                          "400 300 5 5\n0 4"});
+    screen::ClearScreen();
+    const charts::GridParameters grid = charts::AskGridParameters();
+    screen::WriteLine("Введите интервал");
+    const screen::Real a = screen::ReadReal();
+    const screen::Real b = screen::ReadReal();
+    if (grid.Wx > funcplot::kMaxGridWidth) {
+        // One sample per pixel column: the sample array limits the width.
+        screen::WriteLine("Ширина сетки не может превышать " + widthLimit);
+        screen::ExitProgram(2);
+    }
+    funcplot::ShowFunctionChart(grid.Wx, grid.Wy, grid.Nx, grid.Ny, a, b, funcplot::BuiltInFunction);
+    return screen::FinishProgram();
+}

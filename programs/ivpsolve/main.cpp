@@ -1,0 +1,58 @@
+// ivpsolve: reads the interval, the step and the initial value of the
+// problem y' = f(x, y), y(a) = y0 with a built-in f, integrates it by three
+// methods side by side and shows the results as a table and a chart.
+#include <string>
+
+#include "console/console.h"
+#include "ivpsolve/ivp_solver.h"
+#include "program/program.h"
+#include "ivpsolve/right_hand_side.h"
+#include "base/run_error.h"
+#include "ivpsolve/solutions_chart.h"
+
+namespace {
+
+using ivpsolve::IvpStatus;
+using ivpsolve::Real;
+
+const std::string kStepLimit = std::to_string(ivpsolve::kMaxSteps);
+
+// The integration, then the chart; a step that never reaches b, or a grid of
+// more steps than the arrays hold, is refused before the chart opens.
+void SolveIvp(Real a, Real b, Real h, Real y0, ivpsolve::SlopeFunction& f) {
+    ivpsolve::IvpSolution solution;
+    switch (ivpsolve::IntegrateIvp(a, b, h, y0, f, solution)) {
+        case IvpStatus::solved:
+            break;
+        case IvpStatus::stepNotPositive:
+            screen::WriteLine("Шаг h должен быть положительным");
+            screen::ExitProgram(2);
+        case IvpStatus::tooManySteps:
+            screen::WriteLine("Число шагов не может превышать " + kStepLimit);
+            screen::ExitProgram(2);
+    }
+    ivpsolve::ShowSolutions(solution);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string dialogue = "  a, b - интервал; h - шаг (больше нуля, не более " +
+                                 kStepLimit + " шагов);\n"
+                                 "  y0 - начальное условие.\n";
+    screen::StartProgram(argc, argv,
+                         {"ivpsolve",
+                          "Решение задачи Коши y'=x*(y+2)-x^3, y(a)=y0 методами Эйлера,\n"
+                          "модифицированным методом Эйлера и методом Рунге-Кутта",
+                          205, dialogue, "0 1\n0.25\n0"});
+    screen::ClearScreen();
+    screen::WriteLine("Введите интервал [a,b] ");
+    const Real a = screen::ReadReal();
+    const Real b = screen::ReadReal();
+    screen::WriteLine("Введите шаг разностной сетки h ");
+    const Real h = screen::ReadReal();
+    screen::WriteLine("Введите начальное условие y0 ");
+    const Real y0 = screen::ReadReal();
+    SolveIvp(a, b, h, y0, ivpsolve::RightHandSide);
+    return screen::FinishProgram();
+}

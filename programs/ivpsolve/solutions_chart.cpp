@@ -1,0 +1,84 @@
+// The comparison chart and table: the shared frame with its range over all
+// three methods, one curve and legend entry per method, and the table with
+// its two header lines, rulings and five column lines.
+#include "ivpsolve/solutions_chart.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "charts/chart_frame.h"
+#include "console/console.h"
+#include "numbers/format_fixed.h"
+#include "display/graph.h"
+#include "charts/value_table.h"
+
+namespace ivpsolve {
+namespace {
+
+using charts::ChartFrame;
+using screen::Wrap16;
+
+std::span<const Real> Nodes(const NodeValues& values, int stepCount) {
+    return std::span<const Real>(values.data(), static_cast<std::size_t>(stepCount) + 1);
+}
+
+// One method's curve and, in its colour, the legend line and caption under
+// the plot area, offset from the bottom edge.
+void DrawMethod(const ChartFrame& frame, const IvpSolution& solution, const NodeValues& values,
+                int colour, int offset, std::string_view caption) {
+    charts::DrawCurve(frame, solution.a, solution.h, Nodes(values, solution.stepCount), colour);
+    const std::int16_t row = Wrap16(frame.bottom + offset);
+    screen::Line(Wrap16(frame.left - 50), row, Wrap16(frame.left + 55), row);
+    screen::OutTextXY(Wrap16(frame.left + 60), row, caption);
+}
+
+// The table's header, one row per node (x rebuilt from a by repeated
+// addition of h, then the three methods' values) and five column lines.
+void DrawTable(const ChartFrame& frame, const IvpSolution& solution) {
+    charts::TableLayout layout;
+    layout.left = Wrap16(frame.centreX - 315);
+    layout.right = Wrap16(frame.centreX - 50);
+    layout.top = frame.top;
+    layout.headerX = Wrap16(frame.centreX - 310);
+    layout.rowX = layout.headerX;
+    layout.headerHeight = 40;
+    const std::string_view header[] = {" X    Метод    Модифиц.  Метод",
+                                       "      Эйлера   м.Эйлера Р.-Кутта"};
+    std::vector<std::string> rows;
+    Real xr = solution.a;
+    for (int j = 0; j <= solution.stepCount; ++j) {
+        rows.push_back(screen::FormatFixed(xr, 4, 2) +
+                       screen::FormatFixed(solution.euler[j], 8, 4) +
+                       screen::FormatFixed(solution.modifiedEuler[j], 9, 4) +
+                       screen::FormatFixed(solution.rungeKutta[j], 9, 4));
+        xr = xr + solution.h;
+    }
+    std::vector<std::int16_t> columnLines;
+    for (const int offset : {315, 275, 200, 125, 50})
+        columnLines.push_back(Wrap16(frame.centreX - offset));
+    charts::DrawValueTable(layout, header, rows, columnLines);
+}
+
+}  // namespace
+
+void ShowSolutions(const IvpSolution& solution) {
+    ChartFrame frame = charts::OpenChartFrame(solution.a, solution.b);
+    for (int j = 0; j <= solution.stepCount; ++j) {
+        charts::WidenDataRange(frame, solution.euler[j]);
+        charts::WidenDataRange(frame, solution.modifiedEuler[j]);
+        charts::WidenDataRange(frame, solution.rungeKutta[j]);
+    }
+    charts::DrawChartGrid(frame, solution.a, solution.b);
+    charts::DrawChartCaptions(frame, "ПЕРВОГО ПОРЯДКА");
+    DrawMethod(frame, solution, solution.euler, screen::green, 30, "  Метод Эйлера");
+    DrawMethod(frame, solution, solution.modifiedEuler, screen::yellow, 50,
+               "  Модифицированный метод Эйлера");
+    DrawMethod(frame, solution, solution.rungeKutta, screen::red, 70, "  Метод Рунге-Кутта");
+    DrawTable(frame, solution);
+    screen::WaitKey();
+    screen::CloseGraph();
+}
+
+}  // namespace ivpsolve

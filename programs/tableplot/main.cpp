@@ -1,0 +1,29 @@
+// tableplot: asks for the grid and a table of points and draws the table as a
+// broken line on the labelled grid.
+#include <cstdint>
+#include <string>
+
+#include "charts/chart_dialogue.h"
+#include "console/console.h"
+#include "program/program.h"
+#include "base/run_error.h"
+#include "tableplot/table_chart.h"
+
+int main(int argc, char** argv) {
+    const std::string dialogue =
+        "  Wx, Wy - ширина и высота сетки в пикселях; Nx, Ny - число\n"
+        "  горизонтальных и вертикальных линий сетки; n - число точек\n"
+        "  (не более " + std::to_string(charts::kMaxPoints) + "), затем n значений X и n значений Y.\n";
+    screen::StartProgram(argc, argv,
+                         {"tableplot", "Рисует таблицу точек ломаной линией на сетке", 205,
+                          dialogue, "400 300 7 5 5\n0 1 2 3 4\n0 1 4 9 16"});
+    screen::ClearScreen();
+    const charts::GridParameters grid = charts::AskGridParameters();
+    const std::int16_t n = charts::AskTableSize();
+    tableplot::Column X;
+    tableplot::Column Y;
+    charts::ReadColumn("Введите массив X", n, X);
+    charts::ReadColumn("Введите массив Y", n, Y);
+    tableplot::ShowTableChart(grid.Wx, grid.Wy, grid.Nx, grid.Ny, n, X, Y);
+    return screen::FinishProgram();
+}

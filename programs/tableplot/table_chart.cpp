@@ -1,0 +1,34 @@
+// The table chart: data range, scales, grid and the broken line.
+#include "tableplot/table_chart.h"
+
+#include "console/console.h"
+#include "display/graph.h"
+#include "charts/labelled_grid.h"
+#include "charts/plot_area.h"
+
+namespace tableplot {
+
+void ShowTableChart(std::int16_t Wx, std::int16_t Wy, std::int16_t Nx, std::int16_t Ny,
+                    std::int16_t n, const Column& X, const Column& Y) {
+    screen::InitGraph();
+    const charts::PlotArea area = charts::ScreenPlotArea(Wx, Wy);
+    const charts::DataRange range = charts::TableRange(X, Y, n);
+    const Real xPerPixel = (range.xMax - range.xMin) / Wx;
+    const Real yPerPixel = (range.yMax - range.yMin) / Wy;
+
+    charts::DrawHorizontalGrid(area, Nx, range.yMin, range.yMax, yPerPixel);
+    charts::DrawVerticalGrid(area, Ny, range.xMin, range.xMax, xPerPixel);
+
+    screen::SetColor(screen::red);
+    for (int k = 1; k < n; ++k) {
+        const charts::Pixel from = charts::PointPixel(area, range, xPerPixel, yPerPixel, X[k], Y[k]);
+        const charts::Pixel to =
+            charts::PointPixel(area, range, xPerPixel, yPerPixel, X[k + 1], Y[k + 1]);
+        screen::Line(from.x, from.y, to.x, to.y);
+    }
+
+    screen::WaitKey();
+    screen::CloseGraph();
+}
+
+}  // namespace tableplot

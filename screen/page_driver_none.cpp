@@ -1,8 +1,0 @@
-// The build without a web page: no page driver.
-#include "page_driver.h"
-
-namespace screen {
-
-std::unique_ptr<OutputDriver> OpenPageDriver(const DriverSettings&) { return nullptr; }
-
-}  // namespace screen

@@ -1,8 +1,0 @@
-// The window driver of a build without SDL2: no window can ever open.
-#include "window_driver.h"
-
-namespace screen {
-
-std::unique_ptr<OutputDriver> OpenWindowDriver(const DriverSettings&) { return nullptr; }
-
-}  // namespace screen

@@ -1,0 +1,356 @@
+// The chart and its --save files: the drawing calls recorded with their
+// colours, the PNG decoded back to the surface's pixels, the SVG listing
+// exactly and read back, the replace-by-rename writing (a failure partway, a
+// signal meanwhile), and whole runs of screen_probe (a chart, drawing without
+// the surface, an unwritable file, a run-time error while the chart is open).
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "raster/chart.h"
+#include "display/file_driver.h"
+#include "display/graph.h"
+#include "png_decoder.h"
+#include "codecs/png_writer.h"
+#include "program_run.h"
+#include "raster/surface.h"
+#include "codecs/svg_writer.h"
+#include "terminal/terminal.h"
+#include "test_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using screen::DrawCall;
+using testing_support::DecodePng;
+using testing_support::ReadFile;
+using testing_support::TemporaryFolder;
+
+constexpr const char* kNotInitialized = "BGI Error: Graphics not initialized (use InitGraph)\n";
+
+// The picture the calls draw.
+screen::Surface Drawn(const std::vector<DrawCall>& calls) {
+    screen::Chart chart;
+    for (const DrawCall& call : calls) chart.Draw(call);
+    return chart.Picture();
+}
+
+using testing_support::DiscCall;
+using testing_support::LineCall;
+DrawCall TextCall(int x, int y, int colour, std::string text) {
+    return testing_support::TextCall(x, y, std::move(text), colour);
+}
+
+// What screen_probe draws for its sample chart.
+std::vector<DrawCall> ProbeChart() {
+    return {
+        LineCall(0, 0, 639, 479, 9),
+        LineCall(-30000, 240, 30000, 240, 9),
+        testing_support::PixelCall(5, 6, 2),
+        TextCall(16, 24, 14, "Ответ: a & <b> \"c\"  ё"),
+        TextCall(636, 476, 14, "AB"),
+        DiscCall(100, 120, 3, 15, 4),
+        DiscCall(-2, 479, 3, 15, 4),
+    };
+}
+
+// The name ReplaceFile writes under before renaming, in the process pid.
+std::string TemporaryName(const fs::path& path, pid_t pid) {
+    return path.string() + "." + std::to_string(pid) + ".tmp";
+}
+
+// While one lives, a file this process or a child of it writes stops short
+// at the given size: the write that would pass it fails (EFBIG), SIGXFSZ,
+// which would end the writer, being ignored.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        savedHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        ::signal(SIGXFSZ, savedHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    sighandler_t savedHandler_ = SIG_DFL;
+};
+
+TEST(Chart, RecordsEachCallWithTheColoursInForceAndDrawsIt) {
+    screen::Chart chart;
+    chart.Line(1, 2, 1, 9);  // white lines and white discs until told otherwise
+    chart.PieSlice(50, 60, 0, 359, 3);
+    chart.SetColor(screen::lightBlue);
+    chart.SetFillStyle(1, screen::red);
+    chart.PutPixel(5, 6, screen::green);  // its own colour; the drawing colour stays
+    chart.OutTextXY(10, 20, "Ж");
+    chart.PieSlice(100, 120, 0, 359, 3);
+    EXPECT_EQ(chart.Calls(), (std::vector<DrawCall>{
+                                 LineCall(1, 2, 1, 9, 15),
+                                 DiscCall(50, 60, 3, 15, 15),
+                                 testing_support::PixelCall(5, 6, 2),
+                                 TextCall(10, 20, 9, "Ж"),
+                                 DiscCall(100, 120, 3, 9, 4),
+                             }));
+    const screen::Surface& picture = chart.Picture();
+    const struct {
+        int x, y, colour;
+    } pixels[] = {{1, 2, 15}, {1, 9, 15}, {50, 60, 15}, {47, 60, 15}, {5, 6, 2},
+                  {10, 20, 9}, {100, 120, 4}, {97, 120, 9}, {0, 0, 0}};
+    for (const auto& p : pixels) EXPECT_EQ(picture.At(p.x, p.y), p.colour) << p.x << "," << p.y;
+}
+
+// Pictures the encoder meets: many colours and text, one colour all over,
+// random noise (nothing repeats), a chart.
+std::vector<std::pair<const char*, screen::Surface>> PngPictures() {
+    std::vector<std::pair<const char*, screen::Surface>> pictures;
+    screen::Surface colours;
+    for (int colour = 0; colour < 16; ++colour) {
+        colours.DrawLine(0, colour * 3, 639, 479 - colour, colour);
+        colours.DrawText(colour * 8 + 1, 400, "Ж", colour);
+    }
+    colours.Plot(639, 479, 13);
+    colours.Plot(0, 479, 7);
+    pictures.emplace_back("sixteen colours", colours);
+    screen::Surface oneColour;
+    for (int y = 0; y < 480; ++y) oneColour.DrawLine(0, y, 639, y, 5);
+    pictures.emplace_back("one colour", oneColour);
+    screen::Surface noise;
+    std::mt19937 random(11);
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) noise.Plot(x, y, static_cast<int>(random() % 16));
+    }
+    pictures.emplace_back("noise", noise);
+    pictures.emplace_back("chart", Drawn(ProbeChart()));
+    return pictures;
+}
+
+TEST(PngWriter, DecodesToTheSurfacePixelForPixel) {
+    std::string palette;
+    for (const screen::Rgb& rgb : screen::kPalette) palette += {char(rgb.red), char(rgb.green), char(rgb.blue)};
+    for (const auto& [name, surface] : PngPictures()) {
+        SCOPED_TRACE(name);
+        const auto png = DecodePng(screen::EncodePng(surface));
+        ASSERT_TRUE(png);
+        EXPECT_EQ(png->pixels, surface.Pixels());
+        EXPECT_EQ(png->palette, palette);
+        EXPECT_EQ(png->palette.substr(9 * 3, 3), "\x55\x55\xFF");
+    }
+}
+
+TEST(SvgWriter, ListsEveryCallExactlyAndReadsBack) {
+    std::vector<DrawCall> calls = {
+        LineCall(-30000, 5, 700, -1, 9),
+        testing_support::PixelCall(639, 0, 2),
+        DiscCall(100, -3, 3, 15, 4),
+        TextCall(64, 348, 14, "  3.00 & <y>=\"ё\""),
+    };
+    const std::string svg = screen::EncodeSvg(calls);
+    EXPECT_EQ(svg,
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"640\" height=\"480\" "
+              "viewBox=\"0 0 640 480\" xml:space=\"preserve\">\n"
+              "<rect x=\"0\" y=\"0\" width=\"640\" height=\"480\" fill=\"#000000\"/>\n"
+              "<line x1=\"-30000\" y1=\"5\" x2=\"700\" y2=\"-1\" stroke=\"#5555FF\"/>\n"
+              "<rect x=\"639\" y=\"0\" width=\"1\" height=\"1\" fill=\"#00AA00\"/>\n"
+              "<circle cx=\"100\" cy=\"-3\" r=\"3\" fill=\"#AA0000\" stroke=\"#FFFFFF\"/>\n"
+              "<text x=\"64\" y=\"348\" fill=\"#FFFF55\" font-family=\"monospace\" font-size=\"8\" "
+              "dominant-baseline=\"text-before-edge\">  3.00 &amp; &lt;y&gt;=&quot;ё&quot;</text>\n"
+              "</svg>\n");
+    EXPECT_EQ(testing_support::ParseSvgCalls(svg), calls);
+    std::vector<std::string> hex;
+    for (int colour = 0; colour < 16; ++colour) hex.push_back(screen::HexColour(colour));
+    EXPECT_EQ(hex, (std::vector<std::string>{"#000000", "#0000AA", "#00AA00", "#00AAAA", "#AA0000",
+                                             "#AA00AA", "#AA5500", "#AAAAAA", "#555555", "#5555FF",
+                                             "#55FF55", "#55FFFF", "#FF5555", "#FF55FF", "#FFFF55",
+                                             "#FFFFFF"}));
+}
+
+TEST(ReplaceFile, ReplacesWholeOrLeavesEverythingAsItWas) {
+    TemporaryFolder folder;
+    const fs::path chart = folder.path() / "chart.svg";
+    std::ofstream(chart) << "old";
+    EXPECT_EQ(screen::ReplaceFile(chart, "new contents"), "");
+    EXPECT_EQ(ReadFile(chart), "new contents");
+
+    EXPECT_NE(screen::ReplaceFile(folder.path() / "missing" / "x.svg", "new"), "");
+    const fs::path taken = folder.path() / "taken.png";
+    fs::create_directory(taken);
+    std::ofstream(taken / "inside") << "kept";
+    EXPECT_NE(screen::ReplaceFile(taken, "new"), "");
+    EXPECT_EQ(ReadFile(taken / "inside"), "kept");
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"chart.svg", "taken.png"}));
+
+    // A symbolic link under the temporary name is not written through.
+    const fs::path victim = folder.path() / "victim";
+    std::ofstream(victim) << "kept";
+    fs::create_symlink(victim, TemporaryName(chart, ::getpid()));
+    EXPECT_NE(screen::ReplaceFile(chart, "newer"), "");
+    EXPECT_EQ(ReadFile(victim), "kept");
+    EXPECT_EQ(ReadFile(chart), "new contents");
+}
+
+int EndCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
+
+// A signal that ends the program arrives while a file is written: a child
+// process makes a FIFO under the temporary name and replaces the file with
+// more than the FIFO holds, so its write waits for this process to read; the
+// signal is sent once the first bytes arrive. It must act only once the file
+// is in place.
+TEST(ReplaceFile, AnEndingSignalActsOnlyOnceTheFileIsInPlace) {
+    constexpr std::size_t kBytes = 1 << 20;
+    const struct {
+        int signal;
+        int endCode;  // SIGINT is the Break: exit code 255
+    } cases[] = {{SIGTERM, 128 + SIGTERM}, {SIGINT, 255}};
+    for (const auto& c : cases) {
+        TemporaryFolder folder;
+        const fs::path target = folder.path() / "chart.svg";
+        // The child says when the FIFO is made; its end closes when it ends.
+        int alive[2];
+        ASSERT_EQ(::pipe(alive), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(alive[0]);
+            ::dup2(::open("/dev/null", O_WRONLY), STDOUT_FILENO);  // where the "^C" goes
+            if (::mkfifo(TemporaryName(target, ::getpid()).c_str(), 0600) != 0) _exit(100);
+            screen::terminal::Start();  // the handlers of Ctrl+C and the ending signals
+            (void)!::write(alive[1], "r", 1);
+            screen::ReplaceFile(target, std::string(kBytes, 'x'));
+            _exit(0);
+        }
+        ::close(alive[1]);
+        char byte = 0;
+        int fifo = -1;
+        if (::read(alive[0], &byte, 1) == 1) {
+            fifo = ::open(TemporaryName(target, child).c_str(), O_RDONLY | O_NONBLOCK);
+        }
+        // The first bytes in the FIFO, or the child gone without writing there.
+        pollfd ready[2] = {{fifo, POLLIN, 0}, {alive[0], POLLIN, 0}};
+        const bool writing = fifo >= 0 && ::poll(ready, 2, -1) > 0 && (ready[0].revents & POLLIN);
+        ::kill(child, writing ? c.signal : SIGKILL);
+        std::size_t received = 0;
+        if (writing) {
+            ::fcntl(fifo, F_SETFL, 0);
+            char buffer[65536];
+            for (ssize_t got; (got = ::read(fifo, buffer, sizeof buffer)) > 0;) received += got;
+        }
+        if (fifo >= 0) ::close(fifo);
+        ::close(alive[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(writing) << "the child did not write through the FIFO: " << EndCode(status);
+        EXPECT_EQ(EndCode(status), c.endCode) << c.signal;
+        EXPECT_EQ(received, kBytes) << c.signal;
+        EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"chart.svg"})) << c.signal;
+    }
+}
+
+TEST(Graph, ScreenSizeIsKnownWithoutTheSurface) {
+    EXPECT_EQ(screen::GetMaxX(), 639);
+    EXPECT_EQ(screen::GetMaxY(), 479);
+}
+
+TEST(GraphRun, SavesTheChartAsDrawnInBothFormats) {
+    TemporaryFolder folder;
+    const fs::path png = folder.path() / "chart.PNG";
+    const auto run = testing_support::RunProgram("screen_probe", "1\n", {"--save", png});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.output, "рисую\nконец\n");
+    EXPECT_EQ(run.errors, "");
+    ASSERT_TRUE(run.svgWritten);
+    EXPECT_EQ(run.calls, ProbeChart());
+    const auto picture = DecodePng(ReadFile(png));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->pixels, Drawn(ProbeChart()).Pixels());
+    const auto at = [&](int x, int y) { return picture->pixels[y * 640 + x]; };
+    EXPECT_EQ(at(5, 6), 2);
+    EXPECT_EQ(at(100, 120), 4);
+    EXPECT_EQ(at(97, 120), 15);
+    EXPECT_EQ(at(0, 240), 9);
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"chart.PNG"}));
+}
+
+TEST(GraphRun, DrawingWithoutTheSurfaceEndsWithTheBgiError) {
+    // Scenario 2 draws before InitGraph (though a file is named); scenario 4
+    // calls InitGraph with nothing to show the surface on.
+    const auto before = testing_support::RunProgram("screen_probe", "2\n");
+    EXPECT_EQ(before.exitCode, 1);
+    EXPECT_EQ(before.output, kNotInitialized);
+    EXPECT_FALSE(before.svgWritten);
+    const auto noDriver = testing_support::RunProgramWithArgs("screen_probe", "4\n", {});
+    EXPECT_EQ(noDriver.exitCode, 1);
+    EXPECT_EQ(noDriver.output, std::string("рисую\n") + kNotInitialized);
+}
+
+TEST(GraphRun, AFileThatCannotBeWrittenIsNamedAndEndsWithCode1) {
+    TemporaryFolder folder;
+    const fs::path taken = folder.path() / "taken.svg";
+    fs::create_directory(taken);
+    std::ofstream(taken / "inside") << "kept";
+    for (const fs::path& path : {folder.path() / "missing" / "chart.png", taken}) {
+        const auto run = testing_support::RunProgramWithArgs("screen_probe", "1\n", {"--save", path});
+        EXPECT_EQ(run.exitCode, 1) << path;
+        EXPECT_EQ(run.output, "рисую\n") << path;
+        EXPECT_NE(run.errors.find("«" + path.string() + "»"), std::string::npos) << run.errors;
+    }
+    EXPECT_EQ(ReadFile(taken / "inside"), "kept");
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"taken.svg"}));
+}
+
+TEST(GraphRun, AWriteThatFailsPartwayKeepsTheOldFileAndLeavesNoTemporary) {
+    const struct {
+        const char* name;
+        const char* input;
+        int exitCode;  // 200: the run-time error keeps its code
+    } cases[] = {{"chart.svg", "1\n", 1}, {"chart.png", "1\n", 1}, {"chart.png", "3\n0\n", 200}};
+    for (const auto& c : cases) {
+        TemporaryFolder folder;
+        const fs::path path = folder.path() / c.name;
+        std::ofstream(path) << "the old chart";
+        testing_support::ProgramRun run;
+        {
+            const FileSizeLimit limit(100);
+            run = testing_support::RunProgramWithArgs("screen_probe", c.input, {"--save", path});
+        }
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.name << " " << c.input << run.errors;
+        EXPECT_NE(run.errors.find("«" + path.string() + "»"), std::string::npos) << run.errors;
+        EXPECT_EQ(ReadFile(path), "the old chart") << c.name;
+        EXPECT_EQ(folder.Entries(), (std::vector<std::string>{c.name})) << c.name;
+    }
+}
+
+TEST(GraphRun, ARunTimeErrorWithTheChartOpenStillSavesIt) {
+    TemporaryFolder folder;
+    const fs::path png = folder.path() / "chart.png";
+    const auto run = testing_support::RunProgram("screen_probe", "3\n0\n", {"--save", png});
+    EXPECT_EQ(run.exitCode, 200);
+    EXPECT_EQ(run.output.rfind("рисую\nRuntime error 200 at ", 0), 0u) << run.output;
+    ASSERT_TRUE(run.svgWritten);
+    EXPECT_EQ(run.calls, ProbeChart());
+    const auto picture = DecodePng(ReadFile(png));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->pixels, Drawn(ProbeChart()).Pixels());
+}
+
+}  // namespace

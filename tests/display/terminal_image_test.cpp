@@ -1,0 +1,405 @@
+// The chart drawn inside the terminal: a pseudo-terminal plays a kitty
+// terminal, a sixel terminal or one that answers nothing, and screen_probe
+// runs on it (its input typed there or piped in). The image the program sends
+// must decode to the very picture --save writes for the same input.
+#include <gtest/gtest.h>
+
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#if __has_include(<sixel.h>)
+#include <sixel.h>
+#endif
+
+#include "program_run.h"
+#include "pty_session.h"
+#include "png_decoder.h"
+#include "test_files.h"
+#include "codecs/sixel_encoder.h"
+#include "raster/surface.h"
+#include "terminal/terminal_answers.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+const std::string kNotInitialized = "BGI Error: Graphics not initialized (use InitGraph)";
+const std::string kKittyOk = "\x1b_Gi=31;OK\x1b\\";
+
+enum class Role { kitty, sixel, silent };
+
+struct Scene {
+    Role role = Role::kitty;
+    bool inputPiped = false;   // standard input a pipe instead of the terminal
+    bool outputPiped = false;  // standard output a pipe instead of the terminal
+    std::string input = "1\n";
+    std::vector<std::string> environment;  // NAME=value added to a plain xterm's
+    std::string typedAhead;    // keys the terminal sends just before its answers
+};
+
+Scene MakeScene(Role role, bool inputPiped = false, std::vector<std::string> environment = {}) {
+    Scene scene;
+    scene.role = role;
+    scene.inputPiped = inputPiped;
+    scene.environment = std::move(environment);
+    return scene;
+}
+
+Scene OutputPiped(Scene scene) {
+    scene.outputPiped = true;
+    return scene;
+}
+
+// The answer of a terminal of the role to the graphics query, sent once the
+// device attributes request has arrived whole (terminals answer in order).
+std::function<std::string(const std::string&)> Answerer(const Scene& scene) {
+    auto answered = std::make_shared<bool>(false);
+    return [answered, role = scene.role, typedAhead = scene.typedAhead](const std::string& screen) {
+        if (*answered || screen.find(screen::kAttributesRequest) == std::string::npos) return std::string();
+        *answered = true;
+        switch (role) {
+            case Role::kitty: return typedAhead + kKittyOk + "\x1b[?62;22c";
+            case Role::sixel: return typedAhead + "\x1b_Gi=31;ENOTSUPPORTED:no graphics\x1b\\\x1b[?62;4c";
+            case Role::silent: break;
+        }
+        return typedAhead;
+    };
+}
+
+// screen_probe on a pseudo-terminal that is its controlling terminal and
+// answers the graphics query as its role says; the input typed there or
+// piped in.
+class PlayedTerminal : public testing_support::PtySession {
+public:
+    explicit PlayedTerminal(const Scene& scene) : PtySession(ToPty(scene)) {
+        if (!scene.inputPiped) {
+            std::string typed = scene.input;
+            for (char& c : typed) c = c == '\n' ? '\r' : c;
+            Send(typed);
+        }
+    }
+
+private:
+    static testing_support::PtyScene ToPty(const Scene& scene) {
+        testing_support::PtyScene pty;
+        pty.program = "screen_probe";
+        pty.rows = 40;
+        pty.columns = 120;
+        pty.inputPiped = scene.inputPiped;
+        pty.pipedInput = scene.input;
+        pty.output = scene.outputPiped ? testing_support::PtyScene::Output::pipe
+                                       : testing_support::PtyScene::Output::terminal;
+        pty.environment = scene.environment;
+        pty.answer = Answerer(scene);
+        return pty;
+    }
+};
+
+// The PNG that --save writes for the probe's input.
+std::string SavedPng(const std::string& input) {
+    const testing_support::TemporaryFolder folder;
+    const std::string path = (folder.path() / "chart.png").string();
+    const auto run = testing_support::RunProgramWithArgs("screen_probe", input, {"--save", path});
+    EXPECT_EQ(run.exitCode, 0);
+    return testing_support::ReadFile(path);
+}
+
+// The palette indexes of a PNG the file driver wrote, row by row.
+std::vector<std::uint8_t> PngIndexes(const std::string& png) {
+    const auto decoded = testing_support::DecodePng(png);
+    EXPECT_TRUE(decoded.has_value()) << "the saved PNG does not decode";
+    return decoded ? decoded->pixels : std::vector<std::uint8_t>{};
+}
+
+std::string Base64Decode(const std::string& text) {
+    auto value = [](char c) -> int {
+        if (c >= 'A' && c <= 'Z') return c - 'A';
+        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+        if (c >= '0' && c <= '9') return c - '0' + 52;
+        return c == '+' ? 62 : c == '/' ? 63 : -1;
+    };
+    std::string bytes;
+    std::uint32_t bits = 0;
+    int count = 0;
+    for (const char c : text) {
+        const int v = value(c);
+        if (v < 0) continue;
+        bits = (bits << 6) | static_cast<std::uint32_t>(v);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            bytes.push_back(static_cast<char>((bits >> count) & 0xFF));
+        }
+    }
+    return bytes;
+}
+
+// The PNG inside the kitty graphics chunks on the screen, from the chunk
+// with a=T to the one with m=0; "" when there is none. Under tmux each
+// chunk comes in its pass-through, its Esc bytes doubled.
+std::string KittyPayload(std::string screen) {
+    const std::string tmuxStart = "\x1bPtmux;";
+    for (std::size_t at; (at = screen.find(tmuxStart)) != std::string::npos;) {
+        const std::size_t end = screen.find("\x1b\\\x1b\\", at);
+        if (end == std::string::npos) break;
+        std::string inner = screen.substr(at + tmuxStart.size(), end + 2 - at - tmuxStart.size());
+        for (std::size_t e = 0; (e = inner.find("\x1b\x1b", e)) != std::string::npos; ++e) inner.erase(e, 1);
+        screen.replace(at, end + 4 - at, inner);
+    }
+    std::size_t at = screen.find("\x1b_Ga=T,f=100,");
+    std::string data;
+    while (at != std::string::npos) {
+        const std::size_t semicolon = screen.find(';', at);
+        const std::size_t end = screen.find("\x1b\\", at);
+        if (semicolon == std::string::npos || end == std::string::npos) return "";
+        const std::string keys = screen.substr(at + 3, semicolon - at - 3);
+        data += screen.substr(semicolon + 1, end - semicolon - 1);
+        if (keys.find("m=0") != std::string::npos) return Base64Decode(data);
+        at = screen.compare(end + 2, 3, "\x1b_G") == 0 ? end + 2 : std::string::npos;
+    }
+    return "";
+}
+
+bool KittyImageComplete(const std::string& screen) { return !KittyPayload(screen).empty(); }
+
+// The sixel sequence on the screen: from "ESC P" with a "q" to its "ESC \".
+std::string SixelSequence(const std::string& screen) {
+    for (std::size_t at = 0; (at = screen.find("\x1bP", at)) != std::string::npos; at += 2) {
+        const std::size_t q = screen.find_first_not_of("0123456789;", at + 2);
+        if (q == std::string::npos || screen[q] != 'q') continue;
+        const std::size_t end = screen.find("\x1b\\", q);
+        if (end == std::string::npos) return "";
+        return screen.substr(at, end + 2 - at);
+    }
+    return "";
+}
+
+bool SixelImageComplete(const std::string& screen) { return !SixelSequence(screen).empty(); }
+
+TEST(TerminalImage, DriverFollowsTheTerminalsAnswers) {
+    struct Case {
+        const char* what;
+        Scene scene;
+        bool kitty;  // the image sent: kitty, else sixel; none when exitCode is 1
+        int exitCode;
+    };
+    const bool sixelBuilt = screen::CanEncodeSixel();
+    const Case cases[] = {
+        {"kitty terminal, input typed", MakeScene(Role::kitty), true, 0},
+        {"kitty terminal, input piped", MakeScene(Role::kitty, true), true, 0},
+        // A build without sixel graphics serves no sixel terminal.
+        {"sixel terminal, input typed", MakeScene(Role::sixel), false, sixelBuilt ? 0 : 1},
+        {"sixel terminal, input piped", MakeScene(Role::sixel, true), false, sixelBuilt ? 0 : 1},
+        {"silent terminal", MakeScene(Role::silent), false, 1},
+        {"silent terminal, input piped", MakeScene(Role::silent, true), false, 1},
+        {"kitty terminal, output piped", OutputPiped(MakeScene(Role::kitty, true)), false, 1},
+        {"kitty terminal inside GNU screen", MakeScene(Role::kitty, false, {"STY=1.pts-0.host"}), false, 1},
+        {"kitty terminal inside a screen terminal type", MakeScene(Role::kitty, false, {"TERM=screen-256color"}), false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayedTerminal terminal(c.scene);
+        const auto complete = c.kitty ? KittyImageComplete : SixelImageComplete;
+        if (c.exitCode == 0) {
+            ASSERT_TRUE(terminal.PlayUntil(complete)) << terminal.Screen();
+            // The chart waits for a key typed at the terminal, even when
+            // standard input is a pipe at its end.
+            std::this_thread::sleep_for(100ms);
+            EXPECT_FALSE(terminal.Ended());
+            terminal.Send("x");
+        }
+        EXPECT_EQ(terminal.Finish(), c.exitCode) << terminal.Screen();
+        const std::string everything = terminal.Screen() + terminal.PipedOutput();
+        if (c.exitCode == 0) {
+            EXPECT_NE(everything.find("рисую"), std::string::npos);
+            EXPECT_TRUE(everything.ends_with("конец\r\n") || everything.ends_with("конец\n")) << everything;
+            EXPECT_FALSE(c.kitty ? SixelImageComplete(everything) : KittyImageComplete(everything));
+        } else {
+            EXPECT_NE(everything.find(kNotInitialized), std::string::npos) << everything;
+            EXPECT_FALSE(KittyImageComplete(everything) || SixelImageComplete(everything));
+        }
+        const bool queried = terminal.Screen().find(screen::kGraphicsQuery) != std::string::npos;
+        EXPECT_EQ(queried, c.exitCode == 0 || c.scene.role != Role::kitty) << "the query went out";
+        // No answer is echoed to the screen.
+        EXPECT_EQ(terminal.Screen().find("[?62"), std::string::npos);
+        EXPECT_TRUE(terminal.TerminalRestored());
+    }
+}
+
+TEST(TerminalImage, ASilentTerminalGetsTheGraphicsErrorSoon) {
+    // The bound is generous: the answers are waited for a moment only.
+    PlayedTerminal terminal(MakeScene(Role::silent));
+    ASSERT_TRUE(terminal.PlayUntilShown(screen::kAttributesRequest));
+    const auto asked = Clock::now();
+    EXPECT_EQ(terminal.Finish(), 1);
+    EXPECT_LT(Clock::now() - asked, 1500ms);
+    EXPECT_NE(terminal.Screen().find(kNotInitialized), std::string::npos);
+}
+
+TEST(TerminalImage, KittyImageIsTheSavedPng) {
+    const std::string saved = SavedPng("1\n");
+    ASSERT_FALSE(saved.empty());
+    for (const bool inputPiped : {false, true}) {
+        SCOPED_TRACE(inputPiped ? "input piped" : "input typed");
+        PlayedTerminal terminal(MakeScene(Role::kitty, inputPiped));
+        ASSERT_TRUE(terminal.PlayUntil(KittyImageComplete)) << terminal.Screen();
+        terminal.Send("\x1b[15~");  // F5, a key of several bytes, consumed whole
+        EXPECT_EQ(terminal.Finish(), 0);
+        EXPECT_TRUE(KittyPayload(terminal.Screen()) == saved) << "the PNG sent differs from the one saved";
+        // CloseGraph: the image deleted, the screen cleared, then the text.
+        const std::string& screen = terminal.Screen();
+        EXPECT_NE(screen.find("\x1b_Ga=d,d=A,q=2\x1b\\\x1b[H\x1b[2J"), std::string::npos);
+        // Every chunk is at most 4096 characters of base64.
+        for (std::size_t at = 0; (at = screen.find("\x1b_G", at)) != std::string::npos; ++at) {
+            const std::size_t end = screen.find("\x1b\\", at);
+            EXPECT_LE(end - screen.find(';', at) - 1, 4096u);
+        }
+    }
+}
+
+TEST(TerminalImage, SixelImageIsTheSavedPicture) {
+#if __has_include(<sixel.h>)
+    const std::vector<std::uint8_t> saved = PngIndexes(SavedPng("1\n"));
+    PlayedTerminal terminal(MakeScene(Role::sixel, true));
+    ASSERT_TRUE(terminal.PlayUntil(SixelImageComplete)) << terminal.Screen();
+    terminal.Send("q");
+    EXPECT_EQ(terminal.Finish(), 0);
+    std::string sixel = SixelSequence(terminal.Screen());
+    unsigned char* pixels = nullptr;
+    unsigned char* palette = nullptr;
+    int width = 0, height = 0, colours = 0;
+    ASSERT_TRUE(SIXEL_SUCCEEDED(sixel_decode_raw(reinterpret_cast<unsigned char*>(sixel.data()),
+                                                 static_cast<int>(sixel.size()), &pixels, &width,
+                                                 &height, &palette, &colours, nullptr)));
+    ASSERT_EQ(width, screen::kSurfaceWidth);
+    ASSERT_EQ(height, screen::kSurfaceHeight);
+    EXPECT_LE(colours, 16) << "a VT340 has 16 colour registers";
+    // Registers carry percentages, so each decoded colour is within rounding
+    // of its palette colour; the picture must match index for index.
+    std::vector<int> paletteIndex(colours, -1);
+    for (int r = 0; r < colours; ++r) {
+        for (int i = 0; i < screen::kPaletteSize; ++i) {
+            const screen::Rgb& p = screen::kPalette[i];
+            if (std::abs(palette[3 * r] - p.red) <= 2 && std::abs(palette[3 * r + 1] - p.green) <= 2 &&
+                std::abs(palette[3 * r + 2] - p.blue) <= 2) {
+                paletteIndex[r] = i;
+            }
+        }
+    }
+    int differences = 0;
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        if (paletteIndex[pixels[i]] != saved[i] && differences++ < 5) {
+            ADD_FAILURE() << "pixel (" << i % screen::kSurfaceWidth << ", " << i / screen::kSurfaceWidth
+                          << "): register " << int(pixels[i]) << ", saved colour " << int(saved[i]);
+        }
+    }
+    EXPECT_EQ(differences, 0);
+    free(pixels);
+    free(palette);
+#else
+    GTEST_SKIP() << "built without libsixel: no sixel graphics to decode";
+#endif
+}
+
+TEST(TerminalImage, KeysTypedAmongTheAnswersAreKept) {
+    // A key typed before the answers closes the chart as soon as it is shown;
+    // the answers themselves are no keys.
+    for (const Role role : {Role::kitty, Role::sixel}) {
+        if (role == Role::sixel && !screen::CanEncodeSixel()) continue;
+        Scene scene = MakeScene(role, true);
+        scene.typedAhead = "k";
+        PlayedTerminal terminal(scene);
+        EXPECT_EQ(terminal.Finish(), 0) << terminal.Screen();
+        EXPECT_TRUE(KittyImageComplete(terminal.Screen()) || SixelImageComplete(terminal.Screen()));
+        EXPECT_TRUE(terminal.Screen().ends_with("конец\r\n")) << terminal.Screen();
+    }
+    // An answer alone leaves the chart waiting.
+    PlayedTerminal waiting(MakeScene(Role::kitty, true));
+    ASSERT_TRUE(waiting.PlayUntil(KittyImageComplete));
+    std::this_thread::sleep_for(200ms);
+    EXPECT_FALSE(waiting.Ended());
+    waiting.Send(" ");
+    EXPECT_EQ(waiting.Finish(), 0);
+}
+
+TEST(TerminalImage, InsideTmuxTheKittySequencesPassThrough) {
+    Scene scene = MakeScene(Role::kitty);
+    scene.environment = {"TMUX=/tmp/tmux-0/default,1,0", "TERM=tmux-256color"};
+    PlayedTerminal terminal(scene);
+    ASSERT_TRUE(terminal.PlayUntil(KittyImageComplete)) << terminal.Screen();
+    terminal.Send("x");
+    EXPECT_EQ(terminal.Finish(), 0);
+    const std::string& screen = terminal.Screen();
+    EXPECT_NE(screen.find(screen::TmuxPassThrough(screen::kGraphicsQuery) + std::string(screen::kAttributesRequest)),
+              std::string::npos);
+    for (std::size_t at = 0; (at = screen.find("\x1b_G", at)) != std::string::npos; ++at) {
+        EXPECT_TRUE(at > 0 && screen[at - 1] == '\x1b') << "a kitty sequence outside the pass-through";
+    }
+    EXPECT_TRUE(KittyPayload(screen) == SavedPng("1\n"));
+}
+
+TEST(TerminalImage, RunTimeErrorShowsTheChartAsItStands) {
+    Scene scene = MakeScene(Role::kitty, true);
+    scene.input = "3\n0\n";
+    PlayedTerminal terminal(scene);
+    EXPECT_EQ(terminal.Finish(), 200);
+    const std::string& screen = terminal.Screen();
+    const std::size_t message = screen.find("Runtime error 200 at ");
+    ASSERT_NE(message, std::string::npos) << screen;
+    EXPECT_TRUE(KittyPayload(screen.substr(0, message)) == SavedPng("1\n"));
+    EXPECT_TRUE(terminal.TerminalRestored());
+}
+
+TEST(TerminalImage, CtrlCAtTheChartIsTheBreak) {
+    // Input piped: the controlling terminal's own mode makes Ctrl+C a key.
+    PlayedTerminal terminal(MakeScene(Role::kitty, true));
+    ASSERT_TRUE(terminal.PlayUntil(KittyImageComplete));
+    terminal.Send("\x03");
+    EXPECT_EQ(terminal.Finish(), 255);
+    EXPECT_NE(terminal.Screen().find("^C\r\n"), std::string::npos);
+    EXPECT_EQ(terminal.Screen().find("конец"), std::string::npos);
+    EXPECT_TRUE(terminal.TerminalRestored());
+}
+
+TEST(TerminalImage, AnswersAreToldFromTypedKeys) {
+    struct Case {
+        const char* bytes;
+        bool graphicsAnswered, kitty, attributes, sixel;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {"\x1b_Gi=31;OK\x1b\\\x1b[?62;22c", true, true, true, false, ""},
+        {"\x1b[?62;4;22c", false, false, true, true, ""},
+        {"\x1b[?4;6c", false, false, true, false, ""},  // 4 as the device class is no sixel
+        {"\x1b[?1;2c", false, false, true, false, ""},
+        {"\x1b_Gi=31;ENOENT:unsupported\x1b\\\x1b[?62;c", true, false, true, false, ""},
+        {"\x1b_Gi=7;OK\x1b\\\x1b[?64;1;4c", false, false, true, true, ""},  // someone else's image
+        {"a\x1b[A\x1b_Gi=31;OK\x1b\\b\x1b[?62;4cc", true, true, true, true, "a\x1b[Ab" "c"},
+        {"\x1b\x1bOP", false, false, false, false, "\x1b\x1bOP"},
+        {"\x1b[1", false, false, false, false, "\x1b[1"},  // cut short by the timeout
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
+        screen::AnswerScanner scanner;
+        for (const char byte : std::string(c.bytes)) scanner.Feed(static_cast<unsigned char>(byte));
+        scanner.Finish();
+        const screen::TerminalAnswers& a = scanner.Answers();
+        EXPECT_EQ(a.graphicsAnswered, c.graphicsAnswered);
+        EXPECT_EQ(a.kittyGraphics, c.kitty);
+        EXPECT_EQ(a.attributesAnswered, c.attributes);
+        EXPECT_EQ(a.sixel, c.sixel);
+        EXPECT_EQ(a.typed, c.typed);
+    }
+    EXPECT_EQ(screen::TmuxPassThrough("\x1b_Ga=q\x1b\\"), "\x1bPtmux;\x1b\x1b_Ga=q\x1b\x1b\\\x1b\\");
+}
+
+}  // namespace

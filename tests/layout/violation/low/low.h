@@ -1,0 +1,2 @@
+// The lower component of the fixture.
+#pragma once

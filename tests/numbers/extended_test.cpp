@@ -1,0 +1,89 @@
+// Extended on cases whose results are known by hand, on every platform:
+// signed zeros, ties at 64 bits, gradual underflow, overflow and the faults.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "numbers/extended.h"
+
+namespace {
+
+using screen::ArithmeticFault;
+using screen::Extended;
+using screen::ExtendedFields;
+using screen::ExtendedResult;
+
+constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
+constexpr std::uint64_t kOnes = ~std::uint64_t{0};
+constexpr std::uint16_t kOne = screen::kExtendedBias;  // biased exponent of [1, 2)
+
+Extended Of(bool negative, std::uint16_t exponent, std::uint64_t significand) {
+    return Extended::FromFields(ExtendedFields{negative, exponent, significand});
+}
+
+struct Case {
+    const char* what;
+    ExtendedResult (*operation)(Extended, Extended);
+    Extended a, b;
+    ExtendedFields expected;
+    ArithmeticFault fault = ArithmeticFault::none;
+};
+
+const Extended kZero = Of(false, 0, 0);
+const Extended kMinusZero = Of(true, 0, 0);
+const Extended kOneValue = Of(false, kOne, kTop);
+const Extended kSmallestNormal = Of(false, 1, kTop);
+const Extended kLargest = Of(false, screen::kExtendedMaxExponent, kOnes);
+
+const Case kCases[] = {
+    {"-0 + +0 is +0", screen::Add, kMinusZero, kZero, {false, 0, 0}},
+    {"-0 + -0 is -0", screen::Add, kMinusZero, kMinusZero, {true, 0, 0}},
+    {"x - x is +0", screen::Subtract, Of(true, kOne, kTop | 5), Of(true, kOne, kTop | 5), {false, 0, 0}},
+    {"-0 - +0 is -0", screen::Subtract, kMinusZero, kZero, {true, 0, 0}},
+    {"-0 times 3 is -0", screen::Multiply, kMinusZero, Extended(3), {true, 0, 0}},
+    {"0 / -3 is -0", screen::Divide, kZero, Extended(-3), {true, 0, 0}},
+    // 1 + 2^-64 is half a unit above 1: to even, 1; 1 + 3 * 2^-64 goes up.
+    {"tie to even, down", screen::Add, kOneValue, Of(false, kOne - 64, kTop), {false, kOne, kTop}},
+    {"tie to even, up", screen::Add, Of(false, kOne, kTop | 1), Of(false, kOne - 64, kTop), {false, kOne, kTop | 2}},
+    {"just above a tie", screen::Add, kOneValue, Of(false, kOne - 64, kTop | 1), {false, kOne, kTop | 1}},
+    {"carry into the exponent", screen::Add, Of(false, kOne, kOnes), Of(false, kOne - 64, kTop), {false, kOne + 1, kTop}},
+    // 2^64 - 1 squared needs 128 bits; rounded it is 2^128 - 2^65.
+    {"full product rounded", screen::Multiply, Extended(kOnes), Extended(kOnes), {false, kOne + 127, kOnes - 1}},
+    {"1 / 3", screen::Divide, Extended(1), Extended(3), {false, kOne - 2, 0xAAAAAAAAAAAAAAABull}},
+    {"subnormal result", screen::Divide, kSmallestNormal, Extended(4), {false, 0, kTop >> 2}},
+    {"subnormal rounded once", screen::Multiply, Of(false, 1, kTop | 3), Of(false, kOne - 1, kTop), {false, 0, (kTop >> 1) | 2}},
+    {"underflow to -0", screen::Multiply, Of(true, 1, kTop), Of(false, 1, kTop), {true, 0, 0}},
+    {"subnormals add exactly", screen::Add, Of(false, 0, 1), Of(false, 0, 1), {false, 0, 2}},
+    {"subnormals reach the normals", screen::Add, Of(false, 0, kTop - 1), Of(false, 0, 1), {false, 1, kTop}},
+    {"largest kept", screen::Add, kLargest, Of(false, screen::kExtendedMaxExponent - 65, kTop), {false, screen::kExtendedMaxExponent, kOnes}},
+    {"rounds past the largest", screen::Add, kLargest, Of(false, screen::kExtendedMaxExponent - 64, kTop), {}, ArithmeticFault::overflow},
+    {"product beyond the range", screen::Multiply, kLargest, Extended(2), {}, ArithmeticFault::overflow},
+    {"0 / 0", screen::Divide, kZero, kMinusZero, {}, ArithmeticFault::invalidOperation},
+    {"1 / -0", screen::Divide, Extended(1), kMinusZero, {}, ArithmeticFault::divisionByZero},
+};
+
+TEST(Extended, KnownResultsAndFaults) {
+    for (const Case& c : kCases) {
+        const ExtendedResult result = c.operation(c.a, c.b);
+        EXPECT_EQ(result.fault, c.fault) << c.what;
+        if (c.fault == ArithmeticFault::none) {
+            EXPECT_EQ(result.value.Fields(), c.expected)
+                << c.what << ": " << result.value.Fields().negative << " " << result.value.Fields().exponent
+                << " " << std::hex << result.value.Fields().significand;
+        }
+    }
+}
+
+TEST(Extended, ComparisonsAndIntegers) {
+    EXPECT_TRUE(kZero == kMinusZero);
+    EXPECT_FALSE(kMinusZero < kZero);
+    EXPECT_TRUE(Extended(-2) < Extended(-1));
+    EXPECT_TRUE(Of(false, 0, 1) > kZero);
+    EXPECT_TRUE(Extended(-1) < Of(false, 0, 1));
+    EXPECT_EQ(Extended(INT64_MIN).Fields(), (ExtendedFields{true, kOne + 63, kTop}));
+    EXPECT_EQ(Extended(std::int16_t{-5}).Fields(), (ExtendedFields{true, kOne + 2, kTop | kTop >> 2}));
+    EXPECT_EQ(screen::Truncate(Of(true, kOne - 1, kTop)).Fields(), (ExtendedFields{true, 0, 0}));  // -0.5
+    EXPECT_EQ(screen::IntegerOf(screen::Truncate(Extended(-39) / 2)), -19);
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+// FormatFixed compared as exact strings.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "numbers/format_fixed.h"
+#include "numbers/real.h"
+#include "long_double_values.h"
+
+namespace {
+
+struct FixedCase {
+    long double x;
+    int W;
+    int D;
+    const char* expected;
+};
+
+class FormatFixedCases : public testing::TestWithParam<FixedCase> {};
+
+TEST_P(FormatFixedCases, ExactText) {
+    const FixedCase& c = GetParam();
+    // Values are stored as Real first, as the programs do.
+    EXPECT_EQ(screen::FormatFixed(screen::Real(Ext(c.x)), c.W, c.D), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FormatFixedCases,
+    testing::Values(
+        FixedCase{0.125L, 6, 2, "  0.13"},            // half away from zero
+        FixedCase{-0.125L, 6, 2, " -0.13"},
+        FixedCase{-0.001L, 6, 2, " -0.00"},           // the minus stays
+        FixedCase{123456.789L, 6, 2, "123456.79"},    // longer text is not cut
+        FixedCase{0.0L, 6, 2, "  0.00"},
+        FixedCase{-0.0L, 6, 2, "  0.00"},
+        FixedCase{2.0L, 5, 3, "2.000"},
+        FixedCase{-0.5L, 5, 3, "-0.500"},
+        FixedCase{0.0625L, 11, 4, "     0.0625"},
+        FixedCase{0.99999L, 4, 2, "1.00"},            // carry into the integer digits
+        FixedCase{99.5L, 0, 0, "100"},
+        FixedCase{-99.5L, 0, 0, "-100"},
+        FixedCase{1000000.0L, 6, 2, "1000000.00"},
+        FixedCase{-1000000.0L, 6, 2, "-1000000.00"},
+        FixedCase{5.0L, 3, 0, "  5"},                 // no point without decimals
+        FixedCase{0.005L, 6, 2, "  0.01"},            // first dropped digit decides
+        FixedCase{0.0007L, 6, 2, "  0.00"},           // a digit below the first dropped one does not
+        FixedCase{-0.0007L, 6, 2, " -0.00"},
+        FixedCase{1e-30L, 6, 2, "  0.00"},
+        FixedCase{1.0L / 3, 8, 4, "  0.3333"},
+        FixedCase{1e36L, 6, 2, "999999999999966543000000000000000000.00"},
+        // From 1E36 on: scientific, with exponent 36 too.
+        FixedCase{0x1p120L, 6, 2, " 1.32922799578491587E+0036"},  // 1.329227995784915872903...E36
+        FixedCase{-1.5e36L, 0, 0, "-1.50000000000055428E+0036"},
+        FixedCase{9.99e36L, 28, 4, "   9.99000000000393327E+0036"},
+        FixedCase{1.2e37L, 6, 2, " 1.20000000000044342E+0037"},
+        FixedCase{-2.5e37L, 6, 2, "-2.49999999999979547E+0037"}));
+
+TEST(FormatFixed, EighteenSignificantDigitsBeforeRounding) {
+    // 0.1 stored as Real is 0.10000000000002273736...
+    EXPECT_EQ(screen::FormatFixed(screen::Real(Ext(0.1L)), 0, 16), "0.1000000000000227");
+    // Beyond 18 significant digits only zeros follow.
+    EXPECT_EQ(screen::FormatFixed(screen::Real(Ext(0.1L)), 0, 20), "0.10000000000002273700");
+}
+
+}  // namespace

@@ -1,0 +1,438 @@
+// The console at a real terminal: a pseudo-terminal plays the keyboard and
+// the screen, and the tests read what the program echoed, what the screen
+// shows, and how the terminal was left.
+#include <gtest/gtest.h>
+
+#include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <wchar.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "program_run.h"
+#include "pty_session.h"
+#include "terminal/terminal.h"
+#include "test_files.h"
+#include "text/text_columns.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::PtyScene;
+using testing_support::PtySession;
+using testing_support::ScreenRows;
+using testing_support::TemporaryFolder;
+
+PtyScene Probe(std::string program = "console_probe", std::vector<std::string> args = {}) {
+    PtyScene scene;
+    scene.program = std::move(program);
+    scene.args = std::move(args);
+    return scene;
+}
+
+// The path of a file in the test's folder.
+std::string In(const TemporaryFolder& folder, const std::string& name) { return (folder.path() / name).string(); }
+
+// Whether every line end on the screen is CR LF: a bare LF leaves the next
+// line starting in mid-row.
+bool EveryLineEndsAtColumnZero(const std::string& screen) {
+    for (std::size_t at = screen.find('\n'); at != std::string::npos; at = screen.find('\n', at + 1)) {
+        if (at == 0 || screen[at - 1] != '\r') return false;
+    }
+    return true;
+}
+
+std::string Typed(std::string text) {
+    for (char& c : text) c = c == '\n' ? '\r' : c;
+    return text;
+}
+
+TEST(Terminal, EditingKeysShapeTheLine) {
+    PtySession run(Probe());
+    run.Type("5\r");
+    run.Type("12\x7f" "3\r");              // Backspace deletes one character
+    run.Type("47\b" "6\r");               // so does Ctrl+H, the Backspace of other terminals
+    run.Type("99\x1b", 150ms);             // a lone Esc clears the whole line
+    run.Type("5\r");
+    run.Type("88\x1b" "6\r");              // Esc with a key in the same read is Alt+6: ignored
+    run.Type("4\x1b[D\x1bOA" "2\x01\r");   // cursor keys and Ctrl+A do not enter the line
+    run.Type("x");                         // the key that closes the chart
+    EXPECT_EQ(run.Finish(), 0);
+    const std::string& screen = run.Screen();
+    for (const char* shown : {"[13.00]\r\n", "[46.00]\r\n", "[5.00]\r\n", "[88.00]\r\n", "[42.00]\r\n", "конец"}) {
+        EXPECT_NE(screen.find(shown), std::string::npos) << shown << "\n" << screen;
+    }
+    EXPECT_TRUE(run.TerminalRestored());
+}
+
+TEST(Terminal, LineHoldsAtMost126CharactersAndCyrillicErasesWhole) {
+    PtySession run(Probe());
+    run.Type("1\r");
+    run.Type(std::string(130, '0') + "\r");
+    run.Type("x");
+    EXPECT_EQ(run.Finish(), 0);
+    const std::string& screen = run.Screen();
+    EXPECT_NE(screen.find(std::string(126, '0') + "\r\n"), std::string::npos);
+    EXPECT_EQ(screen.find(std::string(127, '0')), std::string::npos);
+
+    PtySession cyrillic(Probe());
+    cyrillic.Type("1\r");
+    cyrillic.Type("7Жж\x7f\x7f\r");  // two Backspaces remove two letters, not four bytes
+    cyrillic.Type("x");
+    EXPECT_EQ(cyrillic.Finish(), 0);
+    EXPECT_NE(cyrillic.Screen().find("[7.00]"), std::string::npos) << cyrillic.Screen();
+}
+
+TEST(Terminal, BytesThatFormNoCharacterAreDroppedAndTheNextKeyActs) {
+    const struct {
+        const char* keys;
+        const char* echo;  // the line as the screen shows it
+        const char* read;
+    } cases[] = {
+        {"35\xd0\r", "35", "[35.00]"},           // Enter right after a cut lead byte ends the line
+        {"35\xd0\x7f\r", "3", "[3.00]"},         // Backspace erases the 5
+        {"3\xd0" "5\r", "35", "[35.00]"},        // the 5 that cut it off is a key of its own
+        {"3\xe2\x82\r", "3", "[3.00]"},          // two bytes of three
+        {"7\x9d\x9d\x7f" "5\r", "5", "[5.00]"},  // stray continuation bytes
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.keys)));
+        PtySession run(Probe());
+        ASSERT_TRUE(run.PlayUntilShown("n="));
+        run.Type("1\r");
+        run.Type(c.keys);
+        run.Type("x");
+        EXPECT_EQ(run.Finish(), 0);
+        const std::vector<std::string> rows = ScreenRows(run.Screen(), 24, 80);
+        EXPECT_EQ(rows[2], c.echo);
+        EXPECT_EQ(rows[3], c.read);
+    }
+    // A lone Esc after a cut character still clears the line.
+    PtySession escape(Probe());
+    escape.Type("1\r");
+    escape.Type("35\xd0\x1b", 150ms);
+    escape.Type("7\r");
+    escape.Type("x");
+    EXPECT_EQ(escape.Finish(), 0);
+    EXPECT_NE(escape.Screen().find("[7.00]\r\n"), std::string::npos) << escape.Screen();
+}
+
+TEST(Terminal, FunctionKeyClosesTheWaitWhole) {
+    PtySession run(Probe());
+    run.Type("0\r");
+    run.Type("\x1b[15~");  // F5: its whole sequence is one key
+    EXPECT_EQ(run.Finish(), 0);
+    EXPECT_TRUE(run.TerminalRestored());
+}
+
+TEST(Terminal, CtrlCIsTheBreak) {
+    const struct {
+        const char* what;
+        bool inputPiped;
+        bool echoControl;
+        const char* before;
+    } cases[] = {
+        {"during a read", false, false, ""},
+        {"during the key wait", false, false, "0\r"},
+        {"after a cut character", false, false, "3\xd0"},
+        // Input piped: the terminal is cooked and Ctrl+C arrives as a signal.
+        {"with piped input", true, false, ""},
+        // ... and where the terminal echoes it as "^C" itself, once only.
+        {"with piped input, echoed by the terminal", true, true, ""},
+        {"during a read, echo of control keys on", false, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PtyScene scene = Probe();
+        scene.inputPiped = c.inputPiped;
+        scene.keepInputOpen = true;
+        scene.echoControl = c.echoControl;
+        PtySession run(scene);
+        ASSERT_TRUE(run.PlayUntilShown("n="));
+        run.Type(c.before, 100ms);
+        run.Type("\x03");
+        EXPECT_EQ(run.Finish(), 255);
+        const std::string& screen = run.Screen();
+        EXPECT_TRUE(screen.ends_with("^C\r\n")) << testing::PrintToString(screen);
+        EXPECT_EQ(screen.find("^C"), screen.rfind("^C")) << testing::PrintToString(screen);
+        EXPECT_EQ(screen.find("Runtime error"), std::string::npos);
+        EXPECT_TRUE(run.TerminalRestored());
+    }
+}
+
+TEST(Terminal, ErasingFollowsWrappedRowsAndWideCharacters) {
+    // The prompt "Сколько чисел: n=" takes 17 columns; on a terminal 20 wide
+    // the answer wraps after 3 characters.
+    const std::string prompt = "Сколько чисел: n=";
+    const struct {
+        unsigned short columns, resizedTo;
+        std::string keys;
+        std::string firstRow, secondRow;
+    } cases[] = {
+        {20, 0, "0000000001" + std::string(8, '\x7f'), prompt + "00", ""},
+        {80, 20, "0000000001" + std::string(8, '\x7f'), prompt + "00", ""},  // the resize is followed
+        {20, 0, "0000000001\x1b", prompt, ""},                            // Esc clears every row
+        {20, 0, "1日日\x7f", prompt + "1日", ""},     // the wide character had wrapped whole
+        {20, 0, "1日日\x7f\x7f", prompt + "1", ""},
+        {80, 0, "12日本\x7f\x7fx", prompt + "12x", ""},  // both columns of each erased
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.keys) + " at " + std::to_string(c.columns));
+        PtyScene scene = Probe();
+        scene.columns = c.columns;
+        PtySession run(scene);
+        ASSERT_TRUE(run.PlayUntilShown("n="));
+        const int width = c.resizedTo != 0 ? c.resizedTo : c.columns;
+        if (c.resizedTo != 0) run.Resize(24, c.resizedTo);
+        run.Type(c.keys, 200ms);
+        const std::vector<std::string> rows = ScreenRows(run.Screen(), 24, width);
+        EXPECT_EQ(rows[0], c.firstRow);
+        EXPECT_EQ(rows[1], c.secondRow);
+    }
+}
+
+TEST(Terminal, EveryLineEndsAtColumnZero) {
+    TemporaryFolder folder;
+    const struct {
+        const char* what;
+        PtyScene scene;
+        std::string typed;
+        int exitCode;
+    } cases[] = {
+        {"--help", Probe("curvefit", {"--help"}), "", 0},
+        {"--version", Probe("curvefit", {"--version"}), "", 0},
+        {"a bad argument", Probe("curvefit", {"--bogus"}), "", 2},
+        {"a file that cannot be written", Probe("screen_probe", {"--save", In(folder, "none/chart.png")}), "1\n", 1},
+        {"curvefit", Probe("curvefit", {"--save", In(folder, "c.svg")}), "5\n1 2 3 4 5\n3 5 7 9 11\n", 0},
+        {"curvefit refusing", Probe("curvefit", {"--save", In(folder, "r.svg")}), "2\n1 -2\n3 4\n", 0},
+        {"bvpsolve", Probe("bvpsolve", {"--save", In(folder, "b.svg")}), "0 0 2\n1 0 0\n1 0 1\n0 1\n0.25\n", 0},
+        {"ivpsolve", Probe("ivpsolve", {"--save", In(folder, "i.svg")}), "0 1\n0.1\n0\n", 0},
+        {"tableplot", Probe("tableplot", {"--save", In(folder, "t.svg")}), "400 300 7 5 5\n0 1 2 3 4\n0 1 4 9 16\n", 0},
+        {"funcplot", Probe("funcplot", {"--save", In(folder, "f.svg")}), "400 300 7 5\n0 6.28\n", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PtySession run(c.scene);
+        for (std::size_t at = 0; at < c.typed.size();) {
+            const std::size_t end = c.typed.find('\n', at) + 1;
+            run.Type(Typed(c.typed.substr(at, end - at)));
+            at = end;
+        }
+        EXPECT_EQ(run.Finish(), c.exitCode) << run.Screen();
+        EXPECT_NE(run.Screen().find('\n'), std::string::npos);
+        EXPECT_TRUE(EveryLineEndsAtColumnZero(run.Screen())) << testing::PrintToString(run.Screen());
+        EXPECT_TRUE(run.TerminalRestored());
+    }
+}
+
+TEST(Terminal, WithOutputRedirectedTheEchoStaysOnTheTerminal) {
+    PtyScene scene = Probe();
+    scene.output = PtyScene::Output::pipe;
+    PtySession run(scene);
+    ASSERT_TRUE(run.PlayUntilShown("n="));
+    run.Type("1\r");
+    run.Type("2.57\x7f\r");
+    run.Type("x");
+    EXPECT_EQ(run.Finish(), 0);
+    EXPECT_EQ(run.PipedOutput(), "Сколько чисел: n=Введите числа\n[2.50]\nконец\n");
+    const std::vector<std::string> rows = ScreenRows(run.Screen(), 24, 80);
+    EXPECT_EQ(rows[0], "1");
+    EXPECT_EQ(rows[1], "2.5");
+    EXPECT_TRUE(run.TerminalRestored());
+}
+
+// A CP866 Russian locale made in the folder, outside the system's; the
+// settings that choose it, or nothing when localedef cannot make it.
+std::vector<std::string> Cp866Locale(const TemporaryFolder& folder) {
+    const std::string make = "localedef -i ru_RU -f IBM866 " + In(folder, "ru_RU.IBM866") + " >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0) return {};
+    return {"LOCPATH=" + folder.path().string(), "LC_ALL=ru_RU.IBM866"};
+}
+
+TEST(Terminal, TypedCharactersEchoAsTypedUnderACp866Locale) {
+    TemporaryFolder folder;
+    PtyScene scene = Probe();
+    scene.environment = Cp866Locale(folder);
+    if (scene.environment.empty()) GTEST_SKIP() << "localedef cannot make ru_RU.IBM866";
+    PtySession run(scene);
+    run.Type("1\r");
+    run.Type("7\x86\x86\x7f\x7f\r");  // 7, two CP866 letters Ж, erased one byte each
+    run.Type("x");
+    EXPECT_EQ(run.Finish(), 0);
+    EXPECT_NE(run.Screen().find("7\x86\x86"), std::string::npos) << testing::PrintToString(run.Screen());
+    EXPECT_NE(run.Screen().find("[7.00]"), std::string::npos);
+}
+
+TEST(Terminal, ASavingRunDoesNotWaitForAKey) {
+    TemporaryFolder folder;
+    PtySession run(Probe("screen_probe", {"--save", In(folder, "chart.svg")}));
+    run.Type("1\r");
+    EXPECT_EQ(run.Finish(), 0);
+    EXPECT_NE(run.Screen().find("конец"), std::string::npos) << run.Screen();
+    EXPECT_TRUE(run.TerminalRestored());
+}
+
+TEST(Terminal, RunTimeErrorRestoresTheTerminal) {
+    PtySession run(Probe());
+    run.Type("1\r");
+    run.Type("1,5\r");
+    EXPECT_EQ(run.Finish(), 106);
+    EXPECT_NE(run.Screen().find("Runtime error 106 at "), std::string::npos) << run.Screen();
+    EXPECT_TRUE(run.TerminalRestored());
+
+    // A trapped division by zero, while the chart is open.
+    TemporaryFolder folder;
+    PtySession fault(Probe("screen_probe", {"--save", In(folder, "fault.svg")}));
+    fault.Type("3\r");
+    fault.Type("0\r");
+    EXPECT_EQ(fault.Finish(), 200);
+    EXPECT_NE(fault.Screen().find("Runtime error 200 at "), std::string::npos) << fault.Screen();
+    EXPECT_TRUE(fault.TerminalRestored());
+}
+
+TEST(Terminal, ABrokenOutputPipeStillRestoresTheTerminal) {
+    PtyScene scene = Probe();
+    scene.output = PtyScene::Output::brokenPipe;
+    PtySession run(scene);
+    run.Type("2\r");
+    EXPECT_NE(run.Finish(), -1) << "the program did not end";
+    EXPECT_TRUE(run.TerminalRestored());
+}
+
+TEST(ConsoleMessages, RunTimeErrorLocationIsTheSameOnEveryRun) {
+    TemporaryFolder folder;
+    const struct {
+        const char* program;
+        const char* input;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"console_probe", "1 1,5\n", {}},                              // a malformed number
+        {"screen_probe", "3\n0\n", {"--save", In(folder, "chart.svg")}},  // a trapped division
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> messages;
+        for (int run = 0; run < 2; ++run) {
+            const std::string output = testing_support::RunProgramWithArgs(c.program, c.input, c.args).output;
+            messages.push_back(output.substr(output.find("Runtime error")));
+        }
+        EXPECT_EQ(messages[0], messages[1]) << c.program;
+    }
+}
+
+TEST(ConsoleMessages, StandardErrorIsInTheLocalesCodeSet) {
+    TemporaryFolder folder;
+    const std::vector<std::string> cp866 = Cp866Locale(folder);
+    if (cp866.empty()) GTEST_SKIP() << "localedef cannot make ru_RU.IBM866";
+    // The argument "--Ж" typed in CP866 comes back as it was; the quotes
+    // around it are not in CP866 and become "?".
+    const auto run = testing_support::RunProgramWithArgs("console_probe", "", {"--\x86"}, 20, cp866);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.errors,
+              "console_probe: \xad\xa5\xa8\xa7\xa2\xa5\xe1\xe2\xad\xeb\xa9 \xa0\xe0\xa3\xe3\xac\xa5\xad\xe2 "
+              "?--\x86?\n\x91\xaf\xe0\xa0\xa2\xaa\xa0: console_probe --help\n");
+}
+
+TEST(ConsoleMessages, NoWayToShowTheChartSaysHowToGetOne) {
+    const auto run = testing_support::RunProgramWithArgs("screen_probe", "1\n", {});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.output.ends_with("рисую\nBGI Error: Graphics not initialized (use InitGraph)\n")) << run.output;
+    EXPECT_EQ(run.errors,
+              "График показать нечем: укажите --save ФАЙЛ.png, запустите программу в графическом сеансе "
+              "или в терминале, который рисует изображения.\n");
+    // A drawing call before InitGraph is the program's own fault: no advice.
+    EXPECT_EQ(testing_support::RunProgramWithArgs("screen_probe", "2\n", {}).errors, "");
+}
+
+TEST(ConsoleMessages, AFileNotWrittenSaysWhyInRussian) {
+    TemporaryFolder folder;
+    std::filesystem::create_directory(In(folder, "folder.png"));
+    std::filesystem::create_directory(In(folder, "locked"));
+    chmod(In(folder, "locked").c_str(), 0555);
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {In(folder, "none/chart.png"), "нет такой папки"},
+        {In(folder, "folder.png"), "под этим именем есть папка"},
+        {In(folder, "locked/chart.png"), "доступ запрещён"},
+    };
+    for (const auto& c : cases) {
+        if (geteuid() == 0 && c.path.find("locked") != std::string::npos) continue;  // root writes anywhere
+        const auto run = testing_support::RunProgramWithArgs("screen_probe", "1\n", {"--save", c.path});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.errors, "screen_probe: не удалось записать график в файл «" + c.path + "»: " + c.reason + "\n");
+    }
+}
+
+// Only a locale that may use another code set than UTF-8 or ASCII is loaded;
+// a wrong "no" would leave a CP866 terminal with UTF-8 text.
+TEST(LocaleNames, OnlyThoseThatMayNameAnotherCodeSetAreLoaded) {
+    const struct {
+        const char* name;
+        bool load;
+    } cases[] = {
+        {"", false},           {"C", false},           {"POSIX", false},
+        {"C.UTF-8", false},    {"en_US.utf8", false},  {"ru_RU.UTF-8@euro", false},
+        {"ru_RU.Utf_8", false}, {"ru_RU.IBM866", true}, {"ru_RU.CP866", true},
+        {"ru_RU", true},       {"russian", true},      {"ru_RU.KOI8-R", true},
+        {"ru_RU.UTF-16", true}, {"ru_RU.utf8x", true}, {"C.", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(screen::terminal::LocaleNeedsLoading(c.name), c.load) << c.name;
+}
+
+TEST(TextColumns, WideAndFullwidthCharactersTakeTwoColumns) {
+    const struct {
+        char32_t c;
+        int columns;
+    } cases[] = {
+        {U'a', 1},      {U'Ж', 1},      {U'日', 2},      {0x3000, 2},  // ideographic space
+        {0xFF21, 2},    {0xFF61, 1},    // fullwidth A; halfwidth ideographic full stop
+        {0xAC00, 2},    {0xD7A4, 1},    // the first Hangul syllable; past the last
+        {0x1100, 2},    {0x1160, 1},    // Hangul leading jamo; a vowel jamo
+        {0x1F600, 2},   {0x1F321, 1},   // an emoji; a thermometer of text width
+        {0x20000, 2},   {0x303F, 1},    {0x2E7F, 1},
+        {0x2FFFD, 2},   {0x3FFFD, 2},   // the ideograph planes are wide as a whole
+        {0x4DBF, 2},    {0x4DC0, 1},    // the end of CJK extension A; a hexagram
+        {0x3247, 2},    {0x3248, 1},    // a circled ideograph; a circled number (ambiguous)
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(screen::CharacterColumns(c.c), c.columns) << std::hex << static_cast<unsigned>(c.c);
+    }
+    EXPECT_EQ(screen::CodePointOf("\xe6\x97\xa5"), U'日');
+    EXPECT_EQ(screen::CodePointOf("\xf0\x9f\x98\x80"), 0x1F600u);
+}
+
+// The C library's own width table, of the C.UTF-8 locale, as a second
+// opinion on every code point up to the ideograph planes' end.
+TEST(TextColumns, AgreeWithTheCLibraryOnEveryAssignedCodePoint) {
+    const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+    if (utf8 == locale_t{}) GTEST_SKIP() << "no C.UTF-8 locale";
+    const locale_t before = uselocale(utf8);
+    // The table is of Unicode 14; a C library of a later version knows wide
+    // characters it does not (U+1FAF7 came with Unicode 15).
+    const bool sameVersion = wcwidth(0x1FAF7) < 0;
+    int disagreements = 0;
+    for (char32_t c = 0xA0; sameVersion && c <= 0x3FFFF; ++c) {
+        const int theirs = wcwidth(static_cast<wchar_t>(c));
+        // Unassigned and combining code points (width 0 there; wide or one
+        // column here) are left out, and so are two blocks the C library
+        // widens although they are not East Asian Wide: the circled numbers
+        // on black squares U+3248..324F (ambiguous) and the hexagrams
+        // U+4DC0..4DFF (neutral).
+        if (theirs <= 0 || (c >= 0x3248 && c <= 0x324F) || (c >= 0x4DC0 && c <= 0x4DFF)) continue;
+        if (screen::CharacterColumns(c) != theirs && ++disagreements <= 10) {
+            ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(c) << ": " << screen::CharacterColumns(c)
+                          << " columns, the C library says " << theirs;
+        }
+    }
+    uselocale(before);
+    freelocale(utf8);
+    if (!sameVersion) GTEST_SKIP() << "the C library's width table is of a later Unicode version";
+    EXPECT_EQ(disagreements, 0);
+}
+
+}  // namespace
