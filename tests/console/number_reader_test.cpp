@@ -33,7 +33,7 @@ TEST(ParseRealToken, AcceptedForms) {
         const char* token;
         long double value;
     } cases[] = {{"1.5", 1.5L}, {".5", 0.5L}, {"5.", 5.0L}, {"+5", 5.0L}, {"-5", -5.0L},
-                 {"1e3", 1000.0L}, {"1E-2", 0.01L}, {".", 0.0L}, {"-.", 0.0L}, {"0", 0.0L},
+                 {"1e3", 1000.0L}, {"1E-2", 0.01L}, {".", 0.0L}, {"-.", 0.0L}, {".e5", 0.0L}, {"+.E-3", 0.0L}, {"0", 0.0L},
                  {"2.5e+1", 25.0L}};
     for (const auto& c : cases) {
         const auto value = screen::ParseRealToken(c.token);
@@ -56,7 +56,7 @@ TEST(ParseIntegerToken, DecimalHexAndLow16Bits) {
         int value;
     } cases[] = {{"5", 5}, {"-5", -5}, {"+7", 7}, {"70000", 4464}, {"$10", 16}, {"$ff", 255},
                  {"$FFFF", -1}, {"-$10", -16}, {"32768", -32768}, {"2147483647", -1},
-                 {"-2147483648", 0}, {"$FFFFFFFF", -1}};
+                 {"-2147483648", 0}, {"$FFFFFFFF", -1}, {"-$FFFFFFFF", 1}};  // hexadecimal: 32 bits with either sign
     for (const auto& c : cases) {
         const auto value = screen::ParseIntegerToken(c.token);
         ASSERT_TRUE(value) << c.token;

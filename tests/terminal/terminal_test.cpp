@@ -176,6 +176,8 @@ TEST(Terminal, ErasingFollowsWrappedRowsAndWideCharacters) {
         {20, 0, "1日日\x7f", prompt + "1日", ""},     // the wide character had wrapped whole
         {20, 0, "1日日\x7f\x7f", prompt + "1", ""},
         {80, 0, "12日本\x7f\x7fx", prompt + "12x", ""},  // both columns of each erased
+        {20, 0, "0000\x7f", prompt + "000", ""},     // back from the next row to the full one
+        {17, 0, "12\x7f", prompt, "1"},              // the prompt itself fills the row
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.keys) + " at " + std::to_string(c.columns));
