@@ -152,7 +152,8 @@ std::string Hex(const std::string& bytes) {
 // The same bytes give the same stream, bit for bit: a chart is saved alike
 // on every platform and by every version. Symbols of equal weight (the
 // rarest letters, the end of block, the code lengths) are ordered by symbol
-// when the codes are made.
+// when the codes are made, and a block is stored just where that takes fewer
+// bits than coding it.
 TEST(Deflate, TheStreamIsFixedToTheBit) {
     const struct {
         const char* what;
@@ -166,6 +167,10 @@ TEST(Deflate, TheStreamIsFixedToTheBit) {
          1000,
          "780105C10701C0200C04402BEFA36A5A081BC25EEA7BD70DA10C2B3CBECA2B41F1861B3137F0A48A6E08E1BD0792F583FC0A8F78F0F1"
          "C6B2DD40D949907C2921D832B8C20DDD7E1C061EDE"},
+        // Stored, where the coded block would take more bits: by many, and
+        // by only a few.
+        {"six letters", "beeddb", 44, "7801010600F9FF62656564646208350257"},
+        {"fourteen letters", "efgebccddfedfb", 71, "7801010E00F1FF65666765626363646466656466622954057F"},
         {"runs and rows", RowsWithALetterEach(), 12,
          "78013DC6B90D00300CC4B04A83E61D42D30707C361C5C127B32FB0EA123B977240DA9578E612065E"},
     };
