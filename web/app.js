@@ -211,6 +211,9 @@ async function start(name, example) {
     onExit: (code) => ended(current, code),
     onAbort: () => ended(current, "ошибка"),
     stdout: (byte) => current.output.put(byte),
+    // Standard error on the same terminal, in order with standard output: the
+    // line that explains a run-time error is for the student to read.
+    stderr: (byte) => current.output.put(byte),
     printErr: (text) => console.warn(text),
   };
   if (example !== null) module.stdin = exampleInput(example);

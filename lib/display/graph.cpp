@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "console/console.h"
@@ -19,11 +20,12 @@ namespace screen {
 namespace {
 
 constexpr int kNotInitializedExitCode = 1;
-// Said on standard error after the graphics error when InitGraph found no
-// way to show the chart.
-constexpr std::string_view kNoDisplayHint =
-    "График показать нечем: укажите --save ФАЙЛ.png, запустите программу в графическом сеансе "
-    "или в терминале, который рисует изображения.\n";
+// How to get a chart shown: said on standard error after the graphics error
+// when InitGraph found no way to show the chart, and at the start when it is
+// plain that none will be found.
+constexpr std::string_view kNoDisplayAdvice =
+    "укажите --save ФАЙЛ.png, запустите программу в графическом сеансе или в терминале, который "
+    "рисует изображения";
 
 // The drivers InitGraph tries, in order; the first that opens serves.
 constexpr DriverOpener kDriverDetection[] = {
@@ -51,7 +53,9 @@ Chart& OpenChart() {
     GraphState& graph = Graph();
     if (!graph.driver) {
         WriteLine("BGI Error: Graphics not initialized (use InitGraph)");
-        if (graph.initTried) terminal::WriteError(terminal::InLocale(kNoDisplayHint));
+        if (graph.initTried) {
+            terminal::WriteError(terminal::InLocale("График показать нечем: " + std::string(kNoDisplayAdvice) + ".\n"));
+        }
         ExitProgram(kNotInitializedExitCode);
     }
     return *graph.chart;
@@ -119,5 +123,17 @@ void CloseGraph() {
 void SetSaveFiles(std::vector<std::string> files) { Graph().settings.saveFiles = std::move(files); }
 
 void SetGraphTitle(std::string title) { Graph().settings.title = std::move(title); }
+
+bool ChartMayBeShown() {
+    return !Graph().settings.saveFiles.empty() || WindowDriverMayServe() || TerminalImageDriverMayServe() ||
+           PageDriverMayServe();
+}
+
+void WarnWhenNoChartCanBeShown() {
+    if (ChartMayBeShown()) return;
+    const DriverSettings& settings = Graph().settings;
+    terminal::WriteError(terminal::InLocale(
+        DriverFailureLine(settings, "график показать будет нечем: " + std::string(kNoDisplayAdvice))));
+}
 
 }  // namespace screen

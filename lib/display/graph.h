@@ -46,4 +46,12 @@ void SetSaveFiles(std::vector<std::string> files);
 // Title of the window, where a window shows the chart.
 void SetGraphTitle(std::string title);
 
+// Whether some driver may show the chart, as far as can be told without
+// asking the terminal: --save files, a display for a window, standard output
+// a terminal that is not a dumb one, or a web page.
+bool ChartMayBeShown();
+// When no driver can: one line on standard error that says so and how to get
+// a chart (called once at the start, before the first prompt).
+void WarnWhenNoChartCanBeShown();
+
 }  // namespace screen

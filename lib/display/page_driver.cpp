@@ -61,8 +61,10 @@ public:
 
 }  // namespace
 
+bool PageDriverMayServe() { return PageShowsCharts() != 0; }
+
 std::unique_ptr<OutputDriver> OpenPageDriver(const DriverSettings&) {
-    if (PageShowsCharts() == 0) return nullptr;
+    if (!PageDriverMayServe()) return nullptr;
     return std::make_unique<PageDriver>();
 }
 

@@ -12,5 +12,7 @@ namespace screen {
 // A driver drawing on the page; nullptr where there is no page (under Node,
 // and in the native build).
 std::unique_ptr<OutputDriver> OpenPageDriver(const DriverSettings& settings);
+// Whether there is a page to draw on.
+bool PageDriverMayServe();
 
 }  // namespace screen

@@ -10,6 +10,7 @@
 #include "display/terminal_image_driver.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -145,10 +146,15 @@ private:
 
 }  // namespace
 
+bool TerminalImageDriverMayServe() {
+    const char* term = std::getenv("TERM");
+    if (!terminal::OutputIsTerminal() || (term != nullptr && std::string_view(term) == "dumb")) return false;
+    return DetectMultiplexer() != Multiplexer::screen;
+}
+
 std::unique_ptr<OutputDriver> OpenTerminalImageDriver(const DriverSettings& settings) {
-    if (!terminal::OutputIsTerminal()) return nullptr;
+    if (!TerminalImageDriverMayServe()) return nullptr;
     const Multiplexer multiplexer = DetectMultiplexer();
-    if (multiplexer == Multiplexer::screen) return nullptr;
     if (!terminal::OpenControllingTerminal()) return nullptr;
     terminal::Flush();
     const TerminalAnswers answers = AskTerminal(multiplexer);

@@ -270,10 +270,13 @@ std::unique_ptr<OutputDriver> OpenWindow(const Sdl& sdl, const std::string& titl
 
 }  // namespace
 
+bool WindowDriverMayServe() {
+    return std::any_of(std::begin(kDisplayKinds), std::end(kDisplayKinds),
+                       [](const DisplayKind& d) { return terminal::VariableIsSet(d.variable); });
+}
+
 std::unique_ptr<OutputDriver> OpenWindowDriver(const DriverSettings& settings) {
-    const bool anyDisplay = std::any_of(std::begin(kDisplayKinds), std::end(kDisplayKinds),
-                                        [](const DisplayKind& d) { return terminal::VariableIsSet(d.variable); });
-    if (!anyDisplay) return nullptr;
+    if (!WindowDriverMayServe()) return nullptr;
     Sdl sdl;
     if (!LoadSdl(sdl)) return nullptr;
     sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

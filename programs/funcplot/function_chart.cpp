@@ -18,7 +18,11 @@ Sampling SampleFunction(std::int16_t Wx, Real a, Real b, RealFunction& f) {
 
 void ShowFunctionChart(std::int16_t Wx, std::int16_t Wy, std::int16_t Nx, std::int16_t Ny, Real a,
                        Real b, RealFunction& f) {
-    const Sampling sampling = SampleFunction(Wx, a, b, f);
+    ShowSampledChart(Wx, Wy, Nx, Ny, a, b, SampleFunction(Wx, a, b, f));
+}
+
+void ShowSampledChart(std::int16_t Wx, std::int16_t Wy, std::int16_t Nx, std::int16_t Ny, Real a,
+                      Real b, const Sampling& sampling) {
     const Real yPerPixel = (sampling.yMax - sampling.yMin) / Wy;
 
     screen::InitGraph();

@@ -29,11 +29,14 @@ struct Sampling {
 // a division by zero (error 200, or 207 when a = b).
 Sampling SampleFunction(std::int16_t Wx, Real a, Real b, RealFunction& f);
 
-// Samples f, opens the surface, draws the grid (Nx horizontal lines over the
-// range of the samples, Ny vertical lines from a to b) in light blue and the
-// samples as red pixels, waits for a key and closes the surface. Wx must not
-// exceed kMaxGridWidth.
+// Samples f, then shows the sampled chart. Wx must not exceed kMaxGridWidth.
 void ShowFunctionChart(std::int16_t Wx, std::int16_t Wy, std::int16_t Nx, std::int16_t Ny, Real a,
                        Real b, RealFunction& f);
+
+// Opens the surface, draws the grid (Nx horizontal lines over the range of
+// the samples, Ny vertical lines from a to b) in light blue and the samples
+// as red pixels, waits for a key and closes the surface.
+void ShowSampledChart(std::int16_t Wx, std::int16_t Wy, std::int16_t Nx, std::int16_t Ny, Real a,
+                      Real b, const Sampling& sampling);
 
 }  // namespace funcplot

@@ -34,7 +34,7 @@ void DrawMethod(const ChartFrame& frame, const IvpSolution& solution, const Node
     screen::OutTextXY(Wrap16(frame.left + 60), row, caption);
 }
 
-// The table's header, one row per node (x rebuilt from a by repeated
+// The table's header, one row per node shown (x rebuilt from a by repeated
 // addition of h, then the three methods' values) and five column lines.
 void DrawTable(const ChartFrame& frame, const IvpSolution& solution) {
     charts::TableLayout layout;
@@ -46,13 +46,19 @@ void DrawTable(const ChartFrame& frame, const IvpSolution& solution) {
     layout.headerHeight = 40;
     const std::string_view header[] = {" X    Метод    Модифиц.  Метод",
                                        "      Эйлера   м.Эйлера Р.-Кутта"};
+    const std::vector<int> shown = TableNodes(solution.stepCount);
     std::vector<std::string> rows;
     Real xr = solution.a;
+    std::size_t next = 0;
     for (int j = 0; j <= solution.stepCount; ++j) {
-        rows.push_back(screen::FormatFixed(xr, 4, 2) +
-                       screen::FormatFixed(solution.euler[j], 8, 4) +
-                       screen::FormatFixed(solution.modifiedEuler[j], 9, 4) +
-                       screen::FormatFixed(solution.rungeKutta[j], 9, 4));
+        if (next < shown.size() && shown[next] == j) {
+            const std::string cells[] = {screen::FormatFixed(xr, 4, 2),
+                                         screen::FormatFixed(solution.euler[j], 8, 4),
+                                         screen::FormatFixed(solution.modifiedEuler[j], 9, 4),
+                                         screen::FormatFixed(solution.rungeKutta[j], 9, 4)};
+            rows.push_back(charts::JoinCells(cells));
+            ++next;
+        }
         xr = xr + solution.h;
     }
     std::vector<std::int16_t> columnLines;
@@ -62,6 +68,15 @@ void DrawTable(const ChartFrame& frame, const IvpSolution& solution) {
 }
 
 }  // namespace
+
+std::vector<int> TableNodes(int stepCount) {
+    int k = 1;
+    while ((stepCount + k - 1) / k + 1 > kMaxTableRows) ++k;
+    std::vector<int> nodes;
+    for (int j = 0; j < stepCount; j += k) nodes.push_back(j);
+    nodes.push_back(stepCount);
+    return nodes;
+}
 
 void ShowSolutions(const IvpSolution& solution) {
     ChartFrame frame = charts::OpenChartFrame(solution.a, solution.b);

@@ -3,9 +3,20 @@
 // four-column table of the nodes and the three methods' values.
 #pragma once
 
+#include <vector>
+
 #include "ivpsolve/ivp_solver.h"
 
 namespace ivpsolve {
+
+// The most rows the table shows: 20 fit on the 480 lines of the screen.
+constexpr int kMaxTableRows = 20;
+
+// The nodes the table shows, in order: every node while there are at most
+// kMaxTableRows; beyond that nodes 0, k, 2k, ... below stepCount and then
+// stepCount itself, with k the smallest whole number that makes them
+// kMaxTableRows at most.
+std::vector<int> TableNodes(int stepCount);
 
 // Opens the graphics surface, draws chart, legend and table, waits for a key
 // and closes the surface. Uses entries 0..stepCount of the three arrays.

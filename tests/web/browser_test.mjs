@@ -168,18 +168,22 @@ const cases = {
     if (!/5\^C$/.test(screen)) fail(`the screen does not end in "5^C":\n${screen}`);
   },
 
-  // A run-time error while the chart is open (an empty interval: the column
-  // step divides 0 by 0): its line on the screen, its exit code, and the
-  // partial chart kept as the native program saves it.
+  // A run-time error while the chart is open (an empty interval and a value
+  // beyond the range start: the column step divides 0 by 0): its line and the
+  // line that explains it on the screen, its exit code, and the partial chart
+  // kept as the native program saves it.
   async error(page, base) {
-    const lines = ["1 1", "0.5", "0"];
+    const lines = ["1 1", "0.5", "2000000"];
     const native = nativeFiles("ivpsolve", `${lines.join("\n")}\n`, 207);
     await open(page, base, "program=ivpsolve");
     await typeLines(page, lines);
     await expectExit(page, 207);
     const screen = await screenText(page);
-    if (!/Runtime error 207 at [0-9A-F]{4}:[0-9A-F]{4}\.$/.test(screen)) {
-      fail(`no run-time error line at the end of the screen:\n${screen}`);
+    // The explanation is wider than the terminal: compared without blanks and row ends.
+    const explained = "ivpsolve: a = b: масштаб графика по оси X не определён (длина отрезка равна нулю)";
+    const bare = (text) => text.replace(/\s/g, "");
+    if (!/Runtime error 207 at [0-9A-F]{4}:[0-9A-F]{4}\.\n/.test(screen) || !bare(screen).endsWith(bare(explained))) {
+      fail(`no run-time error line and its explanation at the end of the screen:\n${screen}`);
     }
     await expectChart(page, native.png);
   },
