@@ -39,7 +39,9 @@ struct GraphState {
     DriverSettings settings;
     std::unique_ptr<OutputDriver> driver;  // set while the surface is open
     std::optional<Chart> chart;            // made by InitGraph; its picture (150 KB) when first asked for
+    std::optional<ResultTable> table;      // handed over by the program
     bool initTried = false;                // InitGraph ran (and may have found no driver)
+    bool hooksSet = false;                 // the console and the error path know graph
 };
 
 GraphState& Graph() {
@@ -61,18 +63,38 @@ Chart& OpenChart() {
     return *graph.chart;
 }
 
+const ResultTable* Table() {
+    GraphState& graph = Graph();
+    return graph.table ? &*graph.table : nullptr;
+}
+
 // The key wait's hook: hands the open chart to its driver, which writes the
 // --save files and shows the picture. True when the driver itself waited
 // for the key (or wants none); false when the console's key wait follows.
 bool PresentChartForKey() {
     GraphState& graph = Graph();
-    return graph.driver && graph.driver->PresentForKey(*graph.chart);
+    return graph.driver && graph.driver->PresentForKey(*graph.chart, Table());
 }
 
-// The run-time error's hook: the open chart's --save files as they stand.
+// The run-time error's hook: the open chart's --save files as they stand;
+// before the surface opens, the table's alone.
 void PresentChartOnExit() {
     GraphState& graph = Graph();
-    if (graph.driver) graph.driver->PresentOnExit(*graph.chart);
+    if (graph.driver) {
+        graph.driver->PresentOnExit(*graph.chart, Table());
+    } else if (graph.table) {
+        SaveTableFilesOnExit(graph.settings, *graph.table);
+    }
+}
+
+// The key wait's and the run-time error's hooks, set by the first of
+// InitGraph and the table's hand-over.
+void SetHooks() {
+    GraphState& graph = Graph();
+    if (graph.hooksSet) return;
+    graph.hooksSet = true;
+    SetKeyWaitHook(PresentChartForKey);
+    SetChartExitHook(PresentChartOnExit);
 }
 
 }  // namespace
@@ -80,16 +102,19 @@ void PresentChartOnExit() {
 void InitGraph() {
     GraphState& graph = Graph();
     if (graph.driver) CloseGraph();
-    if (!graph.initTried) {
-        graph.initTried = true;
-        SetKeyWaitHook(PresentChartForKey);
-        SetChartExitHook(PresentChartOnExit);
-    }
+    graph.initTried = true;
+    SetHooks();
     for (DriverOpener open : kDriverDetection) {
         graph.driver = open(graph.settings);
         if (graph.driver) break;
     }
     graph.chart.emplace();
+}
+
+void SetResultTable(ResultTable table) {
+    GraphState& graph = Graph();
+    graph.table = std::move(table);
+    SetHooks();
 }
 
 std::int16_t GetMaxX() { return kSurfaceWidth - 1; }

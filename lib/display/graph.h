@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "raster/chart.h"
+#include "display/result_table.h"
 
 namespace screen {
 
@@ -40,6 +41,12 @@ void PieSlice(std::int16_t x, std::int16_t y, std::int16_t startAngle,
               std::int16_t endAngle, std::int16_t radius);
 // Closes the surface and its driver.
 void CloseGraph();
+
+// The table of results of the run, handed over once it is complete (before
+// the chart is drawn): the --save .csv files hold it, written with the chart
+// or, when a run-time error ends the program first, on the way out; the
+// page offers it too.
+void SetResultTable(ResultTable table);
 
 // The --save files the file driver writes (set once from the command line).
 void SetSaveFiles(std::vector<std::string> files);

@@ -10,7 +10,6 @@
 #include "display/terminal_image_driver.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -101,7 +100,7 @@ public:
 
     // An image that cannot be made ends the program: the screen would stay
     // blank while the program waits for a key.
-    bool PresentForKey(const Chart& chart) override {
+    bool PresentForKey(const Chart& chart, const ResultTable*) override {
         if (!Show(chart.Picture())) {
             terminal::WriteError(DriverFailureLine(settings_, terminal::InLocale(kCannotShow)));
             ExitProgram(kCannotShowExitCode);
@@ -111,7 +110,7 @@ public:
     }
 
     // On the way out an image that cannot be made is simply not shown.
-    void PresentOnExit(const Chart& chart) override { Show(chart.Picture()); }
+    void PresentOnExit(const Chart& chart, const ResultTable*) override { Show(chart.Picture()); }
 
     // Back to the text screen, cleared; a kitty terminal also forgets the
     // image.
@@ -147,8 +146,7 @@ private:
 }  // namespace
 
 bool TerminalImageDriverMayServe() {
-    const char* term = std::getenv("TERM");
-    if (!terminal::OutputIsTerminal() || (term != nullptr && std::string_view(term) == "dumb")) return false;
+    if (!terminal::OutputIsTerminal() || terminal::IsDumb()) return false;
     return DetectMultiplexer() != Multiplexer::screen;
 }
 

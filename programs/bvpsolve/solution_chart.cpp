@@ -40,7 +40,14 @@ void DrawTable(const ChartFrame& frame, const BvpGrid& grid) {
 
 }  // namespace
 
+screen::ResultTable SolutionTable(const BvpGrid& grid) {
+    screen::ResultTable table({"x", "y"});
+    for (int j = 1; j <= grid.n; ++j) table.AddRow({grid.X[j], grid.Y[j]});
+    return table;
+}
+
 void ShowSolution(Real a, Real b, Real h, const BvpGrid& grid) {
+    screen::SetResultTable(SolutionTable(grid));
     ChartFrame frame = charts::OpenChartFrame(a, b);
     for (int j = 1; j <= grid.n; ++j) charts::WidenDataRange(frame, grid.Y[j]);
     charts::DrawChartGrid(frame, a, b);

@@ -13,6 +13,7 @@
 #include "program/program.h"
 #include "base/run_error.h"
 #include "curvefit/error_explanation.h"
+#include "display/graph.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ void FitTable(const Column& X, const Column& Y, std::int16_t n) {
     const int chosen = curvefit::ChooseKind(fits.S);
     const std::string text = curvefit::FormulaText(fits.A[chosen], fits.B[chosen], chosen);
     curvefit::NoteStep(curvefit::RunStep::charting, n, X, Y);
+    screen::SetResultTable(curvefit::KindsTable(fits, chosen));
     curvefit::ShowFitChart(X, Y, fits.A, fits.B, n, chosen, text, fits.S[chosen]);
 }
 

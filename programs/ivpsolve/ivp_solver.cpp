@@ -39,6 +39,14 @@ bool WithinB(Real next, Real b, Real h) { return next - b <= h / kStepFraction; 
 
 }  // namespace
 
+NodeValues NodeAbscissae(const IvpSolution& solution) {
+    NodeValues x{};
+    x[0] = solution.a;
+    for (int j = 1; j <= solution.stepCount; ++j) x[j] = x[j - 1] + solution.h;
+    return x;
+}
+
+
 int StepCount(Real a, Real b, Real h) {
     if (a > b) return 0;
     Real x = a;

@@ -31,6 +31,10 @@ struct IvpSolution {
     NodeValues rungeKutta{};
 };
 
+// The abscissae of nodes 0..stepCount, rebuilt as the integration went: from
+// a by repeated addition of h, each sum stored.
+NodeValues NodeAbscissae(const IvpSolution& solution);
+
 enum class IvpStatus {
     solved,
     stepNotPositive,  // h <= 0 with a <= b: x would never pass b

@@ -34,8 +34,8 @@ void DrawMethod(const ChartFrame& frame, const IvpSolution& solution, const Node
     screen::OutTextXY(Wrap16(frame.left + 60), row, caption);
 }
 
-// The table's header, one row per node shown (x rebuilt from a by repeated
-// addition of h, then the three methods' values) and five column lines.
+// The table's header, one row per node shown (its abscissa, then the three
+// methods' values) and five column lines.
 void DrawTable(const ChartFrame& frame, const IvpSolution& solution) {
     charts::TableLayout layout;
     layout.left = Wrap16(frame.centreX - 315);
@@ -48,18 +48,13 @@ void DrawTable(const ChartFrame& frame, const IvpSolution& solution) {
                                        "      Эйлера   м.Эйлера Р.-Кутта"};
     const std::vector<int> shown = TableNodes(solution.stepCount);
     std::vector<std::string> rows;
-    Real xr = solution.a;
-    std::size_t next = 0;
-    for (int j = 0; j <= solution.stepCount; ++j) {
-        if (next < shown.size() && shown[next] == j) {
-            const std::string cells[] = {screen::FormatFixed(xr, 4, 2),
-                                         screen::FormatFixed(solution.euler[j], 8, 4),
-                                         screen::FormatFixed(solution.modifiedEuler[j], 9, 4),
-                                         screen::FormatFixed(solution.rungeKutta[j], 9, 4)};
-            rows.push_back(charts::JoinCells(cells));
-            ++next;
-        }
-        xr = xr + solution.h;
+    const NodeValues x = NodeAbscissae(solution);
+    for (const int j : shown) {
+        const std::string cells[] = {screen::FormatFixed(x[j], 4, 2),
+                                     screen::FormatFixed(solution.euler[j], 8, 4),
+                                     screen::FormatFixed(solution.modifiedEuler[j], 9, 4),
+                                     screen::FormatFixed(solution.rungeKutta[j], 9, 4)};
+        rows.push_back(charts::JoinCells(cells));
     }
     std::vector<std::int16_t> columnLines;
     for (const int offset : {315, 275, 200, 125, 50})
@@ -68,6 +63,15 @@ void DrawTable(const ChartFrame& frame, const IvpSolution& solution) {
 }
 
 }  // namespace
+
+screen::ResultTable SolutionsTable(const IvpSolution& solution) {
+    screen::ResultTable table({"x", "euler", "modified_euler", "runge_kutta"});
+    const NodeValues x = NodeAbscissae(solution);
+    for (int j = 0; j <= solution.stepCount; ++j) {
+        table.AddRow({x[j], solution.euler[j], solution.modifiedEuler[j], solution.rungeKutta[j]});
+    }
+    return table;
+}
 
 std::vector<int> TableNodes(int stepCount) {
     int k = 1;
@@ -79,6 +83,7 @@ std::vector<int> TableNodes(int stepCount) {
 }
 
 void ShowSolutions(const IvpSolution& solution) {
+    screen::SetResultTable(SolutionsTable(solution));
     ChartFrame frame = charts::OpenChartFrame(solution.a, solution.b);
     for (int j = 0; j <= solution.stepCount; ++j) {
         charts::WidenDataRange(frame, solution.euler[j]);

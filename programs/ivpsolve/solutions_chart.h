@@ -6,8 +6,13 @@
 #include <vector>
 
 #include "ivpsolve/ivp_solver.h"
+#include "display/result_table.h"
 
 namespace ivpsolve {
+
+// The run's table of results: one row per node, every node (the drawn table
+// may show fewer): its abscissa and the three methods' values.
+screen::ResultTable SolutionsTable(const IvpSolution& solution);
 
 // The most rows the table shows: 20 fit on the 480 lines of the screen.
 constexpr int kMaxTableRows = 20;
@@ -18,7 +23,8 @@ constexpr int kMaxTableRows = 20;
 // kMaxTableRows at most.
 std::vector<int> TableNodes(int stepCount);
 
-// Opens the graphics surface, draws chart, legend and table, waits for a key
+// Hands over the table of results, opens the graphics surface, draws chart,
+// legend and table, waits for a key
 // and closes the surface. Uses entries 0..stepCount of the three arrays.
 void ShowSolutions(const IvpSolution& solution);
 

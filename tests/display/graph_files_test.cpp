@@ -1,19 +1,15 @@
 // The chart and its --save files: the drawing calls recorded with their
 // colours, the PNG decoded back to the surface's pixels, the SVG listing
-// exactly and read back, the replace-by-rename writing (a failure partway, a
-// signal meanwhile), and whole runs of screen_probe (a chart, drawing without
-// the surface, an unwritable file, a run-time error while the chart is open).
+// exactly and read back, and whole runs of screen_probe (a chart, drawing
+// without the surface, a write that fails partway at a file-size limit, a
+// run-time error while the chart is open).
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -28,7 +24,6 @@
 #include "program_run.h"
 #include "raster/surface.h"
 #include "codecs/svg_writer.h"
-#include "terminal/terminal.h"
 #include "test_files.h"
 
 namespace {
@@ -66,35 +61,6 @@ std::vector<DrawCall> ProbeChart() {
         DiscCall(-2, 479, 3, 15, 4),
     };
 }
-
-// The name ReplaceFile writes under before renaming, in the process pid.
-std::string TemporaryName(const fs::path& path, pid_t pid) {
-    return path.string() + "." + std::to_string(pid) + ".tmp";
-}
-
-// While one lives, a file this process or a child of it writes stops short
-// at the given size: the write that would pass it fails (EFBIG), SIGXFSZ,
-// which would end the writer, being ignored.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        savedHandler_ = ::signal(SIGXFSZ, SIG_IGN);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        ::signal(SIGXFSZ, savedHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    sighandler_t savedHandler_ = SIG_DFL;
-};
 
 TEST(Chart, RecordsEachCallWithTheColoursInForceAndDrawsIt) {
     screen::Chart chart;
@@ -158,24 +124,66 @@ TEST(PngWriter, DecodesToTheSurfacePixelForPixel) {
     }
 }
 
-TEST(SvgWriter, ListsEveryCallExactlyAndReadsBack) {
+// The ids of the glyph paths the document defines, in order.
+std::vector<std::string> DefinedGlyphs(const std::string& svg) {
+    std::vector<std::string> ids;
+    for (std::size_t at = 0; (at = svg.find("<path id=\"", at)) != std::string::npos;) {
+        at += 10;
+        ids.push_back(svg.substr(at, svg.find('"', at) - at));
+    }
+    return ids;
+}
+
+TEST(SvgWriter, ListsEveryCallInItsElementAndPaintsTextsWithTheGlyphs) {
     std::vector<DrawCall> calls = {
         LineCall(-30000, 5, 700, -1, 9),
         testing_support::PixelCall(639, 0, 2),
         DiscCall(100, -3, 3, 15, 4),
+        LineCall(7, 8, 7, 9, 15),
         TextCall(64, 348, 14, "  3.00 & <y>=\"ё\""),
+        TextCall(1, 2, 9, "0 "),
+        TextCall(5, 5, 9, "  "),
     };
     const std::string svg = screen::EncodeSvg(calls);
-    EXPECT_EQ(svg,
-              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"640\" height=\"480\" "
-              "viewBox=\"0 0 640 480\" xml:space=\"preserve\">\n"
+    // Everything but the glyph definitions, exactly.
+    const std::size_t defs = svg.find("<defs>\n");
+    const std::size_t defsEnd = svg.find("</defs>\n");
+    ASSERT_NE(defs, std::string::npos);
+    ASSERT_NE(defsEnd, std::string::npos);
+    EXPECT_EQ(svg.substr(0, defs) + svg.substr(defsEnd + 8),
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+              "width=\"640\" height=\"480\" viewBox=\"0 0 640 480\" xml:space=\"preserve\" "
+              "shape-rendering=\"crispEdges\">\n"
+              "<style>text{fill-opacity:0;font-size:13.33px}use{pointer-events:none}</style>\n"
               "<rect x=\"0\" y=\"0\" width=\"640\" height=\"480\" fill=\"#000000\"/>\n"
+              "<g transform=\"translate(.5 .5)\" stroke-linecap=\"square\">\n"
               "<line x1=\"-30000\" y1=\"5\" x2=\"700\" y2=\"-1\" stroke=\"#5555FF\"/>\n"
+              "</g>\n"
               "<rect x=\"639\" y=\"0\" width=\"1\" height=\"1\" fill=\"#00AA00\"/>\n"
+              "<g transform=\"translate(.5 .5)\" stroke-linecap=\"square\">\n"
               "<circle cx=\"100\" cy=\"-3\" r=\"3\" fill=\"#AA0000\" stroke=\"#FFFFFF\"/>\n"
+              "<line x1=\"7\" y1=\"8\" x2=\"7\" y2=\"9\" stroke=\"#FFFFFF\"/>\n"
+              "</g>\n"
+              "<g fill=\"#FFFF55\" transform=\"translate(64 348)\"><use xlink:href=\"#g51\" x=\"16\"/>"
+              "<use xlink:href=\"#g46\" x=\"24\"/><use xlink:href=\"#g48\" x=\"32\"/><use xlink:href=\"#g48\" "
+              "x=\"40\"/><use xlink:href=\"#g38\" x=\"56\"/><use xlink:href=\"#g60\" x=\"72\"/><use "
+              "xlink:href=\"#g121\" x=\"80\"/><use xlink:href=\"#g62\" x=\"88\"/><use xlink:href=\"#g61\" "
+              "x=\"96\"/><use xlink:href=\"#g34\" x=\"104\"/><use xlink:href=\"#g537\" x=\"112\"/><use "
+              "xlink:href=\"#g34\" x=\"120\"/></g>\n"
               "<text x=\"64\" y=\"348\" fill=\"#FFFF55\" font-family=\"monospace\" font-size=\"8\" "
               "dominant-baseline=\"text-before-edge\">  3.00 &amp; &lt;y&gt;=&quot;ё&quot;</text>\n"
+              "<g fill=\"#5555FF\" transform=\"translate(1 2)\"><use xlink:href=\"#g48\"/></g>\n"
+              "<text x=\"1\" y=\"2\" fill=\"#5555FF\" font-family=\"monospace\" font-size=\"8\" "
+              "dominant-baseline=\"text-before-edge\">0 </text>\n"
+              "<text x=\"5\" y=\"5\" fill=\"#5555FF\" font-family=\"monospace\" font-size=\"8\" "
+              "dominant-baseline=\"text-before-edge\">  </text>\n"
               "</svg>\n");
+    // Each glyph used once, the blank one never: the font's numbers of
+    // " \"&.03<=>yё".
+    EXPECT_EQ(DefinedGlyphs(svg), (std::vector<std::string>{"g34", "g38", "g46", "g48", "g51", "g60", "g61",
+                                                            "g62", "g121", "g537"}));
+    EXPECT_NE(svg.find("<path id=\"g46\" d=\"" + screen::GlyphOutline(screen::GlyphRows('.')) + "\"/>"),
+              std::string::npos);
     EXPECT_EQ(testing_support::ParseSvgCalls(svg), calls);
     std::vector<std::string> hex;
     for (int colour = 0; colour < 16; ++colour) hex.push_back(screen::HexColour(colour));
@@ -185,85 +193,43 @@ TEST(SvgWriter, ListsEveryCallExactlyAndReadsBack) {
                                              "#FFFFFF"}));
 }
 
-TEST(ReplaceFile, ReplacesWholeOrLeavesEverythingAsItWas) {
-    TemporaryFolder folder;
-    const fs::path chart = folder.path() / "chart.svg";
-    std::ofstream(chart) << "old";
-    EXPECT_EQ(screen::ReplaceFile(chart, "new contents"), "");
-    EXPECT_EQ(ReadFile(chart), "new contents");
-
-    EXPECT_NE(screen::ReplaceFile(folder.path() / "missing" / "x.svg", "new"), "");
-    const fs::path taken = folder.path() / "taken.png";
-    fs::create_directory(taken);
-    std::ofstream(taken / "inside") << "kept";
-    EXPECT_NE(screen::ReplaceFile(taken, "new"), "");
-    EXPECT_EQ(ReadFile(taken / "inside"), "kept");
-    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"chart.svg", "taken.png"}));
-
-    // A symbolic link under the temporary name is not written through.
-    const fs::path victim = folder.path() / "victim";
-    std::ofstream(victim) << "kept";
-    fs::create_symlink(victim, TemporaryName(chart, ::getpid()));
-    EXPECT_NE(screen::ReplaceFile(chart, "newer"), "");
-    EXPECT_EQ(ReadFile(victim), "kept");
-    EXPECT_EQ(ReadFile(chart), "new contents");
+// The pixels an outline's rectangles cover, each counted: "M c r h w v h h-w z"
+// as GlyphOutline writes them.
+std::array<std::array<int, 8>, 8> CoveredPixels(const std::string& d) {
+    std::array<std::array<int, 8>, 8> covered{};
+    int column = 0, row = 0, width = 0, height = 0, back = 0;
+    for (const char* at = d.c_str(); *at != '\0';) {
+        const int read = std::sscanf(at, "M%d %dh%dv%dh-%dz", &column, &row, &width, &height, &back);
+        EXPECT_EQ(read, 5) << d;
+        EXPECT_EQ(back, width) << d;
+        if (read != 5) break;
+        for (int y = row; y < row + height; ++y) {
+            for (int x = column; x < column + width; ++x) {
+                if (x >= 0 && x < 8 && y >= 0 && y < 8) ++covered[y][x]; else ADD_FAILURE() << d;
+            }
+        }
+        at = std::strchr(at, 'z') + 1;
+    }
+    return covered;
 }
 
-int EndCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
-
-// A signal that ends the program arrives while a file is written: a child
-// process makes a FIFO under the temporary name and replaces the file with
-// more than the FIFO holds, so its write waits for this process to read; the
-// signal is sent once the first bytes arrive. It must act only once the file
-// is in place.
-TEST(ReplaceFile, AnEndingSignalActsOnlyOnceTheFileIsInPlace) {
-    constexpr std::size_t kBytes = 1 << 20;
-    const struct {
-        int signal;
-        int endCode;  // SIGINT is the Break: exit code 255
-    } cases[] = {{SIGTERM, 128 + SIGTERM}, {SIGINT, 255}};
-    for (const auto& c : cases) {
-        TemporaryFolder folder;
-        const fs::path target = folder.path() / "chart.svg";
-        // The child says when the FIFO is made; its end closes when it ends.
-        int alive[2];
-        ASSERT_EQ(::pipe(alive), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(alive[0]);
-            ::dup2(::open("/dev/null", O_WRONLY), STDOUT_FILENO);  // where the "^C" goes
-            if (::mkfifo(TemporaryName(target, ::getpid()).c_str(), 0600) != 0) _exit(100);
-            screen::terminal::Start();  // the handlers of Ctrl+C and the ending signals
-            (void)!::write(alive[1], "r", 1);
-            screen::ReplaceFile(target, std::string(kBytes, 'x'));
-            _exit(0);
+TEST(SvgWriter, EachGlyphOutlineCoversExactlyItsSetPixelsOnce) {
+    std::vector<bool> seen;
+    for (char32_t codePoint = 0; codePoint < 0x10000; ++codePoint) {
+        const std::uint16_t glyph = screen::GlyphNumber(codePoint);
+        if (glyph < seen.size() && seen[glyph]) continue;
+        if (glyph >= seen.size()) seen.resize(glyph + 1u);
+        seen[glyph] = true;
+        const std::uint8_t* rows = screen::GlyphRowsOf(glyph);
+        EXPECT_EQ(rows, screen::GlyphRows(codePoint));
+        const auto covered = CoveredPixels(screen::GlyphOutline(rows));
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                EXPECT_EQ(covered[y][x], (rows[y] >> (7 - x)) & 1) << "glyph " << glyph << " at " << x << "," << y;
+            }
         }
-        ::close(alive[1]);
-        char byte = 0;
-        int fifo = -1;
-        if (::read(alive[0], &byte, 1) == 1) {
-            fifo = ::open(TemporaryName(target, child).c_str(), O_RDONLY | O_NONBLOCK);
-        }
-        // The first bytes in the FIFO, or the child gone without writing there.
-        pollfd ready[2] = {{fifo, POLLIN, 0}, {alive[0], POLLIN, 0}};
-        const bool writing = fifo >= 0 && ::poll(ready, 2, -1) > 0 && (ready[0].revents & POLLIN);
-        ::kill(child, writing ? c.signal : SIGKILL);
-        std::size_t received = 0;
-        if (writing) {
-            ::fcntl(fifo, F_SETFL, 0);
-            char buffer[65536];
-            for (ssize_t got; (got = ::read(fifo, buffer, sizeof buffer)) > 0;) received += got;
-        }
-        if (fifo >= 0) ::close(fifo);
-        ::close(alive[0]);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(writing) << "the child did not write through the FIFO: " << EndCode(status);
-        EXPECT_EQ(EndCode(status), c.endCode) << c.signal;
-        EXPECT_EQ(received, kBytes) << c.signal;
-        EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"chart.svg"})) << c.signal;
     }
+    EXPECT_GT(std::count(seen.begin(), seen.end(), true), 400);
 }
 
 TEST(Graph, ScreenSizeIsKnownWithoutTheSurface) {
@@ -303,21 +269,6 @@ TEST(GraphRun, DrawingWithoutTheSurfaceEndsWithTheBgiError) {
     EXPECT_EQ(noDriver.output, std::string("рисую\n") + kNotInitialized);
 }
 
-TEST(GraphRun, AFileThatCannotBeWrittenIsNamedAndEndsWithCode1) {
-    TemporaryFolder folder;
-    const fs::path taken = folder.path() / "taken.svg";
-    fs::create_directory(taken);
-    std::ofstream(taken / "inside") << "kept";
-    for (const fs::path& path : {folder.path() / "missing" / "chart.png", taken}) {
-        const auto run = testing_support::RunProgramWithArgs("screen_probe", "1\n", {"--save", path});
-        EXPECT_EQ(run.exitCode, 1) << path;
-        EXPECT_EQ(run.output, "рисую\n") << path;
-        EXPECT_NE(run.errors.find("«" + path.string() + "»"), std::string::npos) << run.errors;
-    }
-    EXPECT_EQ(ReadFile(taken / "inside"), "kept");
-    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"taken.svg"}));
-}
-
 TEST(GraphRun, AWriteThatFailsPartwayKeepsTheOldFileAndLeavesNoTemporary) {
     const struct {
         const char* name;
@@ -330,11 +281,12 @@ TEST(GraphRun, AWriteThatFailsPartwayKeepsTheOldFileAndLeavesNoTemporary) {
         std::ofstream(path) << "the old chart";
         testing_support::ProgramRun run;
         {
-            const FileSizeLimit limit(100);
+            const testing_support::FileSizeLimit limit(100);
             run = testing_support::RunProgramWithArgs("screen_probe", c.input, {"--save", path});
         }
         EXPECT_EQ(run.exitCode, c.exitCode) << c.name << " " << c.input << run.errors;
-        EXPECT_NE(run.errors.find("«" + path.string() + "»"), std::string::npos) << run.errors;
+        EXPECT_EQ(run.errors, "screen_probe: не удалось записать график в файл «" + path.string() +
+                                  "»: файл больше допустимого размера\n");
         EXPECT_EQ(ReadFile(path), "the old chart") << c.name;
         EXPECT_EQ(folder.Entries(), (std::vector<std::string>{c.name})) << c.name;
     }

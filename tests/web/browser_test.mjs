@@ -31,14 +31,15 @@ function fail(message) {
   throw new Error(message);
 }
 
-// The native program's run on the example: its PNG and SVG files.
+// The native program's run on the example: its PNG, SVG and CSV files.
 function nativeFiles(program, input, status = 0) {
   const folder = fs.mkdtempSync(path.join(work, `${program}-`));
   const png = path.join(folder, "chart.png");
   const svg = path.join(folder, "chart.svg");
-  const run = spawnSync(path.join(bin, program), ["--save", png, "--save", svg], { input });
+  const csv = path.join(folder, "table.csv");
+  const run = spawnSync(path.join(bin, program), ["--save", png, "--save", svg, "--save", csv], { input });
   if (run.status !== status) fail(`native ${program} ended with ${run.status}, not ${status}`);
-  return { png: fs.readFileSync(png), svg: fs.readFileSync(svg) };
+  return { png: fs.readFileSync(png), svg: fs.readFileSync(svg), csv: fs.readFileSync(csv) };
 }
 
 function exampleText(name) {
@@ -188,14 +189,15 @@ const cases = {
     await expectChart(page, native.png);
   },
 
-  // The two save buttons give the bytes --save writes.
+  // The three save buttons give the bytes --save writes.
   async files(page, base) {
     const text = exampleText("bvpsolve-square");
     const native = nativeFiles("bvpsolve", text);
     await open(page, base, "program=bvpsolve");
     await typeLines(page, inputLines(text));
     await page.waitForSelector("#chart", { state: "visible", timeout: WAIT_MS });
-    for (const [button, expected] of [["#save-png", native.png], ["#save-svg", native.svg]]) {
+    for (const [button, expected] of [["#save-png", native.png], ["#save-svg", native.svg],
+      ["#save-csv", native.csv]]) {
       const [download] = await Promise.all([page.waitForEvent("download", { timeout: WAIT_MS }),
         page.click(button)]);
       const saved = fs.readFileSync(await download.path());
