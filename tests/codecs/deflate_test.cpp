@@ -168,9 +168,10 @@ TEST(Deflate, TheStreamIsFixedToTheBit) {
          "780105C10701C0200C04402BEFA36A5A081BC25EEA7BD70DA10C2B3CBECA2B41F1861B3137F0A48A6E08E1BD0792F583FC0A8F78F0F1"
          "C6B2DD40D949907C2921D832B8C20DDD7E1C061EDE"},
         // Stored, where the coded block would take more bits: by many, and
-        // by only a few.
+        // by only a few; coded, where that takes one bit less than storing.
         {"six letters", "beeddb", 44, "7801010600F9FF62656564646208350257"},
         {"fourteen letters", "efgebccddfedfb", 71, "7801010E00F1FF65666765626363646466656466622954057F"},
+        {"ten letters", "babbabbbab", 19, "780105C181000000008020D6F387B844C8150703D2"},
         {"runs and rows", RowsWithALetterEach(), 12,
          "78013DC6B90D00300CC4B04A83E61D42D30707C361C5C127B32FB0EA123B977240DA9578E612065E"},
     };
@@ -179,6 +180,25 @@ TEST(Deflate, TheStreamIsFixedToTheBit) {
         const std::string stream = screen::ZlibCompress(c.bytes, c.rowBytes);
         EXPECT_EQ(Hex(stream), c.stream);
         EXPECT_TRUE(Inflate(stream, c.bytes.size()) == c.bytes);
+    }
+}
+
+TEST(Deflate, RowsOfEveryDistanceCodeInflateToTheirBytes) {
+    // Three rows of noise, each the one above with a byte changed, for a row
+    // length at each end of every distance code's range: the row matches
+    // take every base and number of extra bits of the distance codes.
+    const std::size_t codeEnds[] = {1,    2,    3,    4,    5,    6,     7,     8,     9,     12,
+                                    13,   16,   17,   24,   25,   32,    33,    48,    49,    64,
+                                    65,   96,   97,   128,  129,  192,   193,   256,   257,   384,
+                                    385,  512,  513,  768,  769,  1024,  1025,  1536,  1537,  2048,
+                                    2049, 3072, 3073, 4096, 4097, 6144,  6145,  8192,  8193,  12288,
+                                    12289, 16384, 16385, 24576, 24577, 32768};
+    for (const std::size_t rowBytes : codeEnds) {
+        SCOPED_TRACE(rowBytes);
+        std::string bytes = Repeated(Noise(rowBytes, 12), 3);
+        bytes[rowBytes + rowBytes / 2] ^= 0x5A;
+        bytes[2 * rowBytes + rowBytes / 3] ^= 0x3C;
+        EXPECT_TRUE(Inflate(screen::ZlibCompress(bytes, rowBytes), bytes.size()) == bytes);
     }
 }
 
