@@ -53,6 +53,9 @@ TEST(SurfaceLine, DrawsBothEndPointsAndOnePixelPerStep) {
         {0, 0, 4, 4, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}},
         {4, 0, 0, 4, {{4, 0}, {3, 1}, {2, 2}, {1, 3}, {0, 4}}},
         {0, 0, 4, 2, {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}}},
+        // A steep line half-way between two columns: the same pixels
+        // mirrored, the step taken on the tie.
+        {0, 0, 2, 4, {{0, 0}, {1, 1}, {1, 2}, {2, 3}, {2, 4}}},
     };
     for (const auto& c : cases) {
         for (bool reversed : {false, true}) {
