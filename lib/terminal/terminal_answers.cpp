@@ -38,7 +38,7 @@ void AnswerScanner::Feed(unsigned char byte) {
             return;
         case State::escape:
             if (byte == escape::kEsc) {  // the first Esc was a key of its own
-                answers_.typed.push_back(static_cast<char>(escape::kEsc));
+                answers_.typed.push_back(escape::kEsc);
                 return;
             }
             sequence_.push_back(static_cast<char>(byte));
