@@ -17,12 +17,13 @@
 
 #include "numbers/elementary/elementary_constants.h"
 #include "numbers/elementary/elementary_tables.h"
+#include "numbers/round_pack.h"
+#include "numbers/uint128.h"
 
 namespace screen {
 namespace {
 
 using std::uint64_t;
-using U128 = unsigned __int128;
 namespace constants = elementary_constants;
 namespace tables = elementary_tables;
 
@@ -402,87 +403,55 @@ auto Horner(const std::remove_cvref_t<decltype(c[0])>& u) {
 
 // ----- rounding to the extended format ------------------------------------
 
-struct Rounded {
-    ExtendedFields value;
-    bool overflow = false;
-    bool operator==(const Rounded&) const = default;
-};
-
-// v * 2^scale (v read as an integer, not 0) cut where rounding to the
-// extended format cuts it: above it the 64 bits of a normal significand, or
-// those from the least subnormal's bit up; below it the bits dropped.
-struct Cut {
-    long exponent;   // biased, if the value is kept normal
-    long dropped;    // the number of bits below the cut
-    uint64_t kept;   // the bits above it
-    uint64_t guard;  // the 64 bits just below it
+// v * 2^scale (v read as an integer, not 0) as RoundPack takes it: the 64
+// bits from v's top bit down, the 64 guard bits below them, and whether any
+// bit below those is set.
+struct Split {
+    long exponent;  // biased
+    uint64_t significand;
+    uint64_t guard;
+    bool sticky;
 };
 
 template <int N>
-Cut CutForRounding(const Fixed<N>& v, long top, long scale) {
-    constexpr long kLowestBit = 1 - kExtendedBias - 63;  // weight of a subnormal's last bit
-    Cut c;
-    c.exponent = top + scale + kExtendedBias;
-    c.dropped = c.exponent >= 1 ? top - 63 : kLowestBit - scale;
-    c.kept = BitsAt(v.w.data(), N, c.dropped);
-    c.guard = BitsAt(v.w.data(), N, c.dropped - 64);
-    return c;
+Split SplitAtTop(const Fixed<N>& v, long top, long scale) {
+    return {top + scale + kExtendedBias, BitsAt(v.w.data(), N, top - 63), BitsAt(v.w.data(), N, top - 127),
+            AnyBitBelow(v.w.data(), N, top - 127)};
+}
+
+FieldsResult Rounded(const Split& s, bool negative) {
+    return RoundPack(negative, int(s.exponent), s.significand, s.guard | (s.sticky ? 1 : 0));
 }
 
 // The extended value nearest to v * 2^scale, ties to even, subnormal below
-// 2^-16382; overflow beyond the largest finite value.
+// 2^-16382; overflow beyond the largest finite value; +0 for v = 0.
 template <int N>
-Rounded RoundCut(const Fixed<N>& v, Cut c, bool negative) {
-    Rounded r;
-    bool half = (c.guard >> 63) != 0;
-    bool sticky = (c.guard << 1) != 0 || AnyBitBelow(v.w.data(), N, c.dropped - 64);
-    if (half && (sticky || (c.kept & 1) != 0)) {
-        ++c.kept;
-        if (c.kept == 0) {  // carried out of 64 bits: the next binade
-            c.kept = uint64_t(1) << 63;
-            ++c.exponent;
-        }
-    }
-    if (c.exponent < 1) c.exponent = (c.kept >> 63) != 0 ? 1 : 0;  // subnormal, or rounded up to normal
-    if (c.exponent > kExtendedMaxExponent) {
-        r.overflow = true;
-        return r;
-    }
-    r.value = {negative && c.kept != 0, std::uint16_t(c.exponent), c.kept};
-    if (c.kept == 0) r.value.exponent = 0;
-    return r;
-}
-
-template <int N>
-Rounded RoundToExtended(const Fixed<N>& v, long scale, bool negative) {
+FieldsResult RoundToExtended(const Fixed<N>& v, long scale, bool negative) {
     long top = TopBit(v.w.data(), N);
     if (top < 0) return {};
-    return RoundCut(v, CutForRounding(v, top, scale), negative);
+    return Rounded(SplitAtTop(v, top, scale), negative);
 }
 
-// Whether v +- error (error < 2^8) rounds as v does, judged from the guard
-// bits G alone: when G stays at least error + 2 of its units (error in them
-// rounded up, and the bits below G) from 0, from the half 2^63 and from
-// 2^64, every value in the interval has v's kept bits, so its top bit and its
-// cut, and rounds the same way. False when it cannot tell.
-constexpr bool FarFromRoundingBoundaries(const Cut& c, uint64_t error) {
+// Whether v +- error rounds as v does, judged from its guard bits G alone,
+// the last of weight 2^below in ulps, for a value kept normal: when G stays
+// at least error + 2 of its units (error in them rounded up, and the bits
+// below G) from 0, from the half 2^63 and from 2^64, every value in the
+// interval has v's significand, so its top bit, and rounds the same way.
+// False when it cannot tell, or when the error reaches 2^62 units or more.
+constexpr bool FarFromRoundingBoundaries(uint64_t guard, long below, uint64_t error) {
     constexpr uint64_t kHalf = uint64_t(1) << 63;
-    long below = c.dropped - 64;  // the weight of G's last bit
-    if (below < -48) return false;
-    uint64_t reach = (below >= 0 ? (below < 64 ? error >> below : 0) : error << -below) + 2;
-    uint64_t offset = c.guard & ~kHalf;  // G above the boundary below it
+    if (below < -62 || (below < 0 && (error >> (62 + below)) != 0)) return false;
+    const uint64_t reach = (below >= 0 ? (below < 64 ? error >> below : 0) : error << -below) + 2;
+    const uint64_t offset = guard & ~kHalf;  // G above the boundary below it
     return offset >= reach && offset <= kHalf - reach;
 }
 
 // The first attempt's common case of Settle below, straight-line: a result
 // that is normal and below the top binade, with v's guard bits far from the
-// rounding boundaries (FarFromRoundingBoundaries, so that their top bit alone
-// tells whether to round up), for any error whose reach stays below 2^62.
-// False when it does not apply.
+// rounding boundaries. False when it does not apply.
 [[gnu::always_inline]] inline bool SettleQuickly(const Fixed<3>& v, uint64_t error, long scale, bool negative,
                                                   ElementaryResult& out) {
-    constexpr uint64_t kHalf = uint64_t(1) << 63;
-    U128 bits;  // v from its top bit on: kept above, guard below (0 below v's last bit)
+    U128 bits;  // v from its top bit on: significand above, guard below (0 below v's last bit)
     long top;
     if (v.w[2] != 0) {
         const int shift = __builtin_clzll(v.w[2]);
@@ -496,19 +465,14 @@ constexpr bool FarFromRoundingBoundaries(const Cut& c, uint64_t error) {
     } else {
         return false;
     }
-    const long below = top - 127;  // the weight of the guard's last bit
-    if (below < -62 || (below < 0 && (error >> (62 + below)) != 0)) return false;  // reach of 2^62 or more
-    const uint64_t reach = (below >= 0 ? (below < 64 ? error >> below : 0) : error << -below) + 2;
-    const uint64_t guard = uint64_t(bits), offset = guard & ~kHalf;
-    long exponent = top + scale + kExtendedBias;
-    // The top binade is left to the careful rounding: RoundCut alone decides overflow.
-    if (offset < reach || offset > kHalf - reach || exponent < 1 || exponent >= kExtendedMaxExponent) return false;
-    uint64_t kept = uint64_t(bits >> 64) + (guard >> 63);
-    if (kept == 0) {  // carried out of 64 bits: the next binade
-        kept = kHalf;
-        ++exponent;
-    }
-    out.value = {negative, std::uint16_t(exponent), kept};
+    const uint64_t guard = uint64_t(bits);
+    const long exponent = top + scale + kExtendedBias;
+    // The top binade is left to the careful rounding: it alone decides overflow.
+    if (exponent < 1 || exponent >= kExtendedMaxExponent || !FarFromRoundingBoundaries(guard, top - 127, error))
+        return false;
+    // With the guard bits that far from the half, the bits below them cannot
+    // change the rounding: they are left out.
+    out = RoundPack(negative, int(exponent), uint64_t(bits >> 64), guard);
     return true;
 }
 
@@ -519,20 +483,16 @@ template <int N>
                                        ElementaryResult& out) {
     long top = TopBit(v.w.data(), N);
     if (top < 0 && !lastTry) return false;
-    Cut cut = top < 0 ? Cut{} : CutForRounding(v, top, scale);
-    Rounded result = top < 0 ? Rounded{} : RoundCut(v, cut, negative);
-    if (!lastTry && !FarFromRoundingBoundaries(cut, error)) {
+    const Split split = top < 0 ? Split{} : SplitAtTop(v, top, scale);
+    const FieldsResult result = top < 0 ? FieldsResult{} : Rounded(split, negative);
+    if (!lastTry && !(split.exponent >= 1 && FarFromRoundingBoundaries(split.guard, top - 127, error))) {
         Fixed<N> e;
         e.w[0] = error;
         if (Less(v, e)) return false;
         if (!(RoundToExtended(Sub(v, e), scale, negative) == result)) return false;
         if (!(RoundToExtended(Add(v, e), scale, negative) == result)) return false;
     }
-    out.value = result.value;
-    if (result.overflow) {
-        out.value = {};
-        out.fault = ArithmeticFault::overflow;
-    }
+    out = result;
     return true;
 }
 
@@ -544,11 +504,6 @@ bool Settle(const Fixed<N>& v, uint64_t error, long scale, bool negative, bool l
         if (!lastTry && SettleQuickly(v, error, scale, negative, out)) return true;
     }
     return SettleCarefully(v, error, scale, negative, lastTry, out);
-}
-
-// The argument as X * 2^E with X its significand.
-int ScaleOf(const ExtendedFields& x) {
-    return (x.exponent == 0 ? 1 : int(x.exponent)) - kExtendedBias - 63;
 }
 
 constexpr ExtendedFields kOne{false, kExtendedBias, uint64_t(1) << 63};
