@@ -56,7 +56,7 @@ bvpsolve::BvpProblem LargestGridProblem() {
 
 void SweepOfTwentyNodes(benchmark::State& state) {
     const bvpsolve::BvpProblem problem = LargestGridProblem();
-    if (bvpsolve::NodeCount(problem.a, problem.b, problem.h) != bvpsolve::kMaxNodes) {
+    if (bvpsolve::NodeCount(problem.a, problem.b, problem.h).n != bvpsolve::kMaxNodes) {
         state.SkipWithError("the grid does not have MaxNodes nodes");
         return;
     }
@@ -64,8 +64,8 @@ void SweepOfTwentyNodes(benchmark::State& state) {
 }
 BENCHMARK(SweepOfTwentyNodes);
 
-// h = 0.125 from 0: MaxSteps steps, the last from x = 6.125 (a run to b takes
-// a step from every node up to b), every x exact in Real.
+// h = 0.125 from 0 to 6.25: MaxSteps steps, the last from x = 6.125 to b
+// (a run to b takes no step past it), every x exact in Real.
 constexpr int kSteps = ivpsolve::kMaxSteps;
 const Real kStep = screen::Extended(1) / 8;
 
@@ -89,7 +89,7 @@ BENCHMARK(IntegratorOverFiftySteps<ivpsolve::RungeKuttaStep>)->Name("RungeKuttaO
 void AllThreeIntegratorsInLockStep(benchmark::State& state) {
     ivpsolve::IvpSolution solution;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ivpsolve::IntegrateIvp(0, (kSteps - 1) * kStep, kStep, 0,
+        benchmark::DoNotOptimize(ivpsolve::IntegrateIvp(0, kSteps * kStep, kStep, 0,
                                                         ivpsolve::RightHandSide, solution));
     }
     if (solution.stepCount != kSteps) state.SkipWithError("the run does not take MaxSteps steps");

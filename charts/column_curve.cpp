@@ -8,10 +8,10 @@ namespace charts {
 using screen::Wrap16;
 
 void SampleColumns(Real first, Real xPerPixel, int lastColumn, const SampledFunction& f,
-                   ColumnSamples& samples, Real& yMin, Real& yMax) {
+                   ColumnSamples& abscissae, ColumnSamples& samples, Real& yMin, Real& yMax) {
     for (int i = 0; i <= lastColumn; ++i) {
-        const Real x = first + i * xPerPixel;
-        samples[i] = f(x);
+        abscissae[i] = first + i * xPerPixel;
+        samples[i] = f(abscissae[i]);
         WidenRange(yMin, yMax, samples[i]);
     }
 }

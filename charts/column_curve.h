@@ -18,11 +18,11 @@ using ColumnSamples = std::array<Real, kMaxSampleColumn + 1>;
 
 using SampledFunction = std::function<Real(Real x)>;
 
-// For i = 0..lastColumn in order: x = first + i * xPerPixel, stored;
-// samples[i] = f(x), which widens [yMin, yMax]. Nothing for a negative
-// lastColumn; lastColumn must not exceed kMaxSampleColumn.
+// For i = 0..lastColumn in order: x = first + i * xPerPixel, stored as
+// abscissae[i]; samples[i] = f(x), which widens [yMin, yMax]. Nothing for a
+// negative lastColumn; lastColumn must not exceed kMaxSampleColumn.
 void SampleColumns(Real first, Real xPerPixel, int lastColumn, const SampledFunction& f,
-                   ColumnSamples& samples, Real& yMin, Real& yMax);
+                   ColumnSamples& abscissae, ColumnSamples& samples, Real& yMin, Real& yMax);
 
 // The row of a sample: only the offset from bottom is rounded,
 // bottom - round((sample - yMin) / yPerPixel).

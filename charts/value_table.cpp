@@ -9,8 +9,16 @@ namespace {
 
 using screen::Wrap16;
 
-constexpr int kRowHeight = 25;
 constexpr int kHeaderLineHeight = 10;
+
+// The vertical rhythm of the rows: the distance from one row to the next and
+// from a row to its ruling.
+struct RowPitch {
+    int pitch;
+    int ruling;
+};
+constexpr RowPitch kWidePitch = {25, 15};
+constexpr RowPitch kNarrowPitch = {17, 12};
 
 }  // namespace
 
@@ -25,15 +33,27 @@ void DrawValueTable(const TableLayout& layout, std::span<const std::string_view>
     }
     const std::int16_t headerEnd = Wrap16(layout.top + layout.headerHeight);
     screen::Line(layout.left, headerEnd, layout.right, headerEnd);
+    const bool wide = rows.size() <= kMaxWideRows;
+    const RowPitch rhythm = wide ? kWidePitch : kNarrowPitch;
     std::int16_t ry = Wrap16(headerEnd + 10);
     for (const std::string& row : rows) {
         screen::OutTextXY(layout.rowX, ry, row);
-        screen::Line(layout.left, Wrap16(ry + 15), layout.right, Wrap16(ry + 15));
-        ry = Wrap16(ry + kRowHeight);
+        screen::Line(layout.left, Wrap16(ry + rhythm.ruling), layout.right, Wrap16(ry + rhythm.ruling));
+        ry = Wrap16(ry + rhythm.pitch);
     }
-    const std::int16_t columnEnd =
-        Wrap16(headerEnd + kRowHeight * static_cast<long>(rows.size()));
+    // On the last ruling (with wide rows that is headerEnd + 25 * rows).
+    const long count = static_cast<long>(rows.size());
+    const std::int16_t columnEnd = Wrap16(headerEnd + 10 + rhythm.pitch * (count - 1) + rhythm.ruling);
     for (const std::int16_t x : columnLines) screen::Line(x, layout.top, x, columnEnd);
+}
+
+std::string JoinCells(std::span<const std::string> cells) {
+    std::string text;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i > 0 && !cells[i].empty() && cells[i].front() != ' ') text += ' ';
+        text += cells[i];
+    }
+    return text;
 }
 
 }  // namespace charts

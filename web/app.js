@@ -4,7 +4,8 @@
 // output goes to the terminal, and it reaches the page through
 // Module.practicum (lib/terminal/web/terminal.cpp and
 // lib/display/page_driver.cpp) for the typed keys, one byte at a time, and
-// the chart with its PNG and SVG files. ?program=NAME starts a program,
+// the chart with its PNG and SVG files and the CSV of its table.
+// ?program=NAME starts a program,
 // &example=NAME feeds it that example as piped input; when a program ends,
 // document.body.dataset.exitCode holds its exit code.
 "use strict";
@@ -128,7 +129,9 @@ function showChart(current, chart) {
   current.files = {
     png: new Blob([chart.png], { type: "image/png" }),
     svg: new Blob([chart.svg], { type: "image/svg+xml" }),
+    csv: chart.csv === null ? null : new Blob([chart.csv], { type: "text/csv" }),
   };
+  document.getElementById("save-csv").hidden = chart.csv === null;
   chartArea.hidden = false;
   fitChart();
   chartArea.scrollIntoView({ block: "start" });
@@ -146,7 +149,7 @@ function fitChart() {
 window.addEventListener("resize", fitChart);
 
 function save(kind) {
-  if (!run || !run.files) return;
+  if (!run || !run.files || !run.files[kind]) return;
   const link = document.createElement("a");
   link.href = URL.createObjectURL(run.files[kind]);
   link.download = `${run.name}.${kind}`;
@@ -157,6 +160,7 @@ function save(kind) {
 }
 document.getElementById("save-png").addEventListener("click", () => save("png"));
 document.getElementById("save-svg").addEventListener("click", () => save("svg"));
+document.getElementById("save-csv").addEventListener("click", () => save("csv"));
 
 // The program's module factory, its script loaded once.
 function loadProgram(name) {
@@ -211,6 +215,9 @@ async function start(name, example) {
     onExit: (code) => ended(current, code),
     onAbort: () => ended(current, "ошибка"),
     stdout: (byte) => current.output.put(byte),
+    // Standard error on the same terminal, in order with standard output: the
+    // line that explains a run-time error is for the student to read.
+    stderr: (byte) => current.output.put(byte),
     printErr: (text) => console.warn(text),
   };
   if (example !== null) module.stdin = exampleInput(example);

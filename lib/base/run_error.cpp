@@ -15,6 +15,7 @@ namespace {
 
 ExitHook chartExitHook = nullptr;
 ExitHook terminalExitHook = nullptr;
+ExplanationHook explanationHook = nullptr;
 
 void RunHook(ExitHook hook) {
     if (hook != nullptr) hook();
@@ -44,9 +45,14 @@ void RunErrorAt(int code, const void* where) {
     const int length = std::snprintf(message, sizeof message, "Runtime error %03d at %04X:%04X.\n",
                                      code % 1000, static_cast<unsigned>((address >> 16) & 0xFFFF),
                                      static_cast<unsigned>(address & 0xFFFF));
+    std::string explanation = explanationHook != nullptr ? explanationHook(code) : std::string();
     RunHook(chartExitHook);
     RunHook(terminalExitHook);
     WriteAll(STDOUT_FILENO, message, static_cast<std::size_t>(length));
+    if (!explanation.empty()) {
+        explanation += '\n';
+        WriteAll(STDERR_FILENO, explanation.data(), explanation.size());
+    }
     _exit(code);
 }
 
@@ -59,5 +65,6 @@ void ExitProgram(int code) {
 
 void SetChartExitHook(ExitHook hook) { chartExitHook = hook; }
 void SetTerminalExitHook(ExitHook hook) { terminalExitHook = hook; }
+void SetExplanationHook(ExplanationHook hook) { explanationHook = hook; }
 
 }  // namespace screen

@@ -2,13 +2,17 @@
 // exit code. The number model raises its faults here itself.
 // Codes: 106 malformed number, 200 division by zero, 205 overflow, 207 invalid
 // operation. This is the lowest layer: the layers above (the terminal, the
-// chart) take part in a way out only through the two hooks it offers.
+// chart, the program) take part in a way out only through the hooks it
+// offers.
 #pragma once
+
+#include <string>
 
 namespace screen {
 
-// Writes "Runtime error NNN at SSSS:OOOO." and a line end on standard output
-// and exits with the code. The location is the caller's address relative to
+// Writes "Runtime error NNN at SSSS:OOOO." and a line end on standard output,
+// then the explanation hook's line and a line end on standard error, and
+// exits with the code. The location is the caller's address relative to
 // the program's load base, so the same fault at the same place gives the
 // same location on every run. Never returns.
 [[noreturn]] void RunError(int code);
@@ -27,5 +31,12 @@ namespace screen {
 using ExitHook = void (*)();
 void SetChartExitHook(ExitHook hook);
 void SetTerminalExitHook(ExitHook hook);
+
+// The line that explains a run-time error in the user's terms (what the
+// program was doing, which typed value caused it), asked for before the
+// other hooks run: bytes in the locale's code set without a line end, or ""
+// for none. Set once at start-up by the program layer; it must not fault.
+using ExplanationHook = std::string (*)(int code);
+void SetExplanationHook(ExplanationHook hook);
 
 }  // namespace screen

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "raster/surface.h"
 
@@ -50,8 +51,8 @@ public:
         end_ += text.size();
         return *this;
     }
-    ElementText& operator<<(std::int16_t value) {
-        end_ = std::to_chars(end_, end_ + 6, value).ptr;
+    ElementText& operator<<(int value) {
+        end_ = std::to_chars(end_, end_ + 11, value).ptr;
         return *this;
     }
     ElementText& Colour(int colour) {
@@ -96,7 +97,95 @@ void AppendElement(std::string& out, const DrawCall& call) {
     }
 }
 
+bool IsBlank(const std::uint8_t* rows) {
+    for (int row = 0; row < kGlyphSize; ++row) {
+        if (rows[row] != 0) return false;
+    }
+    return true;
+}
+
+// Each glyph the texts use, defined once as a path "g<number>" in the
+// pixel cell from (0, 0) to (8, 8).
+void AppendGlyphDefinitions(std::string& out, const std::vector<DrawCall>& calls) {
+    std::vector<bool> used;
+    for (const DrawCall& call : calls) {
+        if (call.kind != DrawCall::Kind::text) continue;
+        // Characters as the surface decodes them, a malformed byte the
+        // replacement glyph.
+        for (std::size_t at = 0; at < call.text.size();) {
+            const std::uint16_t glyph = GlyphNumber(NextCodePoint(call.text, at));
+            if (glyph >= used.size()) used.resize(glyph + 1u);
+            used[glyph] = true;
+        }
+    }
+    out += "<defs>\n";
+    for (std::size_t glyph = 0; glyph < used.size(); ++glyph) {
+        const std::uint8_t* rows = GlyphRowsOf(static_cast<std::uint16_t>(glyph));
+        if (!used[glyph] || IsBlank(rows)) continue;
+        out += "<path id=\"g" + std::to_string(glyph) + "\" d=\"" + GlyphOutline(rows) + "\"/>\n";
+    }
+    out += "</defs>\n";
+}
+
+// What paints a text: its glyphs' shapes, one use a character with a set
+// pixel, 8 pixels apart from the text's origin, in a group of the text's
+// colour (none when every character is blank).
+void AppendGlyphs(std::string& out, const DrawCall& call) {
+    bool open = false;
+    int cellX = 0;
+    for (std::size_t at = 0; at < call.text.size(); cellX += kGlyphSize) {
+        const std::uint16_t glyph = GlyphNumber(NextCodePoint(call.text, at));
+        if (IsBlank(GlyphRowsOf(glyph))) continue;
+        ElementText e;
+        if (!open) {
+            e << "<g fill=\"";
+            e.Colour(call.colour) << "\" transform=\"translate(" << call.x1 << " " << call.y1 << ")\">";
+            open = true;
+        }
+        e << "<use xlink:href=\"#g" << glyph << "\"";
+        if (cellX != 0) e << " x=\"" << cellX << "\"";
+        out += (e << "/>").Text();
+    }
+    if (open) out += "</g>\n";
+}
+
+// Lines and discs are drawn on the pixel centres: pixel (x, y) is the square
+// from (x, y) to (x + 1, y + 1), so the calls' integer coordinates are moved
+// by half a pixel, and square line caps reach the end pixels' outer edges.
+constexpr std::string_view kCentredOpen = "<g transform=\"translate(.5 .5)\" stroke-linecap=\"square\">\n";
+constexpr std::string_view kCentredClose = "</g>\n";
+
+bool OnPixelCentres(const DrawCall& call) {
+    return call.kind == DrawCall::Kind::line || call.kind == DrawCall::Kind::disc;
+}
+
 }  // namespace
+
+// Each run of a row's set pixels, joined with the same columns of the rows
+// below while they are set, as one rectangle.
+std::string GlyphOutline(const std::uint8_t* rows) {
+    std::uint8_t left[kGlyphSize];  // the pixels not yet in a rectangle
+    std::memcpy(left, rows, kGlyphSize);
+    std::string d;
+    for (int row = 0; row < kGlyphSize; ++row) {
+        for (int column = 0; column < kGlyphSize; ++column) {
+            if ((left[row] & (0x80u >> column)) == 0) continue;
+            int width = 0;
+            while (column + width < kGlyphSize && (left[row] & (0x80u >> (column + width))) != 0) ++width;
+            const unsigned run = ((0xFFu << (kGlyphSize - width)) & 0xFFu) >> column;
+            int height = 0;
+            while (row + height < kGlyphSize && (left[row + height] & run) == run) {
+                left[row + height] = static_cast<std::uint8_t>(left[row + height] & ~run);
+                ++height;
+            }
+            ElementText e;
+            e << "M" << column << " " << row << "h" << width << "v" << height << "h-" << width << "z";
+            d += e.Text();
+            column += width - 1;
+        }
+    }
+    return d;
+}
 
 std::string XmlEscape(std::string_view text) {
     std::string escaped;
@@ -107,11 +196,26 @@ std::string XmlEscape(std::string_view text) {
 
 std::string EncodeSvg(const std::vector<DrawCall>& calls) {
     std::string svg =
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"640\" height=\"480\" "
-        "viewBox=\"0 0 640 480\" xml:space=\"preserve\">\n"
-        "<rect x=\"0\" y=\"0\" width=\"640\" height=\"480\" fill=\"#000000\"/>\n";
-    svg.reserve(svg.size() + 80 * calls.size());
-    for (const DrawCall& call : calls) AppendElement(svg, call);
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+        "width=\"640\" height=\"480\" viewBox=\"0 0 640 480\" xml:space=\"preserve\" "
+        "shape-rendering=\"crispEdges\">\n"
+        // The texts stay for selecting, searching and copying, unseen, at a
+        // size whose monospace letters (0.6 em wide) span the 8-pixel cells
+        // of the glyphs drawn with them.
+        "<style>text{fill-opacity:0;font-size:13.33px}use{pointer-events:none}</style>\n";
+    svg.reserve(svg.size() + 4096 + 80 * calls.size());
+    AppendGlyphDefinitions(svg, calls);
+    svg += "<rect x=\"0\" y=\"0\" width=\"640\" height=\"480\" fill=\"#000000\"/>\n";
+    bool centred = false;
+    for (const DrawCall& call : calls) {
+        if (OnPixelCentres(call) != centred) {
+            centred = !centred;
+            svg += centred ? kCentredOpen : kCentredClose;
+        }
+        if (call.kind == DrawCall::Kind::text) AppendGlyphs(svg, call);
+        AppendElement(svg, call);
+    }
+    if (centred) svg += kCentredClose;
     svg += "</svg>\n";
     return svg;
 }

@@ -1,8 +1,13 @@
 // The SVG listing of the surface: a black background, then one element per
 // drawing call in drawing order, one element per line, with the calls' own
-// unclipped coordinates and the palette colours in upper-case hex.
+// unclipped coordinates and the palette colours in upper-case hex. Beside
+// the elements, what makes any renderer draw the PNG's pixels: each glyph the
+// texts use defined once as a path and placed for each character (the text
+// elements stay, for selecting and searching, but are not painted), lines and
+// discs moved onto the pixel centres, and edges kept crisp.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +18,11 @@ namespace screen {
 
 // The complete SVG document of the calls.
 std::string EncodeSvg(const std::vector<DrawCall>& calls);
+
+// The path data of a glyph's set pixels (eight rows, bit 7 the leftmost
+// pixel) in its cell from (0, 0) to (8, 8): whole-pixel rectangles that
+// neither overlap nor leave a set pixel out; "" for a blank glyph.
+std::string GlyphOutline(const std::uint8_t* rows);
 
 // The text with & < > " replaced by their XML entities.
 std::string XmlEscape(std::string_view text);

@@ -2,6 +2,7 @@
 // the number reads on top of them, and the key wait.
 #include "console/console.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@ namespace {
 constexpr int kEscape = 27;
 constexpr int kBreak = 3;  // Ctrl+C
 constexpr std::size_t kLineLimit = 126;
+constexpr std::string_view kBell = "\a";
 // How long the rest of a key (an escape sequence, a UTF-8 character) may take
 // to arrive after its first byte.
 constexpr int kSequenceWaitMs = 40;
@@ -54,6 +56,21 @@ std::string ReadCharacter(int lead) {
         character.push_back(static_cast<char>(byte));
     }
     return continuations < 0 ? "" : character;
+}
+
+// The bytes of the character at text[i] when it prints, else 0: a visible
+// ASCII character; in a CP866 locale any upper byte (each is a character of
+// the code page); in UTF-8 a whole character that is not a C1 control.
+std::size_t PrintingCharacterAt(std::string_view text, std::size_t i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) return lead > 32 && lead < 127 ? 1 : 0;
+    if (terminal::UsesCp866()) return 1;
+    const int continuations = ContinuationsOf(lead);
+    if (continuations < 0 || i + static_cast<std::size_t>(continuations) >= text.size()) return 0;
+    for (int k = 1; k <= continuations; ++k)
+        if (!IsContinuationByte(static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]))) return 0;
+    const std::size_t size = static_cast<std::size_t>(continuations) + 1;
+    return CodePointOf(text.substr(i, size)) >= 0xA0 ? size : 0;
 }
 
 // What an Esc just read begins.
@@ -152,8 +169,13 @@ private:
         return line;
     }
 
+    // A character typed into a full line rings the bell instead.
     void Add(const std::string& character) {
-        if (character.empty() || characters_.size() >= kLineLimit) return;
+        if (character.empty()) return;
+        if (characters_.size() >= kLineLimit) {
+            terminal::Echo(kBell);
+            return;
+        }
         const int width = terminal::UsesCp866() ? 1 : CharacterColumns(CodePointOf(character));
         characters_.push_back(character);
         widths_.push_back(width);
@@ -192,11 +214,15 @@ private:
 // Lines of a pipe or file, as they come, nothing echoed. A line longer than
 // kLongLine ends early at its next blank or control byte: that changes no
 // token (a line end separates tokens as a blank does), and a stream without
-// line ends (curvefit < /dev/zero) is not held in memory.
+// line ends (curvefit < /dev/zero) is not held in memory. A run of more
+// characters than any token may have ends the line at once: the reader
+// refuses that token whatever follows, so a line of endless digits is not
+// held either.
 class StreamLines : public LineSource {
 public:
     std::optional<std::string> NextLine() override {
         std::string line;
+        std::size_t run = 0;  // characters since the last separator
         for (;;) {
             if (next_ == buffer_.size() && !Refill()) {
                 if (line.empty()) return std::nullopt;
@@ -205,7 +231,10 @@ public:
             const char c = buffer_[next_++];
             if (c == '\n') return line;
             line.push_back(c);
-            if (line.size() >= kLongLine && static_cast<unsigned char>(c) <= 32) return line;
+            const bool separator = static_cast<unsigned char>(c) <= 32;
+            run = separator ? 0 : run + 1;
+            if (run > kLongestToken) return line;
+            if (line.size() >= kLongLine && separator) return line;
         }
     }
 
@@ -222,14 +251,23 @@ private:
 
     static constexpr std::size_t kChunk = 4096;
     static constexpr std::size_t kLongLine = 1 << 16;
+    static constexpr std::size_t kLongestToken = std::max(kRealTokenLimit, kIntegerTokenLimit);
     std::string buffer_;
     std::size_t next_ = 0;
+};
+
+// A number a read refused: why, and whether an integer was read.
+struct Refusal {
+    ReadStatus status = ReadStatus::ok;
+    bool integer = false;
+    std::string token;
 };
 
 struct ConsoleState {
     std::unique_ptr<LineSource> lines;
     std::unique_ptr<NumberReader> reader;
     int realRangeError = 205;
+    std::optional<Refusal> refusal;
     // The column of the cursor on the terminal the keys are typed at, as far
     // as the console's own writing moved it.
     int column = 0;
@@ -251,7 +289,7 @@ ConsoleState& Console() {
 
 // Follows the cursor column over text written where the echo is shown.
 void Advance(int& column, std::string_view text) {
-    if (!terminal::EchoSharesOutput()) return;
+    if (!terminal::InputIsTerminal()) return;
     const int columns = terminal::Columns();
     std::size_t i = 0;
     while (i < text.size()) {
@@ -291,8 +329,11 @@ void ClearScreen() {
     Console().column = 0;
 }
 
+// With standard output redirected and the keys typed at a terminal, the
+// text goes to that terminal too, so that the person typing sees the prompts.
 void WriteText(std::string_view text) {
     terminal::Write(text);
+    if (terminal::InputIsTerminal() && !terminal::EchoSharesOutput()) terminal::Echo(terminal::InLocale(text));
     Advance(Console().column, text);
 }
 
@@ -302,17 +343,69 @@ void WriteLine(std::string_view text) {
 }
 
 std::int16_t ReadInteger() {
-    const IntegerRead read = Console().reader->ReadInteger();
-    if (read.status == ReadStatus::badToken) RunError(106);
+    ConsoleState& console = Console();
+    const IntegerRead read = console.reader->ReadInteger();
+    if (read.status == ReadStatus::badToken || read.status == ReadStatus::tooLong) {
+        console.refusal = Refusal{read.status, true, console.reader->LastToken()};
+        RunError(106);
+    }
     return read.value;
 }
 
 Real ReadReal() {
     ConsoleState& console = Console();
     const RealRead read = console.reader->ReadReal();
-    if (read.status == ReadStatus::badToken) RunError(106);
-    if (read.status == ReadStatus::outOfRange) RunError(console.realRangeError);
+    if (read.status == ReadStatus::badToken || read.status == ReadStatus::tooLong ||
+        read.status == ReadStatus::outOfRange) {
+        console.refusal = Refusal{read.status, false, console.reader->LastToken()};
+        RunError(read.status == ReadStatus::outOfRange ? console.realRangeError : 106);
+    }
     return read.value;
+}
+
+std::string QuotedToken(std::string_view token) {
+    const std::string_view shown = token.substr(0, kRealTokenLimit);
+    std::string text = terminal::InLocale("«");
+    for (std::size_t i = 0; i < shown.size();) {
+        const std::size_t size = PrintingCharacterAt(shown, i);
+        if (size > 0) {
+            text.append(shown.substr(i, size));
+            i += size;
+            continue;
+        }
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        const auto byte = static_cast<unsigned char>(shown[i++]);
+        text += "\\x";
+        text += kHex[byte >> 4];
+        text += kHex[byte & 15];
+    }
+    text += terminal::InLocale("»");
+    if (token.size() > shown.size()) text += "...";
+    return text;
+}
+
+std::string RefusedNumberExplanation() {
+    const std::optional<Refusal>& refusal = Console().refusal;
+    if (!refusal) return "";
+    std::string_view why;
+    switch (refusal->status) {
+        case ReadStatus::tooLong:
+            why = refusal->integer ? " - слишком длинная запись целого числа: не более 32 знаков"
+                                   : " - слишком длинная запись числа: не более 64 знаков";
+            break;
+        case ReadStatus::outOfRange:
+            why = " - число вне допустимого диапазона: по модулю не больше 1.7E38";
+            break;
+        default:
+            why = refusal->integer ? " - не целое число: нужно целое число без точки, например 5 или -12"
+                                   : " - не число: дробная часть отделяется точкой, а не запятой, например "
+                                     "1.5, -0.25 или 3E-4";
+            break;
+    }
+    std::string text = QuotedToken(refusal->token) + terminal::InLocale(why);
+    if (refusal->status != ReadStatus::outOfRange)
+        text += terminal::InLocale("; числа разделяются пробелами или концами строк");
+    return text;
 }
 
 bool PollTerminalKey(int timeoutMs) {

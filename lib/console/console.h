@@ -1,7 +1,8 @@
 // The text console every dialogue runs on: prompts, number reading and the key
 // wait. Standard input a terminal: raw mode with a line editor of our own
-// (echo, Backspace, Esc, Enter; at most 126 characters), the echo on that
-// terminal even when standard output goes elsewhere. Standard input a pipe or
+// (echo, Backspace, Esc, Enter; at most 126 characters, a bell for more), the
+// echo and the prompts on that terminal even when standard output goes
+// elsewhere. Standard input a pipe or
 // file: lines as they come, nothing echoed, the end of input reads as 0.
 // Texts are UTF-8; they are written as CP866 where the locale asks for it.
 // The console sits above the terminal and below graph: the chart reaches the
@@ -9,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "numbers/real.h"
@@ -18,7 +20,8 @@ namespace screen {
 // Clears the screen and homes the cursor (only when standard output is a
 // terminal).
 void ClearScreen();
-// Writes the text without a line end.
+// Writes the text without a line end; with standard output redirected and
+// the keys typed at a terminal, on that terminal as well.
 void WriteText(std::string_view text);
 // Writes the text and a line end.
 void WriteLine(std::string_view text);
@@ -48,5 +51,16 @@ bool PollTerminalKey(int timeoutMs);
 // The run-time error of a typed real beyond the Real range (set once at
 // start-up; 205 unless the program says otherwise).
 void SetRealRangeError(int code);
+
+// Why the last read refused its number (error 106, or the range error of a
+// real), for the line that explains the run-time error: the token quoted and
+// what a number looks like, in the locale's code set. "" when no read has
+// refused one.
+std::string RefusedNumberExplanation();
+
+// The token as the explanation quotes it: in « », at most its first 64 bytes
+// (then "..."), a byte that does not print as \xHH. The token is in the
+// locale's code set, and so is the result.
+std::string QuotedToken(std::string_view token);
 
 }  // namespace screen

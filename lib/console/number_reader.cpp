@@ -8,9 +8,6 @@
 namespace screen {
 namespace {
 
-constexpr std::size_t kRealTokenLimit = 64;
-constexpr std::size_t kIntegerTokenLimit = 32;
-
 int HexValue(char c) {
     if (IsDigit(c)) return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -70,35 +67,36 @@ std::optional<ExtendedResult> ParseRealToken(std::string_view token) {
     return ExtendedResult{Extended::FromFields(parsed.value), parsed.fault};
 }
 
-std::optional<std::string> NumberReader::NextToken(std::size_t maxLength) {
+bool NumberReader::NextToken(std::size_t maxLength) {
+    token_.clear();
     for (;;) {
         while (position_ < line_.size() && IsSeparator(line_[position_])) ++position_;
         if (position_ < line_.size()) break;
         std::optional<std::string> next = source_.NextLine();
-        if (!next) return std::nullopt;
+        if (!next) return false;
         line_ = std::move(*next);
         position_ = 0;
     }
     const std::size_t start = position_;
-    while (position_ < line_.size() && !IsSeparator(line_[position_]) &&
-           position_ - start < maxLength) {
+    while (position_ < line_.size() && !IsSeparator(line_[position_]) && position_ - start <= maxLength) {
         ++position_;
     }
-    return line_.substr(start, position_ - start);
+    token_ = line_.substr(start, position_ - start);
+    return true;
 }
 
 IntegerRead NumberReader::ReadInteger() {
-    const std::optional<std::string> token = NextToken(kIntegerTokenLimit);
-    if (!token) return {ReadStatus::endOfInput, 0};
-    const std::optional<std::int16_t> value = ParseIntegerToken(*token);
+    if (!NextToken(kIntegerTokenLimit)) return {ReadStatus::endOfInput, 0};
+    if (token_.size() > kIntegerTokenLimit) return {ReadStatus::tooLong, 0};
+    const std::optional<std::int16_t> value = ParseIntegerToken(token_);
     if (!value) return {ReadStatus::badToken, 0};
     return {ReadStatus::ok, *value};
 }
 
 RealRead NumberReader::ReadReal() {
-    const std::optional<std::string> token = NextToken(kRealTokenLimit);
-    if (!token) return {ReadStatus::endOfInput, Real()};
-    const std::optional<ExtendedResult> parsed = ParseRealToken(*token);
+    if (!NextToken(kRealTokenLimit)) return {ReadStatus::endOfInput, Real()};
+    if (token_.size() > kRealTokenLimit) return {ReadStatus::tooLong, Real()};
+    const std::optional<ExtendedResult> parsed = ParseRealToken(token_);
     if (!parsed) return {ReadStatus::badToken, Real()};
     if (parsed->fault != ArithmeticFault::none || !FitsReal(parsed->value)) return {ReadStatus::outOfRange, Real()};
     return {ReadStatus::ok, parsed->value};

@@ -1,8 +1,8 @@
 // Reading numbers from a source of lines: the token rules shared by every
 // dialogue. Blanks and line ends (codes up to 32) separate tokens across
 // lines; a real token is at most 64 characters, an integer token at most 32
-// (a longer run is cut and its rest is the next token); the whole token must
-// match. The rest of a line stays for the next read.
+// (a longer run is refused as a whole, not cut into two numbers); the whole
+// token must match. The rest of a line stays for the next read.
 #pragma once
 
 #include <cstdint>
@@ -26,8 +26,13 @@ enum class ReadStatus {
     ok,          // a number was read
     endOfInput,  // no token before the end of input: the value is 0
     badToken,    // the token is not a number (error 106)
+    tooLong,     // the token is longer than its limit (error 106)
     outOfRange,  // a real beyond the Real range
 };
+
+// The longest token of each kind; a longer run of characters is refused.
+inline constexpr std::size_t kRealTokenLimit = 64;
+inline constexpr std::size_t kIntegerTokenLimit = 32;
 
 struct IntegerRead {
     ReadStatus status;
@@ -54,12 +59,17 @@ public:
     explicit NumberReader(LineSource& source) : source_(source) {}
     IntegerRead ReadInteger();
     RealRead ReadReal();
+    // The token of the last read: of a refused one, what was typed (of a
+    // token too long, its first limit + 1 bytes).
+    const std::string& LastToken() const { return token_; }
 
 private:
-    // The next token of at most maxLength characters, or nothing at the end.
-    std::optional<std::string> NextToken(std::size_t maxLength);
+    // The next token, of at most maxLength + 1 characters (more than
+    // maxLength: too long), into token_; false at the end of input.
+    bool NextToken(std::size_t maxLength);
 
     LineSource& source_;
+    std::string token_;
     std::string line_;
     std::size_t position_ = 0;
 };

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "display/result_table.h"
 #include "codecs/png_writer.h"
 #include "base/run_error.h"
 #include "codecs/svg_writer.h"
@@ -64,9 +65,11 @@ class FileDriver final : public OutputDriver {
 public:
     explicit FileDriver(DriverSettings settings) : settings_(std::move(settings)) {}
 
-    bool PresentForKey(const Chart& chart) override {
+    bool PresentForKey(const Chart& chart, const ResultTable* table) override {
         for (const std::string& path : settings_.saveFiles) {
-            const std::string reason = ReplaceFile(path, EncodeChartFile(path, chart));
+            const std::optional<std::string> bytes = EncodeChartFile(path, chart, table);
+            if (!bytes) continue;
+            const std::string reason = ReplaceFile(path, *bytes);
             if (!reason.empty()) {
                 ReportFailure(settings_, path, reason);
                 ExitProgram(kFileErrorExitCode);
@@ -80,9 +83,11 @@ public:
 
     // The run-time error that ends the program keeps its own exit code; a
     // file that cannot be written is only reported.
-    void PresentOnExit(const Chart& chart) override {
+    void PresentOnExit(const Chart& chart, const ResultTable* table) override {
         for (const std::string& path : settings_.saveFiles) {
-            const std::string reason = ReplaceFile(path, EncodeChartFile(path, chart));
+            const std::optional<std::string> bytes = EncodeChartFile(path, chart, table);
+            if (!bytes) continue;
+            const std::string reason = ReplaceFile(path, *bytes);
             if (!reason.empty()) ReportFailure(settings_, path, reason);
         }
     }
@@ -112,11 +117,26 @@ std::optional<ChartFileFormat> ChartFileFormatOf(std::string_view path) {
     };
     if (endsWith(".png")) return ChartFileFormat::png;
     if (endsWith(".svg")) return ChartFileFormat::svg;
+    if (endsWith(".csv")) return ChartFileFormat::csv;
     return std::nullopt;
 }
 
-std::string EncodeChartFile(const std::string& path, const Chart& chart) {
-    return ChartFileFormatOf(path) == ChartFileFormat::png ? EncodePng(chart.Picture()) : EncodeSvg(chart.Calls());
+std::optional<std::string> EncodeChartFile(const std::string& path, const Chart& chart,
+                                           const ResultTable* table) {
+    switch (ChartFileFormatOf(path).value_or(ChartFileFormat::svg)) {
+        case ChartFileFormat::png: return EncodePng(chart.Picture());
+        case ChartFileFormat::csv: return table ? std::optional(EncodeCsv(*table)) : std::nullopt;
+        case ChartFileFormat::svg: break;
+    }
+    return EncodeSvg(chart.Calls());
+}
+
+void SaveTableFilesOnExit(const DriverSettings& settings, const ResultTable& table) {
+    for (const std::string& path : settings.saveFiles) {
+        if (ChartFileFormatOf(path) != ChartFileFormat::csv) continue;
+        const std::string reason = ReplaceFile(path, EncodeCsv(table));
+        if (!reason.empty()) ReportFailure(settings, path, reason);
+    }
 }
 
 std::string ReplaceFile(const std::string& path, std::string_view bytes) {

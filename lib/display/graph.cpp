@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "console/console.h"
@@ -19,11 +20,12 @@ namespace screen {
 namespace {
 
 constexpr int kNotInitializedExitCode = 1;
-// Said on standard error after the graphics error when InitGraph found no
-// way to show the chart.
-constexpr std::string_view kNoDisplayHint =
-    "График показать нечем: укажите --save ФАЙЛ.png, запустите программу в графическом сеансе "
-    "или в терминале, который рисует изображения.\n";
+// How to get a chart shown: said on standard error after the graphics error
+// when InitGraph found no way to show the chart, and at the start when it is
+// plain that none will be found.
+constexpr std::string_view kNoDisplayAdvice =
+    "укажите --save ФАЙЛ.png, запустите программу в графическом сеансе или в терминале, который "
+    "рисует изображения";
 
 // The drivers InitGraph tries, in order; the first that opens serves.
 constexpr DriverOpener kDriverDetection[] = {
@@ -37,7 +39,9 @@ struct GraphState {
     DriverSettings settings;
     std::unique_ptr<OutputDriver> driver;  // set while the surface is open
     std::optional<Chart> chart;            // made by InitGraph; its picture (150 KB) when first asked for
+    std::optional<ResultTable> table;      // handed over by the program
     bool initTried = false;                // InitGraph ran (and may have found no driver)
+    bool hooksSet = false;                 // the console and the error path know graph
 };
 
 GraphState& Graph() {
@@ -51,10 +55,17 @@ Chart& OpenChart() {
     GraphState& graph = Graph();
     if (!graph.driver) {
         WriteLine("BGI Error: Graphics not initialized (use InitGraph)");
-        if (graph.initTried) terminal::WriteError(terminal::InLocale(kNoDisplayHint));
+        if (graph.initTried) {
+            terminal::WriteError(terminal::InLocale("График показать нечем: " + std::string(kNoDisplayAdvice) + ".\n"));
+        }
         ExitProgram(kNotInitializedExitCode);
     }
     return *graph.chart;
+}
+
+const ResultTable* Table() {
+    GraphState& graph = Graph();
+    return graph.table ? &*graph.table : nullptr;
 }
 
 // The key wait's hook: hands the open chart to its driver, which writes the
@@ -62,13 +73,28 @@ Chart& OpenChart() {
 // for the key (or wants none); false when the console's key wait follows.
 bool PresentChartForKey() {
     GraphState& graph = Graph();
-    return graph.driver && graph.driver->PresentForKey(*graph.chart);
+    return graph.driver && graph.driver->PresentForKey(*graph.chart, Table());
 }
 
-// The run-time error's hook: the open chart's --save files as they stand.
+// The run-time error's hook: the open chart's --save files as they stand;
+// before the surface opens, the table's alone.
 void PresentChartOnExit() {
     GraphState& graph = Graph();
-    if (graph.driver) graph.driver->PresentOnExit(*graph.chart);
+    if (graph.driver) {
+        graph.driver->PresentOnExit(*graph.chart, Table());
+    } else if (graph.table) {
+        SaveTableFilesOnExit(graph.settings, *graph.table);
+    }
+}
+
+// The key wait's and the run-time error's hooks, set by the first of
+// InitGraph and the table's hand-over.
+void SetHooks() {
+    GraphState& graph = Graph();
+    if (graph.hooksSet) return;
+    graph.hooksSet = true;
+    SetKeyWaitHook(PresentChartForKey);
+    SetChartExitHook(PresentChartOnExit);
 }
 
 }  // namespace
@@ -76,16 +102,19 @@ void PresentChartOnExit() {
 void InitGraph() {
     GraphState& graph = Graph();
     if (graph.driver) CloseGraph();
-    if (!graph.initTried) {
-        graph.initTried = true;
-        SetKeyWaitHook(PresentChartForKey);
-        SetChartExitHook(PresentChartOnExit);
-    }
+    graph.initTried = true;
+    SetHooks();
     for (DriverOpener open : kDriverDetection) {
         graph.driver = open(graph.settings);
         if (graph.driver) break;
     }
     graph.chart.emplace();
+}
+
+void SetResultTable(ResultTable table) {
+    GraphState& graph = Graph();
+    graph.table = std::move(table);
+    SetHooks();
 }
 
 std::int16_t GetMaxX() { return kSurfaceWidth - 1; }
@@ -119,5 +148,17 @@ void CloseGraph() {
 void SetSaveFiles(std::vector<std::string> files) { Graph().settings.saveFiles = std::move(files); }
 
 void SetGraphTitle(std::string title) { Graph().settings.title = std::move(title); }
+
+bool ChartMayBeShown() {
+    return !Graph().settings.saveFiles.empty() || WindowDriverMayServe() || TerminalImageDriverMayServe() ||
+           PageDriverMayServe();
+}
+
+void WarnWhenNoChartCanBeShown() {
+    if (ChartMayBeShown()) return;
+    const DriverSettings& settings = Graph().settings;
+    terminal::WriteError(terminal::InLocale(
+        DriverFailureLine(settings, "график показать будет нечем: " + std::string(kNoDisplayAdvice))));
+}
 
 }  // namespace screen

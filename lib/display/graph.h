@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "raster/chart.h"
+#include "display/result_table.h"
 
 namespace screen {
 
@@ -41,9 +42,23 @@ void PieSlice(std::int16_t x, std::int16_t y, std::int16_t startAngle,
 // Closes the surface and its driver.
 void CloseGraph();
 
+// The table of results of the run, handed over once it is complete (before
+// the chart is drawn): the --save .csv files hold it, written with the chart
+// or, when a run-time error ends the program first, on the way out; the
+// page offers it too.
+void SetResultTable(ResultTable table);
+
 // The --save files the file driver writes (set once from the command line).
 void SetSaveFiles(std::vector<std::string> files);
 // Title of the window, where a window shows the chart.
 void SetGraphTitle(std::string title);
+
+// Whether some driver may show the chart, as far as can be told without
+// asking the terminal: --save files, a display for a window, standard output
+// a terminal that is not a dumb one, or a web page.
+bool ChartMayBeShown();
+// When no driver can: one line on standard error that says so and how to get
+// a chart (called once at the start, before the first prompt).
+void WarnWhenNoChartCanBeShown();
 
 }  // namespace screen

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "display/result_table.h"
 #include "raster/chart.h"
 
 namespace screen {
@@ -18,7 +19,9 @@ struct DriverSettings {
 };
 
 // One way of showing the surface. A driver is opened by InitGraph and closed
-// by CloseGraph; it only ever reads the chart.
+// by CloseGraph; it only ever reads the chart and the run's table of results
+// (nullptr when the run handed over none), which the drivers of files keep
+// beside the chart.
 class OutputDriver {
 public:
     virtual ~OutputDriver() = default;
@@ -27,12 +30,12 @@ public:
     // it. Returns true when the driver waited for the key itself (a window
     // that takes its own key presses); false when the console's key wait
     // should follow. A driver that cannot deliver ends the program itself.
-    virtual bool PresentForKey(const Chart& chart) = 0;
+    virtual bool PresentForKey(const Chart& chart, const ResultTable* table) = 0;
 
     // A run-time error ends the program while the chart is open: deliver it
     // as it stands. Runs on the error path, from the operation that faulted,
     // so it must not end the program and must not wait.
-    virtual void PresentOnExit(const Chart& chart) = 0;
+    virtual void PresentOnExit(const Chart& chart, const ResultTable* table) = 0;
 
     // The surface is closed (CloseGraph): put the display back.
     virtual void Close() = 0;

@@ -1,10 +1,12 @@
-// The page driver: hands the picture, the palette and the two encoded files
-// to the page (Module.practicum, see web/app.js).
+// The page driver: hands the picture, the palette and the encoded files (the
+// PNG, the SVG and, with a table of results, the CSV) to the page
+// (Module.practicum, see web/app.js).
 #include "display/page_driver.h"
 
 #include <emscripten.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,19 +20,20 @@ EM_JS(int, PageShowsCharts, (), { return Module["practicum"] ? 1 : 0; });
 // The picture as palette indexes, row by row; the palette as 16 RGB triples.
 EM_JS(void, PageShowChart,
       (const std::uint8_t* pixels, int width, int height, const std::uint8_t* palette,
-       const char* png, int pngSize, const char* svg, int svgSize), {
+       const char* png, int pngSize, const char* svg, int svgSize, const char* csv, int csvSize), {
     Module["practicum"]["showChart"]({
         "pixels": HEAPU8.slice(pixels, pixels + width * height),
         "width": width,
         "height": height,
         "palette": HEAPU8.slice(palette, palette + 48),
         "png": HEAPU8.slice(png, png + pngSize),
-        "svg": HEAPU8.slice(svg, svg + svgSize)
+        "svg": HEAPU8.slice(svg, svg + svgSize),
+        "csv": csvSize < 0 ? null : HEAPU8.slice(csv, csv + csvSize)
     });
 });
 EM_JS(void, PageCloseChart, (), { Module["practicum"]["closeChart"](); });
 
-void Show(const Chart& chart) {
+void Show(const Chart& chart, const ResultTable* table) {
     const std::vector<std::uint8_t> pixels = chart.Picture().Pixels();
     std::uint8_t palette[kPaletteSize * 3];
     for (int i = 0; i < kPaletteSize; ++i) {
@@ -39,30 +42,34 @@ void Show(const Chart& chart) {
         palette[3 * i + 2] = kPalette[i].blue;
     }
     // The file names only choose the encoding, as they do for --save.
-    const std::string png = EncodeChartFile("chart.png", chart);
-    const std::string svg = EncodeChartFile("chart.svg", chart);
+    const std::string png = *EncodeChartFile("chart.png", chart, table);
+    const std::string svg = *EncodeChartFile("chart.svg", chart, table);
+    const std::optional<std::string> csv = EncodeChartFile("chart.csv", chart, table);
     PageShowChart(pixels.data(), kSurfaceWidth, kSurfaceHeight, palette, png.data(),
-                  static_cast<int>(png.size()), svg.data(), static_cast<int>(svg.size()));
+                  static_cast<int>(png.size()), svg.data(), static_cast<int>(svg.size()),
+                  csv ? csv->data() : nullptr, csv ? static_cast<int>(csv->size()) : -1);
 }
 
 class PageDriver final : public OutputDriver {
 public:
     // The console's key wait follows: the key is typed on the page.
-    bool PresentForKey(const Chart& chart) override {
-        Show(chart);
+    bool PresentForKey(const Chart& chart, const ResultTable* table) override {
+        Show(chart, table);
         return false;
     }
 
     // The partial chart stays on the page after the run-time error.
-    void PresentOnExit(const Chart& chart) override { Show(chart); }
+    void PresentOnExit(const Chart& chart, const ResultTable* table) override { Show(chart, table); }
 
     void Close() override { PageCloseChart(); }
 };
 
 }  // namespace
 
+bool PageDriverMayServe() { return PageShowsCharts() != 0; }
+
 std::unique_ptr<OutputDriver> OpenPageDriver(const DriverSettings&) {
-    if (PageShowsCharts() == 0) return nullptr;
+    if (!PageDriverMayServe()) return nullptr;
     return std::make_unique<PageDriver>();
 }
 

@@ -1,6 +1,6 @@
 // The output driver of the web page (the WebAssembly build): the chart drawn
-// on the page's canvas, pixel for pixel the picture, with its PNG and SVG
-// files, encoded as --save encodes them, for the page's two save buttons.
+// on the page's canvas, pixel for pixel the picture, with its PNG, SVG and
+// CSV files, encoded as --save encodes them, for the page's save buttons.
 #pragma once
 
 #include <memory>
@@ -12,5 +12,7 @@ namespace screen {
 // A driver drawing on the page; nullptr where there is no page (under Node,
 // and in the native build).
 std::unique_ptr<OutputDriver> OpenPageDriver(const DriverSettings& settings);
+// Whether there is a page to draw on.
+bool PageDriverMayServe();
 
 }  // namespace screen

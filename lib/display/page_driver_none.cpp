@@ -4,5 +4,6 @@
 namespace screen {
 
 std::unique_ptr<OutputDriver> OpenPageDriver(const DriverSettings&) { return nullptr; }
+bool PageDriverMayServe() { return false; }
 
 }  // namespace screen

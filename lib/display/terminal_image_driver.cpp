@@ -10,6 +10,7 @@
 #include "display/terminal_image_driver.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -100,7 +101,7 @@ public:
 
     // An image that cannot be made ends the program: the screen would stay
     // blank while the program waits for a key.
-    bool PresentForKey(const Chart& chart) override {
+    bool PresentForKey(const Chart& chart, const ResultTable*) override {
         if (!Show(chart.Picture())) {
             terminal::WriteError(DriverFailureLine(settings_, terminal::InLocale(kCannotShow)));
             ExitProgram(kCannotShowExitCode);
@@ -110,7 +111,7 @@ public:
     }
 
     // On the way out an image that cannot be made is simply not shown.
-    void PresentOnExit(const Chart& chart) override { Show(chart.Picture()); }
+    void PresentOnExit(const Chart& chart, const ResultTable*) override { Show(chart.Picture()); }
 
     // Back to the text screen, cleared; a kitty terminal also forgets the
     // image.
@@ -145,10 +146,15 @@ private:
 
 }  // namespace
 
+bool TerminalImageDriverMayServe() {
+    const char* term = std::getenv("TERM");
+    if (!terminal::OutputIsTerminal() || (term != nullptr && std::string_view(term) == "dumb")) return false;
+    return DetectMultiplexer() != Multiplexer::screen;
+}
+
 std::unique_ptr<OutputDriver> OpenTerminalImageDriver(const DriverSettings& settings) {
-    if (!terminal::OutputIsTerminal()) return nullptr;
+    if (!TerminalImageDriverMayServe()) return nullptr;
     const Multiplexer multiplexer = DetectMultiplexer();
-    if (multiplexer == Multiplexer::screen) return nullptr;
     if (!terminal::OpenControllingTerminal()) return nullptr;
     terminal::Flush();
     const TerminalAnswers answers = AskTerminal(multiplexer);

@@ -15,5 +15,8 @@ namespace screen {
 // terminal, it speaks neither protocol, or a multiplexer around it cannot
 // pass the images on.
 std::unique_ptr<OutputDriver> OpenTerminalImageDriver(const DriverSettings& settings);
+// Whether the terminal is worth asking: standard output is a terminal, TERM
+// does not say it is a dumb one, and no GNU screen stands around it.
+bool TerminalImageDriverMayServe();
 
 }  // namespace screen

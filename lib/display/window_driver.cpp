@@ -151,10 +151,10 @@ public:
         : sdl_(sdl), window_(window), scaled_(scaled), scale_(scale) {}
     ~WindowDriver() override { Close(); }
 
-    bool PresentForKey(const Chart& chart) override;
+    bool PresentForKey(const Chart& chart, const ResultTable*) override;
 
     // The window goes with the process; nothing to deliver.
-    void PresentOnExit(const Chart&) override {}
+    void PresentOnExit(const Chart&, const ResultTable*) override {}
 
     // The window is forgotten before the teardown starts, so a program that
     // ends during it never tears down a second time from its exit path.
@@ -230,7 +230,7 @@ EventOutcome WindowDriver::Handle(const SDL_Event& event) {
 
 // Waits for a key in the window, the window's closing or, when standard
 // input is a terminal, a key there.
-bool WindowDriver::PresentForKey(const Chart& chart) {
+bool WindowDriver::PresentForKey(const Chart& chart, const ResultTable*) {
     Present(chart.Picture());
     const bool terminalKeysCount = terminal::InputIsTerminal();
     for (;;) {
@@ -270,10 +270,13 @@ std::unique_ptr<OutputDriver> OpenWindow(const Sdl& sdl, const std::string& titl
 
 }  // namespace
 
+bool WindowDriverMayServe() {
+    return std::any_of(std::begin(kDisplayKinds), std::end(kDisplayKinds),
+                       [](const DisplayKind& d) { return terminal::VariableIsSet(d.variable); });
+}
+
 std::unique_ptr<OutputDriver> OpenWindowDriver(const DriverSettings& settings) {
-    const bool anyDisplay = std::any_of(std::begin(kDisplayKinds), std::end(kDisplayKinds),
-                                        [](const DisplayKind& d) { return terminal::VariableIsSet(d.variable); });
-    if (!anyDisplay) return nullptr;
+    if (!WindowDriverMayServe()) return nullptr;
     Sdl sdl;
     if (!LoadSdl(sdl)) return nullptr;
     sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

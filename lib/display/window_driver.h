@@ -12,5 +12,8 @@ namespace screen {
 // nullptr when there is no display, the window cannot be opened, or the
 // program was built without window support.
 std::unique_ptr<OutputDriver> OpenWindowDriver(const DriverSettings& settings);
+// Whether a window may open, as far as can be told without trying: a display
+// is named and the program has window support.
+bool WindowDriverMayServe();
 
 }  // namespace screen

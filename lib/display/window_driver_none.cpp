@@ -4,5 +4,6 @@
 namespace screen {
 
 std::unique_ptr<OutputDriver> OpenWindowDriver(const DriverSettings&) { return nullptr; }
+bool WindowDriverMayServe() { return false; }
 
 }  // namespace screen

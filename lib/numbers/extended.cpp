@@ -165,6 +165,34 @@ Extended Truncate(Extended x) {
     return Extended::FromFields(fields);
 }
 
+Extended RoundToIntegral(Extended x) {
+    ExtendedFields fields = x.Fields();
+    const int unbiased = fields.exponent - kExtendedBias;
+    if (fields.significand == 0 || unbiased >= 63) return x;
+    // Below one half (subnormals included): zero. From one half to below one:
+    // one, except the half itself, whose even neighbour is zero.
+    if (unbiased < -1) return Extended::FromFields(ExtendedFields{fields.negative, 0, 0});
+    if (unbiased == -1) {
+        if (fields.significand == kIntegerBit) return Extended::FromFields(ExtendedFields{fields.negative, 0, 0});
+        return Extended::FromFields(ExtendedFields{fields.negative, kExtendedBias, kIntegerBit});
+    }
+    const int fractionBits = 63 - unbiased;  // 1 to 63
+    const std::uint64_t unit = std::uint64_t{1} << fractionBits;
+    const std::uint64_t fraction = fields.significand & (unit - 1);
+    const std::uint64_t half = unit >> 1;
+    std::uint64_t integral = fields.significand - fraction;
+    const bool odd = (integral & unit) != 0;
+    if (fraction > half || (fraction == half && odd)) {
+        integral += unit;
+        if (integral == 0) {  // carried out of the top bit: the next power of two
+            integral = kIntegerBit;
+            ++fields.exponent;
+        }
+    }
+    fields.significand = integral;
+    return Extended::FromFields(fields);
+}
+
 std::int64_t IntegerOf(Extended x) {
     const ExtendedFields fields = x.Fields();
     if (fields.significand == 0) return 0;

@@ -114,6 +114,9 @@ constexpr bool operator>=(Extended a, Extended b) { return !(a < b); }
 
 // Rounded toward zero to an integral value (exact, never a fault).
 Extended Truncate(Extended x);
+// Rounded to the nearest integral value, an exact half to the even one (never
+// a fault; the sign of a value that rounds to zero is kept).
+Extended RoundToIntegral(Extended x);
 // The integer of an integral value of magnitude below 2^63.
 std::int64_t IntegerOf(Extended x);
 

@@ -43,18 +43,21 @@ std::string Usage(const ProgramInfo& info) {
             "\n"
             "Параметры:\n"
             "  --save ФАЙЛ  записать график в ФАЙЛ (.png или .svg) вместо показа\n"
-            "               на экране; можно указать несколько раз\n"
+            "               на экране, а таблицу результатов - в ФАЙЛ .csv;\n"
+            "               можно указать несколько раз\n"
             "  --help       показать эту справку и выйти\n"
             "  --version    показать версию и выйти\n"
             "\n"
             "График показывают файлы --save, иначе окно (если задан дисплей DISPLAY\n"
             "или WAYLAND_DISPLAY), иначе сам терминал, если он умеет рисовать\n"
             "(протокол kitty или sixel); если показать его нечем, программа\n"
-            "завершается с кодом 1.\n"
+            "завершается с кодом 1 (если это ясно сразу, программа говорит об этом\n"
+            "до первого вопроса).\n"
             "\n"
             "Коды завершения: 0 - успешно; 1 - график нечем показать или файл не\n"
             "записан; 2 - неверные аргументы или отвергнутые данные; 106, 200, 205,\n"
-            "207 - ошибка выполнения; 255 - прервано клавишами Ctrl+C.\n";
+            "207 - ошибка выполнения (что её вызвало - в стандартном потоке ошибок);\n"
+            "255 - прервано клавишами Ctrl+C.\n";
     return text;
 }
 
@@ -91,21 +94,45 @@ std::vector<std::string> ParseArguments(int argc, char** argv, const ProgramInfo
             Refuse(info, "неизвестный аргумент «", argument, "»");
         }
         if (!ChartFileFormatOf(file)) {
-            Refuse(info, "файл «", file, "»: график сохраняется только в .png или .svg");
+            Refuse(info, "файл «", file, "»: график сохраняется только в .png или .svg, таблица - в .csv");
         }
         saveFiles.push_back(file);
     }
     return saveFiles;
 }
 
+// The program's name and its explanation of run-time errors, for the hook.
+struct Explainer {
+    std::string name;
+    std::string (*explain)(int code) = nullptr;
+};
+
+Explainer& ProgramExplainer() {
+    static Explainer explainer;
+    return explainer;
+}
+
+// The line under a run-time error: the program's name, then the console's
+// reason for a refused number or else the program's own words.
+std::string ExplainRunError(int code) {
+    const Explainer& explainer = ProgramExplainer();
+    std::string text = RefusedNumberExplanation();
+    if (text.empty() && explainer.explain != nullptr) text = terminal::InLocale(explainer.explain(code));
+    if (text.empty()) return "";
+    return explainer.name + ": " + text;
+}
+
 }  // namespace
 
 void StartProgram(int argc, char** argv, const ProgramInfo& info) {
+    ProgramExplainer() = {std::string(info.name), info.explain};
+    SetExplanationHook(ExplainRunError);
     terminal::Start();
     std::vector<std::string> saveFiles = ParseArguments(argc, argv, info);
     SetRealRangeError(info.realRangeError);
     SetSaveFiles(std::move(saveFiles));
     SetGraphTitle(std::string(info.name));
+    WarnWhenNoChartCanBeShown();
 }
 
 int FinishProgram() {

@@ -1,5 +1,5 @@
-// Start-up shared by the five programs: the command line (--save FILE,
-// --help, --version), the fault handlers and the console.
+// Start-up shared by the five programs: the command line (--save FILE of a
+// chart or a table, --help, --version), the fault handlers and the console.
 #pragma once
 
 #include <string>
@@ -13,6 +13,11 @@ struct ProgramInfo {
     int realRangeError = 205;  // the error code of a typed real beyond range
     std::string_view dialogue; // what the prompts ask, one Russian line each
     std::string_view example;  // an input to pipe in, lines joined by "\n"
+    // The program's own words for a run-time error of the code: what it was
+    // computing and which typed value caused it, one Russian line in UTF-8
+    // without the program's name, or "" for none. A refused typed number is
+    // explained by the console instead.
+    std::string (*explain)(int code) = nullptr;
 };
 
 // Parses the options and prepares the console, the fault handlers and the

@@ -87,9 +87,13 @@ constexpr std::array<std::uint16_t, 128> kAsciiGlyphs = [] {
 
 }  // namespace
 
-const std::uint8_t* GlyphRows(char32_t codePoint) {
-    return font_table::glyphs[codePoint < 128 ? kAsciiGlyphs[codePoint] : GlyphIndex(codePoint)];
+std::uint16_t GlyphNumber(char32_t codePoint) {
+    return codePoint < 128 ? kAsciiGlyphs[codePoint] : GlyphIndex(codePoint);
 }
+
+const std::uint8_t* GlyphRowsOf(std::uint16_t number) { return font_table::glyphs[number]; }
+
+const std::uint8_t* GlyphRows(char32_t codePoint) { return GlyphRowsOf(GlyphNumber(codePoint)); }
 
 char32_t NextCodePoint(std::string_view text, std::size_t& at) {
     const int length = SequenceLength(static_cast<unsigned char>(text[at]));

@@ -38,6 +38,10 @@ std::string HexColour(int colour);
 // The eight rows of the glyph of a code point (bit 7 is the leftmost pixel);
 // a code point the font lacks gets the replacement glyph.
 const std::uint8_t* GlyphRows(char32_t codePoint);
+// The font's number of that glyph, and the rows of a glyph by its number: a
+// drawing that defines each glyph once refers to it by the number.
+std::uint16_t GlyphNumber(char32_t codePoint);
+const std::uint8_t* GlyphRowsOf(std::uint16_t number);
 
 // Colours are palette indexes; they are stored modulo 16.
 class Surface {

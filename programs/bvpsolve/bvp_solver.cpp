@@ -5,10 +5,22 @@
 
 namespace bvpsolve {
 
-std::optional<int> NodeCount(Real a, Real b, Real h) {
-    const screen::Extended t = screen::Truncate((b - a) / h);
-    if (t < 0 || t > kMaxNodes - 1) return std::nullopt;
-    return static_cast<int>(screen::IntegerOf(t)) + 1;
+namespace {
+
+// 2^-20: how far the quotient may lie from a whole number, for the rounding
+// of a typed step (0.1 is stored a little above 0.1) and no more.
+constexpr screen::Extended kWholeTolerance =
+    screen::Extended::FromFields(screen::ExtendedFields{false, screen::kExtendedBias - 20, std::uint64_t{1} << 63});
+
+}  // namespace
+
+GridCount NodeCount(Real a, Real b, Real h) {
+    const screen::Extended t = (b - a) / h;
+    const screen::Extended k = screen::RoundToIntegral(t);
+    if (k < 0 || k > kMaxNodes - 1) return {GridStatus::outOfRange, 0};
+    // t and k are within one half of each other: the difference is exact.
+    if (screen::Abs(t - k) > kWholeTolerance) return {GridStatus::stepDoesNotFit, 0};
+    return {GridStatus::fits, static_cast<int>(screen::IntegerOf(k)) + 1};
 }
 
 Vector GridNodes(Real a, Real b, Real h, int n) {
@@ -63,17 +75,22 @@ void TridiagonalSweep(Matrix M, Vector R, int n, Vector& Y) {
     for (int i = n - 1; i >= 1; --i) Y[i] = alpha[i] * Y[i + 1] + beta[i];
 }
 
-std::optional<BvpGrid> SolveGrid(const BvpProblem& problem) {
-    const std::optional<int> n = NodeCount(problem.a, problem.b, problem.h);
-    if (!n) return std::nullopt;
-    BvpGrid grid;
-    grid.n = *n;
+void SolveOnGrid(const BvpProblem& problem, BvpGrid& grid) {
     grid.X = GridNodes(problem.a, problem.b, problem.h, grid.n);
     Matrix M{};
     Vector R{};
     BuildSystem(problem, grid.n, grid.X, M, R);
     TridiagonalSweep(M, R, grid.n, grid.Y);
-    return grid;
+}
+
+BvpSolution SolveGrid(const BvpProblem& problem) {
+    const GridCount count = NodeCount(problem.a, problem.b, problem.h);
+    BvpSolution solution;
+    solution.status = count.status;
+    if (count.status != GridStatus::fits) return solution;
+    solution.grid.n = count.n;
+    SolveOnGrid(problem, solution.grid);
+    return solution;
 }
 
 }  // namespace bvpsolve

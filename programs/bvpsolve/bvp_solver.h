@@ -4,7 +4,6 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 
 #include "charts/one_based_array.h"
 #include "numbers/real.h"
@@ -41,10 +40,24 @@ struct BvpGrid {
     Vector Y{};
 };
 
-// n = t + 1 with t = (b - a) / h in extended precision truncated toward zero;
-// nothing when n lies outside 1..kMaxNodes, however far. h = 0 stops the run
-// with error 200 (207 when b = a as well).
-std::optional<int> NodeCount(Real a, Real b, Real h);
+// Whether a step gives a grid the solver can use.
+enum class GridStatus {
+    fits,            // n nodes, 1..kMaxNodes
+    outOfRange,      // the nearest whole quotient gives n < 1 or n > kMaxNodes
+    stepDoesNotFit,  // h does not go a whole number of times into b - a
+};
+
+struct GridCount {
+    GridStatus status = GridStatus::fits;
+    int n = 0;  // when the grid fits
+};
+
+// t = (b - a) / h in extended precision, k = t rounded to the nearest whole
+// number (ties to even) and n = k + 1: outOfRange when n lies outside
+// 1..kMaxNodes, however far; stepDoesNotFit when |t - k| > 2^-20, so that
+// the last interval would not be h. h = 0 stops the run with error 200 (207
+// when b = a as well).
+GridCount NodeCount(Real a, Real b, Real h);
 
 // The nodes X[i] = a + (i - 1) h for i < n and X[n] = b.
 Vector GridNodes(Real a, Real b, Real h, int n);
@@ -59,8 +72,16 @@ void BuildSystem(const BvpProblem& problem, int n, const Vector& X, Matrix& M, V
 // stops the run with error 200 (207 when its dividend is zero too).
 void TridiagonalSweep(Matrix M, Vector R, int n, Vector& Y);
 
-// The whole computation: node count, nodes, system and sweep. Nothing when
-// the node count lies outside 1..kMaxNodes.
-std::optional<BvpGrid> SolveGrid(const BvpProblem& problem);
+// The nodes, the system and the sweep on the grid of grid.n nodes (a count
+// that fits): fills grid.X and grid.Y.
+void SolveOnGrid(const BvpProblem& problem, BvpGrid& grid);
+
+// The whole computation: node count, nodes, system and sweep. The grid is
+// solved only when the node count fits; status says why it was not.
+struct BvpSolution {
+    GridStatus status = GridStatus::fits;
+    BvpGrid grid;
+};
+BvpSolution SolveGrid(const BvpProblem& problem);
 
 }  // namespace bvpsolve

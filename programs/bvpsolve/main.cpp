@@ -1,7 +1,6 @@
 // bvpsolve: reads a linear second-order boundary-value problem with constant
 // coefficients, solves it by finite differences and shows the grid solution
 // as a table and a chart.
-#include <optional>
 #include <string>
 
 #include "bvpsolve/bvp_solver.h"
@@ -9,6 +8,7 @@
 #include "program/program.h"
 #include "base/run_error.h"
 #include "bvpsolve/solution_chart.h"
+#include "bvpsolve/error_explanation.h"
 
 namespace {
 
@@ -18,14 +18,28 @@ using bvpsolve::Real;
 const std::string kNodeRange = "от 1 до " + std::to_string(bvpsolve::kMaxNodes);
 
 // The grid solution, then the chart; a grid of more nodes than the solver
-// holds, or of fewer than one, is refused before anything is stored.
+// holds, or of fewer than one, or a step that does not fit the interval a
+// whole number of times, is refused before anything is stored.
 void SolveBvp(const BvpProblem& problem) {
-    const std::optional<bvpsolve::BvpGrid> grid = bvpsolve::SolveGrid(problem);
-    if (!grid) {
-        screen::WriteLine("Число узлов сетки должно быть " + kNodeRange);
-        screen::ExitProgram(2);
+    using bvpsolve::RunStep;
+    bvpsolve::NoteStep(RunStep::counting, &problem);
+    const bvpsolve::GridCount count = bvpsolve::NodeCount(problem.a, problem.b, problem.h);
+    switch (count.status) {
+        case bvpsolve::GridStatus::fits:
+            break;
+        case bvpsolve::GridStatus::outOfRange:
+            screen::WriteLine("Число узлов сетки должно быть " + kNodeRange);
+            screen::ExitProgram(2);
+        case bvpsolve::GridStatus::stepDoesNotFit:
+            screen::WriteLine("Шаг h должен укладываться в отрезок [a,b] целое число раз");
+            screen::ExitProgram(2);
     }
-    bvpsolve::ShowSolution(problem.a, problem.b, problem.h, *grid);
+    bvpsolve::BvpGrid grid;
+    grid.n = count.n;
+    bvpsolve::NoteStep(RunStep::solving, &problem, &grid);
+    bvpsolve::SolveOnGrid(problem, grid);
+    bvpsolve::NoteStep(RunStep::charting, &problem, &grid);
+    bvpsolve::ShowSolution(problem.a, problem.b, problem.h, grid);
 }
 
 // A prompt in two pieces, answered on the next line.
@@ -42,11 +56,12 @@ int main(int argc, char** argv) {
         "  P, G, F - коэффициенты уравнения y''+P*y'+G*y=F;\n"
         "  Z0, Z1, A1 - условие Z0*y(a)+Z1*y'(a)=A1;\n"
         "  V0, V1, B1 - условие V0*y(b)+V1*y'(b)=B1;\n"
-        "  a, b - интервал; h - шаг сетки (" + kNodeRange + " узлов).\n";
+        "  a, b - интервал; h - шаг сетки (" + kNodeRange + " узлов), укладывается в [a,b]\n"
+        "  целое число раз: узлов столько, сколько ближайшее к (b-a)/h целое, и ещё один.\n";
     screen::StartProgram(
         argc, argv,
         {"bvpsolve", "Решение краевой задачи для линейного уравнения второго порядка",
-         205, dialogue, "0 0 2\n1 0 0\n1 0 1\n0 1\n0.25"});
+         205, dialogue, "0 0 2\n1 0 0\n1 0 1\n0 1\n0.25", bvpsolve::ExplainRunError});
     screen::ClearScreen();
     screen::WriteLine("Введите коэффициенты уравнения: P,G,F");
     const Real P = screen::ReadReal();

@@ -30,15 +30,24 @@ void DrawTable(const ChartFrame& frame, const BvpGrid& grid) {
     layout.headerHeight = 30;
     const std::string_view header[] = {"   X       Y"};
     std::vector<std::string> rows;
-    for (int j = 1; j <= grid.n; ++j)
-        rows.push_back(screen::FormatFixed(grid.X[j], 7, 2) + screen::FormatFixed(grid.Y[j], 11, 4));
+    for (int j = 1; j <= grid.n; ++j) {
+        const std::string cells[] = {screen::FormatFixed(grid.X[j], 7, 2), screen::FormatFixed(grid.Y[j], 11, 4)};
+        rows.push_back(charts::JoinCells(cells));
+    }
     const std::int16_t columnLines[] = {layout.left, Wrap16(frame.centreX - 180), layout.right};
     charts::DrawValueTable(layout, header, rows, columnLines);
 }
 
 }  // namespace
 
+screen::ResultTable SolutionTable(const BvpGrid& grid) {
+    screen::ResultTable table({"x", "y"});
+    for (int j = 1; j <= grid.n; ++j) table.AddRow({grid.X[j], grid.Y[j]});
+    return table;
+}
+
 void ShowSolution(Real a, Real b, Real h, const BvpGrid& grid) {
+    screen::SetResultTable(SolutionTable(grid));
     ChartFrame frame = charts::OpenChartFrame(a, b);
     for (int j = 1; j <= grid.n; ++j) charts::WidenDataRange(frame, grid.Y[j]);
     charts::DrawChartGrid(frame, a, b);

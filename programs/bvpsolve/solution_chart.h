@@ -4,10 +4,15 @@
 #pragma once
 
 #include "bvpsolve/bvp_solver.h"
+#include "display/result_table.h"
 
 namespace bvpsolve {
 
-// Opens the graphics surface, draws chart and table, waits for a key and
+// The run's table of results: one row per node, X[j] and Y[j].
+screen::ResultTable SolutionTable(const BvpGrid& grid);
+
+// Hands over the table of results, opens the graphics surface, draws chart
+// and table, waits for a key and
 // closes the surface. a, b and h are the problem's as typed; the grid holds
 // X[1..n] and Y[1..n].
 void ShowSolution(Real a, Real b, Real h, const BvpGrid& grid);

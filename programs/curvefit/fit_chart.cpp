@@ -44,6 +44,15 @@ void DrawCaptions(const PlotArea& area, int k, const std::string& text, Real S) 
 
 }  // namespace
 
+screen::ResultTable KindsTable(const KindFits& fits, int chosen) {
+    screen::ResultTable table({"kind", "name", "formula", "A", "B", "deviation_sum", "chosen"});
+    for (int k = 1; k <= kKindCount; ++k) {
+        table.AddRow({std::to_string(k), std::string(KindNames[k]), FormulaText(fits.A[k], fits.B[k], k),
+                      fits.A[k], fits.B[k], fits.S[k], k == chosen ? "1" : "0"});
+    }
+    return table;
+}
+
 PlotArea FitChartAreaAround(std::int16_t maxX, std::int16_t maxY) {
     PlotArea area;
     area.centreX = Wrap16(maxX / 2);
@@ -58,10 +67,11 @@ PlotArea FitChartAreaAround(std::int16_t maxX, std::int16_t maxY) {
 
 charts::ColumnSamples SampleCurve(DataRange& range, Real xPerPixel, int k, const KindArray& A,
                                   const KindArray& B) {
+    charts::ColumnSamples abscissae{};
     charts::ColumnSamples samples{};
     charts::SampleColumns(range.xMin, xPerPixel, kCurveColumns,
-                          [&](Real x) { return FormulaValue(x, k, A, B); }, samples, range.yMin,
-                          range.yMax);
+                          [&](Real x) { return FormulaValue(x, k, A, B); }, abscissae, samples,
+                          range.yMin, range.yMax);
     return samples;
 }
 

@@ -9,8 +9,14 @@
 #include "charts/column_curve.h"
 #include "curvefit/fit_table.h"
 #include "charts/plot_area.h"
+#include "display/result_table.h"
 
 namespace curvefit {
+
+// The run's table of results: the seven kinds in order, each with its name,
+// its formula as the chart writes it, A, B, the sum of squared deviations
+// and 1 for the chosen kind (0 for the others).
+screen::ResultTable KindsTable(const KindFits& fits, int chosen);
 
 // The 400 x 300 plot area around the screen centre, its middle row 34 rows
 // above centreY; all arithmetic wraps at 16 bits.

@@ -12,6 +12,8 @@
 #include "curvefit/formula_catalogue.h"
 #include "program/program.h"
 #include "base/run_error.h"
+#include "curvefit/error_explanation.h"
+#include "display/graph.h"
 
 namespace {
 
@@ -25,9 +27,12 @@ void FitTable(const Column& X, const Column& Y, std::int16_t n) {
         screen::WriteLine("Проверьте табличные данные!!!");
         return;
     }
+    curvefit::NoteStep(curvefit::RunStep::fitting, n, X, Y);
     const curvefit::KindFits fits = curvefit::FitKinds(X, Y, n);
     const int chosen = curvefit::ChooseKind(fits.S);
     const std::string text = curvefit::FormulaText(fits.A[chosen], fits.B[chosen], chosen);
+    curvefit::NoteStep(curvefit::RunStep::charting, n, X, Y);
+    screen::SetResultTable(curvefit::KindsTable(fits, chosen));
     curvefit::ShowFitChart(X, Y, fits.A, fits.B, n, chosen, text, fits.S[chosen]);
 }
 
@@ -41,7 +46,7 @@ int main(int argc, char** argv) {
                                  "  программа отвергает сообщением и завершается с кодом 0).\n";
     screen::StartProgram(argc, argv,
                          {"curvefit", "Подбирает эмпирическую формулу к таблице точек", 106,
-                          dialogue, "5\n1 2 3 4 5\n3 5 7 9 11"});
+                          dialogue, "5\n1 2 3 4 5\n3 5 7 9 11", curvefit::ExplainRunError});
     screen::ClearScreen();
     const std::int16_t n = charts::AskTableSize();
     Column X;

@@ -11,14 +11,25 @@ namespace funcplot {
 Sampling SampleFunction(std::int16_t Wx, Real a, Real b, RealFunction& f) {
     Sampling sampling;
     sampling.xPerPixel = (b - a) / Wx;
-    charts::SampleColumns(a, sampling.xPerPixel, Wx, f, sampling.samples, sampling.yMin,
+    charts::SampleColumns(a, sampling.xPerPixel, Wx, f, sampling.x, sampling.samples, sampling.yMin,
                           sampling.yMax);
     return sampling;
 }
 
+screen::ResultTable SamplesTable(const Sampling& sampling, std::int16_t Wx) {
+    screen::ResultTable table({"x", "cos"});
+    for (int i = 0; i <= Wx; ++i) table.AddRow({sampling.x[i], sampling.samples[i]});
+    return table;
+}
+
 void ShowFunctionChart(std::int16_t Wx, std::int16_t Wy, std::int16_t Nx, std::int16_t Ny, Real a,
                        Real b, RealFunction& f) {
-    const Sampling sampling = SampleFunction(Wx, a, b, f);
+    ShowSampledChart(Wx, Wy, Nx, Ny, a, b, SampleFunction(Wx, a, b, f));
+}
+
+void ShowSampledChart(std::int16_t Wx, std::int16_t Wy, std::int16_t Nx, std::int16_t Ny, Real a,
+                      Real b, const Sampling& sampling) {
+    screen::SetResultTable(SamplesTable(sampling, Wx));
     const Real yPerPixel = (sampling.yMax - sampling.yMin) / Wy;
 
     screen::InitGraph();

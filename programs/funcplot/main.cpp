@@ -8,6 +8,7 @@
 #include "funcplot/function_chart.h"
 #include "program/program.h"
 #include "base/run_error.h"
+#include "funcplot/error_explanation.h"
 
 int main(int argc, char** argv) {
     const std::string widthLimit = std::to_string(funcplot::kMaxGridWidth);
@@ -17,7 +18,7 @@ int main(int argc, char** argv) {
                                  "  a, b - интервал.\n";
     screen::StartProgram(argc, argv,
                          {"funcplot", "Рисует график функции cos x на сетке", 205, dialogue,
-                          "400 300 5 5\n0 4"});
+                          "400 300 5 5\n0 4", funcplot::ExplainRunError});
     screen::ClearScreen();
     const charts::GridParameters grid = charts::AskGridParameters();
     screen::WriteLine("Введите интервал");
@@ -28,6 +29,9 @@ int main(int argc, char** argv) {
         screen::WriteLine("Ширина сетки не может превышать " + widthLimit);
         screen::ExitProgram(2);
     }
-    funcplot::ShowFunctionChart(grid.Wx, grid.Wy, grid.Nx, grid.Ny, a, b, funcplot::BuiltInFunction);
+    funcplot::NoteStep(funcplot::RunStep::sampling, grid, a, b);
+    const funcplot::Sampling sampling = funcplot::SampleFunction(grid.Wx, a, b, funcplot::BuiltInFunction);
+    funcplot::NoteStep(funcplot::RunStep::charting, grid, a, b, &sampling);
+    funcplot::ShowSampledChart(grid.Wx, grid.Wy, grid.Nx, grid.Ny, a, b, sampling);
     return screen::FinishProgram();
 }

@@ -30,37 +30,62 @@ Real RungeKuttaStep(SlopeFunction& f, Real x, Real y, Real h) {
 
 namespace {
 
-// The nodes from a by repeated addition of h up to the first one beyond b:
-// false when that takes more than kMaxSteps steps.
-bool StepsFit(Real a, Real b, Real h) {
-    Real x = a;
-    for (int i = 0; x <= b; ++i) {
-        if (i == kMaxSteps) return false;
-        x = x + h;
-    }
-    return true;
-}
+// 2^20: node j + 1 may lie past b by h / 2^20 at most, what the rounding of
+// the repeated additions leaves (0.1 is stored a little above 0.1).
+constexpr screen::Extended kStepFraction = 1 << 20;
+
+// Whether the next node, built by adding h, lies not past b.
+bool WithinB(Real next, Real b, Real h) { return next - b <= h / kStepFraction; }
 
 }  // namespace
 
-IvpStatus IntegrateIvp(Real a, Real b, Real h, Real y0, SlopeFunction& f, IvpSolution& solution) {
+NodeValues NodeAbscissae(const IvpSolution& solution) {
+    NodeValues x{};
+    x[0] = solution.a;
+    for (int j = 1; j <= solution.stepCount; ++j) x[j] = x[j - 1] + solution.h;
+    return x;
+}
+
+
+int StepCount(Real a, Real b, Real h) {
+    if (a > b) return 0;
+    Real x = a;
+    int steps = 0;
+    for (;;) {
+        const Real next = x + h;
+        if (!WithinB(next, b, h)) return steps;
+        if (steps == kMaxSteps) return -1;
+        ++steps;
+        x = next;
+    }
+}
+
+void StartSolution(Real a, Real b, Real h, Real y0, IvpSolution& solution) {
     solution.a = a;
     solution.b = b;
     solution.h = h;
     solution.stepCount = 0;
     solution.euler[0] = solution.modifiedEuler[0] = solution.rungeKutta[0] = y0;
-    if (a <= b && h <= 0) return IvpStatus::stepNotPositive;
-    if (!StepsFit(a, b, h)) return IvpStatus::tooManySteps;
-    Real x = a;
-    int i = 0;
-    while (x <= b) {
+}
+
+void IntegrateSteps(int steps, SlopeFunction& f, IvpSolution& solution) {
+    const Real h = solution.h;
+    Real x = solution.a;
+    for (int i = 0; i < steps; ++i) {
         solution.euler[i + 1] = EulerStep(f, x, solution.euler[i], h);
         solution.modifiedEuler[i + 1] = ModifiedEulerStep(f, x, solution.modifiedEuler[i], h);
         solution.rungeKutta[i + 1] = RungeKuttaStep(f, x, solution.rungeKutta[i], h);
         x = x + h;
-        i = i + 1;
     }
-    solution.stepCount = static_cast<std::int16_t>(i);
+    solution.stepCount = static_cast<std::int16_t>(steps);
+}
+
+IvpStatus IntegrateIvp(Real a, Real b, Real h, Real y0, SlopeFunction& f, IvpSolution& solution) {
+    StartSolution(a, b, h, y0, solution);
+    if (a <= b && h <= 0) return IvpStatus::stepNotPositive;
+    const int steps = StepCount(a, b, h);
+    if (steps < 0) return IvpStatus::tooManySteps;
+    IntegrateSteps(steps, f, solution);
     return IvpStatus::solved;
 }
 

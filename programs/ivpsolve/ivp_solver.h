@@ -31,15 +31,34 @@ struct IvpSolution {
     NodeValues rungeKutta{};
 };
 
+// The abscissae of nodes 0..stepCount, rebuilt as the integration went: from
+// a by repeated addition of h, each sum stored.
+NodeValues NodeAbscissae(const IvpSolution& solution);
+
 enum class IvpStatus {
     solved,
     stepNotPositive,  // h <= 0 with a <= b: x would never pass b
     tooManySteps,     // the nodes up to b need more than kMaxSteps steps
 };
 
-// Integrates from x = a while x <= b, one step of each method per node, and
-// fills the solution. With a > b no step is taken (stepCount 0). The steps
-// are counted before any is taken: a refused run has only the initial values.
+// The steps from a up to the last node not past b, with h > 0: a step is
+// taken from node j while node j + 1 (node j plus h, rounded to Real) lies
+// past b by h / 2^20 at most, both sides in extended precision. 0 when a > b
+// or the first step already passes b; -1 when more than kMaxSteps.
+int StepCount(Real a, Real b, Real h);
+
+// Takes the given number of steps (at most kMaxSteps) from x = a with h, one
+// step of each method per node, into the solution, whose a, b and h are set
+// and whose entries 0 hold y0.
+void IntegrateSteps(int steps, SlopeFunction& f, IvpSolution& solution);
+
+// The inputs into the solution, y0 at node 0 of each method, no step yet.
+void StartSolution(Real a, Real b, Real h, Real y0, IvpSolution& solution);
+
+// Integrates StepCount steps from x = a, one step of each method per node,
+// and fills the solution. With a > b no step is taken (stepCount 0). The
+// steps are counted before any is taken: a refused run has only the initial
+// values.
 IvpStatus IntegrateIvp(Real a, Real b, Real h, Real y0, SlopeFunction& f, IvpSolution& solution);
 
 // One step of each method from (x, y) with step h: the value at x + h.

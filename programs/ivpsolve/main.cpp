@@ -9,10 +9,10 @@
 #include "ivpsolve/right_hand_side.h"
 #include "base/run_error.h"
 #include "ivpsolve/solutions_chart.h"
+#include "ivpsolve/error_explanation.h"
 
 namespace {
 
-using ivpsolve::IvpStatus;
 using ivpsolve::Real;
 
 const std::string kStepLimit = std::to_string(ivpsolve::kMaxSteps);
@@ -20,17 +20,22 @@ const std::string kStepLimit = std::to_string(ivpsolve::kMaxSteps);
 // The integration, then the chart; a step that never reaches b, or a grid of
 // more steps than the arrays hold, is refused before the chart opens.
 void SolveIvp(Real a, Real b, Real h, Real y0, ivpsolve::SlopeFunction& f) {
+    using ivpsolve::RunStep;
     ivpsolve::IvpSolution solution;
-    switch (ivpsolve::IntegrateIvp(a, b, h, y0, f, solution)) {
-        case IvpStatus::solved:
-            break;
-        case IvpStatus::stepNotPositive:
-            screen::WriteLine("Шаг h должен быть положительным");
-            screen::ExitProgram(2);
-        case IvpStatus::tooManySteps:
-            screen::WriteLine("Число шагов не может превышать " + kStepLimit);
-            screen::ExitProgram(2);
+    ivpsolve::StartSolution(a, b, h, y0, solution);
+    if (a <= b && h <= 0) {
+        screen::WriteLine("Шаг h должен быть положительным");
+        screen::ExitProgram(2);
     }
+    ivpsolve::NoteStep(RunStep::counting, &solution);
+    const int steps = ivpsolve::StepCount(a, b, h);
+    if (steps < 0) {
+        screen::WriteLine("Число шагов не может превышать " + kStepLimit);
+        screen::ExitProgram(2);
+    }
+    ivpsolve::NoteStep(RunStep::integrating, &solution);
+    ivpsolve::IntegrateSteps(steps, f, solution);
+    ivpsolve::NoteStep(RunStep::charting, &solution);
     ivpsolve::ShowSolutions(solution);
 }
 
@@ -38,13 +43,13 @@ void SolveIvp(Real a, Real b, Real h, Real y0, ivpsolve::SlopeFunction& f) {
 
 int main(int argc, char** argv) {
     const std::string dialogue = "  a, b - интервал; h - шаг (больше нуля, не более " +
-                                 kStepLimit + " шагов);\n"
+                                 kStepLimit + " шагов; последний узел не дальше b);\n"
                                  "  y0 - начальное условие.\n";
     screen::StartProgram(argc, argv,
                          {"ivpsolve",
                           "Решение задачи Коши y'=x*(y+2)-x^3, y(a)=y0 методами Эйлера,\n"
                           "модифицированным методом Эйлера и методом Рунге-Кутта",
-                          205, dialogue, "0 1\n0.25\n0"});
+                          205, dialogue, "0 1\n0.25\n0", ivpsolve::ExplainRunError});
     screen::ClearScreen();
     screen::WriteLine("Введите интервал [a,b] ");
     const Real a = screen::ReadReal();

@@ -34,8 +34,8 @@ void DrawMethod(const ChartFrame& frame, const IvpSolution& solution, const Node
     screen::OutTextXY(Wrap16(frame.left + 60), row, caption);
 }
 
-// The table's header, one row per node (x rebuilt from a by repeated
-// addition of h, then the three methods' values) and five column lines.
+// The table's header, one row per node shown (its abscissa, then the three
+// methods' values) and five column lines.
 void DrawTable(const ChartFrame& frame, const IvpSolution& solution) {
     charts::TableLayout layout;
     layout.left = Wrap16(frame.centreX - 315);
@@ -46,14 +46,15 @@ void DrawTable(const ChartFrame& frame, const IvpSolution& solution) {
     layout.headerHeight = 40;
     const std::string_view header[] = {" X    Метод    Модифиц.  Метод",
                                        "      Эйлера   м.Эйлера Р.-Кутта"};
+    const std::vector<int> shown = TableNodes(solution.stepCount);
     std::vector<std::string> rows;
-    Real xr = solution.a;
-    for (int j = 0; j <= solution.stepCount; ++j) {
-        rows.push_back(screen::FormatFixed(xr, 4, 2) +
-                       screen::FormatFixed(solution.euler[j], 8, 4) +
-                       screen::FormatFixed(solution.modifiedEuler[j], 9, 4) +
-                       screen::FormatFixed(solution.rungeKutta[j], 9, 4));
-        xr = xr + solution.h;
+    const NodeValues x = NodeAbscissae(solution);
+    for (const int j : shown) {
+        const std::string cells[] = {screen::FormatFixed(x[j], 4, 2),
+                                     screen::FormatFixed(solution.euler[j], 8, 4),
+                                     screen::FormatFixed(solution.modifiedEuler[j], 9, 4),
+                                     screen::FormatFixed(solution.rungeKutta[j], 9, 4)};
+        rows.push_back(charts::JoinCells(cells));
     }
     std::vector<std::int16_t> columnLines;
     for (const int offset : {315, 275, 200, 125, 50})
@@ -63,7 +64,26 @@ void DrawTable(const ChartFrame& frame, const IvpSolution& solution) {
 
 }  // namespace
 
+screen::ResultTable SolutionsTable(const IvpSolution& solution) {
+    screen::ResultTable table({"x", "euler", "modified_euler", "runge_kutta"});
+    const NodeValues x = NodeAbscissae(solution);
+    for (int j = 0; j <= solution.stepCount; ++j) {
+        table.AddRow({x[j], solution.euler[j], solution.modifiedEuler[j], solution.rungeKutta[j]});
+    }
+    return table;
+}
+
+std::vector<int> TableNodes(int stepCount) {
+    int k = 1;
+    while ((stepCount + k - 1) / k + 1 > kMaxTableRows) ++k;
+    std::vector<int> nodes;
+    for (int j = 0; j < stepCount; j += k) nodes.push_back(j);
+    nodes.push_back(stepCount);
+    return nodes;
+}
+
 void ShowSolutions(const IvpSolution& solution) {
+    screen::SetResultTable(SolutionsTable(solution));
     ChartFrame frame = charts::OpenChartFrame(solution.a, solution.b);
     for (int j = 0; j <= solution.stepCount; ++j) {
         charts::WidenDataRange(frame, solution.euler[j]);

@@ -3,11 +3,28 @@
 // four-column table of the nodes and the three methods' values.
 #pragma once
 
+#include <vector>
+
 #include "ivpsolve/ivp_solver.h"
+#include "display/result_table.h"
 
 namespace ivpsolve {
 
-// Opens the graphics surface, draws chart, legend and table, waits for a key
+// The run's table of results: one row per node, every node (the drawn table
+// may show fewer): its abscissa and the three methods' values.
+screen::ResultTable SolutionsTable(const IvpSolution& solution);
+
+// The most rows the table shows: 20 fit on the 480 lines of the screen.
+constexpr int kMaxTableRows = 20;
+
+// The nodes the table shows, in order: every node while there are at most
+// kMaxTableRows; beyond that nodes 0, k, 2k, ... below stepCount and then
+// stepCount itself, with k the smallest whole number that makes them
+// kMaxTableRows at most.
+std::vector<int> TableNodes(int stepCount);
+
+// Hands over the table of results, opens the graphics surface, draws chart,
+// legend and table, waits for a key
 // and closes the surface. Uses entries 0..stepCount of the three arrays.
 void ShowSolutions(const IvpSolution& solution);
 

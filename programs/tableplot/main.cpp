@@ -8,6 +8,7 @@
 #include "program/program.h"
 #include "base/run_error.h"
 #include "tableplot/table_chart.h"
+#include "tableplot/error_explanation.h"
 
 int main(int argc, char** argv) {
     const std::string dialogue =
@@ -16,7 +17,7 @@ int main(int argc, char** argv) {
         "  (не более " + std::to_string(charts::kMaxPoints) + "), затем n значений X и n значений Y.\n";
     screen::StartProgram(argc, argv,
                          {"tableplot", "Рисует таблицу точек ломаной линией на сетке", 205,
-                          dialogue, "400 300 7 5 5\n0 1 2 3 4\n0 1 4 9 16"});
+                          dialogue, "400 300 7 5 5\n0 1 2 3 4\n0 1 4 9 16", tableplot::ExplainRunError});
     screen::ClearScreen();
     const charts::GridParameters grid = charts::AskGridParameters();
     const std::int16_t n = charts::AskTableSize();
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     tableplot::Column Y;
     charts::ReadColumn("Введите массив X", n, X);
     charts::ReadColumn("Введите массив Y", n, Y);
+    tableplot::NoteCharting(grid, n, X, Y);
     tableplot::ShowTableChart(grid.Wx, grid.Wy, grid.Nx, grid.Ny, n, X, Y);
     return screen::FinishProgram();
 }

@@ -8,8 +8,15 @@
 
 namespace tableplot {
 
+screen::ResultTable PointsTable(std::int16_t n, const Column& X, const Column& Y) {
+    screen::ResultTable table({"x", "y"});
+    for (int i = 1; i <= n; ++i) table.AddRow({X[i], Y[i]});
+    return table;
+}
+
 void ShowTableChart(std::int16_t Wx, std::int16_t Wy, std::int16_t Nx, std::int16_t Ny,
                     std::int16_t n, const Column& X, const Column& Y) {
+    screen::SetResultTable(PointsTable(n, X, Y));
     screen::InitGraph();
     const charts::PlotArea area = charts::ScreenPlotArea(Wx, Wy);
     const charts::DataRange range = charts::TableRange(X, Y, n);

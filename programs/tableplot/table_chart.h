@@ -5,13 +5,18 @@
 #include <cstdint>
 
 #include "charts/data_range.h"
+#include "display/result_table.h"
 
 namespace tableplot {
 
 using charts::Column;
 using screen::Real;
 
-// Opens the surface, draws the grid (Nx horizontal, Ny vertical lines over
+// The run's table of results: points 1..n as stored, in the order typed
+// (none for n < 1).
+screen::ResultTable PointsTable(std::int16_t n, const Column& X, const Column& Y);
+
+// Hands over the table of points, opens the surface, draws the grid (Nx horizontal, Ny vertical lines over
 // the data range of points 1..n) and points 1..n joined in order by a red
 // line, waits for a key and closes the surface. n must not exceed
 // charts::kMaxPoints. Zero sizes, a single grid line or an empty range stop

@@ -117,23 +117,33 @@ TEST(NumberReader, RangeOfReal) {
     EXPECT_EQ(reader.ReadReal().status, ReadStatus::outOfRange);
 }
 
-TEST(NumberReader, LongTokensAreCutAndTheRestIsTheNextToken) {
-    // 70 digits for a real: 64 form the first token, 6 the next.
-    Lines realLine({std::string(63, '0') + "7" + "222222"});
-    NumberReader realReader(realLine);
-    EXPECT_EQ(Ld(realReader.ReadReal().value), 7.0L);
-    EXPECT_EQ(Ld(realReader.ReadReal().value), 222222.0L);
-
-    // 32 characters for an integer: "000...0012" cut after 32 leaves "34".
-    Lines integerLine({std::string(30, '0') + "1234"});
-    NumberReader integerReader(integerLine);
-    EXPECT_EQ(integerReader.ReadInteger().value, 12);
-    EXPECT_EQ(integerReader.ReadInteger().value, 34);
-
-    // A cut token that no longer matches is an error: "1e" + rest.
-    Lines badCut({std::string(62, '1') + "e+5"});
-    NumberReader badReader(badCut);
-    EXPECT_EQ(badReader.ReadReal().status, ReadStatus::badToken);
+TEST(NumberReader, ATokenLongerThanItsLimitIsRefusedWhole) {
+    struct LengthCase {
+        std::string line;
+        bool integer;
+        ReadStatus status;
+        std::string token;  // what the reader took
+    };
+    const std::string realLimit = std::string(63, '0') + "7";    // 64 characters
+    const std::string integerLimit = std::string(30, '0') + "12";  // 32 characters
+    const LengthCase cases[] = {
+        {realLimit + " 5", false, ReadStatus::ok, realLimit},
+        {realLimit + "2", false, ReadStatus::tooLong, realLimit + "2"},
+        // "1." and 62 zeros, then "2": not the two numbers 1 and 2.
+        {"1." + std::string(62, '0') + "2", false, ReadStatus::tooLong, "1." + std::string(62, '0') + "2"},
+        {std::string(200, '9'), false, ReadStatus::tooLong, std::string(65, '9')},
+        {integerLimit, true, ReadStatus::ok, integerLimit},
+        {integerLimit + "34", true, ReadStatus::tooLong, integerLimit + "3"},
+        {std::string(62, '1') + "e+5", false, ReadStatus::tooLong, std::string(62, '1') + "e+5"},
+    };
+    for (const LengthCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        Lines lines({c.line});
+        NumberReader reader(lines);
+        const ReadStatus status = c.integer ? reader.ReadInteger().status : reader.ReadReal().status;
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(reader.LastToken(), c.token);
+    }
 }
 
 TEST(NumberReader, ControlCharactersSeparateTokens) {

@@ -13,7 +13,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -158,24 +162,66 @@ TEST(PngWriter, DecodesToTheSurfacePixelForPixel) {
     }
 }
 
-TEST(SvgWriter, ListsEveryCallExactlyAndReadsBack) {
+// The ids of the glyph paths the document defines, in order.
+std::vector<std::string> DefinedGlyphs(const std::string& svg) {
+    std::vector<std::string> ids;
+    for (std::size_t at = 0; (at = svg.find("<path id=\"", at)) != std::string::npos;) {
+        at += 10;
+        ids.push_back(svg.substr(at, svg.find('"', at) - at));
+    }
+    return ids;
+}
+
+TEST(SvgWriter, ListsEveryCallInItsElementAndPaintsTextsWithTheGlyphs) {
     std::vector<DrawCall> calls = {
         LineCall(-30000, 5, 700, -1, 9),
         testing_support::PixelCall(639, 0, 2),
         DiscCall(100, -3, 3, 15, 4),
+        LineCall(7, 8, 7, 9, 15),
         TextCall(64, 348, 14, "  3.00 & <y>=\"ё\""),
+        TextCall(1, 2, 9, "0 "),
+        TextCall(5, 5, 9, "  "),
     };
     const std::string svg = screen::EncodeSvg(calls);
-    EXPECT_EQ(svg,
-              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"640\" height=\"480\" "
-              "viewBox=\"0 0 640 480\" xml:space=\"preserve\">\n"
+    // Everything but the glyph definitions, exactly.
+    const std::size_t defs = svg.find("<defs>\n");
+    const std::size_t defsEnd = svg.find("</defs>\n");
+    ASSERT_NE(defs, std::string::npos);
+    ASSERT_NE(defsEnd, std::string::npos);
+    EXPECT_EQ(svg.substr(0, defs) + svg.substr(defsEnd + 8),
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+              "width=\"640\" height=\"480\" viewBox=\"0 0 640 480\" xml:space=\"preserve\" "
+              "shape-rendering=\"crispEdges\">\n"
+              "<style>text{fill-opacity:0;font-size:13.33px}use{pointer-events:none}</style>\n"
               "<rect x=\"0\" y=\"0\" width=\"640\" height=\"480\" fill=\"#000000\"/>\n"
+              "<g transform=\"translate(.5 .5)\" stroke-linecap=\"square\">\n"
               "<line x1=\"-30000\" y1=\"5\" x2=\"700\" y2=\"-1\" stroke=\"#5555FF\"/>\n"
+              "</g>\n"
               "<rect x=\"639\" y=\"0\" width=\"1\" height=\"1\" fill=\"#00AA00\"/>\n"
+              "<g transform=\"translate(.5 .5)\" stroke-linecap=\"square\">\n"
               "<circle cx=\"100\" cy=\"-3\" r=\"3\" fill=\"#AA0000\" stroke=\"#FFFFFF\"/>\n"
+              "<line x1=\"7\" y1=\"8\" x2=\"7\" y2=\"9\" stroke=\"#FFFFFF\"/>\n"
+              "</g>\n"
+              "<g fill=\"#FFFF55\" transform=\"translate(64 348)\"><use xlink:href=\"#g51\" x=\"16\"/>"
+              "<use xlink:href=\"#g46\" x=\"24\"/><use xlink:href=\"#g48\" x=\"32\"/><use xlink:href=\"#g48\" "
+              "x=\"40\"/><use xlink:href=\"#g38\" x=\"56\"/><use xlink:href=\"#g60\" x=\"72\"/><use "
+              "xlink:href=\"#g121\" x=\"80\"/><use xlink:href=\"#g62\" x=\"88\"/><use xlink:href=\"#g61\" "
+              "x=\"96\"/><use xlink:href=\"#g34\" x=\"104\"/><use xlink:href=\"#g537\" x=\"112\"/><use "
+              "xlink:href=\"#g34\" x=\"120\"/></g>\n"
               "<text x=\"64\" y=\"348\" fill=\"#FFFF55\" font-family=\"monospace\" font-size=\"8\" "
               "dominant-baseline=\"text-before-edge\">  3.00 &amp; &lt;y&gt;=&quot;ё&quot;</text>\n"
+              "<g fill=\"#5555FF\" transform=\"translate(1 2)\"><use xlink:href=\"#g48\"/></g>\n"
+              "<text x=\"1\" y=\"2\" fill=\"#5555FF\" font-family=\"monospace\" font-size=\"8\" "
+              "dominant-baseline=\"text-before-edge\">0 </text>\n"
+              "<text x=\"5\" y=\"5\" fill=\"#5555FF\" font-family=\"monospace\" font-size=\"8\" "
+              "dominant-baseline=\"text-before-edge\">  </text>\n"
               "</svg>\n");
+    // Each glyph used once, the blank one never: the font's numbers of
+    // " \"&.03<=>yё".
+    EXPECT_EQ(DefinedGlyphs(svg), (std::vector<std::string>{"g34", "g38", "g46", "g48", "g51", "g60", "g61",
+                                                            "g62", "g121", "g537"}));
+    EXPECT_NE(svg.find("<path id=\"g46\" d=\"" + screen::GlyphOutline(screen::GlyphRows('.')) + "\"/>"),
+              std::string::npos);
     EXPECT_EQ(testing_support::ParseSvgCalls(svg), calls);
     std::vector<std::string> hex;
     for (int colour = 0; colour < 16; ++colour) hex.push_back(screen::HexColour(colour));
@@ -183,6 +229,45 @@ TEST(SvgWriter, ListsEveryCallExactlyAndReadsBack) {
                                              "#AA00AA", "#AA5500", "#AAAAAA", "#555555", "#5555FF",
                                              "#55FF55", "#55FFFF", "#FF5555", "#FF55FF", "#FFFF55",
                                              "#FFFFFF"}));
+}
+
+// The pixels an outline's rectangles cover, each counted: "M c r h w v h h-w z"
+// as GlyphOutline writes them.
+std::array<std::array<int, 8>, 8> CoveredPixels(const std::string& d) {
+    std::array<std::array<int, 8>, 8> covered{};
+    int column = 0, row = 0, width = 0, height = 0, back = 0;
+    for (const char* at = d.c_str(); *at != '\0';) {
+        const int read = std::sscanf(at, "M%d %dh%dv%dh-%dz", &column, &row, &width, &height, &back);
+        EXPECT_EQ(read, 5) << d;
+        EXPECT_EQ(back, width) << d;
+        if (read != 5) break;
+        for (int y = row; y < row + height; ++y) {
+            for (int x = column; x < column + width; ++x) {
+                if (x >= 0 && x < 8 && y >= 0 && y < 8) ++covered[y][x]; else ADD_FAILURE() << d;
+            }
+        }
+        at = std::strchr(at, 'z') + 1;
+    }
+    return covered;
+}
+
+TEST(SvgWriter, EachGlyphOutlineCoversExactlyItsSetPixelsOnce) {
+    std::vector<bool> seen;
+    for (char32_t codePoint = 0; codePoint < 0x10000; ++codePoint) {
+        const std::uint16_t glyph = screen::GlyphNumber(codePoint);
+        if (glyph < seen.size() && seen[glyph]) continue;
+        if (glyph >= seen.size()) seen.resize(glyph + 1u);
+        seen[glyph] = true;
+        const std::uint8_t* rows = screen::GlyphRowsOf(glyph);
+        EXPECT_EQ(rows, screen::GlyphRows(codePoint));
+        const auto covered = CoveredPixels(screen::GlyphOutline(rows));
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                EXPECT_EQ(covered[y][x], (rows[y] >> (7 - x)) & 1) << "glyph " << glyph << " at " << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(std::count(seen.begin(), seen.end(), true), 400);
 }
 
 TEST(ReplaceFile, ReplacesWholeOrLeavesEverythingAsItWas) {

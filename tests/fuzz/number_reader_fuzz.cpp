@@ -1,8 +1,9 @@
 // Fuzz target of the number reader: arbitrary bytes as lines of input, read
 // as integers and reals in an order taken from the first byte. Every read must
 // agree with a plain model of the reading rules: blanks and control bytes
-// separate tokens, a token is cut at 64 characters for a real and 32 for an
-// integer, the whole token must match its grammar; a real's value is strtold's
+// separate tokens, a token longer than 64 characters for a real or 32 for an
+// integer is refused (the reader has taken one character more than the limit),
+// the whole token must match its grammar; a real's value is strtold's
 // to the bit, beyond the extended range an overflow (x86-64).
 #include <algorithm>
 #include <cmath>
@@ -20,8 +21,8 @@
 
 namespace {
 
-constexpr std::size_t kRealTokenLimit = 64;
-constexpr std::size_t kIntegerTokenLimit = 32;
+using screen::kIntegerTokenLimit;
+using screen::kRealTokenLimit;
 
 void Require(bool condition) {
     if (!condition) std::abort();
@@ -44,8 +45,9 @@ private:
     std::string_view rest_;
 };
 
-// The tokens of the same bytes, cut by the model: a line feed is one more
-// byte up to 32, so the lines need not be seen at all.
+// The tokens of the same bytes, cut by the model one character past the
+// limit: a line feed is one more byte up to 32, so the lines need not be seen
+// at all.
 class ModelTokens {
 public:
     explicit ModelTokens(std::string_view bytes) : bytes_(bytes) {}
@@ -53,7 +55,7 @@ public:
         while (at_ < bytes_.size() && static_cast<unsigned char>(bytes_[at_]) <= 32) ++at_;
         if (at_ == bytes_.size()) return std::nullopt;
         const std::size_t start = at_;
-        while (at_ < bytes_.size() && static_cast<unsigned char>(bytes_[at_]) > 32 && at_ - start < limit) ++at_;
+        while (at_ < bytes_.size() && static_cast<unsigned char>(bytes_[at_]) > 32 && at_ - start <= limit) ++at_;
         return bytes_.substr(start, at_ - start);
     }
 
@@ -119,6 +121,10 @@ void CheckIntegerRead(const screen::IntegerRead& read, std::optional<std::string
         Require(read.status == ReadStatus::endOfInput && read.value == 0);
         return;
     }
+    if (token->size() > kIntegerTokenLimit) {
+        Require(read.status == ReadStatus::tooLong);
+        return;
+    }
     const std::optional<std::int16_t> expected = ModelInteger(*token);
     Require(read.status == (expected ? ReadStatus::ok : ReadStatus::badToken));
     if (expected) Require(read.value == *expected);
@@ -128,6 +134,10 @@ void CheckRealRead(const screen::RealRead& read, std::optional<std::string_view>
     using screen::ReadStatus;
     if (!token) {
         Require(read.status == ReadStatus::endOfInput && Ld(read.value) == 0.0L);
+        return;
+    }
+    if (token->size() > kRealTokenLimit) {
+        Require(read.status == ReadStatus::tooLong);
         return;
     }
     if (!ModelRealGrammar(*token)) {

@@ -86,4 +86,34 @@ TEST(Extended, ComparisonsAndIntegers) {
     EXPECT_EQ(screen::IntegerOf(screen::Truncate(Extended(-39) / 2)), -19);
 }
 
+TEST(Extended, RoundsToTheNearestIntegralValueTiesToEven) {
+    struct RoundingCase {
+        const char* what;
+        Extended x;
+        ExtendedFields expected;
+    };
+    const RoundingCase cases[] = {
+        {"+0", kZero, {false, 0, 0}},
+        {"the smallest subnormal", Of(false, 0, 1), {false, 0, 0}},
+        {"just below one half", Of(false, kOne - 2, kOnes), {false, 0, 0}},
+        {"one half to even zero", Of(false, kOne - 1, kTop), {false, 0, 0}},
+        {"minus one half keeps its sign", Of(true, kOne - 1, kTop), {true, 0, 0}},
+        {"just above one half", Of(false, kOne - 1, kTop + 1), {false, kOne, kTop}},
+        {"1.5 to even 2", Of(false, kOne, kTop | kTop >> 1), {false, kOne + 1, kTop}},
+        {"2.5 to even 2", Extended(5) / 2, {false, kOne + 1, kTop}},
+        {"-2.5 to even -2", Extended(-5) / 2, {true, kOne + 1, kTop}},
+        {"3.5 to even 4", Extended(7) / 2, {false, kOne + 2, kTop}},
+        {"just below 2 carries into the next binade", Of(false, kOne, kOnes), {false, kOne + 1, kTop}},
+        {"9.99... to 10", Extended(1) - Of(false, kOne - 40, kTop) + 9, Extended(10).Fields()},
+        {"19.5 to even 20", Extended(39) / 2, Extended(20).Fields()},
+        {"2^62 + 0.5 to even", Of(false, kOne + 62, kTop | 1), Extended(std::int64_t{1} << 62).Fields()},
+        {"2^62 + 1.5 to even", Of(false, kOne + 62, kTop | 3), Extended((std::int64_t{1} << 62) + 2).Fields()},
+        {"the last place of 2^63 is whole", Of(false, kOne + 63, kTop | 1), {false, kOne + 63, kTop | 1}},
+        {"the largest value", kLargest, kLargest.Fields()},
+    };
+    for (const RoundingCase& c : cases) {
+        EXPECT_EQ(screen::RoundToIntegral(c.x).Fields(), c.expected) << c.what;
+    }
+}
+
 }  // namespace

@@ -39,6 +39,8 @@ TEST(Options, AnythingElseIsRefusedWithCodeTwoNamingIt) {
         {{"--save"}, "--save"},
         {{"--save", "chart.txt"}, "«chart.txt»"},
         {{"--save", ".png"}, "«.png»"},
+        {{"--save", ".csv"}, "«.csv»"},
+        {{"--save", "table.csv.txt"}, "«table.csv.txt»"},
         {{"--save=chart.png", "-x"}, "«-x»"},
     };
     for (const auto& c : cases) {
@@ -49,15 +51,20 @@ TEST(Options, AnythingElseIsRefusedWithCodeTwoNamingIt) {
     }
 }
 
-// The format follows the extension in any case: a.PNG is a PNG, b.Svg an SVG.
+// The format follows the extension in any case: a.PNG is a PNG, b.Svg an
+// SVG, c.Csv a table file, which a run that hands over no table (as the
+// probe) does not write.
 TEST(Options, SaveTakesEitherSpellingAndAnyCaseOfTheExtension) {
     const testing_support::TemporaryFolder folder;
     const std::string png = (folder.path() / "a.PNG").string();
     const std::string svg = (folder.path() / "b.Svg").string();
-    const ProgramRun run = RunProgramWithArgs("screen_probe", "1\n", {"--save", png, "--save=" + svg});
+    const std::string csv = (folder.path() / "c.Csv").string();
+    const ProgramRun run =
+        RunProgramWithArgs("screen_probe", "1\n", {"--save", png, "--save=" + svg, "--save", csv});
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(testing_support::ReadFile(png).substr(0, 8), "\x89PNG\r\n\x1a\n");
     EXPECT_EQ(testing_support::ReadFile(svg).substr(0, 5), "<svg ");
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"a.PNG", "b.Svg"}));
 }
 
 }  // namespace

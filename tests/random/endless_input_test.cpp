@@ -1,7 +1,8 @@
 // Input without line ends: a pipe that sends blanks or NUL bytes for ever
 // (curvefit < /dev/zero) must not make a program hold all of it. The run
 // reads 64 MB of NUL bytes or blanks before its dialogue and must peak at
-// about the memory of the dialogue alone. Not in the sanitizer build, which
+// about the memory of the dialogue alone. 64 MB of digits are one token too
+// long: the run ends with error 106 as soon as the limit is passed. Not in the sanitizer build, which
 // keeps freed memory aside (up to 256 MB) to catch its later use.
 #include <gtest/gtest.h>
 
@@ -87,6 +88,9 @@ TEST(EndlessInput, BlanksWithoutALineEndAreNotHeldInMemory) {
         EXPECT_EQ(after.exitCode, 0) << int(blank);
         EXPECT_LT(after.peakKilobytes, alone.peakKilobytes + 16 * 1024) << int(blank);
     }
+    const Finished digits = RunMeasured("curvefit", '7', 64, dialogue);
+    EXPECT_EQ(digits.exitCode, 106);
+    EXPECT_LT(digits.peakKilobytes, alone.peakKilobytes + 16 * 1024);
 }
 
 }  // namespace

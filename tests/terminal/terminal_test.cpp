@@ -6,14 +6,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "program_run.h"
 #include "pty_session.h"
 #include "terminal/terminal.h"
+#include "terminal/terminal_answers.h"
 #include "test_files.h"
 #include "text/text_columns.h"
 
@@ -66,15 +69,23 @@ TEST(Terminal, EditingKeysShapeTheLine) {
     EXPECT_TRUE(run.TerminalRestored());
 }
 
-TEST(Terminal, LineHoldsAtMost126CharactersAndCyrillicErasesWhole) {
+// The text repeated count times.
+std::string Repeated(std::string_view text, int count) {
+    std::string repeated;
+    for (int i = 0; i < count; ++i) repeated += text;
+    return repeated;
+}
+
+TEST(Terminal, LineHoldsAtMost126CharactersRingingForMoreAndCyrillicErasesWhole) {
     PtySession run(Probe());
     run.Type("1\r");
-    run.Type(std::string(130, '0') + "\r");
+    run.Type(Repeated("0 ", 63));
+    run.Type("0123\r");  // four characters more: each rings the bell instead
     run.Type("x");
     EXPECT_EQ(run.Finish(), 0);
     const std::string& screen = run.Screen();
-    EXPECT_NE(screen.find(std::string(126, '0') + "\r\n"), std::string::npos);
-    EXPECT_EQ(screen.find(std::string(127, '0')), std::string::npos);
+    EXPECT_NE(screen.find(Repeated("0 ", 63) + "\a\a\a\a\r\n"), std::string::npos) << screen;
+    EXPECT_EQ(std::count(screen.begin(), screen.end(), '\a'), 4);
 
     PtySession cyrillic(Probe());
     cyrillic.Type("1\r");
@@ -226,8 +237,9 @@ TEST(Terminal, EveryLineEndsAtColumnZero) {
     }
 }
 
-TEST(Terminal, WithOutputRedirectedTheEchoStaysOnTheTerminal) {
-    PtyScene scene = Probe();
+TEST(Terminal, WithOutputRedirectedTheEchoAndThePromptsStayOnTheTerminal) {
+    TemporaryFolder folder;  // --save: no word on standard error that no chart can be shown
+    PtyScene scene = Probe("console_probe", {"--save", In(folder, "chart.svg")});
     scene.output = PtyScene::Output::pipe;
     PtySession run(scene);
     ASSERT_TRUE(run.PlayUntilShown("n="));
@@ -237,8 +249,12 @@ TEST(Terminal, WithOutputRedirectedTheEchoStaysOnTheTerminal) {
     EXPECT_EQ(run.Finish(), 0);
     EXPECT_EQ(run.PipedOutput(), "Сколько чисел: n=Введите числа\n[2.50]\nконец\n");
     const std::vector<std::string> rows = ScreenRows(run.Screen(), 24, 80);
-    EXPECT_EQ(rows[0], "1");
-    EXPECT_EQ(rows[1], "2.5");
+    EXPECT_EQ(rows[0], "Сколько чисел: n=1");
+    EXPECT_EQ(rows[1], "Введите числа");
+    EXPECT_EQ(rows[2], "2.5");
+    EXPECT_EQ(rows[3], "[2.50]");
+    EXPECT_EQ(rows[4], "конец");
+    EXPECT_TRUE(EveryLineEndsAtColumnZero(run.Screen()));
     EXPECT_TRUE(run.TerminalRestored());
 }
 
@@ -333,15 +349,37 @@ TEST(ConsoleMessages, StandardErrorIsInTheLocalesCodeSet) {
               "?--\x86?\n\x91\xaf\xe0\xa0\xa2\xaa\xa0: console_probe --help\n");
 }
 
-TEST(ConsoleMessages, NoWayToShowTheChartSaysHowToGetOne) {
+const std::string kNoChartAtStart =
+    "screen_probe: график показать будет нечем: укажите --save ФАЙЛ.png, запустите программу в графическом "
+    "сеансе или в терминале, который рисует изображения\n";
+
+TEST(ConsoleMessages, NoWayToShowTheChartSaysHowToGetOneAtTheStartAndAtTheEnd) {
     const auto run = testing_support::RunProgramWithArgs("screen_probe", "1\n", {});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.output.ends_with("рисую\nBGI Error: Graphics not initialized (use InitGraph)\n")) << run.output;
-    EXPECT_EQ(run.errors,
-              "График показать нечем: укажите --save ФАЙЛ.png, запустите программу в графическом сеансе "
-              "или в терминале, который рисует изображения.\n");
-    // A drawing call before InitGraph is the program's own fault: no advice.
-    EXPECT_EQ(testing_support::RunProgramWithArgs("screen_probe", "2\n", {}).errors, "");
+    EXPECT_EQ(run.errors, kNoChartAtStart +
+                              "График показать нечем: укажите --save ФАЙЛ.png, запустите программу в графическом "
+                              "сеансе или в терминале, который рисует изображения.\n");
+    // A drawing call before InitGraph is the program's own fault: no advice at the end.
+    EXPECT_EQ(testing_support::RunProgramWithArgs("screen_probe", "2\n", {}).errors, kNoChartAtStart);
+    // With --save the chart has its way out.
+    TemporaryFolder folder;
+    EXPECT_EQ(testing_support::RunProgramWithArgs("screen_probe", "1\n", {"--save", In(folder, "c.svg")}).errors, "");
+}
+
+TEST(ConsoleMessages, ADumbTerminalIsNotAskedAndSaysNoChartBeforeTheFirstPrompt) {
+    PtyScene scene = Probe("screen_probe");
+    scene.environment = {"TERM=dumb"};
+    PtySession run(scene);
+    ASSERT_TRUE(run.PlayUntilShown("будет нечем"));
+    run.Type("1\r");
+    EXPECT_EQ(run.Finish(), 1);
+    const std::string& screen = run.Screen();
+    const std::size_t warning = screen.find("график показать будет нечем");
+    EXPECT_NE(warning, std::string::npos) << screen;
+    EXPECT_LT(warning, screen.find("рисую"));
+    EXPECT_EQ(screen.find(screen::kGraphicsQuery), std::string::npos);
+    EXPECT_EQ(screen.find(screen::kAttributesRequest), std::string::npos);
 }
 
 TEST(ConsoleMessages, AFileNotWrittenSaysWhyInRussian) {

@@ -31,14 +31,15 @@ function fail(message) {
   throw new Error(message);
 }
 
-// The native program's run on the example: its PNG and SVG files.
+// The native program's run on the example: its PNG, SVG and CSV files.
 function nativeFiles(program, input, status = 0) {
   const folder = fs.mkdtempSync(path.join(work, `${program}-`));
   const png = path.join(folder, "chart.png");
   const svg = path.join(folder, "chart.svg");
-  const run = spawnSync(path.join(bin, program), ["--save", png, "--save", svg], { input });
+  const csv = path.join(folder, "table.csv");
+  const run = spawnSync(path.join(bin, program), ["--save", png, "--save", svg, "--save", csv], { input });
   if (run.status !== status) fail(`native ${program} ended with ${run.status}, not ${status}`);
-  return { png: fs.readFileSync(png), svg: fs.readFileSync(svg) };
+  return { png: fs.readFileSync(png), svg: fs.readFileSync(svg), csv: fs.readFileSync(csv) };
 }
 
 function exampleText(name) {
@@ -168,30 +169,35 @@ const cases = {
     if (!/5\^C$/.test(screen)) fail(`the screen does not end in "5^C":\n${screen}`);
   },
 
-  // A run-time error while the chart is open (an empty interval: the column
-  // step divides 0 by 0): its line on the screen, its exit code, and the
-  // partial chart kept as the native program saves it.
+  // A run-time error while the chart is open (an empty interval and a value
+  // beyond the range start: the column step divides 0 by 0): its line and the
+  // line that explains it on the screen, its exit code, and the partial chart
+  // kept as the native program saves it.
   async error(page, base) {
-    const lines = ["1 1", "0.5", "0"];
+    const lines = ["1 1", "0.5", "2000000"];
     const native = nativeFiles("ivpsolve", `${lines.join("\n")}\n`, 207);
     await open(page, base, "program=ivpsolve");
     await typeLines(page, lines);
     await expectExit(page, 207);
     const screen = await screenText(page);
-    if (!/Runtime error 207 at [0-9A-F]{4}:[0-9A-F]{4}\.$/.test(screen)) {
-      fail(`no run-time error line at the end of the screen:\n${screen}`);
+    // The explanation is wider than the terminal: compared without blanks and row ends.
+    const explained = "ivpsolve: a = b: масштаб графика по оси X не определён (длина отрезка равна нулю)";
+    const bare = (text) => text.replace(/\s/g, "");
+    if (!/Runtime error 207 at [0-9A-F]{4}:[0-9A-F]{4}\.\n/.test(screen) || !bare(screen).endsWith(bare(explained))) {
+      fail(`no run-time error line and its explanation at the end of the screen:\n${screen}`);
     }
     await expectChart(page, native.png);
   },
 
-  // The two save buttons give the bytes --save writes.
+  // The three save buttons give the bytes --save writes.
   async files(page, base) {
     const text = exampleText("bvpsolve-square");
     const native = nativeFiles("bvpsolve", text);
     await open(page, base, "program=bvpsolve");
     await typeLines(page, inputLines(text));
     await page.waitForSelector("#chart", { state: "visible", timeout: WAIT_MS });
-    for (const [button, expected] of [["#save-png", native.png], ["#save-svg", native.svg]]) {
+    for (const [button, expected] of [["#save-png", native.png], ["#save-svg", native.svg],
+      ["#save-csv", native.csv]]) {
       const [download] = await Promise.all([page.waitForEvent("download", { timeout: WAIT_MS }),
         page.click(button)]);
       const saved = fs.readFileSync(await download.path());

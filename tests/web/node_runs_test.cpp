@@ -1,7 +1,7 @@
 // The web edition under Node against the native programs: every example and
-// generated inputs (a fixed seed), each run by both with the same two --save
-// files. Standard output, standard error, the exit code and the saved PNG
-// and SVG must be the same bytes; only the run-time error's location (a code
+// generated inputs (a fixed seed), each run by both with the same three
+// --save files. Standard output, standard error, the exit code and the saved
+// PNG, SVG and CSV must be the same bytes; only the run-time error's location (a code
 // address, which differs between the two builds) is left out.
 //
 // Options of this test program (before the GoogleTest ones):
@@ -42,6 +42,7 @@ struct Outcome {
     std::string errors;
     std::optional<std::string> svg;
     std::optional<std::string> png;
+    std::optional<std::string> csv;
 };
 
 std::optional<std::string> FileIfThere(const fs::path& path) {
@@ -56,12 +57,13 @@ std::string WithoutLocation(const std::string& output) {
 }
 
 // Runs the native program (node empty) or its web edition under Node with
-// --save of an SVG and a PNG in a fresh folder.
+// --save of an SVG, a PNG and a CSV in a fresh folder.
 Outcome RunOnce(const Settings& settings, const std::string& program, const std::string& input, bool node) {
     const testing_support::TemporaryFolder folder;
     const fs::path svg = folder.path() / "chart.svg";
     const fs::path png = folder.path() / "chart.png";
-    const std::vector<std::string> saves = {"--save", svg.string(), "--save", png.string()};
+    const fs::path csv = folder.path() / "table.csv";
+    const std::vector<std::string> saves = {"--save", svg.string(), "--save", png.string(), "--save", csv.string()};
     ProgramRun run;
     if (node) {
         std::vector<std::string> command = {"node", settings.nodeDir + "/" + program + ".js"};
@@ -70,7 +72,8 @@ Outcome RunOnce(const Settings& settings, const std::string& program, const std:
     } else {
         run = testing_support::RunProgramWithArgs(program, input, saves, kTimeLimitSeconds);
     }
-    return {run.exitCode, WithoutLocation(run.output), run.errors, FileIfThere(svg), FileIfThere(png)};
+    return {run.exitCode, WithoutLocation(run.output), run.errors, FileIfThere(svg), FileIfThere(png),
+            FileIfThere(csv)};
 }
 
 // What differs between the native run and the one under Node, or "".
@@ -90,6 +93,7 @@ std::string Difference(const Outcome& native, const Outcome& web) {
     }
     if (native.svg != web.svg) difference += "the saved SVG; ";
     if (native.png != web.png) difference += "the saved PNG; ";
+    if (native.csv != web.csv) difference += "the saved CSV; ";
     return difference;
 }
 

@@ -1,6 +1,8 @@
-// A PNG decoder for the tests of the web edition: the palette image the
-// programs save (any bit depth up to 8, any filter), decoded to RGB triples
-// with Node's own inflate, so a canvas can be compared with it pixel by pixel.
+// A PNG decoder for the tests of the web edition and of the SVG renders: the
+// palette image the programs save (any bit depth up to 8, any filter), and
+// the 8-bit RGB or RGBA images renderers write, decoded to RGB triples with
+// Node's own inflate, so a canvas or a render can be compared with the
+// programs' picture pixel by pixel.
 import zlib from "node:zlib";
 
 function paeth(a, b, c) {
@@ -11,9 +13,9 @@ function paeth(a, b, c) {
   return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
 }
 
-// { width, height, rgb: Uint8Array of width * height * 3 } of an indexed PNG.
-export function decodeIndexedPng(bytes) {
-  let width = 0, height = 0, depth = 0, palette = null;
+// The chunks of a PNG: the header's fields, the palette, the inflated data.
+function readChunks(bytes) {
+  let width = 0, height = 0, depth = 0, colourType = 0, palette = null;
   const data = [];
   for (let at = 8; at < bytes.length;) {
     const length = bytes.readUInt32BE(at);
@@ -23,7 +25,8 @@ export function decodeIndexedPng(bytes) {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
       depth = body[8];
-      if (body[9] !== 3) throw new Error("not an indexed-colour PNG");
+      colourType = body[9];
+      if (body[12] !== 0) throw new Error("an interlaced PNG");
     } else if (type === "PLTE") {
       palette = body;
     } else if (type === "IDAT") {
@@ -31,21 +34,38 @@ export function decodeIndexedPng(bytes) {
     }
     at += 12 + length;
   }
-  const raw = zlib.inflateSync(Buffer.concat(data));
-  const stride = Math.ceil((width * depth) / 8);
-  const bpp = 1; // bytes per complete pixel for the filters: at most 8 bits
+  return { width, height, depth, colourType, palette, raw: zlib.inflateSync(Buffer.concat(data)) };
+}
+
+// The scanlines with their filters undone; bpp is the bytes of a complete
+// pixel (1 for 8 bits or fewer).
+function unfilter(raw, stride, height, bpp) {
   const rows = new Uint8Array(stride * height);
   for (let y = 0; y < height; ++y) {
     const filter = raw[y * (stride + 1)];
     const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    const row = rows.subarray(y * stride, (y + 1) * stride);
+    const above = y > 0 ? rows.subarray((y - 1) * stride, y * stride) : new Uint8Array(stride);
     for (let x = 0; x < stride; ++x) {
-      const a = x >= bpp ? rows[y * stride + x - bpp] : 0;
-      const b = y > 0 ? rows[(y - 1) * stride + x] : 0;
-      const c = x >= bpp && y > 0 ? rows[(y - 1) * stride + x - bpp] : 0;
-      const predictor = [0, a, b, (a + b) >> 1, paeth(a, b, c)][filter];
-      rows[y * stride + x] = (line[x] + predictor) & 0xff;
+      const a = x >= bpp ? row[x - bpp] : 0;
+      const b = above[x];
+      let predictor = 0;
+      if (filter === 1) predictor = a;
+      else if (filter === 2) predictor = b;
+      else if (filter === 3) predictor = (a + b) >> 1;
+      else if (filter === 4) predictor = paeth(a, b, x >= bpp ? above[x - bpp] : 0);
+      row[x] = (line[x] + predictor) & 0xff;
     }
   }
+  return rows;
+}
+
+// { width, height, rgb: Uint8Array of width * height * 3 } of an indexed PNG.
+export function decodeIndexedPng(bytes) {
+  const { width, height, depth, colourType, palette, raw } = readChunks(bytes);
+  if (colourType !== 3) throw new Error("not an indexed-colour PNG");
+  const stride = Math.ceil((width * depth) / 8);
+  const rows = unfilter(raw, stride, height, 1);
   const rgb = new Uint8Array(width * height * 3);
   const perByte = 8 / depth;
   for (let y = 0; y < height; ++y) {
@@ -57,4 +77,22 @@ export function decodeIndexedPng(bytes) {
     }
   }
   return { width, height, rgb };
+}
+
+// { width, height, rgb, alpha } of an 8-bit RGB or RGBA PNG (alpha 255
+// throughout for RGB), as Chromium's screenshots and rsvg-convert write them.
+export function decodeRgbPng(bytes) {
+  const { width, height, depth, colourType, raw } = readChunks(bytes);
+  if (depth !== 8 || (colourType !== 2 && colourType !== 6)) {
+    throw new Error(`not an 8-bit RGB or RGBA PNG (depth ${depth}, colour type ${colourType})`);
+  }
+  const channels = colourType === 6 ? 4 : 3;
+  const rows = unfilter(raw, width * channels, height, channels);
+  const rgb = new Uint8Array(width * height * 3);
+  const alpha = new Uint8Array(width * height).fill(255);
+  for (let i = 0; i < width * height; ++i) {
+    rgb.set(rows.subarray(channels * i, channels * i + 3), 3 * i);
+    if (channels === 4) alpha[i] = rows[4 * i + 3];
+  }
+  return { width, height, rgb, alpha };
 }

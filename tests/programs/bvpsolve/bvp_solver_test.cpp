@@ -25,49 +25,58 @@ BvpProblem ConstantProblem(long double P, long double G, long double F,
 }
 
 struct GridCase {
-    long double h;
-    std::vector<long double> X;  // the nodes on [0, 1], the last one b
+    long double a, b, h;
+    std::vector<long double> X;  // the nodes, the last one b
 };
 
-TEST(NodeCount, TruncatesTheStoredQuotient) {
+TEST(NodeCount, RoundsTheQuotientToTheNearestWholeNumber) {
     const GridCase cases[] = {
-        {0.25L, {0, 0.25L, 0.5L, 0.75L, 1}},
-        {0.1L, {0, 0.1L, 0.2L, 0.3L, 0.4L, 0.5L, 0.6L, 0.7L, 0.8L, 1}},
-        {0.3L, {0, 0.3L, 0.6L, 1}},
-        {0.05L, {0,     0.05L, 0.1L, 0.15L, 0.2L, 0.25L, 0.3L, 0.35L, 0.4L, 0.45L,
-                 0.5L, 0.55L, 0.6L, 0.65L, 0.7L, 0.75L, 0.8L, 0.85L, 0.9L, 1}},
+        {0, 1, 0.25L, {0, 0.25L, 0.5L, 0.75L, 1}},
+        // The stored 0.1 lies a little above 0.1: the quotient 9.99... counts 11 nodes.
+        {0, 1, 0.1L, {0, 0.1L, 0.2L, 0.3L, 0.4L, 0.5L, 0.6L, 0.7L, 0.8L, 0.9L, 1}},
+        {0, 1, 0.0625L, {0,      0.0625L, 0.125L, 0.1875L, 0.25L, 0.3125L, 0.375L, 0.4375L, 0.5L,
+                         0.5625L, 0.625L, 0.6875L, 0.75L, 0.8125L, 0.875L, 0.9375L, 1}},
+        {1, 0, -0.25L, {1, 0.75L, 0.5L, 0.25L, 0}},  // leftward
+        {0, 19, 1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}},
+        {0.5L, 0.5L, 0.25L, {0.5L}},                    // b = a: one node
+        {0, 1.0E-7L, 1, {1.0E-7L}},                     // a quotient within 2^-20 of 0
+        {0, 3 + 0x1p-20L, 1, {0, 1, 2, 3 + 0x1p-20L}},  // at the tolerance
     };
     for (const GridCase& c : cases) {
-        SCOPED_TRACE(static_cast<double>(c.h));
+        SCOPED_TRACE(testing::Message() << c.a << " " << c.b << " " << c.h);
         const int count = static_cast<int>(c.X.size());
-        const std::optional<int> n = NodeCount(0, 1, Ext(c.h));
-        ASSERT_EQ(n, count);
-        const Vector X = GridNodes(0, 1, Ext(c.h), count);
+        const GridCount n = NodeCount(Ext(c.a), Ext(c.b), Ext(c.h));
+        ASSERT_EQ(n.status, GridStatus::fits);
+        ASSERT_EQ(n.n, count);
+        const Vector X = GridNodes(Ext(c.a), Ext(c.b), Ext(c.h), count);
         for (int i = 1; i <= count; ++i) EXPECT_NEAR(Ld(X[i]), c.X[i - 1], 1e-11) << "node " << i;
-        EXPECT_EQ(Ld(X[count]), 1.0L);
+        EXPECT_EQ(Ld(X[count]), Ld(Real(Ext(c.b))));
     }
 }
 
-struct CountCase {
+struct RefusalCase {
     long double a, b, h;
-    std::optional<int> n;
+    GridStatus status;
 };
 
-TEST(NodeCount, RefusesCountsOutsideOneToTwenty) {
-    const CountCase cases[] = {
-        {0.0L, 1.0L, 0.04L, std::nullopt},   // 25 nodes
-        {0.0L, 1.0L, 1.0L / 19.5L, 20},       // quotient 19.5 truncates
-        {0.0L, 1.0L, 1.0L / 20.0L * 0.999L, std::nullopt},
-        {1.0L, 0.0L, 0.25L, std::nullopt},    // b < a: quotient -4
-        {0.0L, 1.0L, -0.5L, std::nullopt},    // negative step: quotient -2
-        {0.0L, 0.3L, -0.5L, 1},               // quotient -0.6 truncates to 0
-        {0.5L, 0.5L, 0.25L, 1},               // b = a
-        {0.0L, 1.0E30L, 1.0E-30L, std::nullopt},  // far beyond any integer type
-        {0.0L, -1.0E30L, 1.0E-30L, std::nullopt},
+TEST(NodeCount, RefusesCountsOutsideOneToTwentyAndStepsThatDoNotFit) {
+    const RefusalCase cases[] = {
+        {0, 1, 0.05L, GridStatus::outOfRange},   // 21 nodes
+        {0, 1, 0.04L, GridStatus::outOfRange},   // 26 nodes
+        {0, 19.5L, 1, GridStatus::outOfRange},   // 19.5 rounds to even 20: 21 nodes
+        {1, 0, 0.25L, GridStatus::outOfRange},   // b < a: quotient -4
+        {0, 1, -0.5L, GridStatus::outOfRange},   // negative step: quotient -2
+        {0, 0.3L, -0.5L, GridStatus::outOfRange},  // quotient -0.6 rounds to -1
+        {0, 1.0E30L, 1.0E-30L, GridStatus::outOfRange},  // far beyond any integer type
+        {0, -1.0E30L, 1.0E-30L, GridStatus::outOfRange},
+        {0, 1, 0.3L, GridStatus::stepDoesNotFit},        // 3.33 nodes apart
+        {0, 18.5L, 1, GridStatus::stepDoesNotFit},       // rounds to even 18, half a step left
+        {0, 3 + 0x1p-19L, 1, GridStatus::stepDoesNotFit},
+        {0, 3 + 0x1p-20L + 0x1p-38L, 1, GridStatus::stepDoesNotFit},  // just past the tolerance
     };
-    for (const CountCase& c : cases) {
+    for (const RefusalCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.a << " " << c.b << " " << c.h);
-        EXPECT_EQ(NodeCount(Ext(c.a), Ext(c.b), Ext(c.h)), c.n);
+        EXPECT_EQ(NodeCount(Ext(c.a), Ext(c.b), Ext(c.h)).status, c.status);
     }
 }
 
@@ -85,9 +94,10 @@ TEST(SolveGrid, SolvesYEqualsXSquared) {
     };
     for (const SolutionCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::optional<BvpGrid> grid =
+        const BvpSolution solution =
             SolveGrid(ConstantProblem(0, 0, 2, {c.Z0, c.Z1, 0, 1, 0, 1}, 0, 1, 0.25L));
-        ASSERT_TRUE(grid);
+        ASSERT_EQ(solution.status, GridStatus::fits);
+        const BvpGrid* grid = &solution.grid;
         ASSERT_EQ(grid->n, 5);
         const long double X[] = {0, 0.25L, 0.5L, 0.75L, 1};
         for (int i = 1; i <= 5; ++i) {
@@ -99,9 +109,9 @@ TEST(SolveGrid, SolvesYEqualsXSquared) {
 
 TEST(SolveGrid, OneNodeTakesTheSecondCondition) {
     // The second condition overwrites the first: Y[1] = B1 h / (V0 h + V1).
-    const std::optional<BvpGrid> grid =
-        SolveGrid(ConstantProblem(1, 1, 1, {1, 0, 5, 2, 1, 3}, 0.5L, 0.5L, 0.25L));
-    ASSERT_TRUE(grid);
+    const BvpSolution solution = SolveGrid(ConstantProblem(1, 1, 1, {1, 0, 5, 2, 1, 3}, 0.5L, 0.5L, 0.25L));
+    ASSERT_EQ(solution.status, GridStatus::fits);
+    const BvpGrid* grid = &solution.grid;
     EXPECT_EQ(grid->n, 1);
     EXPECT_EQ(Ld(grid->X[1]), 0.5L);
     EXPECT_EQ(Ld(grid->Y[1]), 0.5L);
@@ -140,8 +150,8 @@ TEST(TridiagonalSweep, AgreesWithDenseSolveOnThirdKindConditions) {
                              2, Ext(-0.5L), 1,
                              Ext(1.5L), Ext(0.7L), -2,
                              Ext(-0.3L), Ext(0.65L), Ext(0.05L)};
-    const int n = *NodeCount(problem.a, problem.b, problem.h);
-    ASSERT_EQ(n, 19);
+    const int n = NodeCount(problem.a, problem.b, problem.h).n;
+    ASSERT_EQ(n, 20);
     const Vector X = GridNodes(problem.a, problem.b, problem.h, n);
     Matrix M{};
     Vector R{};

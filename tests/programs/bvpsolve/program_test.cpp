@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chart_frame_calls.h"
@@ -91,32 +92,64 @@ std::vector<DrawCall> Curve(const ProgramRun& run) {
     return curve;
 }
 
-TEST(BvpsolveRun, CurveEndsAtTheLastAddedStepWhileTheTableEndsAtB) {
-    // h = 0.1 gives 10 nodes: the table's last X is 1, the curve's last point 0.9.
-    const ProgramRun run = RunProgram("bvpsolve", "0 0 2\n1 0 0\n1 0 1\n0 1\n0.1\n");
-    ASSERT_EQ(run.exitCode, 0);
-    const std::vector<std::string> rows = TableRows(run);
-    ASSERT_EQ(rows.size(), 10u);
-    EXPECT_EQ(rows[8].substr(0, 7), "   0.80");
-    EXPECT_EQ(rows[9].substr(0, 7), "   1.00");
+TEST(BvpsolveRun, AStepOfATenthGivesElevenNodesAndTheExactStraightLine) {
+    // y'' = 0, y(0) = 0, y(1) = 1: the stored 0.1 lies a little above 0.1, yet
+    // the grid has 11 nodes 0.1 apart and y = x at every one.
+    const ProgramRun run = RunProgram("bvpsolve", "0 0 0\n1 0 0\n1 0 1\n0 1\n0.1\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::vector<std::string> expected;
+    for (const char* x : {"0.00", "0.10", "0.20", "0.30", "0.40", "0.50", "0.60", "0.70", "0.80", "0.90", "1.00"})
+        expected.push_back(std::string("   ") + x + "     " + x + "00");
+    EXPECT_EQ(TableRows(run), expected);
     const std::vector<DrawCall> curve = Curve(run);
-    ASSERT_EQ(curve.size(), 9u);
+    ASSERT_EQ(curve.size(), 10u);
     EXPECT_EQ(curve.front().x1, 319);
-    EXPECT_EQ(curve.back().x2, 589);
-    EXPECT_EQ(curve.back().y2, 89);  // the largest value, Y[10] = 1
+    EXPECT_EQ(curve.back().x2, 619);
+    EXPECT_EQ(curve.back().y2, 89);
 }
 
-TEST(BvpsolveRun, TwentyNodesRunBelowTheScreenAndColumnLinesFollow) {
-    const ProgramRun run = RunProgram("bvpsolve", "0 0 2\n1 0 0\n1 0 1\n0 1\n0.05\n");
-    ASSERT_EQ(run.exitCode, 0);
-    ASSERT_GE(run.calls.size(), 3u);
-    const std::vector<DrawCall> tail(run.calls.end() - 3, run.calls.end());
-    EXPECT_EQ(tail, (std::vector<DrawCall>{LineCall(64, 89, 64, 619, 9), LineCall(139, 89, 139, 619, 9),
-                                           LineCall(214, 89, 214, 619, 9)}));
-    const DrawCall& lastRow = run.calls[run.calls.size() - 5];
-    EXPECT_EQ(lastRow.kind, DrawCall::Kind::text);
-    EXPECT_EQ(lastRow.y1, 129 + 19 * 25);
-    EXPECT_EQ(lastRow.text, "   1.00     1.0000");
+struct TableCase {
+    const char* interval;  // a, b and h of y'' = 2, y(a) = 0, y(b) = 1
+    const char* lastRow;
+    int n;
+    int pitch;   // from one row to the next
+    int ruling;  // from a row to its ruling
+};
+
+TEST(BvpsolveRun, TablesOfUpToTwentyRowsFitTheScreen) {
+    const TableCase cases[] = {
+        {"0 13\n1\n", "  13.00     1.0000", 14, 25, 15},
+        {"0 14\n1\n", "  14.00     1.0000", 15, 17, 12},
+        {"0 19\n1\n", "  19.00     1.0000", 20, 17, 12},
+    };
+    for (const TableCase& c : cases) {
+        SCOPED_TRACE(c.interval);
+        const ProgramRun run = RunProgram("bvpsolve", std::string("0 0 2\n1 0 0\n1 0 1\n") + c.interval);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const std::size_t count = 3 + 2 * static_cast<std::size_t>(c.n);
+        ASSERT_GE(run.calls.size(), count);
+        const std::vector<DrawCall> tail(run.calls.end() - static_cast<long>(count), run.calls.end());
+        for (int j = 0; j < c.n; ++j) {
+            const int ry = 129 + c.pitch * j;
+            EXPECT_EQ(tail[2 * j].kind, DrawCall::Kind::text) << "row " << j;
+            EXPECT_EQ(tail[2 * j].y1, ry) << "row " << j;
+            EXPECT_EQ(tail[2 * j + 1], LineCall(64, ry + c.ruling, 214, ry + c.ruling, 9)) << "row " << j;
+        }
+        const int lastRuling = 129 + c.pitch * (c.n - 1) + c.ruling;
+        EXPECT_LT(lastRuling, 480);
+        const std::vector<DrawCall> columns(tail.end() - 3, tail.end());
+        EXPECT_EQ(columns, (std::vector<DrawCall>{LineCall(64, 89, 64, lastRuling, 9),
+                                                  LineCall(139, 89, 139, lastRuling, 9),
+                                                  LineCall(214, 89, 214, lastRuling, 9)}));
+        EXPECT_EQ(tail[2 * (c.n - 1)].text, c.lastRow);
+    }
+}
+
+TEST(BvpsolveRun, AValueThatFillsItsColumnIsSetApartByABlank) {
+    // y'' = 0 from -98000 at -100 to -97000 at -99.75: X fills its 7 places, Y its 11.
+    const ProgramRun run = RunProgram("bvpsolve", "0 0 0\n1 0 -98000\n1 0 -97000\n-100 -99.75\n0.25\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(TableRows(run), (std::vector<std::string>{"-100.00 -98000.0000", " -99.75 -97000.0000"}));
 }
 
 TEST(BvpsolveRun, ValuesAboveTheRangeStartKeepTheLowerEdgeAtOneMillion) {
@@ -127,13 +160,18 @@ TEST(BvpsolveRun, ValuesAboveTheRangeStartKeepTheLowerEdgeAtOneMillion) {
     EXPECT_EQ(run.calls[1], TextCall(264, 382, "1000000.00", 9));
 }
 
-TEST(BvpsolveRun, RefusesGridsOutsideOneToTwentyNodes) {
-    for (const char* interval : {"0 1\n0.04\n", "1 0\n0.25\n", "0 1E30\n1E-30\n"}) {
+TEST(BvpsolveRun, RefusesGridsOutsideOneToTwentyNodesAndStepsThatDoNotFit) {
+    const std::string kCount = "Число узлов сетки должно быть от 1 до 20";
+    const std::string kFit = "Шаг h должен укладываться в отрезок [a,b] целое число раз";
+    const std::pair<const char*, std::string> cases[] = {
+        {"0 1\n0.05\n", kCount}, {"0 1\n0.04\n", kCount}, {"1 0\n0.25\n", kCount},
+        {"0 1E30\n1E-30\n", kCount}, {"0 1\n0.3\n", kFit}, {"0 3\n0.15\n", kCount},
+    };
+    for (const auto& [interval, message] : cases) {
         SCOPED_TRACE(interval);
         const ProgramRun run = RunProgram("bvpsolve", std::string("0 0 2\n1 0 0\n1 0 1\n") + interval);
         EXPECT_EQ(run.exitCode, 2);
-        EXPECT_TRUE(run.output.ends_with("h=Число узлов сетки должно быть от 1 до 20\n"))
-            << run.output;
+        EXPECT_TRUE(run.output.ends_with("h=" + message + "\n")) << run.output;
         EXPECT_TRUE(run.calls.empty());
     }
 }
@@ -142,18 +180,36 @@ struct FailureCase {
     const char* what;
     std::string input;
     int code;
+    std::string explanation;  // the line on standard error, after "bvpsolve: "
 };
 
 TEST(BvpsolveRun, RunTimeErrorsEndTheRunBeforeAnythingIsDrawn) {
     const FailureCase cases[] = {
-        {"zero step", "0 0 2\n1 0 0\n1 0 1\n0 1\n0\n", 200},
-        {"zero step on an empty interval", "0 0 2\n1 0 0\n1 0 1\n1 1\n0\n", 207},
-        {"one node: all values equal", "0 0 2\n1 0 0\n1 0 1\n0.5 0.5\n0.25\n", 207},
-        {"one node, zero divisor", "0 0 2\n1 0 0\n1 -0.25 1\n0.5 0.5\n0.25\n", 207},
-        {"no first condition", "0 0 2\n0 0 1\n1 0 1\n0 1\n0.25\n", 207},
-        {"first divisor zero", "0 0 2\n4 1 1\n1 0 1\n0 1\n0.25\n", 200},
-        {"value beyond Real", "0 0 1E38\n1 0 0\n1 0 1\n0 10\n4\n", 205},
-        {"malformed number", "0 0 2\n1 0 0\n1,5 0 1\n0 1\n0.25\n", 106},
+        {"zero step", "0 0 2\n1 0 0\n1 0 1\n0 1\n0\n", 200,
+         "шаг h = 0: число узлов сетки (b-a)/h не определено (деление на ноль)"},
+        {"zero step on an empty interval", "0 0 2\n1 0 0\n1 0 1\n1 1\n0\n", 207,
+         "шаг h = 0 и a = b: число узлов сетки (b-a)/h = 0/0 не определено"},
+        {"one node: all values equal", "0 0 2\n1 0 0\n1 0 1\n0.5 0.5\n0.25\n", 207,
+         "сетка из одного узла (a = b): по одному значению масштаб графика не определён"},
+        {"a constant solution", "0 0 0\n1 0 1\n1 0 1\n0 1\n0.25\n", 207,
+         "все значения решения равны: масштаб графика по оси Y не определён"},
+        {"one node, zero divisor", "0 0 2\n1 0 0\n1 -0.25 1\n0.5 0.5\n0.25\n", 207,
+         "сетка из одного узла, а V0*h+V1 = 0: значение в узле не определено"},
+        {"no first condition", "0 0 2\n0 0 1\n1 0 1\n0 1\n0.25\n", 207,
+         "Z0 = Z1 = 0: первое краевое условие пусто, прогонка делит на ноль"},
+        {"no second condition", "0 0 2\n1 0 0\n0 0 1\n0 1\n0.25\n", 207,
+         "V0 = V1 = 0: второе краевое условие пусто, прогонка делит на ноль"},
+        {"first divisor zero", "0 0 2\n4 1 1\n1 0 1\n0 1\n0.25\n", 200,
+         "прогонка встретила нулевой делитель (например, Z0*h = Z1): эта система не решается без перестановки "
+         "строк; измените шаг h или краевые условия"},
+        {"value beyond Real", "0 0 1E38\n1 0 0\n1 0 1\n0 10\n5\n", 205,
+         "при составлении и решении разностных уравнений число вышло за допустимый диапазон (по модулю больше "
+         "1.7E38): слишком велики коэффициенты, шаг h или отрезок [a,b]"},
+        {"malformed number", "0 0 2\n1 0 0\n1,5 0 1\n0 1\n0.25\n", 106,
+         "«1,5» - не число: дробная часть отделяется точкой, а не запятой, например 1.5, -0.25 или 3E-4; "
+         "числа разделяются пробелами или концами строк"},
+        {"typed number beyond Real", "0 0 2\n1 0 0\n1 0 1\n0 1\n-2E38\n", 205,
+         "«-2E38» - число вне допустимого диапазона: по модулю не больше 1.7E38"},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -162,6 +218,7 @@ TEST(BvpsolveRun, RunTimeErrorsEndTheRunBeforeAnythingIsDrawn) {
         EXPECT_NE(run.output.find("Runtime error " + std::to_string(c.code) + " at "),
                   std::string::npos)
             << run.output;
+        EXPECT_EQ(run.errors, "bvpsolve: " + c.explanation + "\n");
         EXPECT_TRUE(run.calls.empty());
     }
 }

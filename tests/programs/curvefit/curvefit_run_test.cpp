@@ -203,18 +203,46 @@ struct ErrorCase {
     int code;
     std::string outputStart;
     bool chartOpen;
+    std::string explanation;  // the line on standard error, after "curvefit: "
 };
 
 TEST(CurvefitRun, EndsWithTheRunTimeErrorOfEachFault) {
     const std::vector<ErrorCase> cases = {
-        {"n = 0", "0\n", 207, kDialogue, false},
-        {"negative n", "-4\n1 2\n", 207, kDialogue, false},
-        {"all x equal to 1", "3\n1 1 1\n2 3 4\n", 207, kDialogue, false},
-        {"a malformed number", "5\n1 2 3 4 x5\n", 106, "Введите размер таблицы: n=Введите массив X" + kLineEnd, false},
-        {"a decimal comma", "2\n1,5 2\n", 106, "Введите размер таблицы: n=Введите массив X" + kLineEnd, false},
-        {"a real beyond range", "2\n1 2\n3 1e39\n", 106, kDialogue, false},
-        {"exp of the kind 3 intercept beyond Real", "2\n1 2\n1e30 1e-20\n", 205, kDialogue, false},
-        {"a constant curve leaves no y range", "3\n1 2 3\n4 4 4\n", 207, kDialogue, true},
+        {"n = 0", "0\n", 207, kDialogue, false,
+         "в таблице нет ни одной точки (n меньше 1): подбирать формулу не по чему"},
+        {"negative n", "-4\n1 2\n", 207, kDialogue, false,
+         "в таблице нет ни одной точки (n меньше 1): подбирать формулу не по чему"},
+        {"one point", "1\n2\n3\n", 207, kDialogue, false,
+         "в таблице одна точка: по ней не подобрать формулу с двумя коэффициентами"},
+        {"all x equal to 1", "3\n1 1 1\n2 3 4\n", 207, kDialogue, false,
+         "все значения X равны: по ним не подобрать ни одну из формул"},
+        {"a malformed number", "5\n1 2 3 4 x5\n", 106, "Введите размер таблицы: n=Введите массив X" + kLineEnd, false,
+         "«x5» - не число: дробная часть отделяется точкой, а не запятой, например 1.5, -0.25 или 3E-4; "
+         "числа разделяются пробелами или концами строк"},
+        {"a real for n", "5.0\n", 106, "Введите размер таблицы: n=", false,
+         "«5.0» - не целое число: нужно целое число без точки, например 5 или -12; числа разделяются "
+         "пробелами или концами строк"},
+        {"a decimal comma", "2\n1,5 2\n", 106, "Введите размер таблицы: n=Введите массив X" + kLineEnd, false,
+         "«1,5» - не число: дробная часть отделяется точкой, а не запятой, например 1.5, -0.25 или 3E-4; "
+         "числа разделяются пробелами или концами строк"},
+        {"a number longer than 64 characters", "2\n1." + std::string(62, '0') + "2 3\n", 106,
+         "Введите размер таблицы: n=Введите массив X" + kLineEnd, false,
+         "«1." + std::string(62, '0') + "»... - слишком длинная запись числа: не более 64 знаков; числа "
+         "разделяются пробелами или концами строк"},
+        {"an integer longer than 32 characters", std::string(33, '0') + "\n", 106, "Введите размер таблицы: n=",
+         false, "«" + std::string(33, '0') + "» - слишком длинная запись целого числа: не более 32 знаков; "
+         "числа разделяются пробелами или концами строк"},
+        {"bytes that do not print", "2\n1\x7f\xd0\xb6\xff\xd0 2\n", 106,
+         "Введите размер таблицы: n=Введите массив X" + kLineEnd, false,
+         "«1\\x7Fж\\xFF\\xD0» - не число: дробная часть отделяется точкой, а не запятой, например 1.5, -0.25 "
+         "или 3E-4; числа разделяются пробелами или концами строк"},
+        {"a real beyond range", "2\n1 2\n3 1e39\n", 106, kDialogue, false,
+         "«1e39» - число вне допустимого диапазона: по модулю не больше 1.7E38"},
+        {"exp of the kind 3 intercept beyond Real", "2\n1 2\n1e30 1e-20\n", 205, kDialogue, false,
+         "при подборе формул число вышло за допустимый диапазон (по модулю больше 1.7E38): значения таблицы "
+         "слишком велики или формула растёт на них слишком быстро"},
+        {"a constant curve leaves no y range", "3\n1 2 3\n4 4 4\n", 207, kDialogue, true,
+         "все значения Y равны: масштаб графика по оси Y не определён"},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -223,6 +251,7 @@ TEST(CurvefitRun, EndsWithTheRunTimeErrorOfEachFault) {
         const std::string message = "Runtime error " + std::to_string(c.code) + " at ";
         EXPECT_EQ(run.output.substr(0, c.outputStart.size() + message.size()),
                   c.outputStart + message);
+        EXPECT_EQ(run.errors, "curvefit: " + c.explanation + "\n");
         EXPECT_EQ(run.svgWritten, c.chartOpen);
         if (c.chartOpen) {
             EXPECT_TRUE(run.calls.empty());

@@ -143,18 +143,29 @@ struct FailureCase {
     int exitCode;
     bool surfaceOpen;        // the error arises on the open surface
     std::size_t callsDrawn;  // the calls kept in the saved drawing
+    std::string explanation;  // the line on standard error, after "funcplot: "
 };
 
 TEST(FuncplotRun, RunTimeErrorsAriseBeforeOrAfterTheSurfaceOpens) {
+    const std::string kZeroWidth = "Wx = 0: ширина сетки равна нулю, масштаб по оси X не определён";
+    const std::string kZeroHeight = "Wy = 0: высота сетки равна нулю, масштаб по оси Y не определён";
+    const std::string kOneRow = "Nx = 1: шаг между горизонтальными линиями сетки определён, только когда их две и больше";
     const std::vector<FailureCase> cases = {
-        {"zero width", "0\n300\n5\n5\n0 4\n", 200, false, 0},
-        {"zero width, empty interval", "0\n300\n5\n5\n2 2\n", 207, false, 0},
-        {"zero height", "400\n0\n5\n5\n0 4\n", 200, false, 0},
-        {"zero height, empty interval", "400\n0\n5\n5\n2 2\n", 207, false, 0},
-        {"empty interval", "400\n300\n5\n5\n2 2\n", 207, true, 0},
-        {"one row", "400\n300\n1\n5\n0 4\n", 200, true, 0},
-        {"one row, empty interval", "400\n300\n1\n5\n2 2\n", 207, true, 0},
-        {"one column", "400\n300\n5\n1\n0 4\n", 200, true, 11},
+        {"zero width", "0\n300\n5\n5\n0 4\n", 200, false, 0, kZeroWidth},
+        {"zero width, empty interval", "0\n300\n5\n5\n2 2\n", 207, false, 0, kZeroWidth},
+        {"zero height", "400\n0\n5\n5\n0 4\n", 200, false, 0, kZeroHeight},
+        {"zero height, empty interval", "400\n0\n5\n5\n2 2\n", 207, false, 0, kZeroHeight},
+        {"empty interval", "400\n300\n5\n5\n2 2\n", 207, true, 0,
+         "при a = b все значения функции равны: масштаб по оси Y не определён"},
+        {"an interval too short for cos to change", "400\n300\n5\n5\n0 1E-30\n", 207, true, 0,
+         "все значения функции на отрезке равны: масштаб по оси Y не определён"},
+        {"sampling beyond Real", "1\n300\n5\n5\n-1.7E38 1.7E38\n", 205, false, 0,
+         "при выборе точек графика число вышло за допустимый диапазон (по модулю больше 1.7E38): слишком "
+         "длинный отрезок [a,b]"},
+        {"one row", "400\n300\n1\n5\n0 4\n", 200, true, 0, kOneRow},
+        {"one row, empty interval", "400\n300\n1\n5\n2 2\n", 207, true, 0, kOneRow},
+        {"one column", "400\n300\n5\n1\n0 4\n", 200, true, 11,
+         "Ny = 1: шаг между вертикальными линиями сетки определён, только когда их две и больше"},
     };
     for (const FailureCase& c : cases) {
         const ProgramRun run = RunProgram("funcplot", c.input);
@@ -162,6 +173,7 @@ TEST(FuncplotRun, RunTimeErrorsAriseBeforeOrAfterTheSurfaceOpens) {
         EXPECT_EQ(run.exitCode, c.exitCode);
         const std::string message = "Runtime error " + std::to_string(c.exitCode) + " at ";
         EXPECT_EQ(run.output.rfind(kDialogue + message, 0), 0u) << run.output;
+        EXPECT_EQ(run.errors, "funcplot: " + c.explanation + "\n");
         EXPECT_EQ(run.svgWritten, c.surfaceOpen);
         EXPECT_EQ(run.calls.size(), c.callsDrawn);
     }

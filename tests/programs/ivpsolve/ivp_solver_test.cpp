@@ -5,10 +5,12 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "numbers/format_fixed.h"
 #include "ivpsolve/ivp_solver.h"
 #include "ivpsolve/right_hand_side.h"
+#include "ivpsolve/solutions_chart.h"
 #include "long_double_values.h"
 
 namespace {
@@ -47,10 +49,9 @@ struct NodeCase {
 
 TEST(IntegrateIvp, KnownRunsFromTheOrigin) {
     const NodeCase cases[] = {
-        {"h = 0.25, node 4 (x = 1)", 0, 1, 0.25L, 5, 4, "0.6911", "0.9761", "1.0000"},
-        {"h = 0.25, node 5 (x = 1.25)", 0, 1, 0.25L, 5, 5, "1.1138", "1.5212", "1.5625"},
+        {"h = 0.25, node 4 (x = 1)", 0, 1, 0.25L, 4, 4, "0.6911", "0.9761", "1.0000"},
         {"h = 0.1, node 10 slightly above 1", 0, 1, 0.1L, 10, 10, "0.8670", "0.9965", "1.0000"},
-        {"a = b: one step", 0.5L, 0.5L, 0.5L, 1, 0, "0.0000", "0.0000", "0.0000"},
+        {"a = b: no step", 0.5L, 0.5L, 0.5L, 0, 0, "0.0000", "0.0000", "0.0000"},
     };
     for (const NodeCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -67,7 +68,7 @@ TEST(IntegrateIvp, OneStepOfEachMethodFromAOffTheParabola) {
     // From (1, 1) with h = 0.5: f(1, 1) = 2, so Euler gives 2; the predictor 2
     // has the slope f(1.5, 2) = 2.625, so the corrector gives 1 + 0.5 * 4.625 / 2.
     IvpSolution solution;
-    ASSERT_EQ(IntegrateIvp(1, 1, Ext(0.5L), 1, RightHandSide, solution), IvpStatus::solved);
+    ASSERT_EQ(IntegrateIvp(1, Ext(1.5L), Ext(0.5L), 1, RightHandSide, solution), IvpStatus::solved);
     ASSERT_EQ(solution.stepCount, 1);
     EXPECT_EQ(Ld(solution.euler[1]), 2.0L);
     EXPECT_EQ(Ld(solution.modifiedEuler[1]), 2.15625L);
@@ -89,6 +90,33 @@ TEST(IntegrateIvp, InitialValueAloneWhenAExceedsB) {
     }
 }
 
+struct StepCase {
+    long double a, b, h;
+    int steps;
+};
+
+TEST(StepCount, TheLastNodeIsTheLastOneNotPastB) {
+    const StepCase cases[] = {
+        {0, 1, 0.25L, 4},     // ends at 1
+        {0, 1, 0.1L, 10},     // node 10 lies a little above 1
+        {0, 1, 0.02L, 50},
+        {0, 1, 0.3L, 3},      // ends at 0.9
+        {0, 12.5L, 0.25L, 50},
+        {0, 1, 1, 1},
+        {0.5L, 0.5L, 0.25L, 0},  // a = b: the first step passes b
+        {0, 1, 1.5L, 0},         // h larger than b - a
+        {1, 0, 0.25L, 0},        // a > b
+        {0, 1 - 0x1p-20L, 1, 1},  // node 1 past b by h / 2^20 exactly
+        {0, 1 - 0x1p-19L, 1, 0},  // by twice that
+        {0, 50, 1, 50},
+        {0, 51, 1, -1},
+    };
+    for (const StepCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a << " " << c.b << " " << c.h);
+        EXPECT_EQ(ivpsolve::StepCount(Ext(c.a), Ext(c.b), Ext(c.h)), c.steps);
+    }
+}
+
 // y' = 1: the nodes alone decide the run, whatever the values.
 Real UnitSlope(Real, Real) { return 1; }
 
@@ -105,9 +133,9 @@ TEST(IntegrateIvp, RefusesStepsThatNeverPassBAndMoreThanFiftySteps) {
         {"negative step", 0, 1, -0.1L, IvpStatus::stepNotPositive, 0},
         {"zero step on an empty interval", 1, 1, 0, IvpStatus::stepNotPositive, 0},
         {"100 steps", 0, 1, 0.01L, IvpStatus::tooManySteps, 0},
-        {"51 steps", 0, 50, 1, IvpStatus::tooManySteps, 0},
+        {"51 steps", 0, 51, 1, IvpStatus::tooManySteps, 0},
         {"a step that vanishes beside x", 1, 2, 1.0E-20L, IvpStatus::tooManySteps, 0},
-        {"50 steps", 0, 49, 1, IvpStatus::solved, 50},
+        {"50 steps", 0, 50, 1, IvpStatus::solved, 50},
     };
     for (const LimitCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -119,7 +147,7 @@ TEST(IntegrateIvp, RefusesStepsThatNeverPassBAndMoreThanFiftySteps) {
 
 TEST(IntegrateIvp, FiftyStepsFillEveryEntry) {
     IvpSolution solution;
-    ASSERT_EQ(IntegrateIvp(0, 49, 1, Ext(0.5L), UnitSlope, solution), IvpStatus::solved);
+    ASSERT_EQ(IntegrateIvp(0, 50, 1, Ext(0.5L), UnitSlope, solution), IvpStatus::solved);
     for (int j = 0; j <= ivpsolve::kMaxSteps; ++j) {
         EXPECT_EQ(Ld(solution.euler[j]), j + 0.5L) << j;
         EXPECT_EQ(Ld(solution.modifiedEuler[j]), j + 0.5L) << j;
@@ -131,7 +159,7 @@ TEST(IntegrateIvp, RefusalComesBeforeAValueOverflows) {
     // On [0, 50] the errors grow like exp(x^2 / 2) and would overflow long
     // before the 51st step.
     IvpSolution solution;
-    EXPECT_EQ(IntegrateIvp(0, 50, 1, 1, RightHandSide, solution), IvpStatus::tooManySteps);
+    EXPECT_EQ(IntegrateIvp(0, 51, 1, 1, RightHandSide, solution), IvpStatus::tooManySteps);
 }
 
 // The error of a run from (0, 0) at x = 1 against y(1) = 1, for h = 1 / steps.
@@ -156,6 +184,25 @@ TEST(IntegrateIvp, HalvingTheStepShrinksTheErrorsByTheMethodsOrders) {
         EXPECT_NEAR(coarse.euler / fine.euler, 2.0L, 0.3L);
         EXPECT_NEAR(coarse.modifiedEuler / fine.modifiedEuler, 4.0L, 0.6L);
         EXPECT_NEAR(coarse.rungeKutta / fine.rungeKutta, 16.0L, 3.0L);
+    }
+}
+
+struct RowsCase {
+    int stepCount;
+    std::vector<int> nodes;
+};
+
+TEST(TableNodes, EveryNodeUpToTwentyThenEveryKthAndTheLast) {
+    const RowsCase cases[] = {
+        {0, {0}},
+        {19, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}},
+        {20, {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20}},
+        {38, {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 32, 34, 36, 38}},
+        {39, {0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 33, 36, 39}},
+        {50, {0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 33, 36, 39, 42, 45, 48, 50}},
+    };
+    for (const RowsCase& c : cases) {
+        EXPECT_EQ(ivpsolve::TableNodes(c.stepCount), c.nodes) << c.stepCount << " steps";
     }
 }
 

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "chart_frame_calls.h"
+#include "numbers/format_fixed.h"
+#include "long_double_values.h"
 #include "program_run.h"
 
 namespace {
@@ -19,16 +21,17 @@ using testing_support::TextCall;
 
 const std::string kQuarterStep = "0 1\n0.25\n0\n";
 
-// The frame and captions of the h = 0.25 run: [0, 1], values 0 to 1.5625.
+// The frame and captions of the h = 0.25 run: [0, 1], values 0 to 1 (the
+// Runge-Kutta value at x = 1).
 std::vector<DrawCall> QuarterStepFrame() {
     return testing_support::ChartFrameCalls(
-        {"  0.00", "  0.16", "  0.31", "  0.47", "  0.63", "  0.78",
-         "  0.94", "  1.09", "  1.25", "  1.41", "  1.56"},
+        {"  0.00", "  0.10", "  0.20", "  0.30", "  0.40", "  0.50",
+         "  0.60", "  0.70", "  0.80", "  0.90", "  1.00"},
         {"  0.00", "  0.20", "  0.40", "  0.60", "  0.80", "  1.00"}, "ПЕРВОГО ПОРЯДКА");
 }
 
-// One method's curve through the node rows (columns 319, 394, ..., 694, the
-// last node 1.25 lying 75 pixels right of the plot area), then its legend.
+// One method's curve through the node rows (columns 319, 394, ..., 619: the
+// last node is b itself), then its legend.
 void AddMethod(std::vector<DrawCall>& calls, const std::vector<int>& rows, int colour,
                int legendRow, const std::string& caption) {
     for (std::size_t j = 0; j + 1 < rows.size(); ++j) {
@@ -43,21 +46,21 @@ TEST(IvpsolveRun, DrawsTheQuarterStepRunCallByCall) {
     const ProgramRun run = RunProgram("ivpsolve", kQuarterStep);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::vector<DrawCall> expected = QuarterStepFrame();
-    AddMethod(expected, {389, 389, 366, 321, 256, 175}, 2, 419, "  Метод Эйлера");
-    AddMethod(expected, {389, 377, 342, 283, 202, 97}, 14, 439, "  Модифицированный метод Эйлера");
-    AddMethod(expected, {389, 377, 341, 281, 197, 89}, 4, 459, "  Метод Рунге-Кутта");
+    AddMethod(expected, {389, 389, 353, 283, 182}, 2, 419, "  Метод Эйлера");
+    AddMethod(expected, {389, 371, 316, 224, 96}, 14, 439, "  Модифицированный метод Эйлера");
+    AddMethod(expected, {389, 370, 314, 220, 89}, 4, 459, "  Метод Рунге-Кутта");
     expected.push_back(LineCall(4, 89, 269, 89, 9));
     expected.push_back(TextCall(9, 99, " X    Метод    Модифиц.  Метод", 9));
     expected.push_back(TextCall(9, 109, "      Эйлера   м.Эйлера Р.-Кутта", 9));
     expected.push_back(LineCall(4, 129, 269, 129, 9));
     const char* rows[] = {"0.00  0.0000   0.0000   0.0000", "0.25  0.0000   0.0605   0.0625",
                           "0.50  0.1211   0.2439   0.2500", "0.75  0.3550   0.5496   0.5625",
-                          "1.00  0.6911   0.9761   1.0000", "1.25  1.1138   1.5212   1.5625"};
-    for (int j = 0; j < 6; ++j) {
+                          "1.00  0.6911   0.9761   1.0000"};
+    for (int j = 0; j < 5; ++j) {
         expected.push_back(TextCall(9, 139 + 25 * j, rows[j], 9));
         expected.push_back(LineCall(4, 154 + 25 * j, 269, 154 + 25 * j, 9));
     }
-    for (const int x : {4, 44, 119, 194, 269}) expected.push_back(LineCall(x, 89, x, 279, 9));
+    for (const int x : {4, 44, 119, 194, 269}) expected.push_back(LineCall(x, 89, x, 254, 9));
     ASSERT_EQ(run.calls.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(run.calls[i], expected[i]) << "call " << i;
 }
@@ -106,29 +109,74 @@ TEST(IvpsolveRun, TenthStepMakesTenStepsEndingJustAboveOne) {
     EXPECT_EQ(LastCalls(run, 5), ColumnLines(89 + 65 + 25 * 10));
 }
 
-TEST(IvpsolveRun, TableAbscissaeComeFromRepeatedAdditionOfTheStep) {
-    // h = 0.025 is stored slightly above 0.025, yet from node 23 on the
-    // repeated additions fall short of j h: nodes 23 and 25 lie just below
-    // 0.575 and 0.625, where j h lies just above them.
-    const ProgramRun run = RunProgram("ivpsolve", "0 1 0.025 0\n");
-    ASSERT_EQ(run.exitCode, 0);
-    const std::vector<std::string> texts = TableTexts(run);
-    ASSERT_EQ(texts.size(), 2u + 42u);  // two header lines and nodes 0..41
-    EXPECT_EQ(texts[2 + 7].substr(0, 4), "0.18");
-    EXPECT_EQ(texts[2 + 23].substr(0, 4), "0.57");
-    EXPECT_EQ(texts[2 + 25].substr(0, 4), "0.62");
+// The x of each node shown, by repeated addition of h from a as the table
+// builds it, to 2 decimals.
+std::vector<std::string> RepeatedAdditionLabels(long double a, long double h, const std::vector<int>& nodes) {
+    std::vector<std::string> labels;
+    screen::Real x = Ext(a);
+    const screen::Real step = Ext(h);
+    for (int j = 0, next = 0; next < static_cast<int>(nodes.size()); ++j) {
+        if (nodes[next] == j) {
+            labels.push_back(screen::FormatFixed(x, 4, 2));
+            ++next;
+        }
+        x = x + step;
+    }
+    return labels;
 }
 
-TEST(IvpsolveRun, RowsBelowTheScreenAreDrawnAndTheColumnLinesFollow) {
-    // h = 1/32: 33 steps; rows 14 and later lie below the screen.
-    const ProgramRun run = RunProgram("ivpsolve", "0 1\n0.03125\n0\n");
-    ASSERT_EQ(run.exitCode, 0);
-    EXPECT_EQ(LastCalls(run, 5), ColumnLines(89 + 65 + 25 * 33));
-    const std::vector<DrawCall> lastRow = LastCalls(run, 7);
-    ASSERT_EQ(lastRow.size(), 7u);
-    EXPECT_EQ(lastRow[0].y1, 139 + 25 * 33);
-    EXPECT_TRUE(lastRow[0].text.starts_with("1.03")) << lastRow[0].text;
-    EXPECT_EQ(lastRow[1], LineCall(4, 154 + 25 * 33, 269, 154 + 25 * 33, 9));
+std::vector<std::string> RowLabels(const ProgramRun& run) {
+    std::vector<std::string> labels;
+    const std::vector<std::string> texts = TableTexts(run);
+    for (std::size_t i = 2; i < texts.size(); ++i) labels.push_back(texts[i].substr(0, 4));
+    return labels;
+}
+
+struct TableCase {
+    const char* input;
+    long double h;
+    std::vector<int> nodes;  // the nodes of the rows
+    int pitch;               // from one row to the next
+    int ruling;              // from a row to its ruling
+};
+
+TEST(IvpsolveRun, TablesOfUpToTwentyRowsFitTheScreen) {
+    const TableCase cases[] = {
+        {"0 1.3 0.1 0\n", 0.1L, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}, 25, 15},
+        {"0 1.4 0.1 0\n", 0.1L, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 17, 12},
+        {"0 1.9 0.1 0\n", 0.1L, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, 17, 12},
+        {"0 1 0.02 0\n", 0.02L, {0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 33, 36, 39, 42, 45, 48, 50}, 17, 12},
+        // h = 0.025 is stored a little above 0.025, yet the repeated additions
+        // fall short of j h from node 23 on: node 39 shows 0.97, not 0.98.
+        {"0 1 0.025 0\n", 0.025L, {0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 33, 36, 39, 40}, 17, 12},
+    };
+    for (const TableCase& c : cases) {
+        SCOPED_TRACE(c.input);
+        const ProgramRun run = RunProgram("ivpsolve", c.input);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const int rows = static_cast<int>(c.nodes.size());
+        const std::vector<DrawCall> tail = LastCalls(run, 5 + 2 * static_cast<std::size_t>(rows));
+        ASSERT_EQ(tail.size(), 5 + 2 * static_cast<std::size_t>(rows));
+        for (int j = 0; j < rows; ++j) {
+            const int ry = 139 + c.pitch * j;
+            EXPECT_EQ(tail[2 * j].kind, DrawCall::Kind::text) << "row " << j;
+            EXPECT_EQ(tail[2 * j].y1, ry) << "row " << j;
+            EXPECT_EQ(tail[2 * j + 1], LineCall(4, ry + c.ruling, 269, ry + c.ruling, 9)) << "row " << j;
+        }
+        const int lastRuling = 139 + c.pitch * (rows - 1) + c.ruling;
+        EXPECT_LT(lastRuling, 480);
+        EXPECT_EQ(LastCalls(run, 5), ColumnLines(lastRuling));
+        EXPECT_EQ(RowLabels(run), RepeatedAdditionLabels(0, c.h, c.nodes));
+    }
+}
+
+TEST(IvpsolveRun, AValueThatFillsItsColumnIsSetApartByABlank) {
+    // "0.00" fills its 4 places and "100.0000" its 8: one blank between them.
+    const ProgramRun run = RunProgram("ivpsolve", "0 0.5 0.5 100\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::vector<std::string> texts = TableTexts(run);
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[2], "0.00 100.0000 100.0000 100.0000");
 }
 
 TEST(IvpsolveRun, InitialValueBeyondTheRangeStartDrawsOneRowAndNoCurve) {
@@ -148,9 +196,11 @@ TEST(IvpsolveRun, InitialValueBeyondTheRangeStartDrawsOneRowAndNoCurve) {
 }
 
 TEST(IvpsolveRun, EmptyIntervalDrawsTheRowsAndXThenStopsWith207) {
-    // a = b: one step, xPerPixel = 0; the column step divides 0 by 0.
-    const ProgramRun run = RunProgram("ivpsolve", "1 1\n0.5\n0\n");
+    // a = b: no step; y0 = 2E6 leaves the range not empty, but xPerPixel = 0
+    // and the column step divides 0 by 0.
+    const ProgramRun run = RunProgram("ivpsolve", "1 1\n0.5\n2000000\n");
     EXPECT_EQ(run.exitCode, 207);
+    EXPECT_EQ(run.errors, "ivpsolve: a = b: масштаб графика по оси X не определён (длина отрезка равна нулю)\n");
     EXPECT_NE(run.output.find("Runtime error 207 at "), std::string::npos) << run.output;
     ASSERT_EQ(run.calls.size(), 23u);
     EXPECT_EQ(run.calls.front(), LineCall(319, 389, 619, 389, 9));
@@ -162,19 +212,30 @@ struct FailureCase {
     std::string input;
     int code;
     std::string message;
+    std::string explanation;  // the line on standard error, after "ivpsolve: ", if any
 };
 
 TEST(IvpsolveRun, RefusalsAndRunTimeErrorsEndTheRunBeforeAnythingIsDrawn) {
+    const std::string kOneValue = ", а по одному значению y0 масштаб графика не определён";
     const FailureCase cases[] = {
-        {"zero step", "0 1\n0\n0\n", 2, "Шаг h должен быть положительным\n"},
-        {"negative step", "0 1\n-0.25\n0\n", 2, "Шаг h должен быть положительным\n"},
-        {"100 steps", "0 1\n0.01\n0\n", 2, "Число шагов не может превышать 50\n"},
-        {"51 steps, values that would overflow", "0 50\n1\n1\n", 2,
-         "Число шагов не может превышать 50\n"},
-        {"a > b: only y0", "1 0\n0.25\n0\n", 207, "Runtime error 207 at "},
-        {"a = b, all values underflow to 0", "0 0\n1E-30\n0\n", 207, "Runtime error 207 at "},
-        {"malformed number", "0 1\n0,25\n0\n", 106, "Runtime error 106 at "},
-        {"slope beyond Real", "0 1E19\n1E19\n0\n", 205, "Runtime error 205 at "},
+        {"zero step", "0 1\n0\n0\n", 2, "Шаг h должен быть положительным\n", ""},
+        {"negative step", "0 1\n-0.25\n0\n", 2, "Шаг h должен быть положительным\n", ""},
+        {"100 steps", "0 1\n0.01\n0\n", 2, "Число шагов не может превышать 50\n", ""},
+        {"51 steps, values that would overflow", "0 51\n1\n1\n", 2, "Число шагов не может превышать 50\n", ""},
+        {"a > b: only y0", "1 0\n0.25\n0\n", 207, "Runtime error 207 at ",
+         "a > b: на отрезке [a,b] нет ни одного шага" + kOneValue},
+        {"a = b: only y0", "0 0\n1E-30\n0\n", 207, "Runtime error 207 at ",
+         "a = b: на отрезке [a,b] нет ни одного шага" + kOneValue},
+        {"a step beyond b: only y0", "0 1\n1.5\n0\n", 207, "Runtime error 207 at ",
+         "шаг h больше длины отрезка [a,b]: ни одного шага" + kOneValue},
+        {"malformed number", "0 1\n0,25\n0\n", 106, "Runtime error 106 at ",
+         "«0,25» - не число: дробная часть отделяется точкой, а не запятой, например 1.5, -0.25 или 3E-4; "
+         "числа разделяются пробелами или концами строк"},
+        {"slope beyond Real", "0 1E19\n1E19\n0\n", 205, "Runtime error 205 at ",
+         "при интегрировании значение решения вышло за допустимый диапазон (по модулю больше 1.7E38): на этом "
+         "отрезке решение растёт слишком быстро; возьмите отрезок [a,b] короче или y0 меньше по модулю"},
+        {"node beyond Real", "1E38 1.7E38\n1E38\n0\n", 205, "Runtime error 205 at ",
+         "узел x+h вышел за допустимый диапазон (по модулю больше 1.7E38): слишком велики a, b или шаг h"},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -184,6 +245,7 @@ TEST(IvpsolveRun, RefusalsAndRunTimeErrorsEndTheRunBeforeAnythingIsDrawn) {
             EXPECT_TRUE(run.output.ends_with("y0 \n" + c.message)) << run.output;
         else
             EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+        EXPECT_EQ(run.errors, c.explanation.empty() ? "" : "ivpsolve: " + c.explanation + "\n");
         EXPECT_TRUE(run.calls.empty());
     }
 }

@@ -153,22 +153,28 @@ struct FailureCase {
     std::string input;
     int exitCode;
     std::size_t callsDrawn;  // the calls kept in the saved drawing
+    std::string explanation;  // the line on standard error, after "tableplot: "
 };
 
 TEST(TableplotRun, RunTimeErrorsStopTheChartWhereTheyArise) {
+    const std::string kZeroWidth = "Wx = 0: ширина сетки равна нулю, масштаб по оси X не определён";
+    const std::string kOneRow = "Nx = 1: шаг между горизонтальными линиями сетки определён, только когда их две и больше";
     const std::string sameX = "3\n2 2 2\n1 2 3\n";
     const std::string sameY = "3\n1 2 3\n5 5 5\n";
     const std::vector<FailureCase> cases = {
-        {"zero width", "0\n300\n7\n5\n" + kSquaresTable, 200, 0},
-        {"zero width, all x equal", "0\n300\n7\n5\n" + sameX, 207, 0},
-        {"zero height", "400\n0\n7\n5\n" + kSquaresTable, 200, 0},
-        {"one row", "400\n300\n1\n5\n" + kSquaresTable, 200, 0},
-        {"one row, all y equal", "400\n300\n1\n5\n" + sameY, 207, 0},
-        {"all y equal", "400\n300\n7\n5\n" + sameY, 207, 0},
-        {"a single point", "400\n300\n7\n5\n1\n3\n4\n", 207, 0},
-        {"scale beyond Real", "1\n300\n7\n5\n2\n-1e38 1e38\n0 1\n", 205, 0},
-        {"one column", "400\n300\n7\n1\n" + kSquaresTable, 200, 15},
-        {"all x equal", "400\n300\n7\n5\n" + sameX, 207, 15},
+        {"zero width", "0\n300\n7\n5\n" + kSquaresTable, 200, 0, kZeroWidth},
+        {"zero width, all x equal", "0\n300\n7\n5\n" + sameX, 207, 0, kZeroWidth},
+        {"zero height", "400\n0\n7\n5\n" + kSquaresTable, 200, 0,
+         "Wy = 0: высота сетки равна нулю, масштаб по оси Y не определён"},
+        {"one row", "400\n300\n1\n5\n" + kSquaresTable, 200, 0, kOneRow},
+        {"one row, all y equal", "400\n300\n1\n5\n" + sameY, 207, 0, kOneRow},
+        {"all y equal", "400\n300\n7\n5\n" + sameY, 207, 0, "все значения Y равны: масштаб по оси Y не определён"},
+        {"a single point", "400\n300\n7\n5\n1\n3\n4\n", 207, 0, "в таблице одна точка: масштаб по оси Y не определён"},
+        {"scale beyond Real", "1\n300\n7\n5\n2\n-1e38 1e38\n0 1\n", 205, 0,
+         "масштаб, шаг сетки или подпись графика вне допустимого диапазона (по модулю больше 1.7E38)"},
+        {"one column", "400\n300\n7\n1\n" + kSquaresTable, 200, 15,
+         "Ny = 1: шаг между вертикальными линиями сетки определён, только когда их две и больше"},
+        {"all x equal", "400\n300\n7\n5\n" + sameX, 207, 15, "все значения X равны: масштаб по оси X не определён"},
     };
     for (const FailureCase& c : cases) {
         const ProgramRun run = RunProgram("tableplot", c.input);
@@ -177,6 +183,7 @@ TEST(TableplotRun, RunTimeErrorsStopTheChartWhereTheyArise) {
         EXPECT_NE(run.output.find("Runtime error " + std::to_string(c.exitCode) + " at "),
                   std::string::npos)
             << run.output;
+        EXPECT_EQ(run.errors, "tableplot: " + c.explanation + "\n");
         EXPECT_TRUE(run.svgWritten);
         EXPECT_EQ(run.calls.size(), c.callsDrawn);
     }

@@ -1,0 +1,51 @@
+// The texts of funcplot's run-time errors. They only compare stored values
+// (exact, never a fault): a text must not raise a second error.
+#include "funcplot/error_explanation.h"
+
+#include "charts/chart_explanation.h"
+
+namespace funcplot {
+namespace {
+
+struct Noted {
+    RunStep step = RunStep::reading;
+    charts::GridParameters grid;
+    Real a, b;
+    const Sampling* sampling = nullptr;
+};
+
+Noted& Now() {
+    static Noted noted;
+    return noted;
+}
+
+}  // namespace
+
+void NoteStep(RunStep step, const charts::GridParameters& grid, Real a, Real b, const Sampling* sampling) {
+    Now() = {step, grid, a, b, sampling};
+}
+
+std::string ExplainRunError(int code) {
+    const Noted& now = Now();
+    charts::GridScaleFacts facts{now.grid};
+    facts.xValuesEqual = now.a == now.b;
+    facts.xValues = "a = b: длина отрезка равна нулю";
+    switch (now.step) {
+        case RunStep::reading:
+            return "";
+        case RunStep::sampling:
+            if (code == 205) {
+                return "при выборе точек графика число вышло за допустимый диапазон (по модулю больше "
+                       "1.7E38): слишком длинный отрезок [a,b]";
+            }
+            return charts::ExplainGridScale(code, facts);
+        case RunStep::charting:
+            facts.yValuesEqual = now.sampling->yMin == now.sampling->yMax;
+            facts.yValues = facts.xValuesEqual ? "при a = b все значения функции равны"
+                                               : "все значения функции на отрезке равны";
+            return charts::ExplainGridScale(code, facts);
+    }
+    return "";
+}
+
+}  // namespace funcplot
