@@ -10,6 +10,12 @@
 
 namespace screen {
 
+// The exit code of a run the environment stopped: a file that cannot be
+// written, a display that went away, an input that cannot be read, memory
+// that ran out. (The graphics error of a program with no way to show its
+// chart is code 1 as well.)
+inline constexpr int kStoppedExitCode = 1;
+
 // Writes "Runtime error NNN at SSSS:OOOO." and a line end on standard output,
 // then the explanation hook's line and a line end on standard error, and
 // exits with the code. The location is the caller's address relative to

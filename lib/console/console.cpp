@@ -3,6 +3,8 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +25,17 @@ constexpr std::string_view kBell = "\a";
 // How long the rest of a key (an escape sequence, a UTF-8 character) may take
 // to arrive after its first byte.
 constexpr int kSequenceWaitMs = 40;
+
+// A read of the input failed. That is not its end: no answer is made up
+// (the chart would be built from zeros and saved over an older one), the
+// program ends with a message and exit code 1, saving nothing.
+[[noreturn]] void EndOnReadFailure(int error) {
+    const char* reason = error == EIO      ? "ошибка ввода-вывода"
+                         : error == EISDIR ? "это папка, а не файл"
+                                           : std::strerror(error);
+    terminal::WriteError(terminal::InLocale(std::string("Не удалось прочитать ввод: ") + reason + "\n"));
+    ExitProgram(kStoppedExitCode);
+}
 
 bool IsContinuationByte(int byte) { return byte >= 0 && (byte & 0xC0) == 0x80; }
 bool IsControlByte(int byte) { return byte < 32 || byte == 127; }
@@ -125,6 +138,15 @@ Place EndOf(int startColumn, const std::vector<int>& widths, std::size_t count, 
     return place;
 }
 
+// The erasure of the characters from the index on at a dumb terminal, which
+// takes no escape sequences: back over each column, a blank over it, back
+// again. (Such a terminal cannot go back up past a wrapped row.)
+std::string DumbErasure(const std::vector<int>& widths, std::size_t first) {
+    std::size_t columns = 0;
+    for (std::size_t i = first; i < widths.size(); ++i) columns += static_cast<std::size_t>(widths[i]);
+    return std::string(columns, '\b') + std::string(columns, ' ') + std::string(columns, '\b');
+}
+
 // Lines typed at the terminal, with echo and editing. The editor knows
 // where the line starts (the console counts the columns of what it writes)
 // and the terminal's width, so it erases across wrapped rows and both
@@ -141,6 +163,7 @@ public:
         for (;;) {
             terminal::Flush();
             const int byte = terminal::ReadByte(-1);
+            if (byte == terminal::kFailed) EndOnReadFailure(errno);
             if (byte == terminal::kEnd) {
                 if (characters_.empty()) return std::nullopt;
                 return Line();
@@ -193,12 +216,16 @@ private:
         const int columns = terminal::Columns();
         Place place = EndOf(start_, widths_, first, columns);
         if (place.column >= columns) place = {place.row + 1, 0};
+        std::string moves;
+        if (terminal::IsDumb()) {
+            moves = DumbErasure(widths_, first);
+        } else {
+            if (cursorRow_ > place.row) moves += "\x1b[" + std::to_string(cursorRow_ - place.row) + "A";
+            if (cursorRow_ < place.row) moves += "\x1b[" + std::to_string(place.row - cursorRow_) + "B";
+            moves += "\x1b[" + std::to_string(place.column + 1) + "G\x1b[J";
+        }
         characters_.resize(first);
         widths_.resize(first);
-        std::string moves;
-        if (cursorRow_ > place.row) moves += "\x1b[" + std::to_string(cursorRow_ - place.row) + "A";
-        if (cursorRow_ < place.row) moves += "\x1b[" + std::to_string(place.row - cursorRow_) + "B";
-        moves += "\x1b[" + std::to_string(place.column + 1) + "G\x1b[J";
         terminal::Echo(moves);
         cursorRow_ = place.row;
         column_ = place.column;
@@ -244,7 +271,9 @@ private:
     bool Refill() {
         terminal::Flush();
         buffer_.resize(kChunk);
-        buffer_.resize(terminal::ReadInput(buffer_.data(), kChunk));
+        const std::ptrdiff_t got = terminal::ReadInput(buffer_.data(), kChunk);
+        if (got < 0) EndOnReadFailure(errno);
+        buffer_.resize(static_cast<std::size_t>(got));
         next_ = 0;
         return !buffer_.empty();
     }
@@ -324,7 +353,7 @@ void SetRealRangeError(int code) { Console().realRangeError = code; }
 void SetKeyWaitHook(KeyWaitHook hook) { Console().keyWaitHook = hook; }
 
 void ClearScreen() {
-    if (!terminal::OutputIsTerminal()) return;
+    if (!terminal::OutputIsTerminal() || terminal::IsDumb()) return;
     terminal::Write("\x1b[H\x1b[2J");
     Console().column = 0;
 }

@@ -2,9 +2,12 @@
 // wait. Standard input a terminal: raw mode with a line editor of our own
 // (echo, Backspace, Esc, Enter; at most 126 characters, a bell for more), the
 // echo and the prompts on that terminal even when standard output goes
-// elsewhere. Standard input a pipe or
-// file: lines as they come, nothing echoed, the end of input reads as 0.
-// Texts are UTF-8; they are written as CP866 where the locale asks for it.
+// elsewhere. Standard input a pipe or file: lines as they come, nothing
+// echoed, the end of input reads as 0; a read that fails ends the program
+// with a message and exit code 1. A dumb terminal (TERM=dumb) gets no escape
+// sequences: the line is erased with backspaces and the screen is not
+// cleared. Texts are UTF-8; they are written as CP866 where the locale asks
+// for it.
 // The console sits above the terminal and below graph: the chart reaches the
 // key wait only through the hook offered here.
 #pragma once
@@ -18,7 +21,7 @@
 namespace screen {
 
 // Clears the screen and homes the cursor (only when standard output is a
-// terminal).
+// terminal that is not dumb).
 void ClearScreen();
 // Writes the text without a line end; with standard output redirected and
 // the keys typed at a terminal, on that terminal as well.

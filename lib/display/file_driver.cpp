@@ -1,64 +1,55 @@
 // The --save file driver.
 #include "display/file_driver.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
-#include "display/result_table.h"
-#include "codecs/png_writer.h"
 #include "base/run_error.h"
+#include "codecs/png_writer.h"
 #include "codecs/svg_writer.h"
+#include "display/file_replacement.h"
+#include "display/result_table.h"
 #include "terminal/terminal.h"
-#include "base/write_all.h"
 
 namespace screen {
 namespace {
 
-constexpr int kFileErrorExitCode = 1;
-
-// Why a file could not be written, in Russian for the usual reasons (in the
-// locale's code set), in the system's words for the rest.
-std::string Reason(int error) {
-    switch (error) {
-        case ENOENT: return terminal::InLocale("нет такой папки");
-        case EACCES:
-        case EPERM: return terminal::InLocale("доступ запрещён");
-        case ENOSPC: return terminal::InLocale("нет места на диске");
-        case EROFS: return terminal::InLocale("файловая система только для чтения");
-        case EISDIR: return terminal::InLocale("под этим именем есть папка");
-        default: return std::strerror(error);
-    }
+// The file name goes out as it was given, already in the locale's code set.
+void ReportFailure(const DriverSettings& settings, const std::string& path, int error) {
+    terminal::WriteError(DriverFailureLine(settings, terminal::InLocale("не удалось записать график в файл «") +
+                                                         path + terminal::InLocale("»: " + FileErrorReason(error))));
 }
 
-// While one lives, the signals that end the program (Ctrl+C, kill, a closed
-// terminal) wait: a file is written and renamed, or its temporary removed,
-// before any of them acts. They act as soon as it is gone. Blocking and
-// unblocking are async-signal-safe, as the run-time error path needs.
-class EndingSignalsHeld {
-public:
-    EndingSignalsHeld() {
-        sigset_t ending;
-        sigemptyset(&ending);
-        for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, signal);
-        sigprocmask(SIG_BLOCK, &ending, &saved_);
-    }
-    ~EndingSignalsHeld() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
-    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
-    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
-
-private:
-    sigset_t saved_;
+// A file that failed and why.
+struct SaveFailure {
+    std::string path;
+    int error = 0;
 };
 
-// The file name goes out as it was given, already in the locale's code set.
-void ReportFailure(const DriverSettings& settings, const std::string& path, const std::string& reason) {
-    terminal::WriteError(DriverFailureLine(settings, terminal::InLocale("не удалось записать график в файл «") +
-                                                         path + terminal::InLocale("»: ") + reason));
+// Replaces the files with their contents all at once (one that failed
+// before the renames replaces none); the failure, if any.
+std::optional<SaveFailure> SaveAll(const std::vector<std::string>& paths,
+                                   const std::vector<std::string>& contents) {
+    std::vector<NewFile> files;
+    files.reserve(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) files.push_back({paths[i], contents[i]});
+    const std::optional<ReplaceFailure> failure = ReplaceFiles(files);
+    if (!failure) return std::nullopt;
+    return SaveFailure{paths[failure->file], failure->error};
+}
+
+// Writes the chart and the table to every file that has contents for them.
+std::optional<SaveFailure> SaveChart(const std::vector<std::string>& saveFiles, const Chart& chart,
+                                     const ResultTable* table) {
+    std::vector<std::string> paths, contents;
+    for (const std::string& path : saveFiles) {
+        std::optional<std::string> bytes = EncodeChartFile(path, chart, table);
+        if (!bytes) continue;
+        paths.push_back(path);
+        contents.push_back(std::move(*bytes));
+    }
+    return SaveAll(paths, contents);
 }
 
 class FileDriver final : public OutputDriver {
@@ -66,14 +57,9 @@ public:
     explicit FileDriver(DriverSettings settings) : settings_(std::move(settings)) {}
 
     bool PresentForKey(const Chart& chart, const ResultTable* table) override {
-        for (const std::string& path : settings_.saveFiles) {
-            const std::optional<std::string> bytes = EncodeChartFile(path, chart, table);
-            if (!bytes) continue;
-            const std::string reason = ReplaceFile(path, *bytes);
-            if (!reason.empty()) {
-                ReportFailure(settings_, path, reason);
-                ExitProgram(kFileErrorExitCode);
-            }
+        if (const auto failure = SaveChart(settings_.saveFiles, chart, table)) {
+            ReportFailure(settings_, failure->path, failure->error);
+            ExitProgram(kStoppedExitCode);
         }
         // The chart is in its files and nothing on the screen shows it, so
         // there is no key to wait for: a saving run never stops for a key,
@@ -84,11 +70,8 @@ public:
     // The run-time error that ends the program keeps its own exit code; a
     // file that cannot be written is only reported.
     void PresentOnExit(const Chart& chart, const ResultTable* table) override {
-        for (const std::string& path : settings_.saveFiles) {
-            const std::optional<std::string> bytes = EncodeChartFile(path, chart, table);
-            if (!bytes) continue;
-            const std::string reason = ReplaceFile(path, *bytes);
-            if (!reason.empty()) ReportFailure(settings_, path, reason);
+        if (const auto failure = SaveChart(settings_.saveFiles, chart, table)) {
+            ReportFailure(settings_, failure->path, failure->error);
         }
     }
 
@@ -99,6 +82,26 @@ private:
 };
 
 }  // namespace
+
+std::string FileErrorReason(int error) {
+    switch (error) {
+        case kSpecialFile: return "это не обычный файл, а канал, устройство или сокет";
+        case ENOENT:
+        case ENOTDIR: return "нет такой папки";
+        case EACCES:
+        case EPERM: return "доступ запрещён";
+        case ENOSPC: return "нет места на диске";
+        case EDQUOT: return "превышена дисковая квота";
+        case EFBIG: return "файл больше допустимого размера";
+        case EROFS: return "файловая система только для чтения";
+        case EISDIR: return "под этим именем есть папка";
+        case ENAMETOOLONG: return "слишком длинное имя";
+        case ELOOP: return "слишком много символических ссылок подряд";
+        case EIO: return "ошибка ввода-вывода";
+        case EPIPE: return "читающий конец канала закрыт";
+        default: return std::strerror(error);
+    }
+}
 
 std::unique_ptr<OutputDriver> OpenFileDriver(const DriverSettings& settings) {
     if (settings.saveFiles.empty()) return nullptr;
@@ -132,25 +135,13 @@ std::optional<std::string> EncodeChartFile(const std::string& path, const Chart&
 }
 
 void SaveTableFilesOnExit(const DriverSettings& settings, const ResultTable& table) {
+    std::vector<std::string> paths, contents;
     for (const std::string& path : settings.saveFiles) {
         if (ChartFileFormatOf(path) != ChartFileFormat::csv) continue;
-        const std::string reason = ReplaceFile(path, EncodeCsv(table));
-        if (!reason.empty()) ReportFailure(settings, path, reason);
+        paths.push_back(path);
+        contents.push_back(EncodeCsv(table));
     }
-}
-
-std::string ReplaceFile(const std::string& path, std::string_view bytes) {
-    const std::string temporary = path + "." + std::to_string(::getpid()) + ".tmp";
-    const EndingSignalsHeld held;
-    // Not through a symbolic link someone left under the temporary name.
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0) return Reason(errno);
-    const int error = WriteAll(fd, bytes.data(), bytes.size());
-    std::string reason = error != 0 ? Reason(error) : "";
-    if (::close(fd) != 0 && reason.empty()) reason = Reason(errno);
-    if (reason.empty() && ::rename(temporary.c_str(), path.c_str()) != 0) reason = Reason(errno);
-    if (!reason.empty()) ::unlink(temporary.c_str());
-    return reason;
+    if (const auto failure = SaveAll(paths, contents)) ReportFailure(settings, failure->path, failure->error);
 }
 
 }  // namespace screen

@@ -1,5 +1,6 @@
 // The output driver of the --save files: each file, PNG, SVG or CSV by its
-// name, written beside itself under a temporary name and renamed into place.
+// name, written beside itself as a new file and renamed into place, all of
+// a run's files together (see file_replacement.h).
 #pragma once
 
 #include <memory>
@@ -30,11 +31,9 @@ std::optional<std::string> EncodeChartFile(const std::string& path, const Chart&
 // --save .csv files (a failure only reported); no chart file is written.
 void SaveTableFilesOnExit(const DriverSettings& settings, const ResultTable& table);
 
-// Writes the bytes to a temporary file beside the path and renames it over
-// the path, so the path holds either its old contents or all the new ones.
-// Returns the reason on failure (the temporary file removed), else "". The
-// signals that end the program (SIGINT, SIGTERM, SIGHUP, SIGQUIT) are held
-// meanwhile and act afterwards, so they never leave the temporary file.
-std::string ReplaceFile(const std::string& path, std::string_view bytes);
+// Why a file cannot be written or replaced (an errno value, or kSpecialFile
+// of file_replacement.h), in Russian for the usual reasons and in the
+// system's words for the rest; UTF-8.
+std::string FileErrorReason(int error);
 
 }  // namespace screen

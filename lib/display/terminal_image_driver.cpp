@@ -10,7 +10,6 @@
 #include "display/terminal_image_driver.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -147,8 +146,7 @@ private:
 }  // namespace
 
 bool TerminalImageDriverMayServe() {
-    const char* term = std::getenv("TERM");
-    if (!terminal::OutputIsTerminal() || (term != nullptr && std::string_view(term) == "dumb")) return false;
+    if (!terminal::OutputIsTerminal() || terminal::IsDumb()) return false;
     return DetectMultiplexer() != Multiplexer::screen;
 }
 

@@ -2,13 +2,17 @@
 // puts it on the screen: each pixel becomes a square of scale x scale window
 // pixels (nearest neighbour), copied into the window's framebuffer. Only the
 // video subsystem is started and SDL installs no signal handlers (the
-// program's own Ctrl+C and fault handlers stay). The SDL2 library is loaded only when a window is wanted, so a run that
-// saves its chart or has no display does not pay for loading it and the
-// display libraries it pulls in.
+// program's own Ctrl+C and fault handlers stay). The SDL2 library is loaded
+// only when a window is wanted, so a run that saves its chart or has no
+// display does not pay for loading it and the display libraries it pulls in.
+// A display that goes away or stops answering ends the run with a message
+// and exit code 1.
 #include "display/window_driver.h"
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -117,26 +121,94 @@ bool IsLoneModifier(SDL_Keycode key) {
     }
 }
 
+// How long the display may take over a step that waits for its answer
+// (opening the window, showing the picture, closing it): a display that
+// accepts the connection but never answers ends the run after this instead
+// of holding it for ever. Generous, for a display far away over a slow link.
+constexpr unsigned kDisplayPatienceSeconds = 20;
+
+// The lines of a display that stopped the run, made while the driver opens:
+// the handlers below run where nothing may be allocated.
+struct DisplayMessages {
+    std::string lost;
+    std::string silent;
+};
+
+DisplayMessages& Messages() {
+    static DisplayMessages messages;
+    return messages;
+}
+
+void PrepareMessages(const DriverSettings& settings) {
+    Messages().lost = DriverFailureLine(settings, terminal::InLocale("связь с дисплеем прервана"));
+    Messages().silent = DriverFailureLine(
+        settings, terminal::InLocale("дисплей не ответил за " + std::to_string(kDisplayPatienceSeconds) + " с"));
+}
+
 // An X error about a window that is gone (a request still under way for the
 // window just destroyed, or one about another program's window that has
 // closed meanwhile) concerns nothing the program shows, but Xlib's default
 // handler would end the program for it, with code 1, while the chart is on
 // the screen or in the middle of the teardown. So X errors are ignored from
-// the moment SDL has started on the display: the handler is set in the X
-// library SDL has loaded, when it has (not under Wayland). SDL's own calls
-// still report their failures.
+// the moment SDL has started on the display. SDL's own calls still report
+// their failures.
 int IgnoreDisplayError(void*, void*) { return 0; }
 
-void IgnoreDisplayErrors() {
+// The display went away (the X server ended, the connection broke). Xlib's
+// default would end the program through exit(), whose clean-up talks to the
+// display again and never returns; the run ends at once instead, with the
+// message and exit code 1.
+int EndOnLostDisplay(void*) {
+    terminal::WriteError(Messages().lost);
+    ExitProgram(kStoppedExitCode);
+}
+
+// Both handlers, set in the X library SDL has loaded, when it has (not under
+// Wayland).
+void HandleDisplayErrors() {
     using ErrorHandler = int (*)(void*, void*);
     using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
+    using IoErrorHandler = int (*)(void*);
+    using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
     void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
     if (x11 == nullptr) return;
-    if (auto set = reinterpret_cast<SetErrorHandler>(::dlsym(x11, "XSetErrorHandler"))) {
-        set(IgnoreDisplayError);
-    }
+    if (auto set = reinterpret_cast<SetErrorHandler>(::dlsym(x11, "XSetErrorHandler"))) set(IgnoreDisplayError);
+    if (auto set = reinterpret_cast<SetIoErrorHandler>(::dlsym(x11, "XSetIOErrorHandler"))) set(EndOnLostDisplay);
     ::dlclose(x11);
 }
+
+void EndOnSilentDisplay(int) {
+    terminal::WriteError(Messages().silent);
+    ExitProgram(kStoppedExitCode);
+}
+
+// While one lives, a display that keeps the program waiting longer than the
+// patience ends the run (SIGALRM, with its own handler meanwhile). Within
+// another one (showing the picture while the window opens) it only starts
+// the patience again.
+class DisplayPatience {
+public:
+    DisplayPatience() {
+        if (depth_++ == 0) {
+            struct sigaction action {};
+            action.sa_handler = EndOnSilentDisplay;
+            sigemptyset(&action.sa_mask);
+            sigaction(SIGALRM, &action, &saved_);
+        }
+        alarm(kDisplayPatienceSeconds);
+    }
+    ~DisplayPatience() {
+        if (--depth_ > 0) return;
+        alarm(0);
+        sigaction(SIGALRM, &saved_, nullptr);
+    }
+    DisplayPatience(const DisplayPatience&) = delete;
+    DisplayPatience& operator=(const DisplayPatience&) = delete;
+
+private:
+    static inline int depth_ = 0;
+    static inline struct sigaction saved_ {};
+};
 
 // Ctrl+C, by the letter or, under a non-Latin layout, by the key's place.
 bool IsBreak(const SDL_Keysym& key) {
@@ -160,6 +232,7 @@ public:
     // ends during it never tears down a second time from its exit path.
     void Close() override {
         if (window_ == nullptr) return;
+        const DisplayPatience patience;
         SDL_Window* const window = std::exchange(window_, nullptr);
         SDL_Surface* const scaled = std::exchange(scaled_, nullptr);
         sdl_.FreeSurface(scaled);
@@ -202,6 +275,7 @@ void WindowDriver::Enlarge(const Surface& picture) {
 }
 
 void WindowDriver::Show() {
+    const DisplayPatience patience;
     SDL_Surface* target = sdl_.GetWindowSurface(window_);
     if (target == nullptr) return;
     sdl_.UpperBlit(scaled_, nullptr, target, nullptr);
@@ -279,6 +353,8 @@ std::unique_ptr<OutputDriver> OpenWindowDriver(const DriverSettings& settings) {
     if (!WindowDriverMayServe()) return nullptr;
     Sdl sdl;
     if (!LoadSdl(sdl)) return nullptr;
+    PrepareMessages(settings);
+    const DisplayPatience patience;
     sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     sdl.SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     sdl.SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -287,7 +363,7 @@ std::unique_ptr<OutputDriver> OpenWindowDriver(const DriverSettings& settings) {
         sdl.SetHint(SDL_HINT_VIDEODRIVER, display.sdlDriver);
         sdl.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, display.directFramebuffer ? "0" : "1");
         if (sdl.InitSubSystem(SDL_INIT_VIDEO) != 0) continue;
-        IgnoreDisplayErrors();
+        HandleDisplayErrors();
         if (auto driver = OpenWindow(sdl, settings.title)) return driver;
         sdl.QuitSubSystem(SDL_INIT_VIDEO);
     }

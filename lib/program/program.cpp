@@ -1,11 +1,13 @@
 // The command line and start-up shared by the five programs.
 #include "program/program.h"
 
+#include <new>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
 #include "display/file_driver.h"
+#include "display/file_replacement.h"
 #include "display/graph.h"
 #include "base/run_error.h"
 #include "terminal/terminal.h"
@@ -54,9 +56,17 @@ std::string Usage(const ProgramInfo& info) {
             "завершается с кодом 1 (если это ясно сразу, программа говорит об этом\n"
             "до первого вопроса).\n"
             "\n"
-            "Коды завершения: 0 - успешно; 1 - график нечем показать или файл не\n"
-            "записан; 2 - неверные аргументы или отвергнутые данные; 106, 200, 205,\n"
-            "207 - ошибка выполнения (что её вызвало - в стандартном потоке ошибок);\n"
+            "Файлы --save записываются все вместе и целиком: в каждом остаётся либо\n"
+            "прежнее содержимое, либо всё новое; права доступа сохраняются,\n"
+            "символическая ссылка остаётся, заменяется файл, на который она указывает.\n"
+            "\n"
+            "Коды завершения: 0 - успешно; 1 - работу прервало окружение (график\n"
+            "нечем показать, файл не записан, дисплей пропал или не отвечает, ввод\n"
+            "не прочитан, вывод не записан, не хватило памяти); 2 - неверные\n"
+            "аргументы (в том числе файл --save, который нельзя записать: нет папки\n"
+            "или права писать в неё, под этим именем папка, канал, устройство или\n"
+            "сокет) или отвергнутые данные; 106, 200, 205, 207 - ошибка выполнения\n"
+            "(что её вызвало - в стандартном потоке ошибок);\n"
             "255 - прервано клавишами Ctrl+C.\n";
     return text;
 }
@@ -71,9 +81,50 @@ std::string Usage(const ProgramInfo& info) {
     ExitProgram(kUsageExitCode);
 }
 
+// The program's name and its explanation of run-time errors, for the hook
+// and for the messages of the ways out below.
+struct Explainer {
+    std::string name;
+    std::string (*explain)(int code) = nullptr;
+};
+
+Explainer& ProgramExplainer() {
+    static Explainer explainer;
+    return explainer;
+}
+
+// The exit code once standard output has taken everything: the given one,
+// or 1 with a message when a write to it failed (a full disk, a closed
+// pipe), so that a script sees the loss.
+int ExitCodeAfterOutput(int code) {
+    terminal::Flush();
+    const int error = terminal::OutputError();
+    if (error == 0) return code;
+    terminal::WriteError(ProgramExplainer().name +
+                         terminal::InLocale(": не удалось вывести текст: " + FileErrorReason(error)) + "\n");
+    return kStoppedExitCode;
+}
+
 [[noreturn]] void PrintAndExit(const std::string& text) {
     terminal::Write(text);
-    ExitProgram(0);
+    ExitProgram(ExitCodeAfterOutput(0));
+}
+
+std::string& MemoryMessage() {
+    static std::string message;
+    return message;
+}
+
+// Memory ran out: the message made at start-up (writing it allocates
+// nothing), exit code 1.
+void EndWithoutMemory() {
+    terminal::WriteError(MemoryMessage());
+    ExitProgram(kStoppedExitCode);
+}
+
+void HandleMemoryExhaustion() {
+    MemoryMessage() = ProgramExplainer().name + terminal::InLocale(": не хватает памяти") + "\n";
+    std::set_new_handler(EndWithoutMemory);
 }
 
 std::vector<std::string> ParseArguments(int argc, char** argv, const ProgramInfo& info) {
@@ -101,17 +152,6 @@ std::vector<std::string> ParseArguments(int argc, char** argv, const ProgramInfo
     return saveFiles;
 }
 
-// The program's name and its explanation of run-time errors, for the hook.
-struct Explainer {
-    std::string name;
-    std::string (*explain)(int code) = nullptr;
-};
-
-Explainer& ProgramExplainer() {
-    static Explainer explainer;
-    return explainer;
-}
-
 // The line under a run-time error: the program's name, then the console's
 // reason for a refused number or else the program's own words.
 std::string ExplainRunError(int code) {
@@ -122,13 +162,25 @@ std::string ExplainRunError(int code) {
     return explainer.name + ": " + text;
 }
 
+// A --save file that cannot be written, as far as can be told now, is
+// refused before the first question, as a bad argument is.
+void CheckSaveFiles(const ProgramInfo& info, const std::vector<std::string>& files) {
+    for (const std::string& file : files) {
+        if (const int error = CheckReplaceable(file)) {
+            Refuse(info, "график нельзя записать в файл «", file, "»: " + FileErrorReason(error));
+        }
+    }
+}
+
 }  // namespace
 
 void StartProgram(int argc, char** argv, const ProgramInfo& info) {
     ProgramExplainer() = {std::string(info.name), info.explain};
     SetExplanationHook(ExplainRunError);
     terminal::Start();
+    HandleMemoryExhaustion();
     std::vector<std::string> saveFiles = ParseArguments(argc, argv, info);
+    CheckSaveFiles(info, saveFiles);
     SetRealRangeError(info.realRangeError);
     SetSaveFiles(std::move(saveFiles));
     SetGraphTitle(std::string(info.name));
@@ -136,9 +188,9 @@ void StartProgram(int argc, char** argv, const ProgramInfo& info) {
 }
 
 int FinishProgram() {
-    terminal::Flush();
+    const int code = ExitCodeAfterOutput(0);
     terminal::Restore();
-    return 0;
+    return code;
 }
 
 }  // namespace screen

@@ -20,12 +20,16 @@ struct ProgramInfo {
     std::string (*explain)(int code) = nullptr;
 };
 
-// Parses the options and prepares the console, the fault handlers and the
-// graphics drivers. --help and --version print and exit 0; an unknown
-// argument or a bad --save name prints a message and exits 2.
+// Parses the options and prepares the console, the fault handlers, the end
+// of a run out of memory (a message, exit code 1) and the graphics drivers.
+// --help and --version print and exit 0; an unknown argument, a bad --save
+// name or a --save file that cannot be written (its folder missing or not
+// writable, a folder, FIFO, device or socket of that name) prints a message
+// and exits 2.
 void StartProgram(int argc, char** argv, const ProgramInfo& info);
 
-// Flushes and restores the console; the exit code of a normal run.
+// Flushes and restores the console; the exit code of a normal run: 0, or 1
+// when a write to standard output failed.
 int FinishProgram();
 
 }  // namespace screen

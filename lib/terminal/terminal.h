@@ -17,9 +17,11 @@ namespace screen::terminal {
 constexpr int kBreakExitCode = 255;
 
 // Reads the locale's code set, puts standard input in raw mode when it is a
-// terminal, installs the handlers of Ctrl+C, of a window resize and of the
-// signals that end the program, and registers the terminal's exit hook.
-// Called once at program start.
+// terminal, installs the handlers of Ctrl+C, of a window resize and of every
+// signal that ends a process (one ignored when the program started stays
+// ignored, as nohup wants; SIGXFSZ is ignored, so a file-size limit fails
+// the write instead), and registers the terminal's exit hook. Called once at
+// program start.
 void Start();
 // Puts the terminal back as it was. Async-signal-safe; safe to call more
 // than once.
@@ -27,6 +29,9 @@ void Restore();
 
 bool InputIsTerminal();
 bool OutputIsTerminal();
+// Whether the terminal says it is dumb (TERM=dumb): it gets no escape
+// sequences, neither to clear or edit nor to ask it anything.
+bool IsDumb();
 // Whether text of the program is converted to CP866.
 bool UsesCp866();
 // The program's own UTF-8 text in the locale's code set: a character CP866
@@ -37,6 +42,9 @@ std::string InLocale(std::string_view utf8);
 void Write(std::string_view utf8);
 // Writes out what is buffered.
 void Flush();
+// The errno value of the first write to standard output that failed (a full
+// disk, a closed pipe), or 0.
+int OutputError();
 // Writes bytes already in the locale's code set on standard error at once,
 // after what standard output holds.
 void WriteError(std::string_view bytes);
@@ -58,18 +66,21 @@ int Columns();
 
 // One byte of the keyboard (standard input, or the controlling terminal while
 // it is open; bytes given back by Unread come first): the byte, kTimeout when
-// none came within timeoutMs (negative: wait for ever), or kEnd at the end of
-// input.
+// none came within timeoutMs (negative: wait for ever), kEnd at the end of
+// input, or kFailed when reading failed (errno says why; EIO for a job that
+// may no longer read its terminal).
 constexpr int kTimeout = -1;
 constexpr int kEnd = -2;
+constexpr int kFailed = -3;
 int ReadByte(int timeoutMs);
 // Gives back bytes read ahead of their time (keys typed among a terminal's
 // answers to a query, a key that follows an incomplete character), for the
 // following ReadByte calls.
 void Unread(std::string_view bytes);
 // Reads what standard input holds (a pipe or file) into the buffer, waiting
-// for it; the byte count, 0 at the end of input.
-std::size_t ReadInput(char* buffer, std::size_t size);
+// for it; the byte count, 0 at the end of input, or -1 when reading failed
+// (errno says why: EIO, EISDIR for a folder).
+std::ptrdiff_t ReadInput(char* buffer, std::size_t size);
 
 // The controlling terminal (/dev/tty), for a driver that talks to the
 // terminal itself, e.g. while standard input is a pipe. Opened in raw mode

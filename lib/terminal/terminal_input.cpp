@@ -1,21 +1,29 @@
 // The parts of the terminal interface that are the same on every platform:
 // standard input read as a pipe or file, and the environment.
+#include <poll.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "terminal/terminal.h"
 
 namespace screen::terminal {
 
-std::size_t ReadInput(char* buffer, std::size_t size) {
+std::ptrdiff_t ReadInput(char* buffer, std::size_t size) {
     for (;;) {
         const ssize_t got = ::read(STDIN_FILENO, buffer, size);
         if (got < 0 && errno == EINTR) continue;
-        return got > 0 ? static_cast<std::size_t>(got) : 0;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // Left non-blocking by whoever opened it: wait for the bytes.
+            pollfd input{STDIN_FILENO, POLLIN, 0};
+            ::poll(&input, 1, -1);
+            continue;
+        }
+        return got;
     }
 }
 
@@ -41,6 +49,11 @@ bool LocaleNeedsLoading(std::string_view name) {
         if (std::isalnum(static_cast<unsigned char>(c))) letters += char(std::tolower(static_cast<unsigned char>(c)));
     }
     return letters != "utf8";
+}
+
+bool IsDumb() {
+    const char* name = std::getenv("TERM");
+    return name != nullptr && std::string_view(name) == "dumb";
 }
 
 }  // namespace screen::terminal

@@ -1,17 +1,9 @@
 // The chart and its --save files: the drawing calls recorded with their
 // colours, the PNG decoded back to the surface's pixels, the SVG listing
-// exactly and read back, the replace-by-rename writing (a failure partway, a
-// signal meanwhile), and whole runs of screen_probe (a chart, drawing without
-// the surface, an unwritable file, a run-time error while the chart is open).
+// exactly and read back, and whole runs of screen_probe (a chart, drawing
+// without the surface, a write that fails partway at a file-size limit, a
+// run-time error while the chart is open).
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -32,7 +24,6 @@
 #include "program_run.h"
 #include "raster/surface.h"
 #include "codecs/svg_writer.h"
-#include "terminal/terminal.h"
 #include "test_files.h"
 
 namespace {
@@ -70,35 +61,6 @@ std::vector<DrawCall> ProbeChart() {
         DiscCall(-2, 479, 3, 15, 4),
     };
 }
-
-// The name ReplaceFile writes under before renaming, in the process pid.
-std::string TemporaryName(const fs::path& path, pid_t pid) {
-    return path.string() + "." + std::to_string(pid) + ".tmp";
-}
-
-// While one lives, a file this process or a child of it writes stops short
-// at the given size: the write that would pass it fails (EFBIG), SIGXFSZ,
-// which would end the writer, being ignored.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        savedHandler_ = ::signal(SIGXFSZ, SIG_IGN);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        ::signal(SIGXFSZ, savedHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    sighandler_t savedHandler_ = SIG_DFL;
-};
 
 TEST(Chart, RecordsEachCallWithTheColoursInForceAndDrawsIt) {
     screen::Chart chart;
@@ -270,87 +232,6 @@ TEST(SvgWriter, EachGlyphOutlineCoversExactlyItsSetPixelsOnce) {
     EXPECT_GT(std::count(seen.begin(), seen.end(), true), 400);
 }
 
-TEST(ReplaceFile, ReplacesWholeOrLeavesEverythingAsItWas) {
-    TemporaryFolder folder;
-    const fs::path chart = folder.path() / "chart.svg";
-    std::ofstream(chart) << "old";
-    EXPECT_EQ(screen::ReplaceFile(chart, "new contents"), "");
-    EXPECT_EQ(ReadFile(chart), "new contents");
-
-    EXPECT_NE(screen::ReplaceFile(folder.path() / "missing" / "x.svg", "new"), "");
-    const fs::path taken = folder.path() / "taken.png";
-    fs::create_directory(taken);
-    std::ofstream(taken / "inside") << "kept";
-    EXPECT_NE(screen::ReplaceFile(taken, "new"), "");
-    EXPECT_EQ(ReadFile(taken / "inside"), "kept");
-    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"chart.svg", "taken.png"}));
-
-    // A symbolic link under the temporary name is not written through.
-    const fs::path victim = folder.path() / "victim";
-    std::ofstream(victim) << "kept";
-    fs::create_symlink(victim, TemporaryName(chart, ::getpid()));
-    EXPECT_NE(screen::ReplaceFile(chart, "newer"), "");
-    EXPECT_EQ(ReadFile(victim), "kept");
-    EXPECT_EQ(ReadFile(chart), "new contents");
-}
-
-int EndCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
-
-// A signal that ends the program arrives while a file is written: a child
-// process makes a FIFO under the temporary name and replaces the file with
-// more than the FIFO holds, so its write waits for this process to read; the
-// signal is sent once the first bytes arrive. It must act only once the file
-// is in place.
-TEST(ReplaceFile, AnEndingSignalActsOnlyOnceTheFileIsInPlace) {
-    constexpr std::size_t kBytes = 1 << 20;
-    const struct {
-        int signal;
-        int endCode;  // SIGINT is the Break: exit code 255
-    } cases[] = {{SIGTERM, 128 + SIGTERM}, {SIGINT, 255}};
-    for (const auto& c : cases) {
-        TemporaryFolder folder;
-        const fs::path target = folder.path() / "chart.svg";
-        // The child says when the FIFO is made; its end closes when it ends.
-        int alive[2];
-        ASSERT_EQ(::pipe(alive), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(alive[0]);
-            ::dup2(::open("/dev/null", O_WRONLY), STDOUT_FILENO);  // where the "^C" goes
-            if (::mkfifo(TemporaryName(target, ::getpid()).c_str(), 0600) != 0) _exit(100);
-            screen::terminal::Start();  // the handlers of Ctrl+C and the ending signals
-            (void)!::write(alive[1], "r", 1);
-            screen::ReplaceFile(target, std::string(kBytes, 'x'));
-            _exit(0);
-        }
-        ::close(alive[1]);
-        char byte = 0;
-        int fifo = -1;
-        if (::read(alive[0], &byte, 1) == 1) {
-            fifo = ::open(TemporaryName(target, child).c_str(), O_RDONLY | O_NONBLOCK);
-        }
-        // The first bytes in the FIFO, or the child gone without writing there.
-        pollfd ready[2] = {{fifo, POLLIN, 0}, {alive[0], POLLIN, 0}};
-        const bool writing = fifo >= 0 && ::poll(ready, 2, -1) > 0 && (ready[0].revents & POLLIN);
-        ::kill(child, writing ? c.signal : SIGKILL);
-        std::size_t received = 0;
-        if (writing) {
-            ::fcntl(fifo, F_SETFL, 0);
-            char buffer[65536];
-            for (ssize_t got; (got = ::read(fifo, buffer, sizeof buffer)) > 0;) received += got;
-        }
-        if (fifo >= 0) ::close(fifo);
-        ::close(alive[0]);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(writing) << "the child did not write through the FIFO: " << EndCode(status);
-        EXPECT_EQ(EndCode(status), c.endCode) << c.signal;
-        EXPECT_EQ(received, kBytes) << c.signal;
-        EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"chart.svg"})) << c.signal;
-    }
-}
-
 TEST(Graph, ScreenSizeIsKnownWithoutTheSurface) {
     EXPECT_EQ(screen::GetMaxX(), 639);
     EXPECT_EQ(screen::GetMaxY(), 479);
@@ -388,21 +269,6 @@ TEST(GraphRun, DrawingWithoutTheSurfaceEndsWithTheBgiError) {
     EXPECT_EQ(noDriver.output, std::string("рисую\n") + kNotInitialized);
 }
 
-TEST(GraphRun, AFileThatCannotBeWrittenIsNamedAndEndsWithCode1) {
-    TemporaryFolder folder;
-    const fs::path taken = folder.path() / "taken.svg";
-    fs::create_directory(taken);
-    std::ofstream(taken / "inside") << "kept";
-    for (const fs::path& path : {folder.path() / "missing" / "chart.png", taken}) {
-        const auto run = testing_support::RunProgramWithArgs("screen_probe", "1\n", {"--save", path});
-        EXPECT_EQ(run.exitCode, 1) << path;
-        EXPECT_EQ(run.output, "рисую\n") << path;
-        EXPECT_NE(run.errors.find("«" + path.string() + "»"), std::string::npos) << run.errors;
-    }
-    EXPECT_EQ(ReadFile(taken / "inside"), "kept");
-    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"taken.svg"}));
-}
-
 TEST(GraphRun, AWriteThatFailsPartwayKeepsTheOldFileAndLeavesNoTemporary) {
     const struct {
         const char* name;
@@ -415,11 +281,12 @@ TEST(GraphRun, AWriteThatFailsPartwayKeepsTheOldFileAndLeavesNoTemporary) {
         std::ofstream(path) << "the old chart";
         testing_support::ProgramRun run;
         {
-            const FileSizeLimit limit(100);
+            const testing_support::FileSizeLimit limit(100);
             run = testing_support::RunProgramWithArgs("screen_probe", c.input, {"--save", path});
         }
         EXPECT_EQ(run.exitCode, c.exitCode) << c.name << " " << c.input << run.errors;
-        EXPECT_NE(run.errors.find("«" + path.string() + "»"), std::string::npos) << run.errors;
+        EXPECT_EQ(run.errors, "screen_probe: не удалось записать график в файл «" + path.string() +
+                                  "»: файл больше допустимого размера\n");
         EXPECT_EQ(ReadFile(path), "the old chart") << c.name;
         EXPECT_EQ(folder.Entries(), (std::vector<std::string>{c.name})) << c.name;
     }

@@ -51,7 +51,9 @@ void CloseIfOpen(int& fd) {
     ::dup2(pipes.input[0], STDIN_FILENO);
     ::dup2(pipes.output[1], STDOUT_FILENO);
     ::dup2(pipes.errors[1], STDERR_FILENO);
+    // As a shell starts a program: the test ignores these for itself.
     ::signal(SIGPIPE, SIG_DFL);
+    ::signal(SIGXFSZ, SIG_DFL);
     // A run here is a batch run wherever the tests are started: without a
     // display no window can open and wait for a key nobody presses.
     ::unsetenv("DISPLAY");
@@ -176,11 +178,16 @@ int Colour(const Attributes& attributes, std::string_view name) {
 
 }  // namespace
 
-void ExecBuiltProgram(const std::string& name, const std::vector<std::string>& args) {
+std::vector<std::string> BuiltProgramWords(const std::string& name) {
     // The emulator's command words (PRACTICUM_EMULATOR is a list of string
-    // literals, empty in a native build), then the program and its arguments.
+    // literals, empty in a native build), then the program.
     std::vector<std::string> words = {PRACTICUM_EMULATOR};
     words.push_back(std::string(PRACTICUM_BIN_DIR) + "/" + name);
+    return words;
+}
+
+void ExecBuiltProgram(const std::string& name, const std::vector<std::string>& args) {
+    std::vector<std::string> words = BuiltProgramWords(name);
     words.insert(words.end(), args.begin(), args.end());
     ExecWords(std::move(words));
 }

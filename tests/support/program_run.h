@@ -40,6 +40,10 @@ ProgramRun RunProgramWithArgs(const std::string& program, const std::string& inp
 ProgramRun RunCommand(const std::vector<std::string>& command, const std::string& input,
                       int timeLimitSeconds = 20);
 
+// The command words that run the built program (bin/<name>): through the
+// emulator of a cross build, or the program alone.
+std::vector<std::string> BuiltProgramWords(const std::string& name);
+
 // In a forked child: replaces the process by the built program (bin/<name>)
 // with the arguments, run through the emulator of a cross build (none in a
 // native one). Returns only by _exit(127) when the program cannot start.

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -60,9 +61,34 @@ PtySession::~PtySession() {
     if (inputOpen_ >= 0) close(inputOpen_);
 }
 
+namespace {
+
+// A job in the background: this process, the session leader, waits for it
+// and ends as it ended.
+void RunInBackground() {
+    const pid_t job = fork();
+    if (job > 0) {
+        int status = 0;
+        waitpid(job, &status, 0);
+        if (WIFSIGNALED(status)) {
+            signal(WTERMSIG(status), SIG_DFL);
+            raise(WTERMSIG(status));
+        }
+        _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
+    }
+    setpgid(0, 0);
+    signal(SIGTTIN, SIG_IGN);
+    signal(SIGTTOU, SIG_IGN);  // it may still set the terminal's mode and write
+}
+
+}  // namespace
+
 void PtySession::Child(int slave, int input, int output) {
     setsid();
     ioctl(slave, TIOCSCTTY, 0);
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);  // the signals that dump core leave no file
+    if (scene_.background) RunInBackground();
     dup2(scene_.inputPiped ? input : slave, STDIN_FILENO);
     dup2(scene_.output == PtyScene::Output::terminal ? slave : output, STDOUT_FILENO);
     dup2(slave, STDERR_FILENO);
@@ -130,6 +156,8 @@ bool PtySession::Ended() {
     if (!exited_ && waitpid(pid_, &status_, WNOHANG) == pid_) exited_ = true;
     return exited_;
 }
+
+void PtySession::Kill(int signal) { kill(pid_, signal); }
 
 void PtySession::Resize(unsigned short rows, unsigned short columns) {
     winsize size{rows, columns, 0, 0};

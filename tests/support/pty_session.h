@@ -36,6 +36,10 @@ struct PtyScene {
     // NAME=value settings added to the environment of a plain xterm (no
     // display, no multiplexer).
     std::vector<std::string> environment;
+    // The program runs as a job in the background of its terminal that may
+    // not read it (SIGTTIN ignored, as in a job whose shell has gone): each
+    // read of the terminal fails with EIO.
+    bool background = false;
     // Called with everything the program wrote on the terminal so far, after
     // each read; the bytes it returns are sent back, as a terminal answers.
     std::function<std::string(const std::string& screen)> answer;
@@ -63,6 +67,8 @@ public:
     bool Ended();
     // Changes the window size, as a user resizing the terminal window does.
     void Resize(unsigned short rows, unsigned short columns);
+    // Sends the program the signal, as kill does.
+    void Kill(int signal);
     // Whether the terminal's mode is the cooked mode it had before the
     // program was started.
     bool TerminalRestored() const;

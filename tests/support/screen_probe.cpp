@@ -4,7 +4,11 @@
 //   2  a drawing call before InitGraph;
 //   3  the chart of 1, then one more number d and a pixel at 1/d (d = 0 is a
 //      run-time error while the chart is open);
-//   4  InitGraph, then the chart of 1 (no --save: the surface stays closed).
+//   4  InitGraph, then the chart of 1 (no --save: the surface stays closed);
+//   5  a request for more memory than any machine has.
+#include <limits>
+#include <new>
+
 #include "console/console.h"
 #include "display/graph.h"
 #include "program/program.h"
@@ -32,6 +36,10 @@ void DrawSampleChart() {
 int main(int argc, char** argv) {
     screen::StartProgram(argc, argv, {"screen_probe", "Проба графики", 205, "  номер сценария.\n", "0"});
     const int scenario = screen::ReadInteger();
+    if (scenario == 5) {
+        void* volatile kept = ::operator new(std::numeric_limits<std::size_t>::max() / 4);
+        ::operator delete(kept);
+    }
     if (scenario == 2) {
         screen::SetColor(screen::lightBlue);
         return screen::FinishProgram();

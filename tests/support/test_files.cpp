@@ -1,4 +1,4 @@
-// Reading files back and temporary folders, for the tests.
+// Reading files back, temporary folders and file-size limits, for the tests.
 #include "test_files.h"
 
 #include <stdlib.h>
@@ -36,6 +36,19 @@ std::vector<std::string> TemporaryFolder::Entries() const {
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    savedHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    ::signal(SIGXFSZ, savedHandler_);
 }
 
 }  // namespace testing_support

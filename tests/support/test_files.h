@@ -1,6 +1,10 @@
-// Files in the tests: a whole file read back, and a temporary folder with a
-// name of its own, removed with everything in it when the test is done.
+// Files in the tests: a whole file read back, a temporary folder with a
+// name of its own, removed with everything in it when the test is done, and
+// a limit on the size of the files written.
 #pragma once
+
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <string>
@@ -27,6 +31,22 @@ public:
 
 private:
     std::filesystem::path path_;
+};
+
+// While one lives, a file this process or a child of it writes stops short
+// at the given size, as after "ulimit -f": the write that would pass it
+// fails (EFBIG) or raises SIGXFSZ, which this process ignores for itself (a
+// program run starts with it at its default, as from a shell).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    sighandler_t savedHandler_ = SIG_DFL;
 };
 
 }  // namespace testing_support

@@ -3,11 +3,14 @@
 // shows, and how the terminal was left.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -214,7 +217,7 @@ TEST(Terminal, EveryLineEndsAtColumnZero) {
         {"--help", Probe("curvefit", {"--help"}), "", 0},
         {"--version", Probe("curvefit", {"--version"}), "", 0},
         {"a bad argument", Probe("curvefit", {"--bogus"}), "", 2},
-        {"a file that cannot be written", Probe("screen_probe", {"--save", In(folder, "none/chart.png")}), "1\n", 1},
+        {"a file that cannot be used", Probe("screen_probe", {"--save", In(folder, "none/chart.png")}), "", 2},
         {"curvefit", Probe("curvefit", {"--save", In(folder, "c.svg")}), "5\n1 2 3 4 5\n3 5 7 9 11\n", 0},
         {"curvefit refusing", Probe("curvefit", {"--save", In(folder, "r.svg")}), "2\n1 -2\n3 4\n", 0},
         {"bvpsolve", Probe("bvpsolve", {"--save", In(folder, "b.svg")}), "0 0 2\n1 0 0\n1 0 1\n0 1\n0.25\n", 0},
@@ -316,6 +319,85 @@ TEST(Terminal, ABrokenOutputPipeStillRestoresTheTerminal) {
     EXPECT_TRUE(run.TerminalRestored());
 }
 
+// Every signal that ends a process, while a number is typed in raw mode:
+// the terminal is put back before the signal ends the program.
+TEST(Terminal, EverySignalThatEndsTheProgramLeavesTheTerminalAsItWas) {
+    // Two of the real-time signals: the emulator of the arm64 build cannot
+    // send the last ones.
+    const int signals[] = {SIGHUP,  SIGQUIT, SIGTERM, SIGPIPE, SIGUSR1, SIGUSR2,  SIGALRM, SIGVTALRM,
+                           SIGPROF, SIGXCPU, SIGSYS,  SIGTRAP, SIGIO,   SIGRTMIN, SIGRTMIN + 15};
+    for (const int signal : signals) {
+        SCOPED_TRACE(strsignal(signal));
+        PtySession run(Probe());
+        ASSERT_TRUE(run.PlayUntilShown("n="));
+        run.Type("12");
+        run.Kill(signal);
+        EXPECT_EQ(run.Finish(), 128 + signal);
+        EXPECT_TRUE(run.TerminalRestored());
+    }
+}
+
+// As under nohup: a signal that was ignored when the program started does
+// not end it.
+TEST(Signals, OneIgnoredAtTheStartStaysIgnored) {
+    int input[2], output[2];
+    ASSERT_EQ(pipe(input), 0);
+    ASSERT_EQ(pipe(output), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(input[0], STDIN_FILENO);
+        dup2(output[1], STDOUT_FILENO);
+        for (int fd : {input[0], input[1], output[0], output[1]}) close(fd);
+        signal(SIGHUP, SIG_IGN);
+        testing_support::ExecBuiltProgram("console_probe", {});
+    }
+    close(input[0]);
+    close(output[1]);
+    std::string shown;
+    char buffer[256];
+    for (ssize_t got; shown.find("n=") == std::string::npos && (got = read(output[0], buffer, sizeof buffer)) > 0;) {
+        shown.append(buffer, static_cast<std::size_t>(got));
+    }
+    kill(child, SIGHUP);
+    (void)!write(input[1], "1 2\n", 4);
+    close(input[1]);
+    for (ssize_t got; (got = read(output[0], buffer, sizeof buffer)) > 0;) shown.append(buffer, static_cast<std::size_t>(got));
+    close(output[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(shown.ends_with("[2.00]\nконец\n")) << shown;
+}
+
+// TERM=dumb: no escape sequence at all, neither clearing the screen, nor
+// erasing (backspaces do), nor asking the terminal whether it draws images.
+TEST(Terminal, ADumbTerminalGetsNoEscapeSequences) {
+    TemporaryFolder folder;  // --save: no word that no chart can be shown
+    PtyScene scene = Probe("console_probe", {"--save", In(folder, "chart.svg")});
+    scene.environment = {"TERM=dumb"};
+    PtySession run(scene);
+    run.Type("2\r");
+    run.Type("12\x7f" "3\r");
+    run.Type("99\x1b", 150ms);  // a lone Esc clears the line
+    run.Type("7\r");
+    run.Type("x");
+    EXPECT_EQ(run.Finish(), 0);
+    EXPECT_EQ(run.Screen().find('\x1b'), std::string::npos) << testing::PrintToString(run.Screen());
+    const std::vector<std::string> rows = ScreenRows(run.Screen(), 24, 80);
+    EXPECT_EQ(rows[0], "Сколько чисел: n=2");
+    EXPECT_EQ(rows[2], "13");
+    EXPECT_EQ(rows[3], "[13.00]");
+    EXPECT_EQ(rows[4], "7");
+    EXPECT_EQ(rows[5], "[7.00]");
+
+    PtyScene chart = Probe("screen_probe");
+    chart.environment = {"TERM=dumb"};
+    PtySession image(chart);
+    image.Type("1\r");
+    EXPECT_EQ(image.Finish(), 1) << "no way to show the chart";
+    EXPECT_EQ(image.Screen().find('\x1b'), std::string::npos) << testing::PrintToString(image.Screen());
+}
+
 TEST(ConsoleMessages, RunTimeErrorLocationIsTheSameOnEveryRun) {
     TemporaryFolder folder;
     const struct {
@@ -398,8 +480,9 @@ TEST(ConsoleMessages, AFileNotWrittenSaysWhyInRussian) {
     for (const auto& c : cases) {
         if (geteuid() == 0 && c.path.find("locked") != std::string::npos) continue;  // root writes anywhere
         const auto run = testing_support::RunProgramWithArgs("screen_probe", "1\n", {"--save", c.path});
-        EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.errors, "screen_probe: не удалось записать график в файл «" + c.path + "»: " + c.reason + "\n");
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.errors, "screen_probe: график нельзя записать в файл «" + c.path + "»: " + c.reason +
+                                  "\nСправка: screen_probe --help\n");
     }
 }
 

@@ -13,6 +13,9 @@ Usage: window_test.py BIN_DIR EXAMPLES_DIR CASE PROGRAM
   CASE terminal   input typed at a terminal, the key pressed there too
   CASE error      a run-time error while the window is open
   CASE nodisplay  no usable display: the first drawing call fails
+  CASE lostdisplay the X server killed under the open window: the run ends
+  CASE silentdisplay a display that accepts the connection but never
+                  answers: the run ends all the same
 Exit code 77 (reported by ctest as skipped) when Xvfb cannot start, or when
 xdotool or ImageMagick is missing.
 """
@@ -21,6 +24,7 @@ import ctypes
 import ctypes.util
 import os
 import pty
+import socket
 import subprocess
 import sys
 import tempfile
@@ -310,13 +314,65 @@ def run_error(display, program, workdir):
           "error with the window open: code %d, output %r" % (code, output))
 
 
-def unused_display():
+def unused_display_number(start=64000):
     """An X display number nobody serves: no socket, no lock file."""
-    number = 64000
+    number = start
     while (Path("/tmp/.X11-unix/X%d" % number).exists() or
            Path("/tmp/.X%d-lock" % number).exists()):
         number += 1
-    return ":%d" % number
+    return number
+
+
+def unused_display():
+    return ":%d" % unused_display_number()
+
+
+def run_lost_display(display, program, workdir):
+    """The X server killed while the chart is open: the run ends (not at
+    once when the machine is loaded, so with the patience of every wait
+    here), with exit code 1 and one Russian line on standard error."""
+    run = WindowRun(display, program, PROBE_CHART_INPUT)
+    run.window()
+    display.process.kill()
+    display.process.wait()
+    try:
+        code = run.process.wait(timeout=PATIENCE_SECONDS)
+    except subprocess.TimeoutExpired:
+        raise Failure("the run did not end when its display went away")
+    run.reader.join(timeout=PATIENCE_SECONDS)
+    run.error_reader.join(timeout=PATIENCE_SECONDS)
+    errors = run.errors.decode(errors="replace")
+    check((code, errors) == (1, program + ": связь с дисплеем прервана\n"),
+          "display gone: code %s, standard error %r" % (code, errors))
+
+
+def run_silent_display(program):
+    """A display that takes the connection and never answers (a socket
+    nobody reads, where the X library looks first for display :N): the run
+    ends after the program's patience with exit code 1 and one Russian line,
+    instead of waiting for ever."""
+    listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    # Numbers apart from those of run_no_display, which may run meanwhile
+    # and must not meet this display.
+    number = unused_display_number(65000)
+    while True:
+        try:
+            listener.bind("\0/tmp/.X11-unix/X%d" % number)
+            break
+        except OSError:
+            number = unused_display_number(number + 1)
+    listener.listen(16)
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    env["DISPLAY"] = ":%d" % number
+    try:
+        done = subprocess.run([str(BIN / program)], input=PROBE_CHART_INPUT.encode(), env=env,
+                              capture_output=True, timeout=PATIENCE_SECONDS)
+    except subprocess.TimeoutExpired:
+        raise Failure("the run waited for ever for a display that does not answer")
+    finally:
+        listener.close()
+    got = (done.returncode, done.stdout.decode(), done.stderr.decode(errors="replace"))
+    check(got == (1, "", program + ": дисплей не ответил за 20 с\n"), "silent display: %r" % (got,))
 
 
 def run_no_display(program):
@@ -340,6 +396,7 @@ CASES = {
     "break": run_break,
     "terminal": run_terminal,
     "error": run_error,
+    "lostdisplay": run_lost_display,
 }
 
 
@@ -350,6 +407,8 @@ def main():
     try:
         if case == "nodisplay":
             run_no_display(program)
+        elif case == "silentdisplay":
+            run_silent_display(program)
         else:
             # The windows are found and driven with xdotool, photographed with
             # ImageMagick's import and the saved PNG decoded by its convert.

@@ -42,6 +42,7 @@ struct OutputBuffer {
     static constexpr std::size_t kSize = 8192;
     char bytes[kSize];
     volatile std::sig_atomic_t used = 0;
+    volatile std::sig_atomic_t error = 0;  // of the first write that failed
 };
 
 struct TerminalState {
@@ -138,15 +139,21 @@ std::string ToCp866(iconv_t cd, std::string_view utf8) {
     return out;
 }
 
+// Writes the bytes on standard output, noting the first failure.
+void WriteOut(OutputBuffer& output, const char* bytes, std::size_t size) {
+    const int error = WriteAll(STDOUT_FILENO, bytes, size);
+    if (error != 0 && output.error == 0) output.error = error;
+}
+
 void FlushOutput(OutputBuffer& output) {
-    WriteAll(STDOUT_FILENO, output.bytes, static_cast<std::size_t>(output.used));
+    WriteOut(output, output.bytes, static_cast<std::size_t>(output.used));
     output.used = 0;
 }
 
 void Append(OutputBuffer& output, std::string_view bytes) {
     if (static_cast<std::size_t>(output.used) + bytes.size() > OutputBuffer::kSize) FlushOutput(output);
     if (bytes.size() > OutputBuffer::kSize) {
-        WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
+        WriteOut(output, bytes.data(), bytes.size());
         return;
     }
     std::memcpy(output.bytes + output.used, bytes.data(), bytes.size());
@@ -190,12 +197,46 @@ void OnFatalSignal(int signal) {
     raise(signal);
 }
 
+// The faults of the program itself: they have a handler even when they were
+// ignored at the start, as ignoring them cannot work.
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+// Every other signal whose default action ends the process, but SIGINT (the
+// Break), SIGXFSZ (ignored) and the real-time signals (added when
+// installing); SIGKILL and SIGSTOP cannot be caught.
+constexpr int kEndingSignals[] = {
+    SIGHUP, SIGQUIT, SIGTRAP, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,
+    SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+
+bool IgnoredAtStart(int signal) {
+    struct sigaction current {};
+    return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
 void Install(int signal, void (*handler)(int), int flags) {
     struct sigaction action {};
     action.sa_handler = handler;
     action.sa_flags = flags;
     sigemptyset(&action.sa_mask);
     sigaction(signal, &action, nullptr);
+}
+
+// The handlers that put the terminal back before a signal ends the program.
+void InstallEndingHandlers() {
+    for (int signal : kFaultSignals) Install(signal, OnFatalSignal, 0);
+    for (int signal : kEndingSignals) {
+        if (!IgnoredAtStart(signal)) Install(signal, OnFatalSignal, 0);
+    }
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
+        if (!IgnoredAtStart(signal)) Install(signal, OnFatalSignal, 0);
+    }
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 void InstallWithInfo(int signal, void (*handler)(int, siginfo_t*, void*)) {
@@ -222,11 +263,9 @@ void Start() {
     }
     s.inputIsTerminal = isatty(STDIN_FILENO) == 1;
     s.outputIsTerminal = isatty(STDOUT_FILENO) == 1;
-    InstallWithInfo(SIGINT, OnInterrupt);
+    if (!IgnoredAtStart(SIGINT)) InstallWithInfo(SIGINT, OnInterrupt);
     Install(SIGWINCH, OnResize, SA_RESTART);
-    for (int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGSEGV, SIGBUS, SIGABRT, SIGILL}) {
-        Install(signal, OnFatalSignal, 0);
-    }
+    InstallEndingHandlers();
     SetTerminalExitHook(OnExit);
     if (!s.inputIsTerminal) return;
     s.echoSharesOutput = IsStandardInput(STDOUT_FILENO);
@@ -254,6 +293,8 @@ void Write(std::string_view utf8) {
 }
 
 void Flush() { FlushOutput(State().output); }
+
+int OutputError() { return State().output.error; }
 
 void WriteError(std::string_view bytes) {
     Flush();
@@ -305,8 +346,15 @@ int ReadByte(int timeoutMs) {
         unsigned char byte = 0;
         const ssize_t got = ::read(keys, &byte, 1);
         if (got == 1) return byte;
-        if (got < 0 && errno == EINTR) continue;
-        return kEnd;
+        if (got == 0) return kEnd;
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            // Left non-blocking by whoever opened it: wait for the key.
+            pollfd fd{keys, POLLIN, 0};
+            poll(&fd, 1, timeoutMs);
+            continue;
+        }
+        return kFailed;
     }
 }
 

@@ -35,6 +35,7 @@ struct TerminalState {
     bool keysTyped = false;
     std::string unread;
     std::string output;
+    int outputError = 0;  // of the first write to standard output that failed
 };
 
 TerminalState& State() {
@@ -64,10 +65,13 @@ std::string InLocale(std::string_view utf8) { return std::string(utf8); }
 void Write(std::string_view utf8) { State().output.append(utf8); }
 
 void Flush() {
-    std::string& output = State().output;
-    WriteAll(STDOUT_FILENO, output.data(), output.size());
-    output.clear();
+    TerminalState& s = State();
+    const int error = WriteAll(STDOUT_FILENO, s.output.data(), s.output.size());
+    if (error != 0 && s.outputError == 0) s.outputError = error;
+    s.output.clear();
 }
+
+int OutputError() { return State().outputError; }
 
 void WriteError(std::string_view bytes) {
     Flush();

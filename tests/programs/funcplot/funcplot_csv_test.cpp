@@ -66,11 +66,16 @@ TEST(FuncplotCsv, AnErrorBeforeTheSurfaceOpensSavesTheTableAndNoChart) {
     EXPECT_EQ(run.exitCode, 200);
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"table.csv"}));
     EXPECT_EQ(testing_support::ReadFile(folder.path() / "table.csv").substr(0, 12), "x,cos\n0,1\n0.");
-    // A table file that cannot be written is named; the error keeps its code.
-    const std::string missing = (folder.path() / "missing" / "table.csv").string();
-    const auto failed = testing_support::RunProgramWithArgs("funcplot", "400 0 5 5\n0 4\n", {"--save", missing});
+    // A table file that cannot be written (a file-size limit) is named; the
+    // error keeps its code.
+    const std::string limited = (folder.path() / "limited.csv").string();
+    testing_support::ProgramRun failed;
+    {
+        const testing_support::FileSizeLimit limit(5);
+        failed = testing_support::RunProgramWithArgs("funcplot", "400 0 5 5\n0 4\n", {"--save", limited});
+    }
     EXPECT_EQ(failed.exitCode, 200);
-    EXPECT_NE(failed.errors.find("«" + missing + "»"), std::string::npos) << failed.errors;
+    EXPECT_NE(failed.errors.find("«" + limited + "»"), std::string::npos) << failed.errors;
 }
 
 }  // namespace

@@ -1,0 +1,262 @@
+// Whole runs that save their chart where someone or something gets in the
+// way: a --save file that cannot be used (refused before the first
+// question), files planted under the name earlier versions wrote to, runs in
+// separate PID namespaces writing one file, a replaced file's mode and the
+// link to it, the longest name, an input that cannot be read, a standard
+// output that takes nothing, and memory that runs out.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "program_run.h"
+#include "pty_session.h"
+#include "test_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ProgramRun;
+using testing_support::ReadFile;
+using testing_support::TemporaryFolder;
+
+constexpr const char* kFuncplotInput = "400 300 7 5\n0 6.28\n";
+constexpr const char* kPngSignature = "\x89PNG\r\n\x1a\n";
+
+void WriteFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+bool IsPng(const std::string& bytes) { return bytes.starts_with(kPngSignature); }
+
+// Runs the shell script with the built program's command words as its
+// arguments ("$@"), feeding it the input.
+ProgramRun RunScript(const std::string& script, const std::string& program, const std::vector<std::string>& args,
+                     const std::string& input) {
+    std::vector<std::string> command = {"sh", "-c", script, "sh"};
+    for (const std::string& word : testing_support::BuiltProgramWords(program)) command.push_back(word);
+    command.insert(command.end(), args.begin(), args.end());
+    return testing_support::RunCommand(command, input);
+}
+
+TEST(SavingRun, AFileThatCannotBeUsedIsRefusedBeforeTheFirstQuestion) {
+    TemporaryFolder folder;
+    const fs::path& root = folder.path();
+    fs::create_directory(root / "folder.png");
+    ASSERT_EQ(::mkfifo((root / "fifo.png").c_str(), 0600), 0);
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    (root / "socket.svg").string().copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    fs::create_symlink("/dev/null", root / "device.png");
+    fs::create_directory(root / "locked");
+    ::chmod((root / "locked").c_str(), 0555);
+    const std::string special = "это не обычный файл, а канал, устройство или сокет";
+    const struct {
+        fs::path path;
+        std::string reason;
+    } cases[] = {
+        {root / "missing" / "chart.png", "нет такой папки"},
+        {root / "folder.png", "под этим именем есть папка"},
+        {root / "fifo.png", special},
+        {root / "socket.svg", special},
+        {root / "device.png", special},
+        {root / "locked" / "chart.png", "доступ запрещён"},
+    };
+    for (const auto& c : cases) {
+        if (::geteuid() == 0 && c.path.parent_path().filename() == "locked") continue;  // root writes anywhere
+        SCOPED_TRACE(c.path.string());
+        // The good file first: every file is checked, not only the first.
+        const fs::path good = root / "good.svg";
+        const ProgramRun run = testing_support::RunProgramWithArgs("console_probe", "0\n",
+                                                                   {"--save", good, "--save", c.path});
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.output, "") << "no question was asked";
+        EXPECT_EQ(run.errors, "console_probe: график нельзя записать в файл «" + c.path.string() + "»: " + c.reason +
+                                  "\nСправка: console_probe --help\n");
+    }
+    ::close(socket);
+    struct stat status {};
+    ASSERT_EQ(::lstat((root / "fifo.png").c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    EXPECT_EQ(folder.Entries(),
+              (std::vector<std::string>{"device.png", "fifo.png", "folder.png", "locked", "socket.svg"}));
+}
+
+// What earlier versions wrote their new file under was the target's name,
+// the process id and ".tmp", which anyone could prepare in a shared folder:
+// a hard link to a file of theirs (written through), a FIFO (the program
+// hung in open), a symbolic link (the save refused).
+TEST(SavingRun, FilesPlantedUnderAPredictableNameAreLeftAlone) {
+    const struct {
+        const char* what;
+        const char* plant;
+    } cases[] = {
+        {"a hard link", "ln \"$V\" \"$T.$$.tmp\""},
+        {"a FIFO", "mkfifo \"$T.$$.tmp\""},
+        {"a symbolic link", "ln -s \"$V\" \"$T.$$.tmp\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TemporaryFolder folder;
+        const fs::path victim = folder.path() / "victim.txt";
+        const fs::path target = folder.path() / "t.png";
+        WriteFile(victim, "kept");
+        const std::string script = "V='" + victim.string() + "' T='" + target.string() + "'; " + c.plant +
+                                   " && exec \"$@\" --save \"$T\"";
+        const ProgramRun run = RunScript(script, "funcplot", {}, kFuncplotInput);
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_TRUE(ReadFile(victim) == "kept") << "the file of the planted link was written through";
+        EXPECT_TRUE(IsPng(ReadFile(target)));
+    }
+}
+
+// Runs in separate PID namespaces all have the same process id, and so,
+// before, the same temporary name: they wrote into each other's file.
+TEST(SavingRun, RunsInSeparatePidNamespacesWritingOneFileNeverMeet) {
+    if (testing_support::RunCommand({"unshare", "--pid", "--fork", "true"}, "").exitCode != 0) {
+        GTEST_SKIP() << "unshare --pid is not permitted here";
+    }
+    TemporaryFolder folder;
+    const fs::path target = folder.path() / "shared" / "chart.png";
+    fs::create_directory(target.parent_path());
+    // Two charts of different sizes, so that a mixture of them shows.
+    const std::string inputs[] = {kFuncplotInput, "600 400 12 9\n-3 3\n"};
+    std::vector<std::string> expected;
+    for (int i = 0; i < 2; ++i) {
+        const fs::path alone = folder.path() / ("alone" + std::to_string(i) + ".png");
+        WriteFile(folder.path() / ("input" + std::to_string(i)), inputs[i]);
+        ASSERT_EQ(testing_support::RunProgramWithArgs("funcplot", inputs[i], {"--save", alone}).exitCode, 0);
+        expected.push_back(ReadFile(alone));
+    }
+    ASSERT_NE(expected[0].size(), expected[1].size());
+    constexpr int kRuns = 48;
+    std::vector<pid_t> runs;
+    for (int i = 0; i < kRuns; ++i) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::dup2(::open((folder.path() / ("input" + std::to_string(i % 2))).c_str(), O_RDONLY), STDIN_FILENO);
+            ::dup2(::open("/dev/null", O_WRONLY), STDOUT_FILENO);
+            std::vector<std::string> words = {"unshare", "--pid", "--fork"};
+            for (const std::string& word : testing_support::BuiltProgramWords("funcplot")) words.push_back(word);
+            words.insert(words.end(), {"--save", target.string()});
+            std::vector<char*> argv;
+            for (std::string& word : words) argv.push_back(word.data());
+            argv.push_back(nullptr);
+            ::execvp(argv[0], argv.data());
+            _exit(127);
+        }
+        runs.push_back(child);
+    }
+    int failed = 0;
+    for (const pid_t run : runs) {
+        int status = 0;
+        ::waitpid(run, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failed;
+    }
+    EXPECT_EQ(failed, 0);
+    const std::string saved = ReadFile(target);
+    EXPECT_TRUE(saved == expected[0] || saved == expected[1]) << "a mixture of " << saved.size() << " bytes";
+    EXPECT_EQ(fs::directory_iterator(target.parent_path())->path(), target);
+    EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), fs::directory_iterator()), 1);
+}
+
+TEST(SavingRun, AReplacedChartKeepsItsModeAndTheLinkToIt) {
+    TemporaryFolder folder;
+    const fs::path chart = folder.path() / "chart.png";
+    WriteFile(chart, "old");
+    ::chmod(chart.c_str(), 0640);
+    fs::create_directory(folder.path() / "charts");
+    WriteFile(folder.path() / "charts" / "real.svg", "old");
+    const fs::path link = folder.path() / "link.svg";
+    fs::create_symlink("charts/real.svg", link);
+    const ProgramRun run =
+        testing_support::RunProgramWithArgs("funcplot", kFuncplotInput, {"--save", chart, "--save", link});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_TRUE(IsPng(ReadFile(chart)));
+    struct stat status {};
+    ::stat(chart.c_str(), &status);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(ReadFile(folder.path() / "charts" / "real.svg").starts_with("<svg "));
+}
+
+TEST(SavingRun, TheLongestNameAFileCanHaveIsSaved) {
+    TemporaryFolder folder;
+    const std::string name = std::string(251, 'x') + ".png";  // 255 bytes
+    const ProgramRun run =
+        testing_support::RunProgramWithArgs("funcplot", kFuncplotInput, {"--save", folder.path() / name});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_TRUE(IsPng(ReadFile(folder.path() / name)));
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{name}));
+}
+
+// A read that fails is not the end of the input: the run ends with exit
+// code 1 and the old chart stays, where the end of input would have
+// answered every question with 0 and saved that chart over it.
+TEST(SavingRun, AnInputThatCannotBeReadEndsTheRunAndSavesNothing) {
+    TemporaryFolder folder;
+    const fs::path chart = folder.path() / "chart.png";
+    WriteFile(chart, "the old chart");
+    // Standard input a folder.
+    const std::string script = "exec \"$@\" --save '" + chart.string() + "' < '" + folder.path().string() + "'";
+    const ProgramRun run = RunScript(script, "funcplot", {}, "");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errors, "Не удалось прочитать ввод: это папка, а не файл\n");
+    // The keyboard's terminal that the run may no longer read (EIO).
+    testing_support::PtyScene scene;
+    scene.program = "funcplot";
+    scene.args = {"--save", chart.string()};
+    scene.background = true;
+    testing_support::PtySession job(scene);
+    EXPECT_EQ(job.Finish(), 1);
+    EXPECT_NE(job.Screen().find("Не удалось прочитать ввод: ошибка ввода-вывода\r\n"), std::string::npos)
+        << job.Screen();
+    EXPECT_TRUE(job.TerminalRestored());
+    EXPECT_EQ(ReadFile(chart), "the old chart");
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"chart.png"}));
+}
+
+// As the tools of the system do: a text that did not reach standard output
+// is no success.
+TEST(SavingRun, AStandardOutputThatTakesNothingEndsWithCode1) {
+    TemporaryFolder folder;
+    const struct {
+        std::vector<std::string> args;
+        const char* input;
+    } cases[] = {{{"--help"}, ""}, {{"--version"}, ""}, {{"--save", (folder.path() / "x.svg").string()}, "1 2\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const ProgramRun run = RunScript("exec \"$@\" > /dev/full", "console_probe", c.args, c.input);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.errors, "console_probe: не удалось вывести текст: нет места на диске\n");
+    }
+    // The chart is saved all the same.
+    const fs::path chart = folder.path() / "chart.svg";
+    const ProgramRun saving = RunScript("exec \"$@\" > /dev/full", "screen_probe", {"--save", chart}, "1\n");
+    EXPECT_EQ(saving.exitCode, 1);
+    EXPECT_TRUE(ReadFile(chart).starts_with("<svg "));
+}
+
+TEST(SavingRun, MemoryThatRunsOutEndsWithAMessageAndCode1) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's operator new reports a failed allocation and ends the program itself";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer's operator new reports a failed allocation and ends the program itself";
+#endif
+#endif
+    const ProgramRun run = testing_support::RunProgram("screen_probe", "5\n");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errors, "screen_probe: не хватает памяти\n");
+}
+
+}  // namespace
