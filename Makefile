@@ -1,11 +1,12 @@
 # The two quick-start commands and a few more. Every target that builds first
-# installs what is missing (scripts/install-deps).
+# installs what its tier of work needs and is missing (scripts/install-deps
+# TIER): make build and make demo the build tier only, make test all.
 BUILD := build
 # The builds' own make runs do not announce every folder they enter.
 MAKEFLAGS += --no-print-directory
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build test demo install package clean mutants web serve
+.PHONY: all deps build test demo install package package-arm64 clean mutants web serve
 
 all: build
 
@@ -23,15 +24,18 @@ define configure
 	  $(2)/configure.log || true
 endef
 
-deps:
-	@scripts/install-deps
+deps: deps-test
 
-build: deps
+# deps-build, deps-test, ...: the packages of one tier.
+deps-%:
+	@scripts/install-deps $*
+
+build: deps-build
 	$(call configure,release,$(BUILD))
 	@cmake --build $(BUILD) -j $(JOBS)
 
-test: build web
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+test: deps-test build web
+	@ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 	@$(MAKE) --no-print-directory test-sanitize
 	@$(MAKE) --no-print-directory test-arm64
 
@@ -45,12 +49,12 @@ demo: build
 # Debian's emscripten finds Debian's acorn through NODE_PATH. make serve
 # shows the site at http://localhost:8000/.
 WEB_BUILD := build-web
-web: deps web/node_modules/.package-lock.json
+web: deps-web web/node_modules/.package-lock.json
 	$(call configure,web,$(WEB_BUILD))
 	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
 
 # The npm packages of web/package-lock.json, again whenever it changes.
-web/node_modules/.package-lock.json: web/package-lock.json | deps
+web/node_modules/.package-lock.json: web/package-lock.json | deps-web
 	@cd web && npm ci --no-audit --no-fund --loglevel=error
 
 serve: web
@@ -62,9 +66,15 @@ PREFIX ?= /usr/local
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)
 
-# A Debian package of the programs and their manual pages, in build/.
-package: build
+# A Debian package of the programs and their manual pages, in build/; make
+# package-arm64 makes the arm64 one from the cross build, in build-arm64/.
+package: deps-package build
 	@cd $(BUILD) && cpack -G DEB
+
+package-arm64: deps-package-arm64
+	$(ARM64_CONFIGURE)
+	@cmake --build $(ARM64_BUILD) -j $(JOBS) --target curvefit bvpsolve ivpsolve tableplot funcplot
+	@cd $(ARM64_BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(WEB_BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(MUTANTS_BUILD) $(ARM64_BUILD) out
@@ -73,7 +83,7 @@ clean:
 # and run through the test suite (not part of make test): lists the faults
 # the suite does not catch; the last line reads "N mutants, M survived".
 MUTANTS_BUILD := build-mutants
-mutants: deps
+mutants: deps-test
 	@scripts/mutants
 
 # The benchmarks in their own Release build folder: whole runs of the five
@@ -81,7 +91,7 @@ mutants: deps
 # edition's weight and time to the first prompt (when make web has built it).
 BENCH_BUILD := build-bench
 .PHONY: bench
-bench: deps
+bench: deps-bench
 	$(call configure,bench,$(BENCH_BUILD))
 	@cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@$(BENCH_BUILD)/bench/whole_runs $(BENCH_BUILD)/bin examples $(BENCH_BUILD)/bench/bench_floor
@@ -98,13 +108,13 @@ SANITIZE_BUILD := build-asan
 # The first clang found; SANITIZE_CXX=... on the command line picks another.
 SANITIZE_CXX := $(firstword $(foreach c,clang++-14 clang++,$(if $(shell command -v $(c) 2>/dev/null),$(c))))
 .PHONY: sanitize test-sanitize fuzz
-sanitize: deps
+sanitize: deps-test
 	@test -n "$(SANITIZE_CXX)" || { echo "sanitize: no clang++-14 or clang++ found" >&2; exit 1; }
 	$(call configure,sanitize,$(SANITIZE_BUILD),-DCMAKE_CXX_COMPILER=$(SANITIZE_CXX))
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 
 test-sanitize: sanitize
-	@ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+	@ctest --test-dir $(SANITIZE_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
 # Longer fuzzing: each fuzz target for FUZZ_SECONDS, the number model
 # against the x87 on NUMBER_CASES operand pairs per operation, then RUNS
@@ -141,7 +151,8 @@ fuzz: sanitize
 # them byte for byte.
 ARM64_BUILD := build-arm64
 .PHONY: test-arm64
-test-arm64: build
-	$(call configure,arm64,$(ARM64_BUILD),-DPRACTICUM_NATIVE_BIN_DIR=$(CURDIR)/$(BUILD)/bin)
+ARM64_CONFIGURE = $(call configure,arm64,$(ARM64_BUILD),-DPRACTICUM_NATIVE_BIN_DIR=$(CURDIR)/$(BUILD)/bin)
+test-arm64: deps-test build
+	$(ARM64_CONFIGURE)
 	@cmake --build $(ARM64_BUILD) -j $(JOBS)
-	@ctest --test-dir $(ARM64_BUILD) --output-on-failure -j $(JOBS)
+	@ctest --test-dir $(ARM64_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
