@@ -88,8 +88,10 @@ mutants: deps-test
 
 # The benchmarks in their own Release build folder: whole runs of the five
 # programs against the floor program, then the microbenchmarks, then the web
-# edition's weight and time to the first prompt (when make web has built it).
+# edition's weight and time to the first prompt (when make web has built it;
+# WEB_REFERENCE=FOLDER times an earlier site in turns with it).
 BENCH_BUILD := build-bench
+WEB_REFERENCE :=
 .PHONY: bench
 bench: deps-bench
 	$(call configure,bench,$(BENCH_BUILD))
@@ -98,7 +100,7 @@ bench: deps-bench
 	@echo
 	@$(BENCH_BUILD)/bench/micro
 	@echo
-	@node bench/web_bench.mjs $(WEB_BUILD)/site
+	@node bench/web_bench.mjs $(WEB_BUILD)/site 7 $(WEB_REFERENCE)
 
 # The sanitizer build: the whole suite again with AddressSanitizer and
 # UndefinedBehaviorSanitizer, compiled by clang, which also builds the

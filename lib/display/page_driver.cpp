@@ -1,6 +1,6 @@
-// The page driver: hands the picture, the palette and the encoded files (the
-// PNG, the SVG and, with a table of results, the CSV) to the page
-// (Module.practicum, see web/app.js).
+// The page driver: hands the picture, the palette, the encoded files (the
+// PNG, the SVG and, with a table of results, the CSV) and the chart's texts
+// to the page (Module.practicum, see web/app.js).
 #include "display/page_driver.h"
 
 #include <emscripten.h>
@@ -17,10 +17,20 @@ namespace screen {
 namespace {
 
 EM_JS(int, PageShowsCharts, (), { return Module["practicum"] ? 1 : 0; });
-// The picture as palette indexes, row by row; the palette as 16 RGB triples.
+// The texts of the chart so far start afresh; then each text call, its
+// origin, colour and UTF-8 bytes, is added in drawing order.
+EM_JS(void, PageStartTexts, (), { Module["practicumTexts"] = []; });
+EM_JS(void, PageAddText, (int x, int y, int colour, const char* text, int size), {
+    Module["practicumTexts"].push(
+        {"x": x, "y": y, "colour": colour, "text": HEAPU8.slice(text, text + size)});
+});
+// The picture as palette indexes, row by row; the palette as 16 RGB triples;
+// whether the program now waits for a key (otherwise it is ending on a
+// run-time error and this is the chart as it stood).
 EM_JS(void, PageShowChart,
       (const std::uint8_t* pixels, int width, int height, const std::uint8_t* palette,
-       const char* png, int pngSize, const char* svg, int svgSize, const char* csv, int csvSize), {
+       const char* png, int pngSize, const char* svg, int svgSize, const char* csv, int csvSize,
+       int waitsForKey), {
     Module["practicum"]["showChart"]({
         "pixels": HEAPU8.slice(pixels, pixels + width * height),
         "width": width,
@@ -28,12 +38,20 @@ EM_JS(void, PageShowChart,
         "palette": HEAPU8.slice(palette, palette + 48),
         "png": HEAPU8.slice(png, png + pngSize),
         "svg": HEAPU8.slice(svg, svg + svgSize),
-        "csv": csvSize < 0 ? null : HEAPU8.slice(csv, csv + csvSize)
+        "csv": csvSize < 0 ? null : HEAPU8.slice(csv, csv + csvSize),
+        "texts": Module["practicumTexts"],
+        "waitsForKey": waitsForKey !== 0
     });
 });
 EM_JS(void, PageCloseChart, (), { Module["practicum"]["closeChart"](); });
 
-void Show(const Chart& chart, const ResultTable* table) {
+void Show(const Chart& chart, const ResultTable* table, bool waitsForKey) {
+    PageStartTexts();
+    for (const DrawCall& call : chart.Calls()) {
+        if (call.kind != DrawCall::Kind::text) continue;
+        PageAddText(call.x1, call.y1, call.colour, call.text.data(),
+                    static_cast<int>(call.text.size()));
+    }
     const std::vector<std::uint8_t> pixels = chart.Picture().Pixels();
     std::uint8_t palette[kPaletteSize * 3];
     for (int i = 0; i < kPaletteSize; ++i) {
@@ -47,19 +65,22 @@ void Show(const Chart& chart, const ResultTable* table) {
     const std::optional<std::string> csv = EncodeChartFile("chart.csv", chart, table);
     PageShowChart(pixels.data(), kSurfaceWidth, kSurfaceHeight, palette, png.data(),
                   static_cast<int>(png.size()), svg.data(), static_cast<int>(svg.size()),
-                  csv ? csv->data() : nullptr, csv ? static_cast<int>(csv->size()) : -1);
+                  csv ? csv->data() : nullptr, csv ? static_cast<int>(csv->size()) : -1,
+                  waitsForKey ? 1 : 0);
 }
 
 class PageDriver final : public OutputDriver {
 public:
     // The console's key wait follows: the key is typed on the page.
     bool PresentForKey(const Chart& chart, const ResultTable* table) override {
-        Show(chart, table);
+        Show(chart, table, true);
         return false;
     }
 
     // The partial chart stays on the page after the run-time error.
-    void PresentOnExit(const Chart& chart, const ResultTable* table) override { Show(chart, table); }
+    void PresentOnExit(const Chart& chart, const ResultTable* table) override {
+        Show(chart, table, false);
+    }
 
     void Close() override { PageCloseChart(); }
 };

@@ -1,6 +1,7 @@
 // The output driver of the web page (the WebAssembly build): the chart drawn
 // on the page's canvas, pixel for pixel the picture, with its PNG, SVG and
-// CSV files, encoded as --save encodes them, for the page's save buttons.
+// CSV files, encoded as --save encodes them, for the page's save buttons, and
+// its texts, for the chart's text alternative.
 #pragma once
 
 #include <memory>

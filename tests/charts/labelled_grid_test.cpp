@@ -45,6 +45,28 @@ TEST(SpaceGrid, RoundsThePixelStepButNotTheValueStep) {
     EXPECT_EQ(eight.pixelStep, 43);  // 300 / 7 = 42.86
 }
 
+TEST(SpaceGrid, AStepOfAnExactHalfGoesToTheEvenNeighbourFromTheStoredValueStep) {
+    const struct {
+        long double last;
+        std::int16_t lineCount;
+        Real perPixel;
+        std::int16_t pixelStep;
+    } cases[] = {
+        {5, 3, 1, 2},                       // 2.5
+        {7, 3, 1, 4},                       // 3.5
+        {-5, 3, 1, -2},                     // -2.5
+        {1, 5, Ext(0.1L), 2},               // 0.25 over 0.1 stored a little above it: below 2.5
+        // 1/6 over 1/33 is 5.5 exactly, but 1/6 is stored a little above it
+        // first, which makes the step 6; over 1/57, 9.5 and 10 likewise.
+        {1, 7, Real(screen::Extended(1) / 33), 6},
+        {1, 7, Real(screen::Extended(1) / 57), 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.last << " over " << c.lineCount << " lines");
+        EXPECT_EQ(SpaceGrid(0, Ext(c.last), c.lineCount, c.perPixel).pixelStep, c.pixelStep);
+    }
+}
+
 TEST(SpaceGrid, ADecreasingRangeOverANegativeScaleGivesAPositivePixelStep) {
     const GridSpacing columns = SpaceGrid(4, 0, 5, Real(screen::Extended(-4) / 400));
     EXPECT_EQ(Ld(columns.valueStep), -1.0L);

@@ -95,6 +95,9 @@ std::vector<Input> Inputs() {
              return bytes;
          }(), 32768},
         {"a match whose bits pass 32", RareFarMatch(), 32768},
+        // A = 1 + 65520 and B = 65521: sums that land on the modulus itself.
+        {"the sum A at the modulus", std::string(256, '\xFF') + '\xF0', 321},
+        {"the sum B at the modulus", std::string(65521, '\0'), 321},
     };
 }
 
@@ -113,6 +116,80 @@ TEST(Deflate, EveryStreamInflatesToItsBytes) {
         SCOPED_TRACE(input.name);
         const std::string stream = screen::ZlibCompress(input.bytes, input.rowBytes);
         EXPECT_TRUE(Inflate(stream, input.bytes.size()) == input.bytes);
+    }
+}
+
+// Six rows of 12 bytes: runs of 5, each row with one letter of its own.
+std::string RowsWithALetterEach() {
+    std::string bytes;
+    for (int y = 0; y < 6; ++y) {
+        std::string row(12, '\x05');
+        row[y] = static_cast<char>('a' + y);
+        row[11 - y] = 'z';
+        bytes += row;
+    }
+    return bytes;
+}
+
+std::string Hex(const std::string& bytes) {
+    std::string text;
+    for (const unsigned char c : bytes) {
+        text += "0123456789ABCDEF"[c >> 4];
+        text += "0123456789ABCDEF"[c & 15];
+    }
+    return text;
+}
+
+// The same bytes give the same stream, bit for bit: a chart is saved alike
+// on every platform and by every version. Symbols of equal weight (the
+// rarest letters, the end of block, the code lengths) are ordered by symbol
+// when the codes are made, and a block is stored just where that takes fewer
+// bits than coding it.
+TEST(Deflate, TheStreamIsFixedToTheBit) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::size_t rowBytes;
+        const char* stream;
+    } cases[] = {
+        {"weights 16, 8, 4, 2, 1, 1 and the end of block", "abacabadabacabaeabacabadabacabaf", 1000,
+         "780105C10101002000C3A0ACEC6AFF08824C8E4CAE4C8E4CDE07C9EF0C40"},
+        {"letters of a pangram", "the quick brown fox jumps over the lazy dog; pack my box with five dozen liquor jugs",
+         1000,
+         "780105C10701C0200C04402BEFA36A5A081BC25EEA7BD70DA10C2B3CBECA2B41F1861B3137F0A48A6E08E1BD0792F583FC0A8F78F0F1"
+         "C6B2DD40D949907C2921D832B8C20DDD7E1C061EDE"},
+        // Stored, where the coded block would take more bits: by many, and
+        // by only a few; coded, where that takes one bit less than storing.
+        {"six letters", "beeddb", 44, "7801010600F9FF62656564646208350257"},
+        {"fourteen letters", "efgebccddfedfb", 71, "7801010E00F1FF65666765626363646466656466622954057F"},
+        {"ten letters", "babbabbbab", 19, "780105C181000000008020D6F387B844C8150703D2"},
+        {"runs and rows", RowsWithALetterEach(), 12,
+         "78013DC6B90D00300CC4B04A83E61D42D30707C361C5C127B32FB0EA123B977240DA9578E612065E"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string stream = screen::ZlibCompress(c.bytes, c.rowBytes);
+        EXPECT_EQ(Hex(stream), c.stream);
+        EXPECT_TRUE(Inflate(stream, c.bytes.size()) == c.bytes);
+    }
+}
+
+TEST(Deflate, RowsOfEveryDistanceCodeInflateToTheirBytes) {
+    // Three rows of noise, each the one above with a byte changed, for a row
+    // length at each end of every distance code's range: the row matches
+    // take every base and number of extra bits of the distance codes.
+    const std::size_t codeEnds[] = {1,    2,    3,    4,    5,    6,     7,     8,     9,     12,
+                                    13,   16,   17,   24,   25,   32,    33,    48,    49,    64,
+                                    65,   96,   97,   128,  129,  192,   193,   256,   257,   384,
+                                    385,  512,  513,  768,  769,  1024,  1025,  1536,  1537,  2048,
+                                    2049, 3072, 3073, 4096, 4097, 6144,  6145,  8192,  8193,  12288,
+                                    12289, 16384, 16385, 24576, 24577, 32768};
+    for (const std::size_t rowBytes : codeEnds) {
+        SCOPED_TRACE(rowBytes);
+        std::string bytes = Repeated(Noise(rowBytes, 12), 3);
+        bytes[rowBytes + rowBytes / 2] ^= 0x5A;
+        bytes[2 * rowBytes + rowBytes / 3] ^= 0x3C;
+        EXPECT_TRUE(Inflate(screen::ZlibCompress(bytes, rowBytes), bytes.size()) == bytes);
     }
 }
 

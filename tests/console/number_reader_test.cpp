@@ -33,7 +33,7 @@ TEST(ParseRealToken, AcceptedForms) {
         const char* token;
         long double value;
     } cases[] = {{"1.5", 1.5L}, {".5", 0.5L}, {"5.", 5.0L}, {"+5", 5.0L}, {"-5", -5.0L},
-                 {"1e3", 1000.0L}, {"1E-2", 0.01L}, {".", 0.0L}, {"-.", 0.0L}, {"0", 0.0L},
+                 {"1e3", 1000.0L}, {"1E-2", 0.01L}, {".", 0.0L}, {"-.", 0.0L}, {".e5", 0.0L}, {"+.E-3", 0.0L}, {"0", 0.0L},
                  {"2.5e+1", 25.0L}};
     for (const auto& c : cases) {
         const auto value = screen::ParseRealToken(c.token);
@@ -56,7 +56,7 @@ TEST(ParseIntegerToken, DecimalHexAndLow16Bits) {
         int value;
     } cases[] = {{"5", 5}, {"-5", -5}, {"+7", 7}, {"70000", 4464}, {"$10", 16}, {"$ff", 255},
                  {"$FFFF", -1}, {"-$10", -16}, {"32768", -32768}, {"2147483647", -1},
-                 {"-2147483648", 0}, {"$FFFFFFFF", -1}};
+                 {"-2147483648", 0}, {"$FFFFFFFF", -1}, {"-$FFFFFFFF", 1}};  // hexadecimal: 32 bits with either sign
     for (const auto& c : cases) {
         const auto value = screen::ParseIntegerToken(c.token);
         ASSERT_TRUE(value) << c.token;
@@ -64,6 +64,16 @@ TEST(ParseIntegerToken, DecimalHexAndLow16Bits) {
     }
     for (const char* token : {"5.0", "2147483648", "-2147483649", "$100000000", "$", "1e3", "$g", "", "-",
                               "99999999999999999999999"}) {
+        EXPECT_FALSE(screen::ParseIntegerToken(token)) << token;
+    }
+}
+
+TEST(ParseIntegerToken, ValuesPastTwoToTheSixtyFourAreRefusedNotWrapped) {
+    // Each of these is 2^64 or more plus a small number: taken modulo 2^64
+    // it would fit in 32 bits.
+    for (const char* token : {"18446744073709551616", "18446744073709551621", "-18446744073709551617",
+                              "36893488147419103237", "$10000000000000007", "-$100000000000000001",
+                              "00000000000018446744073709551621"}) {
         EXPECT_FALSE(screen::ParseIntegerToken(token)) << token;
     }
 }
@@ -152,6 +162,18 @@ TEST(NumberReader, ControlCharactersSeparateTokens) {
     EXPECT_EQ(reader.ReadInteger().value, 4);
     // DEL (127) is above 32, so it belongs to the token.
     EXPECT_EQ(reader.ReadInteger().status, ReadStatus::badToken);
+}
+
+TEST(NumberReader, BytesFrom0x80OnBelongToTheToken) {
+    // A no-break space (UTF-8 C2 A0, CP866 FF) is no blank: the numbers
+    // around it, or the number after it, form one bad token.
+    for (const char* line : {"1\xc2\xa0" "2", "\xc2\xa0" "5", "5\xc2\xa0", "7\xff", "\xff" "7", "3\x80"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(line)));
+        Lines integers({line});
+        EXPECT_EQ(NumberReader(integers).ReadInteger().status, ReadStatus::badToken);
+        Lines reals({line});
+        EXPECT_EQ(NumberReader(reals).ReadReal().status, ReadStatus::badToken);
+    }
 }
 
 }  // namespace

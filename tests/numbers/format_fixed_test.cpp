@@ -43,9 +43,15 @@ INSTANTIATE_TEST_SUITE_P(
         FixedCase{-1000000.0L, 6, 2, "-1000000.00"},
         FixedCase{5.0L, 3, 0, "  5"},                 // no point without decimals
         FixedCase{0.005L, 6, 2, "  0.01"},            // first dropped digit decides
+        FixedCase{0.0007L, 6, 2, "  0.00"},           // a digit below the first dropped one does not
+        FixedCase{-0.0007L, 6, 2, " -0.00"},
         FixedCase{1e-30L, 6, 2, "  0.00"},
         FixedCase{1.0L / 3, 8, 4, "  0.3333"},
         FixedCase{1e36L, 6, 2, "999999999999966543000000000000000000.00"},
+        // From 1E36 on: scientific, with exponent 36 too.
+        FixedCase{0x1p120L, 6, 2, " 1.32922799578491587E+0036"},  // 1.329227995784915872903...E36
+        FixedCase{-1.5e36L, 0, 0, "-1.50000000000055428E+0036"},
+        FixedCase{9.99e36L, 28, 4, "   9.99000000000393327E+0036"},
         FixedCase{1.2e37L, 6, 2, " 1.20000000000044342E+0037"},
         FixedCase{-2.5e37L, 6, 2, "-2.49999999999979547E+0037"}));
 

@@ -52,6 +52,9 @@ TEST(SurfaceLine, DrawsBothEndPointsAndOnePixelPerStep) {
         {0, 0, 4, 4, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}},
         {4, 0, 0, 4, {{4, 0}, {3, 1}, {2, 2}, {1, 3}, {0, 4}}},
         {0, 0, 4, 2, {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}}},
+        // A steep line half-way between two columns: the same pixels
+        // mirrored, the step taken on the tie.
+        {0, 0, 2, 4, {{0, 0}, {1, 1}, {1, 2}, {2, 3}, {2, 4}}},
     };
     for (const auto& c : cases) {
         for (bool reversed : {false, true}) {
@@ -135,6 +138,32 @@ TEST(SurfaceText, CyrillicIsDrawnAndMissingCharactersShowTheReplacementGlyph) {
     // A character the font lacks, a malformed byte and a truncated sequence.
     for (const std::string text : {"中", "\xFF", "\xD0"}) {
         EXPECT_EQ(drawn(text), drawn("\xEF\xBF\xBD")) << text;
+    }
+}
+
+TEST(DecodeUtf8, TakesEverySequenceUpToItsEdgesAndNothingBeyond) {
+    constexpr char32_t kBad = 0xFFFD;
+    const struct {
+        const char* text;
+        std::vector<char32_t> codePoints;
+    } cases[] = {
+        {"\x7F", {0x7F}},
+        {"\xC2\x80", {0x80}},                       // the first of two bytes
+        {"\xDF\xBF", {0x7FF}},                      // the last of two bytes
+        {"\xE0\xA0\x80", {0x800}},
+        {"\xED\x9F\xBF", {0xD7FF}},                 // just before the surrogates
+        {"\xED\xA0\x80", {kBad, kBad, kBad}},       // a surrogate, the first
+        {"\xED\xBF\xBF", {kBad, kBad, kBad}},       // and the last
+        {"\xEE\x80\x80", {0xE000}},                 // just after them
+        {"\xF0\x90\x80\x80", {0x10000}},
+        {"\xF4\x8F\xBF\xBF", {0x10FFFF}},
+        {"\xF4\x90\x80\x80", {kBad, kBad, kBad, kBad}},  // past U+10FFFF
+        {"\xC1\xBF", {kBad, kBad}},                 // overlong
+        {"\xE0\x9F\xBF", {kBad, kBad, kBad}},       // overlong
+        {"\xF5\x80\x80\x80", {kBad, kBad, kBad, kBad}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(screen::DecodeUtf8(c.text), c.codePoints) << testing::PrintToString(std::string(c.text));
     }
 }
 

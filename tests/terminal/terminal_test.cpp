@@ -21,7 +21,6 @@
 #include "terminal/terminal.h"
 #include "terminal/terminal_answers.h"
 #include "test_files.h"
-#include "text/text_columns.h"
 
 namespace {
 
@@ -57,8 +56,9 @@ std::string Typed(std::string text) {
 
 TEST(Terminal, EditingKeysShapeTheLine) {
     PtySession run(Probe());
-    run.Type("4\r");
+    run.Type("5\r");
     run.Type("12\x7f" "3\r");              // Backspace deletes one character
+    run.Type("47\b" "6\r");               // so does Ctrl+H, the Backspace of other terminals
     run.Type("99\x1b", 150ms);             // a lone Esc clears the whole line
     run.Type("5\r");
     run.Type("88\x1b" "6\r");              // Esc with a key in the same read is Alt+6: ignored
@@ -66,7 +66,7 @@ TEST(Terminal, EditingKeysShapeTheLine) {
     run.Type("x");                         // the key that closes the chart
     EXPECT_EQ(run.Finish(), 0);
     const std::string& screen = run.Screen();
-    for (const char* shown : {"[13.00]\r\n", "[5.00]\r\n", "[88.00]\r\n", "[42.00]\r\n", "конец"}) {
+    for (const char* shown : {"[13.00]\r\n", "[46.00]\r\n", "[5.00]\r\n", "[88.00]\r\n", "[42.00]\r\n", "конец"}) {
         EXPECT_NE(screen.find(shown), std::string::npos) << shown << "\n" << screen;
     }
     EXPECT_TRUE(run.TerminalRestored());
@@ -190,6 +190,8 @@ TEST(Terminal, ErasingFollowsWrappedRowsAndWideCharacters) {
         {20, 0, "1日日\x7f", prompt + "1日", ""},     // the wide character had wrapped whole
         {20, 0, "1日日\x7f\x7f", prompt + "1", ""},
         {80, 0, "12日本\x7f\x7fx", prompt + "12x", ""},  // both columns of each erased
+        {20, 0, "0000\x7f", prompt + "000", ""},     // back from the next row to the full one
+        {17, 0, "12\x7f", prompt, "1"},              // the prompt itself fills the row
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.keys) + " at " + std::to_string(c.columns));
@@ -500,25 +502,6 @@ TEST(LocaleNames, OnlyThoseThatMayNameAnotherCodeSetAreLoaded) {
         {"ru_RU.UTF-16", true}, {"ru_RU.utf8x", true}, {"C.", true},
     };
     for (const auto& c : cases) EXPECT_EQ(screen::terminal::LocaleNeedsLoading(c.name), c.load) << c.name;
-}
-
-TEST(TextColumns, WideAndFullwidthCharactersTakeTwoColumns) {
-    const struct {
-        char32_t c;
-        int columns;
-    } cases[] = {
-        {U'a', 1},      {U'Ж', 1},      {U'日', 2},      {0x3000, 2},  // ideographic space
-        {0xFF21, 2},    {0xFF61, 1},    // fullwidth A; halfwidth ideographic full stop
-        {0xAC00, 2},    {0xD7A4, 1},    // the first Hangul syllable; past the last
-        {0x1100, 2},    {0x1160, 1},    // Hangul leading jamo; a vowel jamo
-        {0x1F600, 2},   {0x1F321, 1},   // an emoji; a thermometer of text width
-        {0x20000, 2},   {0x303F, 1},    {0x2E7F, 1},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(screen::CharacterColumns(c.c), c.columns) << std::hex << static_cast<unsigned>(c.c);
-    }
-    EXPECT_EQ(screen::CodePointOf("\xe6\x97\xa5"), U'日');
-    EXPECT_EQ(screen::CodePointOf("\xf0\x9f\x98\x80"), 0x1F600u);
 }
 
 }  // namespace

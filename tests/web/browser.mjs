@@ -1,11 +1,10 @@
 // The browser side of the web edition's tests and benchmark: the site served
-// from a local port of our own, and Debian's Chromium, headless, with a fresh
-// profile, driven by playwright-core from web/node_modules (no browser is
-// downloaded).
+// from a local port of our own, and Debian's Chromium, headless, driven by
+// playwright-core from web/node_modules (no browser is downloaded); each
+// context of it is a fresh profile.
 import fs from "node:fs";
 import http from "node:http";
 import { createRequire } from "node:module";
-import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -13,7 +12,7 @@ export const CHROMIUM = "/usr/bin/chromium";
 const here = path.dirname(fileURLToPath(import.meta.url));
 
 const TYPES = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".css": "text/css",
-  ".wasm": "application/wasm" };
+  ".wasm": "application/wasm", ".json": "application/json", ".png": "image/png", ".ico": "image/x-icon" };
 
 // Serves the folder's files on 127.0.0.1 at a free port; resolves to the
 // server (its address().port).
@@ -42,25 +41,15 @@ export function playwrightChromium() {
   }
 }
 
-// A headless Chromium context on a fresh profile; close() also removes the
-// profile.
-export async function launchBrowser(chromium) {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "practicum-chromium-"));
-  const context = await chromium.launchPersistentContext(profile, {
+// Headless Chromium; each of its contexts (browser.newContext) starts on a
+// fresh profile of its own.
+export function launchBrowser(chromium) {
+  return chromium.launch({
     executablePath: CHROMIUM,
     headless: true,
     // Chromium's sandbox stays on, except for root, where it cannot run.
     chromiumSandbox: process.getuid() !== 0,
-    viewport: { width: 1280, height: 1100 },
-    acceptDownloads: true,
     args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
       "--disable-component-update", "--disable-sync"],
   });
-  return {
-    context,
-    async close() {
-      await context.close();
-      fs.rmSync(profile, { recursive: true, force: true });
-    },
-  };
 }

@@ -4,13 +4,13 @@
 // Module.practicum); an example fed as input comes through standard input
 // instead, as a pipe would, and is not echoed. Under Node: standard input
 // and output as they are and never a terminal, so a run behaves as a native
-// run with piped input. The page's terminal is 80 columns wide and turns a
-// line end into CR LF itself; there is no mode to set or put back.
+// run with piped input. The page's terminal is as many columns wide as the
+// page makes it (80 under Node) and turns a line end into CR LF itself;
+// there is no mode to set or put back.
 #include "terminal/terminal.h"
 
 #include <emscripten.h>
 #include <unistd.h>
-
 
 #include "base/run_error.h"
 #include "base/write_all.h"
@@ -18,10 +18,12 @@
 namespace screen::terminal {
 namespace {
 
-constexpr int kPageColumns = 80;
+constexpr int kNodeColumns = 80;
 
 // Whether the page's terminal is there (false under Node).
 EM_JS(int, PageHasTerminal, (), { return Module["practicum"] ? 1 : 0; });
+// The width of the page's terminal now: it follows the page's width.
+EM_JS(int, PageColumns, (), { return Module["practicum"]["columns"](); });
 // Whether the keys are typed on the page (no example fed as input).
 EM_JS(int, PageTypesKeys, (), { return Module["practicum"]["typesKeys"] ? 1 : 0; });
 // One byte typed on the page, or -1 when none came within timeoutMs
@@ -84,7 +86,7 @@ void Echo(std::string_view bytes) {
 
 bool EchoSharesOutput() { return State().keysTyped; }
 
-int Columns() { return kPageColumns; }
+int Columns() { return State().page ? PageColumns() : kNodeColumns; }
 
 void Break() {
     Flush();

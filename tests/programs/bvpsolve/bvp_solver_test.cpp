@@ -80,6 +80,24 @@ TEST(NodeCount, RefusesCountsOutsideOneToTwentyAndStepsThatDoNotFit) {
     }
 }
 
+TEST(GridNodes, EachNodeIsAPlusItsStepsRoundedOnce) {
+    // Not the node before plus h: the sums of h = 0.1 drift from the products.
+    const struct {
+        long double b, h;
+    } cases[] = {{0.7L, 0.1L}, {0.98L, 0.08L}, {0.9L, 0.3L}};
+    for (const auto& c : cases) {
+        const Real a = Ext(-0.3L), b = Ext(c.b), h = Ext(c.h);
+        const GridCount count = NodeCount(a, b, h);
+        ASSERT_EQ(count.status, GridStatus::fits) << c.h;
+        const int n = count.n;
+        const Vector X = GridNodes(a, b, h, n);
+        for (int i = 1; i < n; ++i) {
+            EXPECT_EQ(Ld(X[i]), Ld(Real(Ext(Ld(a) + (i - 1) * Ld(h))))) << "h " << c.h << ", node " << i;
+        }
+        EXPECT_EQ(Ld(X[n]), Ld(b));
+    }
+}
+
 struct SolutionCase {
     const char* name;
     long double Z0, Z1;
@@ -162,6 +180,30 @@ TEST(TridiagonalSweep, AgreesWithDenseSolveOnThirdKindConditions) {
     for (int i = 1; i <= n; ++i)
         EXPECT_NEAR(Ld(Y[i]), reference[i - 1], 1e-9 * (1 + std::fabs(reference[i - 1])))
             << "node " << i;
+}
+
+TEST(TridiagonalSweep, EachDivisorIsEvaluatedAfreshInExtendedPrecision) {
+    // The values of the x87 running the sweep as written: the divisor of
+    // alpha, of beta and of the last value each computed anew and not stored.
+    const BvpProblem problem = ConstantProblem(-1.8L, 1.1L, 0.4L, {2, -2.6L, 1, -0.9L, -1.9L, -2}, -0.3L, 0.58L, 0.08L);
+    const BvpSolution solution = SolveGrid(problem);
+    ASSERT_EQ(solution.status, GridStatus::fits);
+    const BvpGrid& grid = solution.grid;
+    const long double expected[] = {0x9.b6158976p-3L,  0xa.100efc423p-3L, 0xa.6a1a049bp-3L,  0xa.c38a7e52bp-3L,
+                                    0xb.1b9abb3a3p-3L, 0xb.71690c853p-3L, 0xb.c3f520b5fp-3L, 0xc.121d346e7p-3L,
+                                    0xc.5a9b149cfp-3L, 0xc.9c00f0956p-3L, 0xc.d4b5facf5p-3L, 0xd.02f2d72b7p-3L};
+    ASSERT_EQ(grid.n, 12);
+    for (int i = 1; i <= 12; ++i) EXPECT_EQ(Ld(grid.Y[i]), expected[i - 1]) << "node " << i;
+}
+
+TEST(BuildSystem, AnInnerRightSideIsMultipliedByHTwiceNotByHSquared) {
+    // ((F 2) h) h and (F 2) (h h) differ once rounded to Real for this F.
+    const BvpProblem problem = ConstantProblem(0, 0, 0xb.7ffffe849p-2L, {1, 0, 0, 1, 0, 0}, 0, 1, 0.1L);
+    const Vector X = GridNodes(problem.a, problem.b, problem.h, 3);
+    Matrix M{};
+    Vector R{};
+    BuildSystem(problem, 3, X, M, R);
+    EXPECT_EQ(Ld(R[2]), 0xe.b851e99f8p-8L);
 }
 
 TEST(BuildSystem, RowsOfTheDifferenceEquations) {

@@ -80,6 +80,56 @@ TEST(FitKinds, RecoversTheCoefficientsOfExactData) {
     }
 }
 
+struct KindBits {
+    long double a, b, S;
+};
+
+struct BitsCase {
+    const char* what;
+    std::vector<long double> X, Y;
+    KindBits kinds[kKindCount];
+};
+
+TEST(FitKinds, EveryStoreInItsPlaceGivesTheseBits) {
+    // a, b and S of each kind as the x87 computes them with every sum, square,
+    // formula value and coefficient stored as Real (Ln and Exp the number
+    // model's own).
+    const BitsCase cases[] = {
+        {"examples/curvefit-power.txt",
+         {1, 1.5L, 2, 2.5L, 3, 3.5L, 4},
+         {3.02L, 6.71L, 12.1L, 18.6L, 27.2L, 36.6L, 48.3L},
+         {{0xf.0d2a6c405p+0L, -0xf.d6ac9dfd1p+0L, 0xc.56ddc4e64p+2L},
+          {0xc.065ee4c25p-2L, 0xf.fe923d03dp-3L, 0xa.a828af3c4p-6L},
+          {0xd.4c01c4becp-3L, 0xe.4ed42a8dbp-4L, 0x9.5d0629ec9p+4L},
+          {-0xb.28d0d7eaap-7L, 0xa.2e4c0beaap-5L, 0x8.2e492211cp+10L},
+          {0xf.a1b2409e4p+1L, -0xf.9baac14ebp-2L, 0xd.4e5e0e1d8p+4L},
+          {-0xd.283a8718bp+2L, 0xb.e7bdd9812p+2L, 0xe.74047e46dp+5L},
+          {-0xd.0a490b10cp-7L, 0xd.2ca9f6bebp-5L, 0xc.8125a4fb8p+16L}}},
+        // Scattered x, whose squares are not exact in 40 bits: each is added
+        // to its sum before anything is rounded.
+        {"a scatter",
+         {4.19L, 2.48L, 0.84L, 3.46L, 1.67L, 8.78L},
+         {1.38L, 1.39L, 3.96L, 4.95L, 3.16L, 3.74L},
+         {{0x9.6f76456ddp-8L, 0xb.dc3fca13p-2L, 0xa.67577ec36p+0L},
+          {0xb.dfba9f32cp-2L, -0x9.1140cdbaap-7L, 0xb.0b3512f8ep+0L},
+          {0xa.79ed158e1p-2L, 0xf.495d6dcfp-10L, 0xb.0e5693c59p+0L},
+          {-0xd.1c4c6bb0ep-11L, 0xd.f894a661ep-5L, 0xd.1f48f5b4bp+0L},
+          {-0x8.7981b982bp-6L, 0xc.ecafbde9ap-2L, 0xa.669ecda4ep+0L},
+          {0xc.4077ccc03p-4L, 0xa.f09c8f5c1p-2L, 0xa.041f125f6p+0L},
+          {0xf.dc34bcac6p-5L, -0xb.1878db8cep-6L, 0xc.3893ad662p+0L}}},
+    };
+    for (const BitsCase& c : cases) {
+        const auto n = static_cast<std::int16_t>(c.X.size());
+        const KindFits fits = FitKinds(MakeColumn(c.X), MakeColumn(c.Y), n);
+        for (int k = 1; k <= kKindCount; ++k) {
+            SCOPED_TRACE(testing::Message() << c.what << ", kind " << k);
+            EXPECT_EQ(Ld(fits.A[k]), c.kinds[k - 1].a);
+            EXPECT_EQ(Ld(fits.B[k]), c.kinds[k - 1].b);
+            EXPECT_EQ(Ld(fits.S[k]), c.kinds[k - 1].S);
+        }
+    }
+}
+
 TEST(FitKinds, ChoosesTheLineForALineAndThePowerLawForSquares) {
     const Table line = TableOf([](long double x) { return 2 * x + 1; });
     const KindFits lineFits = FitKinds(line.X, line.Y, line.n);

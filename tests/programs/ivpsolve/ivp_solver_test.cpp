@@ -33,6 +33,19 @@ TEST(RightHandSide, VanishesAtZeroAndGivesTwoXOnTheParabola) {
     EXPECT_EQ(Ld(RightHandSide(2, 1)), -2.0L);
 }
 
+TEST(RightHandSide, IsEvaluatedInExtendedPrecisionAndRoundedOnceOnReturn) {
+    // Near the parabola x (y + 2) and x^3 almost cancel, so rounding y + 2,
+    // the product, x^2 or x^3 to Real on the way would show. The values are
+    // those of the x87 for x = 2.9 and y = 6.411 and 6.4101 stored as Real.
+    const struct {
+        long double x, y, value;
+    } cases[] = {
+        {0xb.99999999ap-2L, 0xc.d26e978d5p-1L, 0xb.e0ded0dd3p-12L},
+        {0xb.99999999ap-2L, 0xc.d1f8a0903p-1L, 0x9.80b2361cbp-15L},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Ld(RightHandSide(Ext(c.x), Ext(c.y))), c.value) << c.y;
+}
+
 TEST(RightHandSide, BeyondTheRealRangeIsError205) {
     EXPECT_EXIT(RightHandSide(Ext(1.0E20L), Ext(1.0E20L)), testing::ExitedWithCode(205), "");
 }
@@ -61,6 +74,31 @@ TEST(IntegrateIvp, KnownRunsFromTheOrigin) {
         EXPECT_EQ(Decimals4(solution.euler[c.node]), c.euler);
         EXPECT_EQ(Decimals4(solution.modifiedEuler[c.node]), c.modifiedEuler);
         EXPECT_EQ(Decimals4(solution.rungeKutta[c.node]), c.rungeKutta);
+    }
+}
+
+TEST(IntegrateIvp, EveryStoreInItsPlaceGivesTheseBitsAtTheLastNode) {
+    // The values of the x87 running each method as written, every slope,
+    // predictor, increment, argument and node stored as Real.
+    const struct {
+        long double a, b, h, y0;
+        int stepCount;
+        long double euler, modifiedEuler, rungeKutta;
+    } cases[] = {
+        {0, 1, 0.1L, 0, 10, 0xd.df201fa7ep-4L, 0xf.f1b8f7c72p-4L, 0x8.00005a889p-3L},
+        {0.2L, 2, 0.3L, 1.7L, 6, 0x9.cbbe7f2b5p+0L, 0xf.344fa2fcp+0L, 0x8.021b8e83dp+1L},
+        {-1, 1.1L, 0.15L, -0.4L, 14, -0xf.64a983df7p-5L, -0xb.15a1b601cp-5L, -0xb.0a32361f2p-5L},
+        // Here storing the Runge-Kutta increment d before y + d shows.
+        {-1.62L, -0.42L, 0.4L, -0.4L, 3, -0x8.3306073ccp-4L, -0xb.449759ebdp-4L, -0xb.6abcf64f6p-4L},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "from " << c.a << " by " << c.h);
+        IvpSolution solution;
+        ASSERT_EQ(IntegrateIvp(Ext(c.a), Ext(c.b), Ext(c.h), Ext(c.y0), RightHandSide, solution), IvpStatus::solved);
+        ASSERT_EQ(solution.stepCount, c.stepCount);
+        EXPECT_EQ(Ld(solution.euler[c.stepCount]), c.euler);
+        EXPECT_EQ(Ld(solution.modifiedEuler[c.stepCount]), c.modifiedEuler);
+        EXPECT_EQ(Ld(solution.rungeKutta[c.stepCount]), c.rungeKutta);
     }
 }
 

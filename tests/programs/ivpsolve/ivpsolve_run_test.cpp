@@ -125,6 +125,28 @@ std::vector<std::string> RepeatedAdditionLabels(long double a, long double h, co
     return labels;
 }
 
+TEST(IvpsolveRun, ACurveSegmentEndsAtTheNodePlusHUnstoredAndTheNextStartsAtTheStoredNode) {
+    // h = 0.026 on [0, 1.2] makes each step 6.5 columns, so every odd node
+    // would fall on a half column: where the sums of h are rounded decides.
+    // Node 5: x4 + h unrounded lies just above column 351.5, so the segment
+    // ends at 352, and x5 as stored just below it, so the next starts at
+    // 351; node 7 the other way round.
+    const ProgramRun run = RunProgram("ivpsolve", "0 1.2\n0.026\n0\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::vector<DrawCall> euler;
+    for (const DrawCall& call : run.calls) {
+        if (call.kind == DrawCall::Kind::line && call.colour == 2) euler.push_back(call);
+    }
+    ASSERT_EQ(euler.size(), 46u + 1u);  // 46 steps, then the legend line
+    const struct {
+        int segment, from, to;
+    } cases[] = {{3, 338, 345}, {4, 345, 352}, {5, 351, 358}, {6, 358, 364}, {7, 365, 371}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(euler[c.segment].x1, c.from) << "segment " << c.segment;
+        EXPECT_EQ(euler[c.segment].x2, c.to) << "segment " << c.segment;
+    }
+}
+
 std::vector<std::string> RowLabels(const ProgramRun& run) {
     std::vector<std::string> labels;
     const std::vector<std::string> texts = TableTexts(run);

@@ -1,0 +1,28 @@
+#!/usr/bin/env python3
+"""Writes the site's service worker from its template: the names of the site's
+files to keep, and a version made from their names and contents, so any
+change to the site makes a new service worker.
+Usage: make_service_worker.py OUTPUT TEMPLATE SITE FILE..."""
+import hashlib
+import json
+import pathlib
+import sys
+
+
+def main():
+    output, template, site, *files = sys.argv[1:]
+    digest = hashlib.sha256()
+    for name in files:
+        digest.update(name.encode("utf-8") + b"\0")
+        digest.update(pathlib.Path(site, name).read_bytes())
+    text = pathlib.Path(template).read_text(encoding="utf-8")
+    for placeholder, value in (('"@VERSION@"', json.dumps(digest.hexdigest()[:16])),
+                               ('"@FILES@"', json.dumps(files))):
+        if text.count(placeholder) != 1:
+            sys.exit(f"make_service_worker.py: {placeholder} not once in {template}")
+        text = text.replace(placeholder, value)
+    pathlib.Path(output).write_text(text, encoding="utf-8")
+
+
+if __name__ == "__main__":
+    main()
