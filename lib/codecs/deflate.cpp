@@ -1,9 +1,9 @@
 // The zlib stream writer: greedy LZ77 at the run and row distances, then per
 // block of tokens either deflate's dynamic Huffman codes or stored bytes,
 // whichever is smaller. Bits go out least significant first, Huffman codes
-// bit-reversed, as deflate packs them. The Adler-32 is kept row by row: a
-// row starts from the sums of the row above and is corrected only where a
-// byte may differ from the one above it.
+// bit-reversed, as deflate packs them. The Adler-32 is kept row by row
+// (adler32_rows.h), told only of the bytes that may differ from the one
+// above them.
 #include "codecs/deflate.h"
 
 #include <algorithm>
@@ -13,6 +13,8 @@
 #include <memory>
 #include <span>
 #include <vector>
+
+#include "codecs/adler32_rows.h"
 
 namespace screen {
 namespace {
@@ -27,10 +29,6 @@ constexpr std::size_t kMaxStored = 65535;
 // Tokens per block: bounds the token buffer and lets the codes follow the
 // picture's parts; a whole chart usually fits in one.
 constexpr std::size_t kBlockTokens = 16384;
-constexpr std::uint32_t kAdlerModulus = 65521;
-// The row length Adler32 splits plain bytes into: a row's weighted sum stays
-// far inside 64 bits.
-constexpr std::size_t kAdlerRow = 4096;
 
 constexpr int kLiteralSymbols = 286;  // 256 literals, end of block, 29 lengths
 constexpr int kDistanceSymbols = 30;
@@ -95,18 +93,6 @@ std::size_t MatchLength(const unsigned char* data, std::size_t at, std::size_t d
     }
     while (length < limit && here[length] == there[length]) ++length;
     return length;
-}
-
-// The change of bytes from those above them over a span, as the checksum
-// takes it: their sum, and their sum weighted by offset in the span.
-struct Changes {
-    std::int64_t sum = 0, weighted = 0;
-};
-
-// Adds the changes of a span that starts `offset` bytes into the total's.
-void AddAt(Changes& total, std::size_t offset, const Changes& span) {
-    total.sum += span.sum;
-    total.weighted += static_cast<std::int64_t>(offset) * span.sum + span.weighted;
 }
 
 // Writes into out from its current end; room is made by Reserve, and Finish
@@ -321,7 +307,7 @@ constexpr int RepeatExtraBits(int symbol) { return symbol == 16 ? 2 : symbol == 
 // at >= rowBytes and end + 3 within the bytes.
 struct LiteralStretch {
     std::size_t count = 0;
-    Changes changes;
+    ByteChanges changes;
     bool stoppedByMatch = false;
     bool run = false, row = false;  // four bytes repeat those before, or a row before
 };
@@ -562,130 +548,6 @@ private:
     std::size_t rowBytes_;
 };
 
-// The changes of the bytes here[0, length) from those above them (from zero
-// where above is null).
-Changes SpanChanges(const unsigned char* here, const unsigned char* above, std::size_t length) {
-    // Eight bytes at a time in 16-bit lanes, even and odd bytes apart: each
-    // lane holds a byte's change plus 256 (1..511). Multiplying by lane
-    // weights gathers the weighted sum of the lanes in the top lane.
-    constexpr std::uint64_t kEvenBytes = 0x00FF00FF00FF00FFull;
-    constexpr std::uint64_t kLaneBias = 0x0100010001000100ull;
-    constexpr std::uint64_t kOnes = 0x0001000100010001ull;
-    constexpr std::uint64_t kEvenWeights = 0x0000000200040006ull;  // bytes 0, 2, 4, 6
-    constexpr std::uint64_t kOddWeights = 0x0001000300050007ull;   // bytes 1, 3, 5, 7
-    Changes changes;
-    std::size_t i = 0;
-    for (; i + 8 <= length; i += 8) {
-        std::uint64_t d, u = 0;
-        std::memcpy(&d, here + i, 8);
-        if (above != nullptr) std::memcpy(&u, above + i, 8);
-        const std::uint64_t even = (d & kEvenBytes) + kLaneBias - (u & kEvenBytes);
-        const std::uint64_t odd = ((d >> 8) & kEvenBytes) + kLaneBias - ((u >> 8) & kEvenBytes);
-        const auto sum = static_cast<std::int64_t>(((even + odd) * kOnes) >> 48) - 8 * 256;
-        const auto weighted =
-            static_cast<std::int64_t>(((even * kEvenWeights) >> 48) + ((odd * kOddWeights) >> 48)) - 28 * 256;
-        changes.sum += sum;
-        changes.weighted += static_cast<std::int64_t>(i) * sum + weighted;
-    }
-    for (; i < length; ++i) {
-        const std::int64_t change = std::int64_t{here[i]} - (above != nullptr ? above[i] : 0);
-        changes.sum += change;
-        changes.weighted += static_cast<std::int64_t>(i) * change;
-    }
-    return changes;
-}
-
-// The changes over `length` bytes all equal to `value` (a run) from the
-// bytes above them: the run's own sums are known without reading it, and
-// those of the bytes above are their changes from zero.
-Changes RunChanges(unsigned value, const unsigned char* above, std::size_t length) {
-    const Changes sums = SpanChanges(above, nullptr, length);
-    const auto n = static_cast<std::int64_t>(length);
-    const auto v = static_cast<std::int64_t>(value);
-    return {v * n - sums.sum, v * (n * (n - 1) / 2) - sums.weighted};
-}
-
-// The Adler-32 of bytes laid out in rows, told only of the bytes that may
-// differ from the row above: every other byte is taken to equal the one
-// above it, so each row starts from the sums of the row above (zeros above
-// the first row). A is 1 + sum(d[k]) and B is n + sum((n - k) d[k]), so only
-// sum(d[k]) and sum(k d[k]) are needed: per row, its sum and its sum weighted
-// by column, folded into the totals modulo 65521 as the row ends.
-class RowChecksum {
-public:
-    RowChecksum(const unsigned char* data, std::size_t size, std::size_t rowBytes)
-        : data_(data), size_(size), rowBytes_(rowBytes), fullEnd_(size / rowBytes * rowBytes) {}
-
-    // Bytes [begin, end) may differ from those above them. Bytes are told
-    // of in order, each once.
-    void Fresh(std::size_t begin, std::size_t end) {
-        end = std::min(end, fullEnd_);
-        while (begin < end) {
-            ToRowOf(begin);
-            const std::size_t rowEnd = std::min(end, rowStart_ + rowBytes_);
-            const unsigned char* above = rowStart_ > 0 ? data_ + begin - rowBytes_ : nullptr;
-            Add(begin, SpanChanges(data_ + begin, above, rowEnd - begin));
-            begin = rowEnd;
-        }
-    }
-
-    // The changes of bytes from `begin` on, all in begin's row, are known.
-    void Changed(std::size_t begin, const Changes& changes) {
-        if (begin >= fullEnd_) return;
-        ToRowOf(begin);
-        Add(begin, changes);
-    }
-
-    std::uint32_t Finish() {
-        while (rowStart_ < fullEnd_) NextRow();
-        if (rowStart_ < size_) {
-            // A short last row, summed from its own bytes.
-            row_ = {};
-            Add(rowStart_, SpanChanges(data_ + rowStart_, nullptr, size_ - rowStart_));
-            Fold();
-        }
-        const std::uint64_t n = size_ % kAdlerModulus;
-        const std::uint64_t total = total_ % kAdlerModulus;
-        const auto a = static_cast<std::uint32_t>((1 + total) % kAdlerModulus);
-        const auto b = static_cast<std::uint32_t>(
-            (n + n * total + kAdlerModulus - weightedTotal_ % kAdlerModulus) % kAdlerModulus);
-        return b << 16 | a;
-    }
-
-private:
-    void Add(std::size_t begin, const Changes& changes) { AddAt(row_, begin - rowStart_, changes); }
-
-    void ToRowOf(std::size_t at) {
-        while (at >= rowStart_ + rowBytes_) NextRow();
-    }
-
-    // Folds the row into the totals; its sums are where the next row's
-    // start.
-    void NextRow() {
-        Fold();
-        rowStart_ += rowBytes_;
-        rowStartModulo_ += rowBytes_;  // rowBytes is below the modulus
-        if (rowStartModulo_ >= kAdlerModulus) rowStartModulo_ -= kAdlerModulus;
-    }
-
-    // The totals stay below 2^63: the plain one is exact, the weighted one
-    // is reduced once it passes 2^62 (a row of at most 32768 bytes adds less
-    // than 2^40 to it).
-    void Fold() {
-        total_ += static_cast<std::uint64_t>(row_.sum);
-        weightedTotal_ += rowStartModulo_ * static_cast<std::uint64_t>(row_.sum) + static_cast<std::uint64_t>(row_.weighted);
-        if (weightedTotal_ >= std::uint64_t{1} << 62) weightedTotal_ %= kAdlerModulus;
-    }
-
-    const unsigned char* data_;
-    std::size_t size_, rowBytes_;
-    std::size_t fullEnd_;  // the end of the last whole row
-    std::size_t rowStart_ = 0;
-    std::uint64_t rowStartModulo_ = 0;
-    Changes row_;  // the current row's sums, exact
-    std::uint64_t total_ = 0, weightedTotal_ = 0;
-};
-
 // Greedy LZ77 over the bytes at the run and row distances: at each byte the
 // longer of the two matches (the run on a tie), else a literal. Full blocks
 // go to the writer; the checksum is told of every byte no row match
@@ -756,7 +618,7 @@ private:
     // to its end or past it; the row's changes go to the checksum at once.
     void Row(std::size_t rowStart) {
         const std::size_t rowEnd = rowStart + rowBytes_;
-        Changes changes;  // weighted by column
+        ByteChanges changes;  // weighted by column
         std::size_t freshBegin = 0, freshEnd = 0;  // of a run's bytes that may differ from above
         // Literals are looked for where four bytes can be read.
         const std::size_t scanEnd = n_ - rowStart >= 4 ? std::min(rowEnd, n_ - 3) : rowStart;
@@ -830,18 +692,12 @@ private:
     std::size_t n_, rowBytes_;
     BlockTokens tokens_;
     BlockWriter blocks_;
-    RowChecksum checksum_;
+    RowAdler32 checksum_;
     std::size_t at_ = 0;
     std::size_t blockBegin_ = 0;  // where the tokens held begin
 };
 
 }  // namespace
-
-std::uint32_t Adler32(std::string_view bytes) {
-    RowChecksum checksum(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), kAdlerRow);
-    checksum.Fresh(0, bytes.size());
-    return checksum.Finish();
-}
 
 void AppendZlibStream(std::string& out, std::string_view bytes, std::size_t rowBytes) {
     out += '\x78';  // deflate, 32 KB window

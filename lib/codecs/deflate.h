@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,8 +15,5 @@ std::string ZlibCompress(std::string_view bytes, std::size_t rowBytes);
 
 // The same stream, appended to out.
 void AppendZlibStream(std::string& out, std::string_view bytes, std::size_t rowBytes);
-
-// The Adler-32 checksum of the bytes, as the zlib stream ends with it.
-std::uint32_t Adler32(std::string_view bytes);
 
 }  // namespace screen

@@ -7,15 +7,13 @@
 #include <utility>
 
 #include "base/run_error.h"
+#include "numbers/round_pack.h"
+#include "numbers/uint128.h"
 
 namespace screen {
 namespace {
 
-using Wide = unsigned __int128;
-
 constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
-constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;  // half a unit, in the bits below
-constexpr int kInfinityExponent = kExtendedMaxExponent + 1;
 
 // A nonzero value as significand * 2^(exponent - bias - 63) with bit 63 of
 // the significand set; a subnormal's exponent goes below 1.
@@ -38,68 +36,34 @@ ExtendedResult Zero(bool negative) {
     return {Extended::FromFields(ExtendedFields{negative, 0, 0}), ArithmeticFault::none};
 }
 
-// value shifted right by count, with every bit shifted out folded into bit 0
-// (so that a nonzero remainder is never lost to the rounding).
-Wide ShiftRightJam(Wide value, std::int32_t count) {
-    if (count <= 0) return value;
-    if (count >= 128) return value != 0 ? 1 : 0;
-    const bool lost = (value << (128 - count)) != 0;
-    return (value >> count) | (lost ? 1 : 0);
-}
-
 // The significand of the smaller operand aligned with the larger one's, with
 // 63 bits below the significand: a shift of up to 63 places keeps every bit,
 // so only a wider one needs the jam.
-Wide Aligned(std::uint64_t significand, std::int32_t placesBelow) {
-    if (placesBelow <= 63) return Wide{significand} << (63 - placesBelow);
-    return ShiftRightJam(Wide{significand} << 63, placesBelow);
+U128 Aligned(std::uint64_t significand, std::int32_t placesBelow) {
+    if (placesBelow <= 63) return U128{significand} << (63 - placesBelow);
+    return ShiftRightJam(U128{significand} << 63, placesBelow);
 }
 
-int LeadingZeros(Wide value) {
-    const auto high = static_cast<std::uint64_t>(value >> 64);
-    return high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(value));
-}
-
-// The value (significand + extra / 2^64) * 2^(exponent - bias - 63), with the
-// significand normalised or the exponent at most 0, rounded to 64 bits:
-// nearest, ties to even; below the smallest normal the significand is
-// shifted down first (gradual underflow), so a subnormal is rounded once. A
-// rounded value beyond the largest finite one is an overflow.
-ExtendedResult RoundPack(bool negative, std::int32_t exponent, std::uint64_t significand,
-                         std::uint64_t extra) {
-    if (exponent < 1) {
-        const Wide shifted = ShiftRightJam(Wide{significand} << 64 | extra, 1 - exponent);
-        significand = static_cast<std::uint64_t>(shifted >> 64);
-        extra = static_cast<std::uint64_t>(shifted);
-        exponent = 0;
-    }
-    if (extra > kHalf || (extra == kHalf && (significand & 1) != 0)) {
-        ++significand;
-        if (significand == 0) {  // carried out of the significand
-            significand = kIntegerBit;
-            ++exponent;
-        } else if (exponent == 0 && (significand & kIntegerBit) != 0) {
-            exponent = 1;  // a subnormal rounded up to the smallest normal
-        }
-    }
-    if (exponent >= kInfinityExponent) return {Extended{}, ArithmeticFault::overflow};
-    return {Extended::FromFields(ExtendedFields{negative, static_cast<std::uint16_t>(exponent), significand}),
-            ArithmeticFault::none};
+// The operation's exact result handed to the one rounding, as an Extended.
+ExtendedResult RoundPackExtended(bool negative, std::int32_t exponent, std::uint64_t significand,
+                                 std::uint64_t extra) {
+    const FieldsResult rounded = RoundPack(negative, exponent, significand, extra);
+    return {Extended::FromFields(rounded.value), rounded.fault};
 }
 
 // The exact sum of two aligned magnitudes, with 63 bits below the
 // significand and bit 127 free for the carry.
 ExtendedResult AddMagnitudes(Unpacked a, Unpacked b, bool negative) {
     if (a.exponent < b.exponent) std::swap(a, b);
-    const Wide A = Wide{a.significand} << 63;
-    const Wide B = Aligned(b.significand, a.exponent - b.exponent);
-    Wide sum = A + B;
+    const U128 A = U128{a.significand} << 63;
+    const U128 B = Aligned(b.significand, a.exponent - b.exponent);
+    U128 sum = A + B;
     std::int32_t exponent = a.exponent;
     if ((sum >> 127) != 0) {
         sum = ShiftRightJam(sum, 1);
         ++exponent;
     }
-    return RoundPack(negative, exponent, static_cast<std::uint64_t>(sum >> 63), static_cast<std::uint64_t>(sum << 1));
+    return RoundPackExtended(negative, exponent, static_cast<std::uint64_t>(sum >> 63), static_cast<std::uint64_t>(sum << 1));
 }
 
 // |a| - |b| with the sign of a, or the sign flipped when |b| is larger; equal
@@ -110,13 +74,13 @@ ExtendedResult SubtractMagnitudes(Unpacked a, Unpacked b, bool negative) {
         std::swap(a, b);
         negative = !negative;
     }
-    const Wide A = Wide{a.significand} << 63;
-    const Wide B = Aligned(b.significand, a.exponent - b.exponent);
-    Wide difference = A - B;
+    const U128 A = U128{a.significand} << 63;
+    const U128 B = Aligned(b.significand, a.exponent - b.exponent);
+    U128 difference = A - B;
     // Back to the leading bit at 126.
     const int shift = LeadingZeros(difference) - 1;
     difference <<= shift;
-    return RoundPack(negative, a.exponent - shift, static_cast<std::uint64_t>(difference >> 63),
+    return RoundPackExtended(negative, a.exponent - shift, static_cast<std::uint64_t>(difference >> 63),
                      static_cast<std::uint64_t>(difference << 1));
 }
 
@@ -143,13 +107,13 @@ ExtendedResult Multiply(Extended a, Extended b) {
     if (x.significand == 0 || y.significand == 0) return Zero(negative);
     const Unpacked p = Unpack(x);
     const Unpacked q = Unpack(y);
-    Wide product = Wide{p.significand} * q.significand;  // [2^126, 2^128)
+    U128 product = U128{p.significand} * q.significand;  // [2^126, 2^128)
     std::int32_t exponent = p.exponent + q.exponent - kExtendedBias + 1;
     if ((product >> 127) == 0) {
         product <<= 1;
         --exponent;
     }
-    return RoundPack(negative, exponent, static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product));
+    return RoundPackExtended(negative, exponent, static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product));
 }
 
 ExtendedResult Divide(Extended a, Extended b) {
@@ -163,12 +127,12 @@ ExtendedResult Divide(Extended a, Extended b) {
     const Unpacked n = Unpack(x);
     const Unpacked d = Unpack(y);
     // A quotient of 65 bits, [2^64, 2^65), and its remainder.
-    const Wide dividend = Wide{n.significand} << 64;
-    Wide quotient = dividend / d.significand;
+    const U128 dividend = U128{n.significand} << 64;
+    U128 quotient = dividend / d.significand;
     std::uint64_t remainder = static_cast<std::uint64_t>(dividend % d.significand);
     std::int32_t exponent = n.exponent - d.exponent + kExtendedBias;
     if ((quotient >> 64) == 0) {  // the dividend's significand was the smaller
-        Wide twice = Wide{remainder} << 1;
+        U128 twice = U128{remainder} << 1;
         const bool bit = twice >= d.significand;
         if (bit) twice -= d.significand;
         quotient = quotient << 1 | (bit ? 1 : 0);
@@ -176,7 +140,7 @@ ExtendedResult Divide(Extended a, Extended b) {
         --exponent;
     }
     const std::uint64_t extra = (static_cast<std::uint64_t>(quotient) & 1) << 63 | (remainder != 0 ? 1 : 0);
-    return RoundPack(negative, exponent, static_cast<std::uint64_t>(quotient >> 1), extra);
+    return RoundPackExtended(negative, exponent, static_cast<std::uint64_t>(quotient >> 1), extra);
 }
 
 void RaiseFault(ArithmeticFault fault) {
@@ -209,7 +173,7 @@ Extended RoundToIntegral(Extended x) {
     // one, except the half itself, whose even neighbour is zero.
     if (unbiased < -1) return Extended::FromFields(ExtendedFields{fields.negative, 0, 0});
     if (unbiased == -1) {
-        if (fields.significand == kHalf) return Extended::FromFields(ExtendedFields{fields.negative, 0, 0});
+        if (fields.significand == kIntegerBit) return Extended::FromFields(ExtendedFields{fields.negative, 0, 0});
         return Extended::FromFields(ExtendedFields{fields.negative, kExtendedBias, kIntegerBit});
     }
     const int fractionBits = 63 - unbiased;  // 1 to 63

@@ -24,8 +24,20 @@ struct ExtendedFields {
     bool operator==(const ExtendedFields&) const = default;
 };
 
+// The power of two the significand, read as an integer, is scaled by:
+// value = significand * 2^ScaleOf(x).
+constexpr int ScaleOf(ExtendedFields x) { return (x.exponent == 0 ? 1 : x.exponent) - kExtendedBias - 63; }
+
 // What an arithmetic operation can fail with; the number model turns each
 // into its run-time error (207, 200, 205).
 enum class ArithmeticFault { none, invalidOperation, divisionByZero, overflow };
+
+// A result by its fields, or the fault that stands in for it.
+struct FieldsResult {
+    ExtendedFields value;
+    ArithmeticFault fault = ArithmeticFault::none;
+
+    bool operator==(const FieldsResult&) const = default;
+};
 
 }  // namespace screen

@@ -2,8 +2,9 @@
 // elementary functions.
 #include "numbers/real.h"
 
-#include "numbers/elementary/elementary.h"
 #include "base/run_error.h"
+#include "numbers/elementary/elementary.h"
+#include "numbers/uint128.h"
 
 namespace screen {
 namespace {
@@ -77,7 +78,7 @@ std::int16_t PixelRound(Extended v) {
     if (unbiased >= 31) RunError(207);
     // The integer part and the fraction, in units of 2^-64 of the significand.
     const int fractionBits = 63 - unbiased;  // 33 to 64
-    const auto scaled = static_cast<unsigned __int128>(f.significand) << (64 - fractionBits);
+    const U128 scaled = U128{f.significand} << (64 - fractionBits);
     std::uint64_t integer = static_cast<std::uint64_t>(scaled >> 64);
     const auto fraction = static_cast<std::uint64_t>(scaled);
     constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;

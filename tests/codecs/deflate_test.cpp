@@ -1,6 +1,6 @@
 // The zlib stream writer against zlib itself: every stream inflates back to
-// its bytes and the Adler-32 matches zlib's, for runs, repeated rows, data
-// that does not pack, and the edges of the block, match and stored sizes.
+// its bytes, its Adler-32 checked by zlib, for runs, repeated rows, data that
+// does not pack, and the edges of the block, match and stored sizes.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "codecs/deflate.h"
+#include "noise.h"
 
 namespace {
 
@@ -19,13 +20,6 @@ struct Input {
     std::string bytes;
     std::size_t rowBytes;
 };
-
-std::string Noise(std::size_t size, unsigned seed) {
-    std::mt19937 random(seed);
-    std::string bytes(size, '\0');
-    for (char& c : bytes) c = static_cast<char>(random() & 0xFF);
-    return bytes;
-}
 
 // Rows of 321 bytes, each the one above with a few bytes changed.
 std::string RowsAlike() {
@@ -122,9 +116,6 @@ TEST(Deflate, EveryStreamInflatesToItsBytes) {
         SCOPED_TRACE(input.name);
         const std::string stream = screen::ZlibCompress(input.bytes, input.rowBytes);
         EXPECT_TRUE(Inflate(stream, input.bytes.size()) == input.bytes);
-        const auto expected = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(input.bytes.data()),
-                                      static_cast<uInt>(input.bytes.size()));
-        EXPECT_EQ(screen::Adler32(input.bytes), expected);
     }
 }
 

@@ -12,19 +12,16 @@
 #include <iterator>
 #include <vector>
 
+#include "numbers/round_pack.h"
+#include "numbers/uint128.h"
+
 namespace screen {
 namespace {
 
-using U128 = unsigned __int128;
 using Limb = std::uint64_t;
 
 constexpr Limb kFiveTo27 = 7450580596923828125ull;  // the largest power of 5 in a limb
 constexpr Limb kTenTo19 = 10000000000000000000ull;  // the largest power of 10 in a limb
-
-int BitLength128(U128 x) {
-    const Limb high = static_cast<Limb>(x >> 64);
-    return high != 0 ? 128 - std::countl_zero(high) : 64 - std::countl_zero(static_cast<Limb>(x));
-}
 
 // A non-negative integer of any size: 64-bit limbs, least significant first,
 // never a zero limb at the top (zero has no limbs).
@@ -305,41 +302,25 @@ Natural::Division Natural::DivideBy(Natural divisor) const {
     return result;
 }
 
-// The least significant bit of a subnormal, and so of every extended value.
-constexpr std::int64_t kLowestBit = 1 - kExtendedBias - 63;
-
 DecimalValue Overflow(bool negative) {
     return {{negative, static_cast<std::uint16_t>(kExtendedMaxExponent), ~Limb{0}}, ArithmeticFault::overflow};
 }
 
 // The value (q + f) * 2^scale, where 0 <= f < 1 and f > 0 exactly when
-// `inexact`, rounded to the extended format: nearest, ties to even, gradual
-// underflow. When `inexact`, q has at least 66 bits, so f only breaks ties.
+// `inexact`, rounded to the extended format by RoundPack: q moved up to fill
+// 128 bits, f folded into the last as the sticky bit. When `inexact`, q has
+// at least 66 bits, so f lies far below the rounding's cut and only breaks
+// ties.
 DecimalValue RoundToExtended(bool negative, U128 q, std::int64_t scale, bool inexact) {
     if (q == 0) return {{negative, 0, 0}};
-    const std::int64_t lead = scale + BitLength128(q) - 1;
-    std::int64_t lowBit = std::max(lead - 63, kLowestBit);
-    const std::int64_t shift = lowBit - scale;
-    U128 kept = 0;
-    if (shift <= 0) {
-        kept = q << -shift;
-    } else {
-        kept = shift >= 128 ? 0 : q >> shift;
-        const U128 dropped = shift >= 128 ? q : q & ((U128{1} << shift) - 1);
-        if (shift <= 128) {
-            const U128 half = U128{1} << (shift - 1);
-            if (dropped > half || (dropped == half && (inexact || (kept & 1) != 0))) ++kept;
-        }
-    }
-    if (kept >> 64 != 0) {  // rounded up to 2^64
-        kept >>= 1;
-        ++lowBit;
-    }
-    if (kept == 0) return {{negative, 0, 0}};
-    const Limb significand = static_cast<Limb>(kept);
-    const std::int64_t exponent = (significand >> 63) != 0 ? lowBit - kLowestBit + 1 : 0;
-    if (exponent > kExtendedMaxExponent) return Overflow(negative);
-    return {{negative, static_cast<std::uint16_t>(exponent), significand}};
+    const int shift = LeadingZeros(q);
+    q <<= shift;
+    // value = (q >> 64) * 2^(scale - shift + 64) and what is below; the
+    // callers' magnitude checks keep the exponent within a few times 2^16.
+    const auto exponent = static_cast<std::int32_t>(scale - shift + 127 + kExtendedBias);
+    const DecimalValue rounded = RoundPack(negative, exponent, static_cast<Limb>(q >> 64),
+                                           static_cast<Limb>(q) | (inexact ? 1 : 0));
+    return rounded.fault == ArithmeticFault::overflow ? Overflow(negative) : rounded;
 }
 
 // A token as sign, significant digits (no leading or trailing zeros; none for
@@ -359,8 +340,6 @@ constexpr std::int64_t kExponentLimit = 1'000'000'000'000'000;
 // most), so digits beyond the kept ones can only break a tie: a nonzero one
 // among them is kept as a final 1.
 constexpr std::size_t kKeptDigits = 11600;
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 DecimalToken ScanToken(std::string_view token) {
     DecimalToken t;
@@ -535,7 +514,7 @@ DecimalDigits SignificantDigits(ExtendedFields magnitude, int count) {
     count = std::clamp(count, 1, kMostDigits);
     if (magnitude.significand == 0) return {std::string(static_cast<std::size_t>(count), '0'), 0};
     // value = significand * 2^e; 2^(bits - 1) <= value < 2^bits
-    const std::int64_t e = std::max<std::int64_t>(magnitude.exponent, 1) - kExtendedBias - 63;
+    const std::int64_t e = ScaleOf(magnitude);
     const std::int64_t bits = 64 - std::countl_zero(magnitude.significand) + e;
     // The decimal exponent of the first digit or one less, so the scaled
     // value has `count` digits or one more.

@@ -12,10 +12,11 @@
 
 namespace screen {
 
-struct DecimalValue {
-    ExtendedFields value;
-    ArithmeticFault fault = ArithmeticFault::none;
-};
+// The digits of the token grammar below, whatever the locale.
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The value read, or fault overflow (see ParseDecimal).
+using DecimalValue = FieldsResult;
 
 // A token the reader's grammar has matched: optional sign, digits with an
 // optional point (either side may be empty, not both), optional exponent (E or

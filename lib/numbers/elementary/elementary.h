@@ -9,10 +9,7 @@
 namespace screen {
 
 // The rounded result, or a fault (then value is +0 and means nothing).
-struct ElementaryResult {
-    ExtendedFields value;
-    ArithmeticFault fault = ArithmeticFault::none;
-};
+using ElementaryResult = FieldsResult;
 
 // ln x; x <= 0 (a zero of either sign too) is an invalid operation. ln 1 = +0.
 ElementaryResult LnFields(ExtendedFields x);
