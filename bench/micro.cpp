@@ -19,7 +19,7 @@
 
 namespace {
 
-using screen::Real;
+using numbers::Real;
 
 // A 50-point table near y = 3 x^1.5, every value positive.
 struct FullTable {
@@ -27,8 +27,8 @@ struct FullTable {
     curvefit::Column Y;
     FullTable() {
         for (int i = 1; i <= curvefit::kMaxPoints; ++i) {
-            X[i] = screen::Extended(i) / 4;
-            Y[i] = 3 * screen::Exp(screen::Extended(3) / 2 * screen::Ln(X[i])) + screen::Extended(i % 3) / 100;
+            X[i] = numbers::Extended(i) / 4;
+            Y[i] = 3 * numbers::Exp(numbers::Extended(3) / 2 * numbers::Ln(X[i])) + numbers::Extended(i % 3) / 100;
         }
     }
 };
@@ -45,10 +45,10 @@ BENCHMARK(FitsOfFullTable);
 // y'' + 0.5 y' + 9 y = 0 on [0, 19] with h = 1: exactly MaxNodes nodes.
 bvpsolve::BvpProblem LargestGridProblem() {
     bvpsolve::BvpProblem problem;
-    problem.P = [](Real) { return Real(screen::Extended(1) / 2); };
+    problem.P = [](Real) { return Real(numbers::Extended(1) / 2); };
     problem.G = [](Real) { return Real(9); };
     problem.F = [](Real) { return Real(0); };
-    problem.Z0 = 1, problem.Z1 = screen::Extended(-1) / 5, problem.A1 = 1;
+    problem.Z0 = 1, problem.Z1 = numbers::Extended(-1) / 5, problem.A1 = 1;
     problem.V0 = 2, problem.V1 = 1, problem.B1 = 0;
     problem.a = 0, problem.b = 19, problem.h = 1;
     return problem;
@@ -67,7 +67,7 @@ BENCHMARK(SweepOfTwentyNodes);
 // h = 0.125 from 0 to 6.25: MaxSteps steps, the last from x = 6.125 to b
 // (a run to b takes no step past it), every x exact in Real.
 constexpr int kSteps = ivpsolve::kMaxSteps;
-const Real kStep = screen::Extended(1) / 8;
+const Real kStep = numbers::Extended(1) / 8;
 
 template <Real (*Step)(ivpsolve::SlopeFunction&, Real, Real, Real)>
 void IntegratorOverFiftySteps(benchmark::State& state) {
@@ -112,15 +112,15 @@ screen::Chart DrawChart() {
         const int y = bottom - k * (bottom - top) / (lines - 1);
         const int x = left + k * (right - left) / (lines - 1);
         chart.Line(left, y, right, y);
-        chart.OutTextXY(left - 56, y - 4, screen::FormatFixed(screen::Extended(k) / 4, 6, 2));
+        chart.OutTextXY(left - 56, y - 4, numbers::FormatFixed(numbers::Extended(k) / 4, 6, 2));
         chart.Line(x, bottom, x, top);
-        chart.OutTextXY(x - 24, bottom + 8, screen::FormatFixed(screen::Extended(k) / 2, 6, 2));
+        chart.OutTextXY(x - 24, bottom + 8, numbers::FormatFixed(numbers::Extended(k) / 2, 6, 2));
     }
     chart.SetColor(screen::yellow);
     int previousY = (top + bottom) / 2;
     for (int x = left + 1; x <= right; ++x) {
-        const Real v = screen::Cos(screen::Extended(x - left) / 40);
-        const int y = screen::PixelRound((top + bottom) / 2 - 150 * v);
+        const Real v = numbers::Cos(numbers::Extended(x - left) / 40);
+        const int y = numbers::PixelRound((top + bottom) / 2 - 150 * v);
         chart.Line(x - 1, previousY, x, y);
         previousY = y;
     }

@@ -30,7 +30,7 @@ std::int16_t AskTableSize() {
     if (n > kMaxPoints) {
         // The columns have room for kMaxPoints points; a larger table is refused.
         screen::WriteLine("Размер таблицы не может превышать " + std::to_string(kMaxPoints));
-        screen::ExitProgram(2);
+        base::ExitProgram(2);
     }
     return n;
 }

@@ -7,8 +7,8 @@
 namespace charts {
 namespace {
 
-using screen::PixelRound;
-using screen::Wrap16;
+using numbers::PixelRound;
+using numbers::Wrap16;
 
 constexpr int kPlotSize = 300;         // width and height of the plot area in pixels
 constexpr std::int16_t kRowLines = 11;
@@ -19,8 +19,8 @@ constexpr std::int16_t kColumnLines = 6;
 ChartFrame OpenChartFrame(Real a, Real b) {
     screen::InitGraph();
     ChartFrame frame;
-    frame.centreX = screen::Div16(screen::GetMaxX(), 2);
-    frame.centreY = screen::Div16(screen::GetMaxY(), 2);
+    frame.centreX = numbers::Div16(screen::GetMaxX(), 2);
+    frame.centreY = numbers::Div16(screen::GetMaxY(), 2);
     frame.left = frame.centreX;
     frame.top = Wrap16(frame.centreY - kPlotSize / 2);
     frame.right = Wrap16(frame.centreX + kPlotSize);

@@ -5,7 +5,7 @@
 
 namespace charts {
 
-using screen::Wrap16;
+using numbers::Wrap16;
 
 void SampleColumns(Real first, Real xPerPixel, int lastColumn, const SampledFunction& f,
                    ColumnSamples& abscissae, ColumnSamples& samples, Real& yMin, Real& yMax) {
@@ -17,7 +17,7 @@ void SampleColumns(Real first, Real xPerPixel, int lastColumn, const SampledFunc
 }
 
 std::int16_t SampleRow(std::int16_t bottom, Real sample, Real yMin, Real yPerPixel) {
-    return Wrap16(bottom - screen::PixelRound((sample - yMin) / yPerPixel));
+    return Wrap16(bottom - numbers::PixelRound((sample - yMin) / yPerPixel));
 }
 
 void DrawColumnSamples(const PlotArea& area, const ColumnSamples& samples, int lastColumn,

@@ -11,10 +11,10 @@
 
 namespace charts {
 
-using screen::Real;
+using numbers::Real;
 
 // The start of every data range: min = 1000000, max = -1000000.
-inline constexpr screen::Extended kRangeStart = 1000000;
+inline constexpr numbers::Extended kRangeStart = 1000000;
 
 // Room for the points of one typed table.
 inline constexpr int kMaxPoints = 50;

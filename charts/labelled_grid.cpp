@@ -6,8 +6,8 @@
 
 namespace charts {
 
-using screen::PixelRound;
-using screen::Wrap16;
+using numbers::PixelRound;
+using numbers::Wrap16;
 
 GridSpacing SpaceGrid(Real first, Real last, std::int16_t lineCount, Real perPixel) {
     GridSpacing spacing;
@@ -18,7 +18,7 @@ GridSpacing SpaceGrid(Real first, Real last, std::int16_t lineCount, Real perPix
 
 std::string GridLabel(Real first, int index, Real valueStep) {
     const Real value = first + index * valueStep;
-    return screen::FormatFixed(value, 6, 2);
+    return numbers::FormatFixed(value, 6, 2);
 }
 
 void DrawHorizontalGrid(const PlotArea& area, std::int16_t lineCount, Real yMin, Real yMax,

@@ -5,7 +5,7 @@
 
 namespace charts {
 
-using screen::Wrap16;
+using numbers::Wrap16;
 
 PlotArea PlotAreaAround(std::int16_t maxX, std::int16_t maxY, std::int16_t Wx, std::int16_t Wy) {
     PlotArea area;
@@ -24,8 +24,8 @@ PlotArea ScreenPlotArea(std::int16_t Wx, std::int16_t Wy) {
 
 Pixel PointPixel(const PlotArea& area, const DataRange& range, Real xPerPixel, Real yPerPixel,
                  Real x, Real y) {
-    return {screen::PixelRound(area.left + (x - range.xMin) / xPerPixel),
-            screen::PixelRound(area.bottom - (y - range.yMin) / yPerPixel)};
+    return {numbers::PixelRound(area.left + (x - range.xMin) / xPerPixel),
+            numbers::PixelRound(area.bottom - (y - range.yMin) / yPerPixel)};
 }
 
 }  // namespace charts

@@ -7,7 +7,7 @@
 namespace charts {
 namespace {
 
-using screen::Wrap16;
+using numbers::Wrap16;
 
 constexpr int kHeaderLineHeight = 10;
 

@@ -52,7 +52,7 @@ print("""// The tables of the elementary functions' argument reductions, each en
 
 #include <cstdint>
 
-namespace screen::elementary_tables {
+namespace numbers::elementary::tables {
 """)
 print(f"// ln: the reductions leave y1 < {mpmath.nstr(y1_max, 6)} (so {second_count} d_i) and")
 print(f"// y = m c_j d_i - 1 < {mpmath.nstr(y2_max, 6)} = 2^{mpmath.nstr(mpmath.log(y2_max, 2), 5)}.")
@@ -76,4 +76,4 @@ print()
 print(table("kSinSixtyFourths", "sin(j/64), j = 1 .. 50.",
             [mpmath.sin(mpmath.mpf(j) / 64) for j in range(1, 51)]))
 print()
-print("}  // namespace screen::elementary_tables")
+print("}  // namespace numbers::elementary::tables")

@@ -4,7 +4,7 @@
 
 #include <dlfcn.h>
 
-namespace screen {
+namespace base {
 
 // Points function at the library's symbol of that name; false when the
 // library lacks it.
@@ -14,4 +14,4 @@ bool Bind(void* library, const char* name, Function& function) {
     return function != nullptr;
 }
 
-}  // namespace screen
+}  // namespace base

@@ -10,7 +10,7 @@
 
 #include "base/write_all.h"
 
-namespace screen {
+namespace base {
 namespace {
 
 ExitHook chartExitHook = nullptr;
@@ -67,4 +67,4 @@ void SetChartExitHook(ExitHook hook) { chartExitHook = hook; }
 void SetTerminalExitHook(ExitHook hook) { terminalExitHook = hook; }
 void SetExplanationHook(ExplanationHook hook) { explanationHook = hook; }
 
-}  // namespace screen
+}  // namespace base

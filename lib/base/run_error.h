@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace screen {
+namespace base {
 
 // The exit code of a run the environment stopped: a file that cannot be
 // written, a display that went away, an input that cannot be read, memory
@@ -45,4 +45,4 @@ void SetTerminalExitHook(ExitHook hook);
 using ExplanationHook = std::string (*)(int code);
 void SetExplanationHook(ExplanationHook hook);
 
-}  // namespace screen
+}  // namespace base

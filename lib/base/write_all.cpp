@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-namespace screen {
+namespace base {
 
 int WriteAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
@@ -19,4 +19,4 @@ int WriteAll(int fd, const char* data, std::size_t size) {
     return 0;
 }
 
-}  // namespace screen
+}  // namespace base

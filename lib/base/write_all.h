@@ -6,10 +6,10 @@
 
 #include <cstddef>
 
-namespace screen {
+namespace base {
 
 // Writes all size bytes, retrying after a signal. Returns 0, or the errno of
 // the failure (EIO when the descriptor takes no more bytes).
 int WriteAll(int fd, const char* data, std::size_t size);
 
-}  // namespace screen
+}  // namespace base

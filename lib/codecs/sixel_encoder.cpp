@@ -15,6 +15,8 @@
 namespace screen {
 namespace {
 
+using base::Bind;
+
 // The run-time name of the libsixel library.
 constexpr const char* kSixelLibrary = "libsixel.so.1";
 

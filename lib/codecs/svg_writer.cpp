@@ -114,7 +114,7 @@ void AppendGlyphDefinitions(std::string& out, const std::vector<DrawCall>& calls
         // Characters as the surface decodes them, a malformed byte the
         // replacement glyph.
         for (std::size_t at = 0; at < call.text.size();) {
-            const std::uint16_t glyph = GlyphNumber(NextCodePoint(call.text, at));
+            const std::uint16_t glyph = GlyphNumber(text::NextCodePoint(call.text, at));
             if (glyph >= used.size()) used.resize(glyph + 1u);
             used[glyph] = true;
         }
@@ -135,7 +135,7 @@ void AppendGlyphs(std::string& out, const DrawCall& call) {
     bool open = false;
     int cellX = 0;
     for (std::size_t at = 0; at < call.text.size(); cellX += kGlyphSize) {
-        const std::uint16_t glyph = GlyphNumber(NextCodePoint(call.text, at));
+        const std::uint16_t glyph = GlyphNumber(text::NextCodePoint(call.text, at));
         if (IsBlank(GlyphRowsOf(glyph))) continue;
         ElementText e;
         if (!open) {

@@ -34,14 +34,14 @@ constexpr int kSequenceWaitMs = 40;
                          : error == EISDIR ? "это папка, а не файл"
                                            : std::strerror(error);
     terminal::WriteError(terminal::InLocale(std::string("Не удалось прочитать ввод: ") + reason + "\n"));
-    ExitProgram(kStoppedExitCode);
+    base::ExitProgram(base::kStoppedExitCode);
 }
 
 bool IsControlByte(int byte) { return byte < 32 || byte == 127; }
 
 // Whether a byte read from the keyboard (not a timeout or the end of input)
 // continues a UTF-8 character.
-bool ContinuesCharacter(int byte) { return byte >= 0 && IsContinuationByte(static_cast<unsigned char>(byte)); }
+bool ContinuesCharacter(int byte) { return byte >= 0 && text::IsContinuationByte(static_cast<unsigned char>(byte)); }
 
 // One character of the keyboard whose first byte was read: the byte itself
 // in a CP866 locale; in UTF-8 the whole character, or "" when the bytes form
@@ -50,7 +50,7 @@ bool ContinuesCharacter(int byte) { return byte >= 0 && IsContinuationByte(stati
 std::string ReadCharacter(int lead) {
     std::string character(1, static_cast<char>(lead));
     if (terminal::UsesCp866() || lead < 0x80) return character;
-    const int length = SequenceLength(static_cast<unsigned char>(lead));
+    const int length = text::SequenceLength(static_cast<unsigned char>(lead));
     for (int i = 1; i < length; ++i) {
         const int byte = terminal::ReadByte(kSequenceWaitMs);
         if (!ContinuesCharacter(byte)) {
@@ -72,7 +72,7 @@ std::size_t PrintingCharacterAt(std::string_view text, std::size_t i) {
     const auto lead = static_cast<unsigned char>(text[i]);
     if (lead < 0x80) return lead > 32 && lead < 127 ? 1 : 0;
     if (terminal::UsesCp866()) return 1;
-    const Utf8Sequence character = SequenceAt(text, i);
+    const text::Utf8Sequence character = text::SequenceAt(text, i);
     return character.size > 0 && character.value >= 0xA0 ? character.size : 0;
 }
 
@@ -190,7 +190,7 @@ private:
             terminal::Echo(escape::kBell);
             return;
         }
-        const int width = terminal::UsesCp866() ? 1 : CharacterColumns(SequenceAt(character, 0).value);
+        const int width = terminal::UsesCp866() ? 1 : text::CharacterColumns(text::SequenceAt(character, 0).value);
         characters_.push_back(character);
         widths_.push_back(width);
         terminal::Echo(character);
@@ -308,11 +308,11 @@ void Advance(int& column, std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const Utf8Sequence character = SequenceAt(text, i);
+        const text::Utf8Sequence character = text::SequenceAt(text, i);
         if (lead == '\n' || lead == '\r') {
             column = 0;
         } else if (!IsControlByte(lead)) {
-            const int width = character.size > 0 ? CharacterColumns(character.value) : 1;
+            const int width = character.size > 0 ? text::CharacterColumns(character.value) : 1;
             column = (column + width > columns ? 0 : column) + width;
         }
         i += character.size > 0 ? character.size : 1;
@@ -367,18 +367,18 @@ std::int16_t ReadInteger() {
     const IntegerRead read = console.reader->ReadInteger();
     if (read.status == ReadStatus::badToken || read.status == ReadStatus::tooLong) {
         console.refusal = Refusal{read.status, true, console.reader->LastToken()};
-        RunError(106);
+        base::RunError(106);
     }
     return read.value;
 }
 
-Real ReadReal() {
+numbers::Real ReadReal() {
     ConsoleState& console = Console();
     const RealRead read = console.reader->ReadReal();
     if (read.status == ReadStatus::badToken || read.status == ReadStatus::tooLong ||
         read.status == ReadStatus::outOfRange) {
         console.refusal = Refusal{read.status, false, console.reader->LastToken()};
-        RunError(read.status == ReadStatus::outOfRange ? console.realRangeError : 106);
+        base::RunError(read.status == ReadStatus::outOfRange ? console.realRangeError : 106);
     }
     return read.value;
 }

@@ -40,7 +40,7 @@ void WriteLine(std::string_view text);
 std::int16_t ReadInteger();
 // The next number of the input, as a Real; a malformed token is 106, a value
 // beyond the Real range the program's range error (205, or 106 in curvefit).
-Real ReadReal();
+numbers::Real ReadReal();
 // The key wait of graph and of its drivers: when standard input is a
 // terminal (or a driver has opened the controlling terminal), waits up to
 // timeoutMs (negative: for ever) for one key there and consumes it whole (a

@@ -8,6 +8,12 @@
 namespace screen {
 namespace {
 
+using numbers::ArithmeticFault;
+using numbers::ExtendedResult;
+using numbers::FitsReal;
+using numbers::IsDigit;
+using numbers::Real;
+
 int HexValue(char c) {
     if (IsDigit(c)) return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -37,7 +43,7 @@ std::optional<std::int16_t> ParseIntegerToken(std::string_view token) {
         if (value > limit) return std::nullopt;
     }
     const std::uint64_t bits = negative ? (0 - value) : value;
-    return Wrap16(static_cast<long>(bits & 0xFFFF));
+    return numbers::Wrap16(static_cast<long>(bits & 0xFFFF));
 }
 
 std::optional<ExtendedResult> ParseRealToken(std::string_view token) {
@@ -63,8 +69,8 @@ std::optional<ExtendedResult> ParseRealToken(std::string_view token) {
     if (i != token.size()) return std::nullopt;
     // A lone point (with or without sign and exponent) reads as 0.
     if (point && mantissaEnd - mantissaStart == 1) return ExtendedResult{};
-    const DecimalValue parsed = ParseDecimal(token);
-    return ExtendedResult{Extended::FromFields(parsed.value), parsed.fault};
+    const numbers::DecimalValue parsed = numbers::ParseDecimal(token);
+    return ExtendedResult{numbers::Extended::FromFields(parsed.value), parsed.fault};
 }
 
 bool NumberReader::NextToken(std::size_t maxLength) {

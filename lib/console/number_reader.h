@@ -41,7 +41,7 @@ struct IntegerRead {
 
 struct RealRead {
     ReadStatus status;
-    Real value;
+    numbers::Real value;
 };
 
 // Optional sign, then decimal digits or "$" and hexadecimal digits; must fit
@@ -52,7 +52,7 @@ std::optional<std::int16_t> ParseIntegerToken(std::string_view token);
 // lone point is 0), optional exponent with at least one digit. The extended
 // value, correctly rounded (beyond the extended range an overflow), not yet
 // rounded to Real.
-std::optional<ExtendedResult> ParseRealToken(std::string_view token);
+std::optional<numbers::ExtendedResult> ParseRealToken(std::string_view token);
 
 class NumberReader {
 public:

@@ -13,6 +13,10 @@
 namespace screen {
 namespace {
 
+using numbers::DecimalDigits;
+using numbers::Extended;
+using numbers::Real;
+
 // Enough digits for any Real: 40 bits take at most 14, so a decimal of this
 // many always reads back (the bisection's upper end).
 constexpr int kMostDigits = 17;
@@ -64,8 +68,8 @@ bool SameBits(Extended a, Extended b) { return a.Fields() == b.Fields(); }
 
 // Whether the reader turns the text into the Real x, as a dialogue reads it.
 bool ReadsBack(const std::string& text, Real x) {
-    const std::optional<ExtendedResult> read = ParseRealToken(text);
-    if (!read || read->fault != ArithmeticFault::none || !FitsReal(read->value)) return false;
+    const std::optional<numbers::ExtendedResult> read = ParseRealToken(text);
+    if (!read || read->fault != numbers::ArithmeticFault::none || !numbers::FitsReal(read->value)) return false;
     return SameBits(Real(read->value), x);
 }
 
@@ -105,7 +109,7 @@ std::optional<Decimal> StepUp(const DecimalDigits& d) {
 // decimals the other way round).
 std::optional<std::string> OfDigits(Real x, int count) {
     const bool negative = Extended(x).SignBit();
-    const DecimalDigits nearest = SignificantDigits(Extended(x).Fields(), count);
+    const DecimalDigits nearest = numbers::SignificantDigits(Extended(x).Fields(), count);
     const std::optional<Decimal> candidates[] = {Decimal{nearest.digits, nearest.exponent}, StepUp(nearest),
                                                  Step(nearest, -1)};
     for (const std::optional<Decimal>& candidate : candidates) {
@@ -137,7 +141,7 @@ std::string ShortestDecimal(Real x) {
     }
     if (found) return *found;
     // Not reached for a Real: its nearest decimal of that many digits then.
-    const DecimalDigits nearest = SignificantDigits(Extended(x).Fields(), kMostDigits);
+    const DecimalDigits nearest = numbers::SignificantDigits(Extended(x).Fields(), kMostDigits);
     return Text(Extended(x).SignBit(), Trimmed(nearest.digits, nearest.exponent));
 }
 

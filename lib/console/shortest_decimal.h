@@ -14,6 +14,6 @@
 
 namespace screen {
 
-std::string ShortestDecimal(Real x);
+std::string ShortestDecimal(numbers::Real x);
 
 }  // namespace screen

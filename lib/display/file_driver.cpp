@@ -59,7 +59,7 @@ public:
     bool PresentForKey(const Chart& chart, const ResultTable* table) override {
         if (const auto failure = SaveChart(settings_.saveFiles, chart, table)) {
             ReportFailure(settings_, failure->path, failure->error);
-            ExitProgram(kStoppedExitCode);
+            base::ExitProgram(base::kStoppedExitCode);
         }
         // The chart is in its files and nothing on the screen shows it, so
         // there is no key to wait for: a saving run never stops for a key,

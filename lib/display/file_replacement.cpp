@@ -231,7 +231,7 @@ int FileCalls::Link(int fd, const std::string& path) {
     return errno;
 }
 
-int FileCalls::Write(int fd, std::string_view bytes) { return WriteAll(fd, bytes.data(), bytes.size()); }
+int FileCalls::Write(int fd, std::string_view bytes) { return base::WriteAll(fd, bytes.data(), bytes.size()); }
 
 int FileCalls::Close(int fd) { return ::close(fd) == 0 ? 0 : errno; }
 

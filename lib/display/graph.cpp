@@ -57,7 +57,7 @@ Chart& OpenChart() {
         if (graph.initTried) {
             terminal::WriteError(terminal::InLocale("График показать нечем: " + std::string(kNoDisplayAdvice) + ".\n"));
         }
-        ExitProgram(kNotInitializedExitCode);
+        base::ExitProgram(kNotInitializedExitCode);
     }
     return *graph.chart;
 }

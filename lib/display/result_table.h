@@ -18,7 +18,7 @@ namespace screen {
 class ResultTable {
 public:
     // One field: a text as it stands, or a number.
-    using Cell = std::variant<std::string, Real>;
+    using Cell = std::variant<std::string, numbers::Real>;
 
     explicit ResultTable(std::vector<std::string> columns) : columns_(std::move(columns)) {}
     void AddRow(std::vector<Cell> cells) { rows_.push_back(std::move(cells)); }

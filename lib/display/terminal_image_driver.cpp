@@ -100,7 +100,7 @@ public:
     bool PresentForKey(const Chart& chart, const ResultTable*) override {
         if (!Show(chart.Picture())) {
             terminal::WriteError(DriverFailureLine(settings_, terminal::InLocale(kCannotShow)));
-            ExitProgram(kCannotShowExitCode);
+            base::ExitProgram(kCannotShowExitCode);
         }
         PollTerminalKey(-1);
         return true;
@@ -128,7 +128,8 @@ private:
     bool Show(const Surface& picture) {
         terminal::Flush();
         const std::optional<std::string> image =
-            protocol_ == Protocol::kitty ? KittyImage(multiplexer_, EncodePng(picture)) : EncodeSixel(picture);
+            protocol_ == Protocol::kitty ? KittyImage(multiplexer_, EncodePng(picture))
+                                         : EncodeSixel(picture);
         if (!image) return false;
         terminal::WriteControllingTerminal(std::string(escape::kClearScreen) + *image + "\r\n");
         return true;

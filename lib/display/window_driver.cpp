@@ -30,6 +30,8 @@
 namespace screen {
 namespace {
 
+using base::Bind;
+
 // While the terminal's keys count too, the wait alternates between the
 // terminal and the window's events in slices this long.
 constexpr int kTerminalSliceMs = 20;
@@ -160,7 +162,7 @@ int IgnoreDisplayError(void*, void*) { return 0; }
 // message and exit code 1.
 int EndOnLostDisplay(void*) {
     terminal::WriteError(Messages().lost);
-    ExitProgram(kStoppedExitCode);
+    base::ExitProgram(base::kStoppedExitCode);
 }
 
 // Both handlers, set in the X library SDL has loaded, when it has (not under
@@ -179,7 +181,7 @@ void HandleDisplayErrors() {
 
 void EndOnSilentDisplay(int) {
     terminal::WriteError(Messages().silent);
-    ExitProgram(kStoppedExitCode);
+    base::ExitProgram(base::kStoppedExitCode);
 }
 
 // While one lives, a display that keeps the program waiting longer than the
@@ -260,7 +262,8 @@ private:
 void WindowDriver::Enlarge(const Surface& picture) {
     std::array<std::uint32_t, kPaletteSize> colours;
     for (int i = 0; i < kPaletteSize; ++i) {
-        colours[i] = sdl_.MapRGB(scaled_->format, kPalette[i].red, kPalette[i].green, kPalette[i].blue);
+        const Rgb& c = kPalette[i];
+        colours[i] = sdl_.MapRGB(scaled_->format, c.red, c.green, c.blue);
     }
     sdl_.LockSurface(scaled_);
     const std::vector<std::uint8_t> pixels = picture.Pixels();

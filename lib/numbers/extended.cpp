@@ -10,7 +10,7 @@
 #include "numbers/round_pack.h"
 #include "numbers/uint128.h"
 
-namespace screen {
+namespace numbers {
 namespace {
 
 constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
@@ -148,11 +148,11 @@ void RaiseFault(ArithmeticFault fault) {
     const void* where = __builtin_return_address(0);
     switch (fault) {
         case ArithmeticFault::divisionByZero:
-            RunErrorAt(200, where);
+            base::RunErrorAt(200, where);
         case ArithmeticFault::overflow:
-            RunErrorAt(205, where);
+            base::RunErrorAt(205, where);
         default:
-            RunErrorAt(207, where);
+            base::RunErrorAt(207, where);
     }
 }
 
@@ -201,4 +201,4 @@ std::int64_t IntegerOf(Extended x) {
     return fields.negative ? -magnitude : magnitude;
 }
 
-}  // namespace screen
+}  // namespace numbers

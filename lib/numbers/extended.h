@@ -16,7 +16,7 @@
 
 #include "numbers/extended_fields.h"
 
-namespace screen {
+namespace numbers {
 
 class Extended {
 public:
@@ -120,4 +120,4 @@ Extended RoundToIntegral(Extended x);
 // The integer of an integral value of magnitude below 2^63.
 std::int64_t IntegerOf(Extended x);
 
-}  // namespace screen
+}  // namespace numbers

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-namespace screen {
+namespace numbers {
 
 inline constexpr int kExtendedBias = 16383;
 // The largest biased exponent of a finite value.
@@ -40,4 +40,4 @@ struct FieldsResult {
     bool operator==(const FieldsResult&) const = default;
 };
 
-}  // namespace screen
+}  // namespace numbers

@@ -8,7 +8,7 @@
 
 #include "numbers/decimal/decimal.h"
 
-namespace screen {
+namespace numbers {
 namespace {
 
 constexpr int kSignificantDigits = 18;
@@ -81,4 +81,4 @@ std::string FormatFixed(Extended x, int W, int D) {
     return PadLeft(text, W);
 }
 
-}  // namespace screen
+}  // namespace numbers

@@ -7,10 +7,10 @@
 
 #include "numbers/extended.h"
 
-namespace screen {
+namespace numbers {
 
 // x as fixed text with D decimals in at least W characters; from magnitude
 // 1E36 on the scientific form " d.dddddddddddddddddE+dddd".
 std::string FormatFixed(Extended x, int W, int D);
 
-}  // namespace screen
+}  // namespace numbers

@@ -6,8 +6,10 @@
 #include "numbers/elementary/elementary.h"
 #include "numbers/uint128.h"
 
-namespace screen {
+namespace numbers {
 namespace {
+
+using base::RunError;
 
 constexpr int kDroppedBits = 64 - 40;
 constexpr std::uint64_t kFirstDroppedBit = std::uint64_t{1} << (kDroppedBits - 1);
@@ -93,4 +95,4 @@ std::int16_t Div16(std::int16_t a, std::int16_t b) {
     return Wrap16(static_cast<long>(a) / b);
 }
 
-}  // namespace screen
+}  // namespace numbers

@@ -12,7 +12,7 @@
 
 #include "numbers/extended.h"
 
-namespace screen {
+namespace numbers {
 
 // Rounds an extended value to the 40-bit format (see above).
 Extended RoundToReal(Extended x);
@@ -51,4 +51,4 @@ constexpr std::int16_t Wrap16(long v) {
 // Integer division truncating toward zero; a zero divisor is error 200.
 std::int16_t Div16(std::int16_t a, std::int16_t b);
 
-}  // namespace screen
+}  // namespace numbers

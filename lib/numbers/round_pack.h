@@ -14,7 +14,7 @@
 #include "numbers/extended_fields.h"
 #include "numbers/uint128.h"
 
-namespace screen {
+namespace numbers {
 
 // The value (significand + extra / 2^64) * 2^(exponent - bias - 63), with bit
 // 63 of the significand set; an exponent below 1 places it below the normal
@@ -42,4 +42,4 @@ inline FieldsResult RoundPack(bool negative, std::int32_t exponent, std::uint64_
     return {{negative, static_cast<std::uint16_t>(exponent), significand}};
 }
 
-}  // namespace screen
+}  // namespace numbers

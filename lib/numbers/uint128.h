@@ -7,7 +7,7 @@
 #include <bit>
 #include <cstdint>
 
-namespace screen {
+namespace numbers {
 
 using U128 = unsigned __int128;
 
@@ -26,4 +26,4 @@ constexpr U128 ShiftRightJam(U128 value, std::int64_t count) {
     return (value >> count) | (lost ? 1 : 0);
 }
 
-}  // namespace screen
+}  // namespace numbers

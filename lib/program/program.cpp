@@ -78,7 +78,7 @@ std::string Usage(const ProgramInfo& info) {
     const std::string name(info.name);
     terminal::WriteError(name + ": " + terminal::InLocale(message) + argument + terminal::InLocale(rest) +
                          terminal::InLocale("\nСправка: ") + name + " --help\n");
-    ExitProgram(kUsageExitCode);
+    base::ExitProgram(kUsageExitCode);
 }
 
 // The program's name and its explanation of run-time errors, for the hook
@@ -102,12 +102,12 @@ int ExitCodeAfterOutput(int code) {
     if (error == 0) return code;
     terminal::WriteError(ProgramExplainer().name +
                          terminal::InLocale(": не удалось вывести текст: " + FileErrorReason(error)) + "\n");
-    return kStoppedExitCode;
+    return base::kStoppedExitCode;
 }
 
 [[noreturn]] void PrintAndExit(const std::string& text) {
     terminal::Write(text);
-    ExitProgram(ExitCodeAfterOutput(0));
+    base::ExitProgram(ExitCodeAfterOutput(0));
 }
 
 std::string& MemoryMessage() {
@@ -119,7 +119,7 @@ std::string& MemoryMessage() {
 // nothing), exit code 1.
 void EndWithoutMemory() {
     terminal::WriteError(MemoryMessage());
-    ExitProgram(kStoppedExitCode);
+    base::ExitProgram(base::kStoppedExitCode);
 }
 
 void HandleMemoryExhaustion() {
@@ -179,11 +179,11 @@ void CheckSaveFiles(const ProgramInfo& info, const std::vector<std::string>& fil
 void StartProgram(int argc, char** argv, const ProgramInfo& info) {
     // The run-time error's line in the user's terms.
     ProgramExplainer() = {std::string(info.name), info.explain};
-    SetExplanationHook(ExplainRunError);
+    base::SetExplanationHook(ExplainRunError);
     // The terminal: the locale, raw mode, the signal handlers. From here on
     // every way out writes standard output out and puts the terminal back.
     terminal::Start();
-    SetTerminalExitHook(terminal::Finish);
+    base::SetTerminalExitHook(terminal::Finish);
     HandleMemoryExhaustion();
     // The command line, refused before anything is asked.
     std::vector<std::string> saveFiles = ParseArguments(argc, argv, info);
@@ -193,7 +193,7 @@ void StartProgram(int argc, char** argv, const ProgramInfo& info) {
     // the table handed over before it) before its message.
     StartConsole(info.realRangeError);
     StartGraph({std::move(saveFiles), std::string(info.name)});
-    SetChartExitHook(DeliverChartOnExit);
+    base::SetChartExitHook(DeliverChartOnExit);
     WarnWhenNoChartCanBeShown();
 }
 

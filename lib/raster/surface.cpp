@@ -192,7 +192,7 @@ void Surface::DrawText(int x, int y, std::string_view utf8, int colour) {
     const std::uint64_t fill = 0x1111111111111111ull * index;
     int cellX = x;
     for (std::size_t at = 0; at < utf8.size();) {
-        const std::uint8_t* rows = GlyphRows(NextCodePoint(utf8, at));
+        const std::uint8_t* rows = GlyphRows(text::NextCodePoint(utf8, at));
         // A cell inside the image whose eight bytes from its first one lie
         // in the row is drawn a row at a time: the row's nibbles masked into
         // those bytes. Any other cell pixel by pixel, clipped.

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
-namespace screen {
+namespace text {
 namespace {
 
 struct Range {
@@ -43,4 +43,4 @@ int CharacterColumns(char32_t c) {
     return after != std::begin(kWide) && c <= std::prev(after)->last ? 2 : 1;
 }
 
-}  // namespace screen
+}  // namespace text

@@ -3,8 +3,8 @@
 // every other printable character (combining marks are not told apart).
 #pragma once
 
-namespace screen {
+namespace text {
 
 int CharacterColumns(char32_t c);
 
-}  // namespace screen
+}  // namespace text

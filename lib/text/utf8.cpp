@@ -1,7 +1,7 @@
 // UTF-8 sequences and the code points of well-formed ones.
 #include "text/utf8.h"
 
-namespace screen {
+namespace text {
 
 int SequenceLength(unsigned char lead) {
     if (lead < 0x80) return 1;
@@ -54,4 +54,4 @@ std::vector<char32_t> DecodeUtf8(std::string_view text) {
     return codePoints;
 }
 
-}  // namespace screen
+}  // namespace text

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace screen {
+namespace text {
 
 inline constexpr char32_t kReplacementCharacter = 0xFFFD;
 
@@ -41,4 +41,4 @@ char32_t NextCodePoint(std::string_view text, std::size_t& at);
 // The code points of the text, as NextCodePoint reads them one after another.
 std::vector<char32_t> DecodeUtf8(std::string_view text);
 
-}  // namespace screen
+}  // namespace text

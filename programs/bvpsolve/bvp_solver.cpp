@@ -9,18 +9,18 @@ namespace {
 
 // 2^-20: how far the quotient may lie from a whole number, for the rounding
 // of a typed step (0.1 is stored a little above 0.1) and no more.
-constexpr screen::Extended kWholeTolerance =
-    screen::Extended::FromFields(screen::ExtendedFields{false, screen::kExtendedBias - 20, std::uint64_t{1} << 63});
+constexpr numbers::Extended kWholeTolerance =
+    numbers::Extended::FromFields(numbers::ExtendedFields{false, numbers::kExtendedBias - 20, std::uint64_t{1} << 63});
 
 }  // namespace
 
 GridCount NodeCount(Real a, Real b, Real h) {
-    const screen::Extended t = (b - a) / h;
-    const screen::Extended k = screen::RoundToIntegral(t);
+    const numbers::Extended t = (b - a) / h;
+    const numbers::Extended k = numbers::RoundToIntegral(t);
     if (k < 0 || k > kMaxNodes - 1) return {GridStatus::outOfRange, 0};
     // t and k are within one half of each other: the difference is exact.
-    if (screen::Abs(t - k) > kWholeTolerance) return {GridStatus::stepDoesNotFit, 0};
-    return {GridStatus::fits, static_cast<int>(screen::IntegerOf(k)) + 1};
+    if (numbers::Abs(t - k) > kWholeTolerance) return {GridStatus::stepDoesNotFit, 0};
+    return {GridStatus::fits, static_cast<int>(numbers::IntegerOf(k)) + 1};
 }
 
 Vector GridNodes(Real a, Real b, Real h, int n) {

@@ -10,7 +10,7 @@
 
 namespace bvpsolve {
 
-using screen::Real;
+using numbers::Real;
 
 // The largest grid: the nodes, the vectors and the matrix have room for
 // kMaxNodes nodes.

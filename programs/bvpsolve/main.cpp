@@ -29,10 +29,10 @@ void SolveBvp(const BvpProblem& problem) {
             break;
         case bvpsolve::GridStatus::outOfRange:
             screen::WriteLine("Число узлов сетки должно быть " + kNodeRange);
-            screen::ExitProgram(2);
+            base::ExitProgram(2);
         case bvpsolve::GridStatus::stepDoesNotFit:
             screen::WriteLine("Шаг h должен укладываться в отрезок [a,b] целое число раз");
-            screen::ExitProgram(2);
+            base::ExitProgram(2);
     }
     bvpsolve::BvpGrid grid;
     grid.n = count.n;

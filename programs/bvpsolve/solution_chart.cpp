@@ -15,7 +15,7 @@ namespace bvpsolve {
 namespace {
 
 using charts::ChartFrame;
-using screen::Wrap16;
+using numbers::Wrap16;
 
 // The table's header, one row per node (X to 2 decimals, Y to 4) and three
 // column lines 75 pixels apart.
@@ -30,7 +30,7 @@ void DrawTable(const ChartFrame& frame, const BvpGrid& grid) {
     const std::string_view header[] = {"   X       Y"};
     std::vector<std::string> rows;
     for (int j = 1; j <= grid.n; ++j) {
-        const std::string cells[] = {screen::FormatFixed(grid.X[j], 7, 2), screen::FormatFixed(grid.Y[j], 11, 4)};
+        const std::string cells[] = {numbers::FormatFixed(grid.X[j], 7, 2), numbers::FormatFixed(grid.Y[j], 11, 4)};
         rows.push_back(charts::JoinCells(cells));
     }
     const std::int16_t columnLines[] = {layout.left, Wrap16(frame.centreX - 180), layout.right};

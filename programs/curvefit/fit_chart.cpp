@@ -13,7 +13,7 @@ namespace {
 
 using charts::DataRange;
 using charts::PlotArea;
-using screen::Wrap16;
+using numbers::Wrap16;
 
 constexpr int kPlotWidth = 400;
 constexpr int kPlotHeight = 300;
@@ -39,7 +39,7 @@ void DrawCaptions(const PlotArea& area, int k, const std::string& text, Real S) 
                       "Функция - " + std::string(KindNames[k]) + ".");
     screen::OutTextXY(col, Wrap16(area.bottom + 50), "Вид функции: " + text);
     screen::OutTextXY(col, Wrap16(area.bottom + 70),
-                      "Сумма квадратов отклонений равна " + screen::FormatFixed(S, 6, 4));
+                      "Сумма квадратов отклонений равна " + numbers::FormatFixed(S, 6, 4));
 }
 
 }  // namespace

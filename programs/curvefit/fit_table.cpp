@@ -3,8 +3,8 @@
 
 namespace curvefit {
 
-using screen::Exp;
-using screen::Ln;
+using numbers::Exp;
+using numbers::Ln;
 
 LineFit FitLine(const Column& P, const Column& Q, std::int16_t n) {
     Real Sp = 0;

@@ -11,7 +11,7 @@
 
 namespace curvefit {
 
-using screen::Real;
+using numbers::Real;
 
 // A column of the table or a work column, entries 1..n (n <= kMaxPoints).
 using charts::Column;

@@ -17,8 +17,8 @@ const charts::OneBasedArray<std::string_view, kKindCount> KindNames = {
 
 std::string FormulaText(Real a, Real b, int k) {
     const std::string sign = b < 0 ? "" : "+";
-    const std::string ta = screen::FormatFixed(a, 5, 3);
-    const std::string tb = screen::FormatFixed(b, 5, 3);
+    const std::string ta = numbers::FormatFixed(a, 5, 3);
+    const std::string tb = numbers::FormatFixed(b, 5, 3);
     switch (k) {
         case 1: return "y=" + ta + "x" + sign + tb;
         case 2: return "y=" + ta + "x^" + tb;

@@ -3,6 +3,6 @@
 
 namespace funcplot {
 
-Real BuiltInFunction(Real x) { return screen::Cos(x); }
+Real BuiltInFunction(Real x) { return numbers::Cos(x); }
 
 }  // namespace funcplot

@@ -5,7 +5,7 @@
 
 namespace funcplot {
 
-using screen::Real;
+using numbers::Real;
 
 // cos x, x in radians, computed in extended precision.
 Real BuiltInFunction(Real x);

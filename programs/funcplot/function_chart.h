@@ -9,7 +9,7 @@
 
 namespace funcplot {
 
-using screen::Real;
+using numbers::Real;
 using RealFunction = Real(Real);
 
 // The widest grid: one sample per pixel column 0..Wx.

@@ -22,12 +22,12 @@ int main(int argc, char** argv) {
     screen::ClearScreen();
     const charts::GridParameters grid = charts::AskGridParameters();
     screen::WriteLine("Введите интервал");
-    const screen::Real a = screen::ReadReal();
-    const screen::Real b = screen::ReadReal();
+    const numbers::Real a = screen::ReadReal();
+    const numbers::Real b = screen::ReadReal();
     if (grid.Wx > funcplot::kMaxGridWidth) {
         // One sample per pixel column: the sample array limits the width.
         screen::WriteLine("Ширина сетки не может превышать " + widthLimit);
-        screen::ExitProgram(2);
+        base::ExitProgram(2);
     }
     funcplot::NoteStep(funcplot::RunStep::sampling, grid, a, b);
     const funcplot::Sampling sampling = funcplot::SampleFunction(grid.Wx, a, b, funcplot::BuiltInFunction);

@@ -32,7 +32,7 @@ namespace {
 
 // 2^20: node j + 1 may lie past b by h / 2^20 at most, what the rounding of
 // the repeated additions leaves (0.1 is stored a little above 0.1).
-constexpr screen::Extended kStepFraction = 1 << 20;
+constexpr numbers::Extended kStepFraction = 1 << 20;
 
 // Whether the next node, built by adding h, lies not past b.
 bool WithinB(Real next, Real b, Real h) { return next - b <= h / kStepFraction; }

@@ -10,7 +10,7 @@
 
 namespace ivpsolve {
 
-using screen::Real;
+using numbers::Real;
 
 // The solution arrays hold at most kMaxSteps steps, nodes 0..kMaxSteps.
 constexpr int kMaxSteps = 50;

@@ -25,13 +25,13 @@ void SolveIvp(Real a, Real b, Real h, Real y0, ivpsolve::SlopeFunction& f) {
     ivpsolve::StartSolution(a, b, h, y0, solution);
     if (a <= b && h <= 0) {
         screen::WriteLine("Шаг h должен быть положительным");
-        screen::ExitProgram(2);
+        base::ExitProgram(2);
     }
     ivpsolve::NoteStep(RunStep::counting, &solution);
     const int steps = ivpsolve::StepCount(a, b, h);
     if (steps < 0) {
         screen::WriteLine("Число шагов не может превышать " + kStepLimit);
-        screen::ExitProgram(2);
+        base::ExitProgram(2);
     }
     ivpsolve::NoteStep(RunStep::integrating, &solution);
     ivpsolve::IntegrateSteps(steps, f, solution);

@@ -4,9 +4,9 @@
 namespace ivpsolve {
 
 Real RightHandSide(Real x, Real y) {
-    const screen::Extended t = y + 2;
-    const screen::Extended p = x * t;
-    const screen::Extended q = (x * x) * x;
+    const numbers::Extended t = y + 2;
+    const numbers::Extended p = x * t;
+    const numbers::Extended q = (x * x) * x;
     return p - q;
 }
 

@@ -6,7 +6,7 @@
 
 namespace ivpsolve {
 
-using screen::Real;
+using numbers::Real;
 
 // x (y + 2) - x x x, evaluated in extended precision as t = y + 2, p = x t,
 // q = (x x) x, p - q, and rounded once on return. y = x^2 solves the equation

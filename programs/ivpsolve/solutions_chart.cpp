@@ -17,7 +17,7 @@ namespace ivpsolve {
 namespace {
 
 using charts::ChartFrame;
-using screen::Wrap16;
+using numbers::Wrap16;
 
 std::span<const Real> Nodes(const NodeValues& values, int stepCount) {
     return std::span<const Real>(values.data(), static_cast<std::size_t>(stepCount) + 1);
@@ -49,10 +49,10 @@ void DrawTable(const ChartFrame& frame, const IvpSolution& solution) {
     std::vector<std::string> rows;
     const NodeValues x = NodeAbscissae(solution);
     for (const int j : shown) {
-        const std::string cells[] = {screen::FormatFixed(x[j], 4, 2),
-                                     screen::FormatFixed(solution.euler[j], 8, 4),
-                                     screen::FormatFixed(solution.modifiedEuler[j], 9, 4),
-                                     screen::FormatFixed(solution.rungeKutta[j], 9, 4)};
+        const std::string cells[] = {numbers::FormatFixed(x[j], 4, 2),
+                                     numbers::FormatFixed(solution.euler[j], 8, 4),
+                                     numbers::FormatFixed(solution.modifiedEuler[j], 9, 4),
+                                     numbers::FormatFixed(solution.rungeKutta[j], 9, 4)};
         rows.push_back(charts::JoinCells(cells));
     }
     std::vector<std::int16_t> columnLines;

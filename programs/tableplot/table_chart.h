@@ -10,7 +10,7 @@
 namespace tableplot {
 
 using charts::Column;
-using screen::Real;
+using numbers::Real;
 
 // The run's table of results: points 1..n as stored, in the order typed
 // (none for n < 1).

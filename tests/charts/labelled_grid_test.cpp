@@ -37,7 +37,7 @@ TEST(PlotAreaAround, SpansHalfTheTypedSizeEitherSideOfTheCentre) {
 }
 
 TEST(SpaceGrid, RoundsThePixelStepButNotTheValueStep) {
-    const Real yPerPixel = screen::Extended(16) / 300;
+    const Real yPerPixel = numbers::Extended(16) / 300;
     const GridSpacing seven = SpaceGrid(0, 16, 7, yPerPixel);
     EXPECT_EQ(Ld(seven.valueStep), 0x1.5555555556p+1L);  // 16/6 stored
     EXPECT_EQ(seven.pixelStep, 50);
@@ -58,8 +58,8 @@ TEST(SpaceGrid, AStepOfAnExactHalfGoesToTheEvenNeighbourFromTheStoredValueStep) 
         {1, 5, Ext(0.1L), 2},               // 0.25 over 0.1 stored a little above it: below 2.5
         // 1/6 over 1/33 is 5.5 exactly, but 1/6 is stored a little above it
         // first, which makes the step 6; over 1/57, 9.5 and 10 likewise.
-        {1, 7, Real(screen::Extended(1) / 33), 6},
-        {1, 7, Real(screen::Extended(1) / 57), 10},
+        {1, 7, Real(numbers::Extended(1) / 33), 6},
+        {1, 7, Real(numbers::Extended(1) / 57), 10},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.last << " over " << c.lineCount << " lines");
@@ -68,18 +68,18 @@ TEST(SpaceGrid, AStepOfAnExactHalfGoesToTheEvenNeighbourFromTheStoredValueStep) 
 }
 
 TEST(SpaceGrid, ADecreasingRangeOverANegativeScaleGivesAPositivePixelStep) {
-    const GridSpacing columns = SpaceGrid(4, 0, 5, Real(screen::Extended(-4) / 400));
+    const GridSpacing columns = SpaceGrid(4, 0, 5, Real(numbers::Extended(-4) / 400));
     EXPECT_EQ(Ld(columns.valueStep), -1.0L);
     EXPECT_EQ(columns.pixelStep, 100);
 }
 
 TEST(GridLabel, IsTheStoredValueInSixCharactersWithTwoDecimals) {
-    const Real yStep = screen::Extended(16) / 6;
+    const Real yStep = numbers::Extended(16) / 6;
     const std::vector<std::string> expected = {"  0.00", "  2.67", "  5.33", "  8.00",
                                                " 10.67", " 13.33", " 16.00"};
     for (int i = 0; i < 7; ++i) EXPECT_EQ(GridLabel(0, i, yStep), expected[i]) << i;
     // The empty range of a table without points: longer texts are not cut.
-    const Real emptyStep = screen::Extended(-2000000) / 4;
+    const Real emptyStep = numbers::Extended(-2000000) / 4;
     EXPECT_EQ(GridLabel(1000000, 0, emptyStep), "1000000.00");
     EXPECT_EQ(GridLabel(1000000, 2, emptyStep), "  0.00");
     EXPECT_EQ(GridLabel(1000000, 4, emptyStep), "-1000000.00");

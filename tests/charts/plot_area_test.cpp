@@ -54,8 +54,8 @@ TEST(TableRange, UsesOnlyTheFirstNPointsAndNoneForNegativeN) {
 TEST(PointPixel, RoundsEachCoordinateAsAWhole) {
     const PlotArea area = PlotAreaAround(639, 479, 400, 300);
     const DataRange range{0, 4, 0, 16};
-    const Real xPerPixel = screen::Extended(4) / 400;
-    const Real yPerPixel = screen::Extended(16) / 300;
+    const Real xPerPixel = numbers::Extended(4) / 400;
+    const Real yPerPixel = numbers::Extended(16) / 300;
     const std::vector<long double> X = {0, 1, 2, 3, 4};
     const std::vector<long double> Y = {0, 1, 4, 9, 16};
     const std::vector<Pixel> expected = {{119, 389}, {219, 370}, {319, 314}, {419, 220}, {519, 89}};
@@ -63,7 +63,7 @@ TEST(PointPixel, RoundsEachCoordinateAsAWhole) {
         EXPECT_EQ(PointPixel(area, range, xPerPixel, yPerPixel, Ext(X[k]), Ext(Y[k])), expected[k]) << k;
     }
     // Wx 401: the same area, but the largest x lies one column beyond right.
-    EXPECT_EQ(PointPixel(area, range, Real(screen::Extended(4) / 401), yPerPixel, 4, 16).x, 520);
+    EXPECT_EQ(PointPixel(area, range, Real(numbers::Extended(4) / 401), yPerPixel, 4, 16).x, 520);
     // Halfway rows go to the even row: 389 - 0.5 is row 388, not 389.
     EXPECT_EQ(PointPixel(area, {0, 4, 0, 16}, 1, 1, 0, Ext(0.5L)).y, 388);
     EXPECT_EQ(PointPixel(area, {0, 4, 0, 16}, 1, 1, 0, Ext(1.5L)).y, 388);
@@ -73,7 +73,7 @@ TEST(SampleRow, RoundsOnlyTheOffsetFromBottom) {
     // 389 - round(0.5) = 389, where rounding the whole row would give 388.
     EXPECT_EQ(SampleRow(389, Ext(0.5L), 0, 1), 389);
     EXPECT_EQ(SampleRow(389, Ext(1.5L), 0, 1), 387);
-    EXPECT_EQ(SampleRow(389, 1, -1, Real(screen::Extended(2) / 300)), 89);
+    EXPECT_EQ(SampleRow(389, 1, -1, Real(numbers::Extended(2) / 300)), 89);
 }
 
 }  // namespace

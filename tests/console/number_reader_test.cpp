@@ -38,7 +38,7 @@ TEST(ParseRealToken, AcceptedForms) {
     for (const auto& c : cases) {
         const auto value = screen::ParseRealToken(c.token);
         ASSERT_TRUE(value) << c.token;
-        EXPECT_EQ(value->fault, screen::ArithmeticFault::none) << c.token;
+        EXPECT_EQ(value->fault, numbers::ArithmeticFault::none) << c.token;
         EXPECT_EQ(value->value, Ext(c.value)) << c.token;  // 0.01 rounded to 64 bits
     }
 }

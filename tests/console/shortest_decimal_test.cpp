@@ -20,9 +20,9 @@
 
 namespace {
 
-using screen::Extended;
-using screen::ExtendedFields;
-using screen::Real;
+using numbers::Extended;
+using numbers::ExtendedFields;
+using numbers::Real;
 using testing_support::FieldsText;
 
 constexpr int kBias = 16383;
@@ -31,7 +31,7 @@ constexpr int kBias = 16383;
 // a token it refuses or that lies beyond the Real range.
 std::optional<Real> Read(const std::string& token) {
     const auto read = screen::ParseRealToken(token);
-    if (!read || read->fault != screen::ArithmeticFault::none || !screen::FitsReal(read->value)) return std::nullopt;
+    if (!read || read->fault != numbers::ArithmeticFault::none || !numbers::FitsReal(read->value)) return std::nullopt;
     return Real(read->value);
 }
 

@@ -13,9 +13,9 @@ namespace {
 
 TEST(ResultTableCsv, WritesTheHeaderThenEachRowQuotingOnlyWhatNeedsIt) {
     screen::ResultTable table({"kind", "name", "formula", "A"});
-    table.AddRow({"1", "Линейная", "y=2.000x+1.000", screen::Real(2)});
-    table.AddRow({"2", "a, b", "say \"hi\"", screen::Extended(-1) / screen::Extended(2)});
-    table.AddRow({"3", "two\nlines", "", screen::Extended(1) / screen::Extended(10)});
+    table.AddRow({"1", "Линейная", "y=2.000x+1.000", numbers::Real(2)});
+    table.AddRow({"2", "a, b", "say \"hi\"", numbers::Extended(-1) / numbers::Extended(2)});
+    table.AddRow({"3", "two\nlines", "", numbers::Extended(1) / numbers::Extended(10)});
     const std::string csv = screen::EncodeCsv(table);
     EXPECT_EQ(csv,
               "kind,name,formula,A\n"

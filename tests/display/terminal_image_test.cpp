@@ -340,7 +340,8 @@ TEST(TerminalImage, InsideTmuxTheKittySequencesPassThrough) {
     terminal.Send("x");
     EXPECT_EQ(terminal.Finish(), 0);
     const std::string& screen = terminal.Screen();
-    EXPECT_NE(screen.find(screen::escape::TmuxPassThrough(screen::escape::kGraphicsQuery) + std::string(screen::escape::kAttributesRequest)),
+    namespace escape = screen::escape;
+    EXPECT_NE(screen.find(escape::TmuxPassThrough(escape::kGraphicsQuery) + std::string(escape::kAttributesRequest)),
               std::string::npos);
     for (std::size_t at = 0; (at = screen.find("\x1b_G", at)) != std::string::npos; ++at) {
         EXPECT_TRUE(at > 0 && screen[at - 1] == '\x1b') << "a kitty sequence outside the pass-through";

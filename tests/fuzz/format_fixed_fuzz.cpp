@@ -125,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const long double x = RealOfBytes(data);
     const int W = static_cast<int>(data[6] % 90) - 10;  // -10 to 79
     const int D = data[7] % (kMostDecimals + 1);
-    const std::string text = screen::FormatFixed(Ext(x), W, D);
+    const std::string text = numbers::FormatFixed(Ext(x), W, D);
     if (std::fabs(x) >= 1e36L) {
         CheckScientific(text, x, W);
     } else if (std::fabs(x) < 0.999999999999999999e36L) {

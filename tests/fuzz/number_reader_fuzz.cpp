@@ -92,15 +92,15 @@ bool ModelRealGrammar(std::string_view token) {
 
 // What the value of an accepted real token must be: strtold's (a lone point
 // is 0), of its sign, and 0 when every mantissa digit is 0.
-void CheckRealValue(std::string_view token, const screen::ExtendedResult& parsed) {
+void CheckRealValue(std::string_view token, const numbers::ExtendedResult& parsed) {
     const std::string mantissaText(token.substr(0, token.find_first_of("eE")));
     const bool lonePoint = mantissaText.find_first_of("0123456789") == std::string::npos;
     const long double expected = lonePoint ? 0.0L : std::strtold(std::string(token).c_str(), nullptr);
     if (std::isinf(expected)) {
-        Require(parsed.fault == screen::ArithmeticFault::overflow);
+        Require(parsed.fault == numbers::ArithmeticFault::overflow);
         return;
     }
-    Require(parsed.fault == screen::ArithmeticFault::none);
+    Require(parsed.fault == numbers::ArithmeticFault::none);
     Require(parsed.value.Fields() == Ext(expected).Fields());
     const long double value = Ld(parsed.value);
     if (value != 0.0L) Require(std::signbit(value) == (token[0] == '-'));
@@ -110,7 +110,7 @@ void CheckRealValue(std::string_view token, const screen::ExtendedResult& parsed
 
 void CheckParsers(std::string_view token) {
     Require(screen::ParseIntegerToken(token) == ModelInteger(token));
-    const std::optional<screen::ExtendedResult> real = screen::ParseRealToken(token);
+    const std::optional<numbers::ExtendedResult> real = screen::ParseRealToken(token);
     Require(real.has_value() == ModelRealGrammar(token));
     if (real) CheckRealValue(token, *real);
 }
@@ -144,14 +144,14 @@ void CheckRealRead(const screen::RealRead& read, std::optional<std::string_view>
         Require(read.status == ReadStatus::badToken);
         return;
     }
-    const std::optional<screen::ExtendedResult> parsed = screen::ParseRealToken(*token);
+    const std::optional<numbers::ExtendedResult> parsed = screen::ParseRealToken(*token);
     Require(parsed.has_value());
-    if (parsed->fault != screen::ArithmeticFault::none || !screen::FitsReal(parsed->value)) {
+    if (parsed->fault != numbers::ArithmeticFault::none || !numbers::FitsReal(parsed->value)) {
         Require(read.status == ReadStatus::outOfRange);
         return;
     }
     Require(read.status == ReadStatus::ok);
-    Require(Ld(read.value) == Ld(screen::RoundToReal(parsed->value)));
+    Require(Ld(read.value) == Ld(numbers::RoundToReal(parsed->value)));
     Require(std::fabs(Ld(read.value)) < std::ldexp(1.0L, 127));
     Require(Ld(read.value) == 0.0L || std::fabs(Ld(read.value)) >= std::ldexp(1.0L, -128));
 }

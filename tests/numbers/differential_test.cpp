@@ -23,12 +23,12 @@
 
 namespace {
 
-using screen::ArithmeticFault;
-using screen::Extended;
-using screen::ExtendedFields;
-using screen::ExtendedResult;
-using screen::kExtendedBias;
-using screen::kExtendedMaxExponent;
+using numbers::ArithmeticFault;
+using numbers::Extended;
+using numbers::ExtendedFields;
+using numbers::ExtendedResult;
+using numbers::kExtendedBias;
+using numbers::kExtendedMaxExponent;
 using Generator = std::mt19937_64;
 
 struct Settings {
@@ -162,10 +162,10 @@ Pair RandomPair(Generator& random, Operation operation) {
 
 ExtendedResult Software(Operation operation, Extended a, Extended b) {
     switch (operation) {
-        case Operation::add: return screen::Add(a, b);
-        case Operation::subtract: return screen::Subtract(a, b);
-        case Operation::multiply: return screen::Multiply(a, b);
-        default: return screen::Divide(a, b);
+        case Operation::add: return numbers::Add(a, b);
+        case Operation::subtract: return numbers::Subtract(a, b);
+        case Operation::multiply: return numbers::Multiply(a, b);
+        default: return numbers::Divide(a, b);
     }
 }
 
@@ -265,9 +265,11 @@ TEST(DifferentialTruncation, TowardZeroAsTruncl) {
         const Extended x = Uniform(random, 0, 1) ? Value(random, kExtendedBias + Uniform(random, -3, 70))
                                                  : RandomPair(random, Operation::add).a;
         const long double expected = std::trunc(x87::ToHardware(x));
-        const Extended truncated = screen::Truncate(x);
+        const Extended truncated = numbers::Truncate(x);
         bool same = truncated.Fields() == x87::FromHardware(expected).Fields();
-        if (std::fabs(expected) < 0x1p63L) same = same && screen::IntegerOf(truncated) == static_cast<std::int64_t>(expected);
+        if (std::fabs(expected) < 0x1p63L) {
+            same = same && numbers::IntegerOf(truncated) == static_cast<std::int64_t>(expected);
+        }
         if (!same) {
             ++failures;
             ADD_FAILURE() << Describe(x) << ": " << Describe(truncated);
@@ -309,8 +311,8 @@ TEST(DifferentialReal, RoundsAsTheX87Computes) {
     for (long k = 0; k < settings.cases && failures < kMostFailures; ++k) {
         const Extended x = ConversionOperand(random, -135, 130, 40);
         const std::optional<long double> expected = HardwareRealRounding(x87::ToHardware(x));
-        bool same = screen::FitsReal(x) == expected.has_value();
-        if (same && expected) same = screen::RoundToReal(x).Fields() == x87::FromHardware(*expected).Fields();
+        bool same = numbers::FitsReal(x) == expected.has_value();
+        if (same && expected) same = numbers::RoundToReal(x).Fields() == x87::FromHardware(*expected).Fields();
         if (!same) {
             ++failures;
             ADD_FAILURE() << Describe(x) << ": " << (expected ? Describe(x87::FromHardware(*expected)) : "205");
@@ -327,9 +329,9 @@ TEST(DifferentialPixels, RoundAsNearbyint) {
         const long double rounded = std::nearbyint(x87::ToHardware(x));
         if (!(std::fabs(rounded) < 0x1p31L)) continue;
         const auto expected = static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<long>(rounded) & 0xFFFF));
-        if (screen::PixelRound(x) != expected) {
+        if (numbers::PixelRound(x) != expected) {
             ++failures;
-            ADD_FAILURE() << Describe(x) << ": " << expected << ", software " << screen::PixelRound(x);
+            ADD_FAILURE() << Describe(x) << ": " << expected << ", software " << numbers::PixelRound(x);
         }
     }
 }

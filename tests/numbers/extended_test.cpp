@@ -8,14 +8,19 @@
 
 namespace {
 
-using screen::ArithmeticFault;
-using screen::Extended;
-using screen::ExtendedFields;
-using screen::ExtendedResult;
+using numbers::ArithmeticFault;
+using numbers::Extended;
+using numbers::ExtendedFields;
+using numbers::ExtendedResult;
+using numbers::Add;
+using numbers::Divide;
+using numbers::kExtendedMaxExponent;
+using numbers::Multiply;
+using numbers::Subtract;
 
 constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
 constexpr std::uint64_t kOnes = ~std::uint64_t{0};
-constexpr std::uint16_t kOne = screen::kExtendedBias;  // biased exponent of [1, 2)
+constexpr std::uint16_t kOne = numbers::kExtendedBias;  // biased exponent of [1, 2)
 
 Extended Of(bool negative, std::uint16_t exponent, std::uint64_t significand) {
     return Extended::FromFields(ExtendedFields{negative, exponent, significand});
@@ -33,33 +38,33 @@ const Extended kZero = Of(false, 0, 0);
 const Extended kMinusZero = Of(true, 0, 0);
 const Extended kOneValue = Of(false, kOne, kTop);
 const Extended kSmallestNormal = Of(false, 1, kTop);
-const Extended kLargest = Of(false, screen::kExtendedMaxExponent, kOnes);
+const Extended kLargest = Of(false, kExtendedMaxExponent, kOnes);
 
 const Case kCases[] = {
-    {"-0 + +0 is +0", screen::Add, kMinusZero, kZero, {false, 0, 0}},
-    {"-0 + -0 is -0", screen::Add, kMinusZero, kMinusZero, {true, 0, 0}},
-    {"x - x is +0", screen::Subtract, Of(true, kOne, kTop | 5), Of(true, kOne, kTop | 5), {false, 0, 0}},
-    {"-0 - +0 is -0", screen::Subtract, kMinusZero, kZero, {true, 0, 0}},
-    {"-0 times 3 is -0", screen::Multiply, kMinusZero, Extended(3), {true, 0, 0}},
-    {"0 / -3 is -0", screen::Divide, kZero, Extended(-3), {true, 0, 0}},
+    {"-0 + +0 is +0", Add, kMinusZero, kZero, {false, 0, 0}},
+    {"-0 + -0 is -0", Add, kMinusZero, kMinusZero, {true, 0, 0}},
+    {"x - x is +0", Subtract, Of(true, kOne, kTop | 5), Of(true, kOne, kTop | 5), {false, 0, 0}},
+    {"-0 - +0 is -0", Subtract, kMinusZero, kZero, {true, 0, 0}},
+    {"-0 times 3 is -0", Multiply, kMinusZero, Extended(3), {true, 0, 0}},
+    {"0 / -3 is -0", Divide, kZero, Extended(-3), {true, 0, 0}},
     // 1 + 2^-64 is half a unit above 1: to even, 1; 1 + 3 * 2^-64 goes up.
-    {"tie to even, down", screen::Add, kOneValue, Of(false, kOne - 64, kTop), {false, kOne, kTop}},
-    {"tie to even, up", screen::Add, Of(false, kOne, kTop | 1), Of(false, kOne - 64, kTop), {false, kOne, kTop | 2}},
-    {"just above a tie", screen::Add, kOneValue, Of(false, kOne - 64, kTop | 1), {false, kOne, kTop | 1}},
-    {"carry into the exponent", screen::Add, Of(false, kOne, kOnes), Of(false, kOne - 64, kTop), {false, kOne + 1, kTop}},
+    {"tie to even, down", Add, kOneValue, Of(false, kOne - 64, kTop), {false, kOne, kTop}},
+    {"tie to even, up", Add, Of(false, kOne, kTop | 1), Of(false, kOne - 64, kTop), {false, kOne, kTop | 2}},
+    {"just above a tie", Add, kOneValue, Of(false, kOne - 64, kTop | 1), {false, kOne, kTop | 1}},
+    {"carry into the exponent", Add, Of(false, kOne, kOnes), Of(false, kOne - 64, kTop), {false, kOne + 1, kTop}},
     // 2^64 - 1 squared needs 128 bits; rounded it is 2^128 - 2^65.
-    {"full product rounded", screen::Multiply, Extended(kOnes), Extended(kOnes), {false, kOne + 127, kOnes - 1}},
-    {"1 / 3", screen::Divide, Extended(1), Extended(3), {false, kOne - 2, 0xAAAAAAAAAAAAAAABull}},
-    {"subnormal result", screen::Divide, kSmallestNormal, Extended(4), {false, 0, kTop >> 2}},
-    {"subnormal rounded once", screen::Multiply, Of(false, 1, kTop | 3), Of(false, kOne - 1, kTop), {false, 0, (kTop >> 1) | 2}},
-    {"underflow to -0", screen::Multiply, Of(true, 1, kTop), Of(false, 1, kTop), {true, 0, 0}},
-    {"subnormals add exactly", screen::Add, Of(false, 0, 1), Of(false, 0, 1), {false, 0, 2}},
-    {"subnormals reach the normals", screen::Add, Of(false, 0, kTop - 1), Of(false, 0, 1), {false, 1, kTop}},
-    {"largest kept", screen::Add, kLargest, Of(false, screen::kExtendedMaxExponent - 65, kTop), {false, screen::kExtendedMaxExponent, kOnes}},
-    {"rounds past the largest", screen::Add, kLargest, Of(false, screen::kExtendedMaxExponent - 64, kTop), {}, ArithmeticFault::overflow},
-    {"product beyond the range", screen::Multiply, kLargest, Extended(2), {}, ArithmeticFault::overflow},
-    {"0 / 0", screen::Divide, kZero, kMinusZero, {}, ArithmeticFault::invalidOperation},
-    {"1 / -0", screen::Divide, Extended(1), kMinusZero, {}, ArithmeticFault::divisionByZero},
+    {"full product rounded", Multiply, Extended(kOnes), Extended(kOnes), {false, kOne + 127, kOnes - 1}},
+    {"1 / 3", Divide, Extended(1), Extended(3), {false, kOne - 2, 0xAAAAAAAAAAAAAAABull}},
+    {"subnormal result", Divide, kSmallestNormal, Extended(4), {false, 0, kTop >> 2}},
+    {"subnormal rounded once", Multiply, Of(false, 1, kTop | 3), Of(false, kOne - 1, kTop), {false, 0, (kTop >> 1) | 2}},
+    {"underflow to -0", Multiply, Of(true, 1, kTop), Of(false, 1, kTop), {true, 0, 0}},
+    {"subnormals add exactly", Add, Of(false, 0, 1), Of(false, 0, 1), {false, 0, 2}},
+    {"subnormals reach the normals", Add, Of(false, 0, kTop - 1), Of(false, 0, 1), {false, 1, kTop}},
+    {"largest kept", Add, kLargest, Of(false, kExtendedMaxExponent - 65, kTop), {false, kExtendedMaxExponent, kOnes}},
+    {"rounds past the largest", Add, kLargest, Of(false, kExtendedMaxExponent - 64, kTop), {}, ArithmeticFault::overflow},
+    {"product beyond the range", Multiply, kLargest, Extended(2), {}, ArithmeticFault::overflow},
+    {"0 / 0", Divide, kZero, kMinusZero, {}, ArithmeticFault::invalidOperation},
+    {"1 / -0", Divide, Extended(1), kMinusZero, {}, ArithmeticFault::divisionByZero},
 };
 
 TEST(Extended, KnownResultsAndFaults) {
@@ -82,8 +87,8 @@ TEST(Extended, ComparisonsAndIntegers) {
     EXPECT_TRUE(Extended(-1) < Of(false, 0, 1));
     EXPECT_EQ(Extended(INT64_MIN).Fields(), (ExtendedFields{true, kOne + 63, kTop}));
     EXPECT_EQ(Extended(std::int16_t{-5}).Fields(), (ExtendedFields{true, kOne + 2, kTop | kTop >> 2}));
-    EXPECT_EQ(screen::Truncate(Of(true, kOne - 1, kTop)).Fields(), (ExtendedFields{true, 0, 0}));  // -0.5
-    EXPECT_EQ(screen::IntegerOf(screen::Truncate(Extended(-39) / 2)), -19);
+    EXPECT_EQ(numbers::Truncate(Of(true, kOne - 1, kTop)).Fields(), (ExtendedFields{true, 0, 0}));  // -0.5
+    EXPECT_EQ(numbers::IntegerOf(numbers::Truncate(Extended(-39) / 2)), -19);
 }
 
 TEST(Extended, RoundsToTheNearestIntegralValueTiesToEven) {
@@ -112,7 +117,7 @@ TEST(Extended, RoundsToTheNearestIntegralValueTiesToEven) {
         {"the largest value", kLargest, kLargest.Fields()},
     };
     for (const RoundingCase& c : cases) {
-        EXPECT_EQ(screen::RoundToIntegral(c.x).Fields(), c.expected) << c.what;
+        EXPECT_EQ(numbers::RoundToIntegral(c.x).Fields(), c.expected) << c.what;
     }
 }
 

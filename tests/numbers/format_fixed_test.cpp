@@ -21,7 +21,7 @@ class FormatFixedCases : public testing::TestWithParam<FixedCase> {};
 TEST_P(FormatFixedCases, ExactText) {
     const FixedCase& c = GetParam();
     // Values are stored as Real first, as the programs do.
-    EXPECT_EQ(screen::FormatFixed(screen::Real(Ext(c.x)), c.W, c.D), c.expected);
+    EXPECT_EQ(numbers::FormatFixed(numbers::Real(Ext(c.x)), c.W, c.D), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -57,9 +57,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FormatFixed, EighteenSignificantDigitsBeforeRounding) {
     // 0.1 stored as Real is 0.10000000000002273736...
-    EXPECT_EQ(screen::FormatFixed(screen::Real(Ext(0.1L)), 0, 16), "0.1000000000000227");
+    EXPECT_EQ(numbers::FormatFixed(numbers::Real(Ext(0.1L)), 0, 16), "0.1000000000000227");
     // Beyond 18 significant digits only zeros follow.
-    EXPECT_EQ(screen::FormatFixed(screen::Real(Ext(0.1L)), 0, 20), "0.10000000000002273700");
+    EXPECT_EQ(numbers::FormatFixed(numbers::Real(Ext(0.1L)), 0, 20), "0.10000000000002273700");
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 namespace {
 
-using screen::Real;
+using numbers::Real;
 
 const long double kUlp1 = std::ldexp(1.0L, -39);  // one unit of the last place at 1
 
@@ -65,10 +65,10 @@ TEST(RealRoundingDeathTest, OverflowIsError205) {
 }
 
 TEST(FitsReal, TellsWhatAReadMayStore) {
-    EXPECT_TRUE(screen::FitsReal(Ext(1.7e38L)));
-    EXPECT_FALSE(screen::FitsReal(Ext(1.8e38L)));
-    EXPECT_TRUE(screen::FitsReal(Ext(1e-50L)));  // stored as 0
-    EXPECT_FALSE(screen::FitsReal(Ext(std::ldexp(1.0L, 127) - std::ldexp(1.0L, 87) / 2)));  // rounds up to 2^127
+    EXPECT_TRUE(numbers::FitsReal(Ext(1.7e38L)));
+    EXPECT_FALSE(numbers::FitsReal(Ext(1.8e38L)));
+    EXPECT_TRUE(numbers::FitsReal(Ext(1e-50L)));  // stored as 0
+    EXPECT_FALSE(numbers::FitsReal(Ext(std::ldexp(1.0L, 127) - std::ldexp(1.0L, 87) / 2)));  // rounds up to 2^127
 }
 
 TEST(PixelRound, NearestWithHalvesToEvenAndLow16Bits) {
@@ -77,26 +77,26 @@ TEST(PixelRound, NearestWithHalvesToEvenAndLow16Bits) {
         int expected;
     } cases[] = {{2.5L, 2}, {3.5L, 4}, {-2.5L, -2}, {2.4999L, 2}, {119.5L, 120},
                  {65536.0L + 7, 7}, {32768.0L, -32768}, {-32769.0L, 32767}, {2147483647.0L, -1}};
-    for (const auto& c : cases) EXPECT_EQ(screen::PixelRound(Ext(c.v)), c.expected) << static_cast<double>(c.v);
+    for (const auto& c : cases) EXPECT_EQ(numbers::PixelRound(Ext(c.v)), c.expected) << static_cast<double>(c.v);
 }
 
 TEST(PixelRoundDeathTest, TwoToThe31IsError207) {
-    EXPECT_EXIT(screen::PixelRound(2147483648), testing::ExitedWithCode(207), "");
-    EXPECT_EXIT(screen::PixelRound(-2147483648LL), testing::ExitedWithCode(207), "");
-    EXPECT_EXIT(screen::PixelRound(Ext(2147483647.5L)), testing::ExitedWithCode(207), "");
+    EXPECT_EXIT(numbers::PixelRound(2147483648), testing::ExitedWithCode(207), "");
+    EXPECT_EXIT(numbers::PixelRound(-2147483648LL), testing::ExitedWithCode(207), "");
+    EXPECT_EXIT(numbers::PixelRound(Ext(2147483647.5L)), testing::ExitedWithCode(207), "");
 }
 
 TEST(Wrap16, SixteenBitArithmeticWraps) {
-    EXPECT_EQ(screen::Wrap16(32767 + 1), -32768);
-    EXPECT_EQ(screen::Wrap16(-32768 - 1), 32767);
-    EXPECT_EQ(screen::Wrap16(70000), 4464);
-    EXPECT_EQ(screen::Div16(-7, 2), -3);  // truncates toward zero
+    EXPECT_EQ(numbers::Wrap16(32767 + 1), -32768);
+    EXPECT_EQ(numbers::Wrap16(-32768 - 1), 32767);
+    EXPECT_EQ(numbers::Wrap16(70000), 4464);
+    EXPECT_EQ(numbers::Div16(-7, 2), -3);  // truncates toward zero
 }
 
 TEST(LnDeathTest, ZeroAndNegativeAre207) {
-    EXPECT_EXIT(screen::Ln(0), testing::ExitedWithCode(207), "");
-    EXPECT_EXIT(screen::Ln(-1), testing::ExitedWithCode(207), "");
-    EXPECT_EXIT(screen::Div16(1, 0), testing::ExitedWithCode(200), "");
+    EXPECT_EXIT(numbers::Ln(0), testing::ExitedWithCode(207), "");
+    EXPECT_EXIT(numbers::Ln(-1), testing::ExitedWithCode(207), "");
+    EXPECT_EXIT(numbers::Div16(1, 0), testing::ExitedWithCode(200), "");
 }
 
 }  // namespace

@@ -7,12 +7,12 @@
 
 namespace {
 
-using screen::Extended;
+using numbers::Extended;
 
 const Extended kLargest = Extended::FromFields(
-    screen::ExtendedFields{false, screen::kExtendedMaxExponent, ~std::uint64_t{0}});
+    numbers::ExtendedFields{false, numbers::kExtendedMaxExponent, ~std::uint64_t{0}});
 const Extended kSmallestNormal =
-    Extended::FromFields(screen::ExtendedFields{false, 1, std::uint64_t{1} << 63});
+    Extended::FromFields(numbers::ExtendedFields{false, 1, std::uint64_t{1} << 63});
 
 TEST(RunErrorDeathTest, ArithmeticFaultsMapToTheirCodes) {
     const struct {
@@ -27,10 +27,10 @@ TEST(RunErrorDeathTest, ArithmeticFaultsMapToTheirCodes) {
         {"sum beyond the range", [] { (void)(kLargest + kLargest); }, 205},
         {"difference beyond the range", [] { (void)(-kLargest - kLargest); }, 205},
         {"quotient beyond the range", [] { (void)(kLargest / Extended(1) / 2 * 4); }, 205},
-        {"exp beyond extended", [] { (void)screen::Exp(Extended(20000)); }, 205},
-        {"logarithm of zero", [] { (void)screen::Ln(Extended()); }, 207},
-        {"logarithm of a negative number", [] { (void)screen::Ln(Extended(-1)); }, 207},
-        {"integer division by zero", [] { (void)screen::Div16(7, 0); }, 200},
+        {"exp beyond extended", [] { (void)numbers::Exp(Extended(20000)); }, 205},
+        {"logarithm of zero", [] { (void)numbers::Ln(Extended()); }, 207},
+        {"logarithm of a negative number", [] { (void)numbers::Ln(Extended(-1)); }, 207},
+        {"integer division by zero", [] { (void)numbers::Div16(7, 0); }, 200},
     };
     for (const auto& c : cases) {
         EXPECT_EXIT(
@@ -47,12 +47,12 @@ TEST(RunError, UnderflowIsNoFault) {
     const Extended tiny = kSmallestNormal * kSmallestNormal;
     EXPECT_TRUE(tiny.IsZero());
     EXPECT_EQ((kSmallestNormal / 3).Fields().exponent, 0);  // a subnormal
-    EXPECT_TRUE(static_cast<Extended>(screen::Real(kSmallestNormal)).IsZero());
+    EXPECT_TRUE(static_cast<Extended>(numbers::Real(kSmallestNormal)).IsZero());
 }
 
 TEST(RunErrorDeathTest, RunErrorExitsWithTheCode) {
-    EXPECT_EXIT(screen::RunError(106), testing::ExitedWithCode(106), "");
-    EXPECT_EXIT(screen::ExitProgram(2), testing::ExitedWithCode(2), "");
+    EXPECT_EXIT(base::RunError(106), testing::ExitedWithCode(106), "");
+    EXPECT_EXIT(base::ExitProgram(2), testing::ExitedWithCode(2), "");
 }
 
 }  // namespace

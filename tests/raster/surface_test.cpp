@@ -119,7 +119,7 @@ TEST(SurfaceText, CyrillicIsDrawnAndMissingCharactersShowTheReplacementGlyph) {
     const auto replacement = drawn("\xEF\xBF\xBD");  // U+FFFD itself
     EXPECT_EQ(replacement[3].substr(0, 8), "FFFFFFF.");
     for (const std::string text : {"абвгдеёжзийклмнопрстуфхцчшщъыьэюя", "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"}) {
-        for (char32_t letter : screen::DecodeUtf8(text)) {
+        for (char32_t letter : text::DecodeUtf8(text)) {
             const std::uint8_t* rows = screen::GlyphRows(letter);
             EXPECT_NE(rows, screen::GlyphRows(0xFFFD)) << static_cast<unsigned>(letter);
         }

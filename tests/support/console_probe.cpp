@@ -13,8 +13,8 @@ int main(int argc, char** argv) {
     const int n = screen::ReadInteger();
     screen::WriteLine("Введите числа");
     for (int i = 0; i < n; ++i) {
-        const screen::Real r = screen::ReadReal();
-        screen::WriteLine("[" + screen::FormatFixed(r, 0, 2) + "]");
+        const numbers::Real r = screen::ReadReal();
+        screen::WriteLine("[" + numbers::FormatFixed(r, 0, 2) + "]");
     }
     screen::WaitKey();
     screen::WriteLine("конец");

@@ -17,7 +17,7 @@ namespace testing_support {
 
 // Sign, biased exponent and significand in hexadecimal:
 // "+3FFF:8000000000000000" is 1.
-inline std::string FieldsText(const screen::ExtendedFields& f) {
+inline std::string FieldsText(const numbers::ExtendedFields& f) {
     char text[64];
     std::snprintf(text, sizeof text, "%c%04X:%016" PRIX64, f.negative ? '-' : '+', f.exponent, f.significand);
     return text;

@@ -48,9 +48,9 @@ int main(int argc, char** argv) {
     screen::WriteLine("рисую");
     DrawSampleChart();
     if (scenario == 3) {
-        const screen::Real d = screen::ReadReal();
-        const screen::Real q = 1 / d;
-        screen::PutPixel(screen::PixelRound(q), 0, screen::red);
+        const numbers::Real d = screen::ReadReal();
+        const numbers::Real q = 1 / d;
+        screen::PutPixel(numbers::PixelRound(q), 0, screen::red);
     }
     screen::WaitKey();
     screen::CloseGraph();

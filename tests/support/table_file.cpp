@@ -105,16 +105,16 @@ std::int16_t InputNumbers::Integer() {
     return read.value;
 }
 
-screen::Real InputNumbers::Real() {
+numbers::Real InputNumbers::Real() {
     const screen::RealRead read = reader_->ReadReal();
     EXPECT_NE(read.status, screen::ReadStatus::badToken);
     return read.value;
 }
 
-bool ReadsAs(const std::string& field, screen::Real value) {
+bool ReadsAs(const std::string& field, numbers::Real value) {
     const auto read = screen::ParseRealToken(field);
-    if (!read || read->fault != screen::ArithmeticFault::none || !screen::FitsReal(read->value)) return false;
-    return screen::Extended(screen::Real(read->value)).Fields() == screen::Extended(value).Fields();
+    if (!read || read->fault != numbers::ArithmeticFault::none || !numbers::FitsReal(read->value)) return false;
+    return numbers::Extended(numbers::Real(read->value)).Fields() == numbers::Extended(value).Fields();
 }
 
 }  // namespace testing_support

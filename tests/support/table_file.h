@@ -43,7 +43,7 @@ public:
     InputNumbers(const InputNumbers&) = delete;
     InputNumbers& operator=(const InputNumbers&) = delete;
     std::int16_t Integer();
-    screen::Real Real();
+    numbers::Real Real();
 
 private:
     class Lines;
@@ -56,6 +56,6 @@ private:
 void ExpectSavedRows(const std::string& program, const std::string& input, int exitCode, int rows);
 
 // Whether the programs' reader reads the field as exactly the value.
-bool ReadsAs(const std::string& field, screen::Real value);
+bool ReadsAs(const std::string& field, numbers::Real value);
 
 }  // namespace testing_support

@@ -12,8 +12,8 @@ namespace x87 {
 
 static_assert(sizeof(long double) >= 10 && __LDBL_MANT_DIG__ == 64, "long double must be the x87 format");
 
-inline long double ToHardware(screen::Extended x) {
-    const screen::ExtendedFields f = x.Fields();
+inline long double ToHardware(numbers::Extended x) {
+    const numbers::ExtendedFields f = x.Fields();
     unsigned char bytes[sizeof(long double)] = {};
     std::memcpy(bytes, &f.significand, 8);
     const unsigned top = f.exponent | (f.negative ? 0x8000u : 0u);
@@ -24,26 +24,26 @@ inline long double ToHardware(screen::Extended x) {
     return value;
 }
 
-inline screen::Extended FromHardware(long double value) {
+inline numbers::Extended FromHardware(long double value) {
     unsigned char bytes[sizeof(long double)];
     std::memcpy(bytes, &value, sizeof value);
-    screen::ExtendedFields f;
+    numbers::ExtendedFields f;
     std::memcpy(&f.significand, bytes, 8);
     const unsigned top = bytes[8] | bytes[9] << 8;
     f.negative = (top & 0x8000u) != 0;
     f.exponent = static_cast<std::uint16_t>(top & 0x7FFFu);
-    return screen::Extended::FromFields(f);
+    return numbers::Extended::FromFields(f);
 }
 
 // The fault the flags raised since the last Clear() name, the first of
 // invalid operation, division by zero and overflow.
 inline void Clear() { std::feclearexcept(FE_ALL_EXCEPT); }
-inline screen::ArithmeticFault RaisedFault() {
+inline numbers::ArithmeticFault RaisedFault() {
     const int raised = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
-    if (raised & FE_INVALID) return screen::ArithmeticFault::invalidOperation;
-    if (raised & FE_DIVBYZERO) return screen::ArithmeticFault::divisionByZero;
-    if (raised & FE_OVERFLOW) return screen::ArithmeticFault::overflow;
-    return screen::ArithmeticFault::none;
+    if (raised & FE_INVALID) return numbers::ArithmeticFault::invalidOperation;
+    if (raised & FE_DIVBYZERO) return numbers::ArithmeticFault::divisionByZero;
+    if (raised & FE_OVERFLOW) return numbers::ArithmeticFault::overflow;
+    return numbers::ArithmeticFault::none;
 }
 
 }  // namespace x87

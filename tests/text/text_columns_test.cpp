@@ -27,7 +27,7 @@ TEST(TextColumns, WideAndFullwidthCharactersTakeTwoColumns) {
         {0x3247, 2},    {0x3248, 1},    // a circled ideograph; a circled number (ambiguous)
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(screen::CharacterColumns(c.c), c.columns) << std::hex << static_cast<unsigned>(c.c);
+        EXPECT_EQ(text::CharacterColumns(c.c), c.columns) << std::hex << static_cast<unsigned>(c.c);
     }
 }
 
@@ -49,8 +49,8 @@ TEST(TextColumns, AgreeWithTheCLibraryOnEveryAssignedCodePoint) {
         // on black squares U+3248..324F (ambiguous) and the hexagrams
         // U+4DC0..4DFF (neutral).
         if (theirs <= 0 || (c >= 0x3248 && c <= 0x324F) || (c >= 0x4DC0 && c <= 0x4DFF)) continue;
-        if (screen::CharacterColumns(c) != theirs && ++disagreements <= 10) {
-            ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(c) << ": " << screen::CharacterColumns(c)
+        if (text::CharacterColumns(c) != theirs && ++disagreements <= 10) {
+            ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(c) << ": " << text::CharacterColumns(c)
                           << " columns, the C library says " << theirs;
         }
     }

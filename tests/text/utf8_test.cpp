@@ -10,10 +10,10 @@
 
 namespace {
 
-using screen::DecodeUtf8;
-using screen::SequenceAt;
+using text::DecodeUtf8;
+using text::SequenceAt;
 
-constexpr char32_t kBad = screen::kReplacementCharacter;
+constexpr char32_t kBad = text::kReplacementCharacter;
 
 TEST(Utf8, WellFormedSequencesUpToTheirEdgesAndOneReplacementForEachOtherByte) {
     const struct {
@@ -74,7 +74,7 @@ TEST(Utf8, SequenceAtTakesAnyWholeSequence) {
         {"\xF8\x80\x80\x80", 0, 0, 0},
     };
     for (const auto& c : cases) {
-        const screen::Utf8Sequence sequence = SequenceAt(c.text, c.at);
+        const text::Utf8Sequence sequence = SequenceAt(c.text, c.at);
         EXPECT_EQ(sequence.size, c.size) << testing::PrintToString(c.text);
         if (c.size > 0) {
             EXPECT_EQ(sequence.value, c.value) << testing::PrintToString(c.text);

@@ -15,7 +15,7 @@
 #include "numbers/round_pack.h"
 #include "numbers/uint128.h"
 
-namespace screen {
+namespace numbers {
 namespace {
 
 using Limb = std::uint64_t;
@@ -534,4 +534,4 @@ DecimalDigits SignificantDigits(ExtendedFields magnitude, int count) {
     return {std::move(scaled.digits), static_cast<int>(k)};
 }
 
-}  // namespace screen
+}  // namespace numbers

@@ -10,7 +10,7 @@
 
 #include "numbers/extended_fields.h"
 
-namespace screen {
+namespace numbers {
 
 // The digits of the token grammar below, whatever the locale.
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -38,4 +38,4 @@ struct DecimalDigits {
 // exponent 0. The sign is ignored.
 DecimalDigits SignificantDigits(ExtendedFields magnitude, int count);
 
-}  // namespace screen
+}  // namespace numbers

@@ -12,11 +12,9 @@
 #include "numbers/elementary/series.h"
 #include "numbers/uint128.h"
 
-namespace screen {
+namespace numbers {
 namespace elementary {
 namespace {
-
-namespace constants = elementary_constants;
 
 // Limb capacity of the reduction window and the bits of 2/pi it may use.
 constexpr int kMaxWindow = 64;
@@ -162,4 +160,4 @@ ElementaryResult CosFields(ExtendedFields x) {
     return elementary::Evaluate<elementary::CosAt>(x);
 }
 
-}  // namespace screen
+}  // namespace numbers

@@ -6,7 +6,7 @@
 
 #include "numbers/extended_fields.h"
 
-namespace screen {
+namespace numbers {
 
 // The rounded result, or a fault (then value is +0 and means nothing).
 using ElementaryResult = FieldsResult;
@@ -19,4 +19,4 @@ ElementaryResult ExpFields(ExtendedFields x);
 // cos x with the argument reduced exactly however large |x| is. cos(+-0) = 1.
 ElementaryResult CosFields(ExtendedFields x);
 
-}  // namespace screen
+}  // namespace numbers

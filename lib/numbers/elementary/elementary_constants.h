@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace screen::elementary_constants {
+namespace numbers::elementary::constants {
 
 inline constexpr std::uint64_t kTwoOverPiBits[320] = {
     0xa2f9836e4e441529, 0xfc2757d1f534ddc0, 0xdb6295993c439041,
@@ -153,4 +153,4 @@ inline constexpr std::uint64_t kLn2Fraction[40] = {
     0x268a5c1f9538b982,
 };
 
-}  // namespace screen::elementary_constants
+}  // namespace numbers::elementary::constants

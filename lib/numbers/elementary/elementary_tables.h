@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace screen::elementary_tables {
+namespace numbers::elementary::tables {
 
 // ln: the reductions leave y1 < 0.0161438 (so 67 d_i) and
 // y = m c_j d_i - 1 < 0.000247838 = 2^-11.978.
@@ -1055,4 +1055,4 @@ inline constexpr std::uint64_t kSinSixtyFourths[50][11] = {
      0x7373ca7c089039d5, 0x2824f2d8abad4678, 0x560cc7cafcbe505b},
 };
 
-}  // namespace screen::elementary_tables
+}  // namespace numbers::elementary::tables

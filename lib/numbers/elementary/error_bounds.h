@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-namespace screen::elementary {
+namespace numbers::elementary {
 
 // ln: LnAttempt is within 4.1, LnQuickly (the first attempt) within
 // 2^29.7 + 3.01.
@@ -29,4 +29,4 @@ inline constexpr int kExpIsOneBelow = -66;
 inline constexpr int kExpRangeLimit = 14;
 inline constexpr int kCosIsOneBelow = -33;
 
-}  // namespace screen::elementary
+}  // namespace numbers::elementary

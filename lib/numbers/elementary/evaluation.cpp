@@ -3,7 +3,7 @@
 // when its guard bits alone cannot tell.
 #include "numbers/elementary/evaluation.h"
 
-namespace screen::elementary {
+namespace numbers::elementary {
 namespace {
 
 // v * 2^scale (v read as an integer, not 0) as RoundPack takes it: the 64
@@ -59,4 +59,4 @@ template bool SettleCarefully<3>(const Fixed<3>&, uint64_t, long, bool, bool, El
 template bool SettleCarefully<6>(const Fixed<6>&, uint64_t, long, bool, bool, ElementaryResult&);
 template bool SettleCarefully<12>(const Fixed<12>&, uint64_t, long, bool, bool, ElementaryResult&);
 
-}  // namespace screen::elementary
+}  // namespace numbers::elementary

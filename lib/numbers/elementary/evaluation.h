@@ -16,14 +16,14 @@
 #include "numbers/elementary/fixed_point.h"
 #include "numbers/round_pack.h"
 
-namespace screen::elementary {
+namespace numbers::elementary {
 
 inline constexpr ExtendedFields kOne{false, kExtendedBias, uint64_t(1) << 63};
 
 // k ln 2 for k < 2^15, within 1.01 ulp.
 template <int N>
 Fixed<N> TimesLn2(uint64_t k) {
-    return Multiple<N>(0, elementary_constants::kLn2Fraction, k);
+    return Multiple<N>(0, constants::kLn2Fraction, k);
 }
 
 // Whether v +- error rounds as v does, judged from its guard bits G alone,
@@ -106,4 +106,4 @@ ElementaryResult Evaluate(ExtendedFields x) {
     return out;
 }
 
-}  // namespace screen::elementary
+}  // namespace numbers::elementary

@@ -13,12 +13,9 @@
 #include "numbers/elementary/series.h"
 #include "numbers/uint128.h"
 
-namespace screen {
+namespace numbers {
 namespace elementary {
 namespace {
-
-namespace constants = elementary_constants;
-namespace tables = elementary_tables;
 
 // e^x = 2^k e^r with k = floor(x / ln 2), r = x - k ln 2 in [0, ln 2), r
 // within 4.01 ulps.
@@ -112,4 +109,4 @@ ElementaryResult ExpFields(ExtendedFields x) {
     return elementary::Evaluate<elementary::ExpAt>(x);
 }
 
-}  // namespace screen
+}  // namespace numbers

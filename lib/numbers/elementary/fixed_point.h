@@ -15,7 +15,7 @@
 
 #include "numbers/uint128.h"
 
-namespace screen::elementary {
+namespace numbers::elementary {
 
 using std::uint64_t;
 
@@ -283,4 +283,4 @@ constexpr U128 MulByWord(U128 a, uint64_t w) {
     return U128(uint64_t(a >> 64)) * w + ((U128(uint64_t(a)) * w) >> 64);
 }
 
-}  // namespace screen::elementary
+}  // namespace numbers::elementary

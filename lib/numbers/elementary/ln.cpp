@@ -12,11 +12,9 @@
 #include "numbers/elementary/series.h"
 #include "numbers/uint128.h"
 
-namespace screen {
+namespace numbers {
 namespace elementary {
 namespace {
-
-namespace tables = elementary_tables;
 
 // The reciprocals of ln's reduction, rounded up so that m c_j d_i >= 1:
 // c_j = ceil(2^16 / (64 + j)) / 2^10 for m in the 64th [1 + j/64, 1 + (j+1)/64)
@@ -132,4 +130,4 @@ ElementaryResult LnFields(ExtendedFields x) {
     return elementary::Evaluate<elementary::LnAt>(x);
 }
 
-}  // namespace screen
+}  // namespace numbers

@@ -12,7 +12,7 @@
 
 #include "numbers/elementary/fixed_point.h"
 
-namespace screen::elementary {
+namespace numbers::elementary {
 
 // Taylor coefficients c0 = 1, c(n) = c(n-1) / divisor(n): 1/n! (exp),
 // 1/(2n)! (cos) and 1/(2n+1)! (sin); each is floor(2^F / product), since
@@ -125,4 +125,4 @@ template <const auto& c, int K, int bits, Signs S>
     return Combine<S>(c[0], MulByFraction(u, p));
 }
 
-}  // namespace screen::elementary
+}  // namespace numbers::elementary

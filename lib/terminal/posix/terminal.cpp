@@ -25,6 +25,8 @@
 namespace screen::terminal {
 namespace {
 
+using base::WriteAll;
+
 constexpr int kDefaultColumns = 80;
 
 // A terminal put in raw mode, and its mode before. raw is read by the signal
@@ -130,7 +132,7 @@ std::string ToCp866(iconv_t cd, std::string_view utf8) {
         --outLeft;
         ++in;
         --inLeft;
-        while (inLeft > 0 && IsContinuationByte(static_cast<unsigned char>(*in))) {
+        while (inLeft > 0 && text::IsContinuationByte(static_cast<unsigned char>(*in))) {
             ++in;
             --inLeft;
         }

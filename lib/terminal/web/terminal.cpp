@@ -17,6 +17,8 @@
 namespace screen::terminal {
 namespace {
 
+using base::WriteAll;
+
 constexpr int kNodeColumns = 80;
 
 // Whether the page's terminal is there (false under Node).

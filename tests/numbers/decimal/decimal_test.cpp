@@ -18,11 +18,11 @@
 
 namespace {
 
-using screen::ArithmeticFault;
-using screen::DecimalDigits;
-using screen::ExtendedFields;
-using screen::ParseDecimal;
-using screen::SignificantDigits;
+using numbers::ArithmeticFault;
+using numbers::DecimalDigits;
+using numbers::ExtendedFields;
+using numbers::ParseDecimal;
+using numbers::SignificantDigits;
 
 constexpr std::uint64_t kTop = 0x8000000000000000ull;
 constexpr std::uint64_t kAllOnes = 0xFFFFFFFFFFFFFFFFull;
@@ -39,7 +39,7 @@ class DecimalParse : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(DecimalParse, RoundsToNearestEven) {
     const ParseCase& c = GetParam();
-    const screen::DecimalValue got = ParseDecimal(c.token);
+    const numbers::DecimalValue got = ParseDecimal(c.token);
     EXPECT_EQ(got.fault, c.fault) << c.token;
     EXPECT_EQ(Describe(got.value), Describe(c.expected)) << c.token;
 }
@@ -237,7 +237,7 @@ TEST(DecimalRandom, ParsesAsStrtold) {
     for (int i = 0; i < cases && failures < 10; ++i) {
         const std::string token = i % 4 == 3 ? RandomTie(random) : RandomToken(random);
         const long double expected = std::strtold(token.c_str(), nullptr);
-        const screen::DecimalValue got = ParseDecimal(token);
+        const numbers::DecimalValue got = ParseDecimal(token);
         const bool overflow = std::isinf(expected);
         if ((got.fault == ArithmeticFault::overflow) != overflow ||
             (!overflow && !(got.value == FieldsOf(expected)))) {

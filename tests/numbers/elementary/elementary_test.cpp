@@ -16,9 +16,9 @@
 
 namespace {
 
-using screen::ArithmeticFault;
-using screen::ElementaryResult;
-using screen::ExtendedFields;
+using numbers::ArithmeticFault;
+using numbers::ElementaryResult;
+using numbers::ExtendedFields;
 
 constexpr std::uint64_t kTop = std::uint64_t(1) << 63;
 constexpr int kBias = 16383;
@@ -31,9 +31,9 @@ const char* Name(Function f) { return f == Function::ln ? "Ln" : f == Function::
 
 ElementaryResult Ours(Function f, ExtendedFields x) {
     switch (f) {
-    case Function::ln: return screen::LnFields(x);
-    case Function::exp: return screen::ExpFields(x);
-    case Function::cos: return screen::CosFields(x);
+    case Function::ln: return numbers::LnFields(x);
+    case Function::exp: return numbers::ExpFields(x);
+    case Function::cos: return numbers::CosFields(x);
     }
     return {};
 }

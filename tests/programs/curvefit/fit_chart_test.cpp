@@ -42,7 +42,7 @@ TEST(SampleCurve, SpansTheXRangeAndWidensTheYRangeEitherWay) {
         A[c.k] = Ext(c.a);
         B[c.k] = Ext(c.b);
         charts::DataRange range{1, 5, 3, 11};
-        const charts::ColumnSamples samples = SampleCurve(range, screen::Extended(4) / 400, c.k, A, B);
+        const charts::ColumnSamples samples = SampleCurve(range, numbers::Extended(4) / 400, c.k, A, B);
         EXPECT_EQ(Ld(samples[0]), c.first);
         EXPECT_EQ(Ld(samples[400]), c.last);
         EXPECT_EQ(Ld(range.yMin), c.yMin);

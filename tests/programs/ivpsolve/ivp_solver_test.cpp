@@ -21,7 +21,7 @@ using ivpsolve::IvpStatus;
 using ivpsolve::Real;
 using ivpsolve::RightHandSide;
 
-std::string Decimals4(Real value) { return screen::FormatFixed(value, 0, 4); }
+std::string Decimals4(Real value) { return numbers::FormatFixed(value, 0, 4); }
 
 TEST(RightHandSide, VanishesAtZeroAndGivesTwoXOnTheParabola) {
     for (const long double y : {0.0L, 1.0L, -2.0L, 1.0E30L, -3.5L})
@@ -207,7 +207,7 @@ struct Errors {
 
 Errors ErrorsAtOne(int steps) {
     IvpSolution solution;
-    EXPECT_EQ(IntegrateIvp(0, 1, screen::Extended(1) / steps, 0, RightHandSide, solution), IvpStatus::solved);
+    EXPECT_EQ(IntegrateIvp(0, 1, numbers::Extended(1) / steps, 0, RightHandSide, solution), IvpStatus::solved);
     return {std::fabs(Ld(solution.euler[steps]) - 1.0L), std::fabs(Ld(solution.modifiedEuler[steps]) - 1.0L),
             std::fabs(Ld(solution.rungeKutta[steps]) - 1.0L)};
 }

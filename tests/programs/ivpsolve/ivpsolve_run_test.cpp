@@ -113,11 +113,11 @@ TEST(IvpsolveRun, TenthStepMakesTenStepsEndingJustAboveOne) {
 // builds it, to 2 decimals.
 std::vector<std::string> RepeatedAdditionLabels(long double a, long double h, const std::vector<int>& nodes) {
     std::vector<std::string> labels;
-    screen::Real x = Ext(a);
-    const screen::Real step = Ext(h);
+    numbers::Real x = Ext(a);
+    const numbers::Real step = Ext(h);
     for (int j = 0, next = 0; next < static_cast<int>(nodes.size()); ++j) {
         if (nodes[next] == j) {
-            labels.push_back(screen::FormatFixed(x, 4, 2));
+            labels.push_back(numbers::FormatFixed(x, 4, 2));
             ++next;
         }
         x = x + step;

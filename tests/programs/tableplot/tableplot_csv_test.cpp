@@ -10,7 +10,7 @@
 
 namespace {
 
-using screen::Real;
+using numbers::Real;
 using testing_support::ReadsAs;
 
 TEST(TableplotCsv, EachExampleSavesThePointsAsStored) {
