@@ -10,8 +10,8 @@ namespace charts {
 namespace {
 
 std::int16_t AskInteger(std::string_view prompt) {
-    screen::WriteText(prompt);
-    return screen::ReadInteger();
+    console::WriteText(prompt);
+    return console::ReadInteger();
 }
 
 }  // namespace
@@ -29,15 +29,15 @@ std::int16_t AskTableSize() {
     const std::int16_t n = AskInteger("Введите размер таблицы: n=");
     if (n > kMaxPoints) {
         // The columns have room for kMaxPoints points; a larger table is refused.
-        screen::WriteLine("Размер таблицы не может превышать " + std::to_string(kMaxPoints));
+        console::WriteLine("Размер таблицы не может превышать " + std::to_string(kMaxPoints));
         base::ExitProgram(2);
     }
     return n;
 }
 
 void ReadColumn(std::string_view prompt, std::int16_t n, Column& column) {
-    screen::WriteLine(prompt);
-    for (int i = 1; i <= n; ++i) column[i] = screen::ReadReal();
+    console::WriteLine(prompt);
+    for (int i = 1; i <= n; ++i) column[i] = console::ReadReal();
 }
 
 }  // namespace charts

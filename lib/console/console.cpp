@@ -17,7 +17,7 @@
 #include "text/text_columns.h"
 #include "text/utf8.h"
 
-namespace screen {
+namespace console {
 namespace {
 
 constexpr int kBreak = 3;  // Ctrl+C
@@ -93,12 +93,12 @@ EscapeKey ReadEscapeKey() {
         terminal::Unread(std::string_view(&given, 1));
         return EscapeKey::lone;
     }
-    if (next == escape::kControlSequence) {
+    if (next == terminal::escape::kControlSequence) {
         for (;;) {
             const int byte = terminal::ReadByte(kSequenceWaitMs);
-            if (byte < 0 || escape::IsFinalByte(byte)) break;
+            if (byte < 0 || terminal::escape::IsFinalByte(byte)) break;
         }
-    } else if (next == escape::kSingleShift3) {
+    } else if (next == terminal::escape::kSingleShift3) {
         terminal::ReadByte(kSequenceWaitMs);
     } else {
         ReadCharacter(next);
@@ -134,8 +134,8 @@ Place EndOf(int startColumn, const std::vector<int>& widths, std::size_t count, 
 std::string DumbErasure(const std::vector<int>& widths, std::size_t first) {
     std::size_t columns = 0;
     for (std::size_t i = first; i < widths.size(); ++i) columns += static_cast<std::size_t>(widths[i]);
-    return std::string(columns, escape::kBackspace) + std::string(columns, ' ') +
-           std::string(columns, escape::kBackspace);
+    return std::string(columns, terminal::escape::kBackspace) + std::string(columns, ' ') +
+           std::string(columns, terminal::escape::kBackspace);
 }
 
 // Lines typed at the terminal, with echo and editing. The editor knows
@@ -167,7 +167,7 @@ public:
             if (byte == kBreak) terminal::Break();
             if (byte == 127 || byte == 8) {
                 if (!characters_.empty()) EraseFrom(characters_.size() - 1);
-            } else if (byte == escape::kEsc) {
+            } else if (byte == terminal::escape::kEsc) {
                 if (ReadEscapeKey() == EscapeKey::lone) EraseFrom(0);
             } else if (!IsControlByte(byte)) {
                 Add(ReadCharacter(byte));
@@ -187,7 +187,7 @@ private:
     void Add(const std::string& character) {
         if (character.empty()) return;
         if (characters_.size() >= kLineLimit) {
-            terminal::Echo(escape::kBell);
+            terminal::Echo(terminal::escape::kBell);
             return;
         }
         const int width = terminal::UsesCp866() ? 1 : text::CharacterColumns(text::SequenceAt(character, 0).value);
@@ -211,10 +211,10 @@ private:
         if (terminal::IsDumb()) {
             moves = DumbErasure(widths_, first);
         } else {
-            if (cursorRow_ > place.row) moves += escape::CursorUp(cursorRow_ - place.row);
-            if (cursorRow_ < place.row) moves += escape::CursorDown(place.row - cursorRow_);
-            moves += escape::CursorToColumn(place.column + 1);
-            moves += escape::kEraseBelow;
+            if (cursorRow_ > place.row) moves += terminal::escape::CursorUp(cursorRow_ - place.row);
+            if (cursorRow_ < place.row) moves += terminal::escape::CursorDown(place.row - cursorRow_);
+            moves += terminal::escape::CursorToColumn(place.column + 1);
+            moves += terminal::escape::kEraseBelow;
         }
         characters_.resize(first);
         widths_.resize(first);
@@ -323,7 +323,7 @@ void Advance(int& column, std::string_view text) {
 // UTF-8 characters are consumed whole; Ctrl+C is the Break.
 void FinishKey(int byte) {
     if (byte == kBreak) terminal::Break();
-    if (byte == escape::kEsc) {
+    if (byte == terminal::escape::kEsc) {
         ReadEscapeKey();
     } else if (byte >= 0x80) {
         ReadCharacter(byte);
@@ -345,7 +345,7 @@ void StartConsole(int realRangeError) {
 
 void ClearScreen() {
     if (!terminal::OutputIsTerminal() || terminal::IsDumb()) return;
-    terminal::Write(escape::kClearScreen);
+    terminal::Write(terminal::escape::kClearScreen);
     Console().column = 0;
 }
 
@@ -437,4 +437,4 @@ bool PollTerminalKey(int timeoutMs) {
     return true;
 }
 
-}  // namespace screen
+}  // namespace console

@@ -18,7 +18,7 @@
 
 #include "numbers/real.h"
 
-namespace screen {
+namespace console {
 
 // Builds the console on what the terminal found standard input to be: the
 // line editor at a terminal, lines of a pipe or file otherwise. realRangeError
@@ -59,4 +59,4 @@ std::string RefusedNumberExplanation();
 // locale's code set, and so is the result.
 std::string QuotedToken(std::string_view token);
 
-}  // namespace screen
+}  // namespace console

@@ -5,7 +5,7 @@
 
 #include "numbers/decimal/decimal.h"
 
-namespace screen {
+namespace console {
 namespace {
 
 using numbers::ArithmeticFault;
@@ -108,4 +108,4 @@ RealRead NumberReader::ReadReal() {
     return {ReadStatus::ok, parsed->value};
 }
 
-}  // namespace screen
+}  // namespace console

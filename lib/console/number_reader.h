@@ -12,7 +12,7 @@
 
 #include "numbers/real.h"
 
-namespace screen {
+namespace console {
 
 // Where lines come from: the terminal's line editor, a pipe, or a test.
 class LineSource {
@@ -74,4 +74,4 @@ private:
     std::size_t position_ = 0;
 };
 
-}  // namespace screen
+}  // namespace console

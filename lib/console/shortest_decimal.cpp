@@ -10,7 +10,7 @@
 #include "console/number_reader.h"
 #include "numbers/decimal/decimal.h"
 
-namespace screen {
+namespace console {
 namespace {
 
 using numbers::DecimalDigits;
@@ -145,4 +145,4 @@ std::string ShortestDecimal(Real x) {
     return Text(Extended(x).SignBit(), Trimmed(nearest.digits, nearest.exponent));
 }
 
-}  // namespace screen
+}  // namespace console

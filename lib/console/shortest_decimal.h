@@ -12,8 +12,8 @@
 
 #include "numbers/real.h"
 
-namespace screen {
+namespace console {
 
 std::string ShortestDecimal(numbers::Real x);
 
-}  // namespace screen
+}  // namespace console

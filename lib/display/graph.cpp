@@ -53,7 +53,7 @@ GraphState& Graph() {
 Chart& OpenChart() {
     GraphState& graph = Graph();
     if (!graph.driver) {
-        WriteLine("BGI Error: Graphics not initialized (use InitGraph)");
+        console::WriteLine("BGI Error: Graphics not initialized (use InitGraph)");
         if (graph.initTried) {
             terminal::WriteError(terminal::InLocale("График показать нечем: " + std::string(kNoDisplayAdvice) + ".\n"));
         }
@@ -109,7 +109,7 @@ void WaitKey() {
     GraphState& graph = Graph();
     // True when the driver itself waited for the key (or wants none).
     if (graph.driver && graph.driver->PresentForKey(*graph.chart, Table())) return;
-    PollTerminalKey(-1);
+    console::PollTerminalKey(-1);
 }
 
 void DeliverChartOnExit() {

@@ -21,7 +21,7 @@ void AppendField(std::string& out, const std::string& field) {
 
 void AppendCell(std::string& out, const ResultTable::Cell& cell) {
     if (const numbers::Real* number = std::get_if<numbers::Real>(&cell)) {
-        out += ShortestDecimal(*number);
+        out += console::ShortestDecimal(*number);
     } else {
         AppendField(out, std::get<std::string>(cell));
     }

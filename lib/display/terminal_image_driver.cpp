@@ -25,6 +25,8 @@
 namespace screen {
 namespace {
 
+using terminal::Multiplexer;
+
 // How long the answers may take; a terminal that stays silent costs this
 // once, at InitGraph.
 constexpr int kAnswerTimeoutMs = 400;
@@ -54,7 +56,7 @@ std::string Base64(std::string_view bytes) {
 
 // The sequence as the terminal must receive it from inside the multiplexer.
 std::string Outward(Multiplexer multiplexer, std::string_view sequence) {
-    return multiplexer == Multiplexer::tmux ? escape::TmuxPassThrough(sequence) : std::string(sequence);
+    return multiplexer == Multiplexer::tmux ? terminal::escape::TmuxPassThrough(sequence) : std::string(sequence);
 }
 
 // The PNG transmitted and shown at the cursor in chunks.
@@ -64,19 +66,19 @@ std::string KittyImage(Multiplexer multiplexer, const std::string& png) {
     for (std::size_t start = 0; start < data.size(); start += kKittyChunk) {
         const bool more = start + kKittyChunk < data.size();
         const std::string_view chunk = std::string_view(data).substr(start, kKittyChunk);
-        out += Outward(multiplexer, escape::KittyImageChunk(chunk, start == 0, more));
+        out += Outward(multiplexer, terminal::escape::KittyImageChunk(chunk, start == 0, more));
     }
     return out;
 }
 
-bool AnswersComplete(const TerminalAnswers& answers, Multiplexer multiplexer) {
+bool AnswersComplete(const terminal::TerminalAnswers& answers, Multiplexer multiplexer) {
     return answers.attributesAnswered && (multiplexer != Multiplexer::tmux || answers.graphicsAnswered);
 }
 
-TerminalAnswers AskTerminal(Multiplexer multiplexer) {
-    terminal::WriteControllingTerminal(Outward(multiplexer, escape::kGraphicsQuery) +
-                                      std::string(escape::kAttributesRequest));
-    AnswerScanner scanner;
+terminal::TerminalAnswers AskTerminal(Multiplexer multiplexer) {
+    terminal::WriteControllingTerminal(Outward(multiplexer, terminal::escape::kGraphicsQuery) +
+                                      std::string(terminal::escape::kAttributesRequest));
+    terminal::AnswerScanner scanner;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerTimeoutMs);
     while (!AnswersComplete(scanner.Answers(), multiplexer)) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -102,7 +104,7 @@ public:
             terminal::WriteError(DriverFailureLine(settings_, terminal::InLocale(kCannotShow)));
             base::ExitProgram(kCannotShowExitCode);
         }
-        PollTerminalKey(-1);
+        console::PollTerminalKey(-1);
         return true;
     }
 
@@ -114,8 +116,8 @@ public:
     void Close() override {
         if (closed_) return;
         std::string bytes;
-        if (protocol_ == Protocol::kitty) bytes = Outward(multiplexer_, escape::kKittyDeleteImages);
-        bytes += escape::kClearScreen;
+        if (protocol_ == Protocol::kitty) bytes = Outward(multiplexer_, terminal::escape::kKittyDeleteImages);
+        bytes += terminal::escape::kClearScreen;
         terminal::WriteControllingTerminal(bytes);
         terminal::CloseControllingTerminal();
         closed_ = true;
@@ -131,7 +133,7 @@ private:
             protocol_ == Protocol::kitty ? KittyImage(multiplexer_, EncodePng(picture))
                                          : EncodeSixel(picture);
         if (!image) return false;
-        terminal::WriteControllingTerminal(std::string(escape::kClearScreen) + *image + "\r\n");
+        terminal::WriteControllingTerminal(std::string(terminal::escape::kClearScreen) + *image + "\r\n");
         return true;
     }
 
@@ -145,15 +147,15 @@ private:
 
 bool TerminalImageDriverMayServe() {
     if (!terminal::OutputIsTerminal() || terminal::IsDumb()) return false;
-    return DetectMultiplexer() != Multiplexer::screen;
+    return terminal::DetectMultiplexer() != Multiplexer::screen;
 }
 
 std::unique_ptr<OutputDriver> OpenTerminalImageDriver(const DriverSettings& settings) {
     if (!TerminalImageDriverMayServe()) return nullptr;
-    const Multiplexer multiplexer = DetectMultiplexer();
+    const Multiplexer multiplexer = terminal::DetectMultiplexer();
     if (!terminal::OpenControllingTerminal()) return nullptr;
     terminal::Flush();
-    const TerminalAnswers answers = AskTerminal(multiplexer);
+    const terminal::TerminalAnswers answers = AskTerminal(multiplexer);
     Protocol protocol;
     if (answers.kittyGraphics) {
         protocol = Protocol::kitty;

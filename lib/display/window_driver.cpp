@@ -311,7 +311,7 @@ bool WindowDriver::PresentForKey(const Chart& chart, const ResultTable*) {
     Present(chart.Picture());
     const bool terminalKeysCount = terminal::InputIsTerminal();
     for (;;) {
-        if (terminalKeysCount && PollTerminalKey(kTerminalSliceMs)) return true;
+        if (terminalKeysCount && console::PollTerminalKey(kTerminalSliceMs)) return true;
         SDL_Event event;
         EventOutcome outcome = EventOutcome::none;
         {

@@ -156,7 +156,7 @@ std::vector<std::string> ParseArguments(int argc, char** argv, const ProgramInfo
 // reason for a refused number or else the program's own words.
 std::string ExplainRunError(int code) {
     const Explainer& explainer = ProgramExplainer();
-    std::string text = RefusedNumberExplanation();
+    std::string text = console::RefusedNumberExplanation();
     if (text.empty() && explainer.explain != nullptr) text = terminal::InLocale(explainer.explain(code));
     if (text.empty()) return "";
     return explainer.name + ": " + text;
@@ -191,7 +191,7 @@ void StartProgram(int argc, char** argv, const ProgramInfo& info) {
     // The console on what standard input is, then graph with its drivers'
     // settings; a run-time error from here on delivers the open chart (or
     // the table handed over before it) before its message.
-    StartConsole(info.realRangeError);
+    console::StartConsole(info.realRangeError);
     StartGraph({std::move(saveFiles), std::string(info.name)});
     base::SetChartExitHook(DeliverChartOnExit);
     WarnWhenNoChartCanBeShown();

@@ -1,7 +1,7 @@
 // The escape sequences that carry a number or a payload.
 #include "terminal/escape_sequences.h"
 
-namespace screen::escape {
+namespace terminal::escape {
 namespace {
 
 // "ESC [ n final": a control sequence of one numeric parameter.
@@ -38,4 +38,4 @@ std::string TmuxPassThrough(std::string_view sequence) {
     return wrapped;
 }
 
-}  // namespace screen::escape
+}  // namespace terminal::escape

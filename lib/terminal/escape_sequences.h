@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace screen::escape {
+namespace terminal::escape {
 
 // Esc, and what may follow it: a control sequence (CSI: parameters, then one
 // final byte), a key of the keypad (SS3 and one byte), an application
@@ -68,4 +68,4 @@ inline constexpr std::string_view kKittyDeleteImages = "\x1b_Ga=d,d=A,q=2\x1b\\"
 // the sequence with every Esc doubled, ST.
 std::string TmuxPassThrough(std::string_view sequence);
 
-}  // namespace screen::escape
+}  // namespace terminal::escape

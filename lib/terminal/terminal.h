@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace screen::terminal {
+namespace terminal {
 
 // The exit code of the Break (Ctrl+C).
 constexpr int kBreakExitCode = 255;
@@ -110,4 +110,4 @@ std::string_view CharacterLocaleName();
 // hyphen): loading the locale costs more than the rest of a short run.
 bool LocaleNeedsLoading(std::string_view name);
 
-}  // namespace screen::terminal
+}  // namespace terminal

@@ -7,7 +7,7 @@
 #include "terminal/escape_sequences.h"
 #include "terminal/terminal.h"
 
-namespace screen {
+namespace terminal {
 namespace {
 
 // The device attributes "ESC [ ? class ; attribute ; ... c": whether any
@@ -109,8 +109,8 @@ void AnswerScanner::Finish() {
 }
 
 Multiplexer DetectMultiplexer() {
-    if (terminal::VariableIsSet("TMUX")) return Multiplexer::tmux;
-    if (terminal::VariableIsSet("STY")) return Multiplexer::screen;
+    if (VariableIsSet("TMUX")) return Multiplexer::tmux;
+    if (VariableIsSet("STY")) return Multiplexer::screen;
     const char* term = std::getenv("TERM");
     const std::string_view name = term != nullptr ? term : "";
     if (name.starts_with("tmux")) return Multiplexer::tmux;
@@ -118,4 +118,4 @@ Multiplexer DetectMultiplexer() {
     return Multiplexer::none;
 }
 
-}  // namespace screen
+}  // namespace terminal

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace screen {
+namespace terminal {
 
 struct TerminalAnswers {
     bool graphicsAnswered = false;  // an answer to the graphics query came
@@ -41,4 +41,4 @@ private:
 enum class Multiplexer { none, tmux, screen };
 Multiplexer DetectMultiplexer();
 
-}  // namespace screen
+}  // namespace terminal

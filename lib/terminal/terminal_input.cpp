@@ -11,7 +11,7 @@
 
 #include "terminal/terminal.h"
 
-namespace screen::terminal {
+namespace terminal {
 
 std::ptrdiff_t ReadInput(char* buffer, std::size_t size) {
     for (;;) {
@@ -56,4 +56,4 @@ bool IsDumb() {
     return name != nullptr && std::string_view(name) == "dumb";
 }
 
-}  // namespace screen::terminal
+}  // namespace terminal

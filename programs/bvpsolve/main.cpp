@@ -28,10 +28,10 @@ void SolveBvp(const BvpProblem& problem) {
         case bvpsolve::GridStatus::fits:
             break;
         case bvpsolve::GridStatus::outOfRange:
-            screen::WriteLine("Число узлов сетки должно быть " + kNodeRange);
+            console::WriteLine("Число узлов сетки должно быть " + kNodeRange);
             base::ExitProgram(2);
         case bvpsolve::GridStatus::stepDoesNotFit:
-            screen::WriteLine("Шаг h должен укладываться в отрезок [a,b] целое число раз");
+            console::WriteLine("Шаг h должен укладываться в отрезок [a,b] целое число раз");
             base::ExitProgram(2);
     }
     bvpsolve::BvpGrid grid;
@@ -44,9 +44,9 @@ void SolveBvp(const BvpProblem& problem) {
 
 // A prompt in two pieces, answered on the next line.
 void WriteSplitPrompt(std::string_view text, std::string_view names) {
-    screen::WriteText(text);
-    screen::WriteText(names);
-    screen::WriteLine("");
+    console::WriteText(text);
+    console::WriteText(names);
+    console::WriteLine("");
 }
 
 }  // namespace
@@ -62,24 +62,24 @@ int main(int argc, char** argv) {
         argc, argv,
         {"bvpsolve", "Решение краевой задачи для линейного уравнения второго порядка",
          205, dialogue, "0 0 2\n1 0 0\n1 0 1\n0 1\n0.25", bvpsolve::ExplainRunError});
-    screen::ClearScreen();
-    screen::WriteLine("Введите коэффициенты уравнения: P,G,F");
-    const Real P = screen::ReadReal();
-    const Real G = screen::ReadReal();
-    const Real F = screen::ReadReal();
+    console::ClearScreen();
+    console::WriteLine("Введите коэффициенты уравнения: P,G,F");
+    const Real P = console::ReadReal();
+    const Real G = console::ReadReal();
+    const Real F = console::ReadReal();
     WriteSplitPrompt("Введите коэффициенты 1-го краевого условия:", " Z0,Z1,A1");
-    const Real Z0 = screen::ReadReal();
-    const Real Z1 = screen::ReadReal();
-    const Real A1 = screen::ReadReal();
+    const Real Z0 = console::ReadReal();
+    const Real Z1 = console::ReadReal();
+    const Real A1 = console::ReadReal();
     WriteSplitPrompt("Введите коэффициенты 2-го краевого условия:", " V0,V1,B1");
-    const Real V0 = screen::ReadReal();
-    const Real V1 = screen::ReadReal();
-    const Real B1 = screen::ReadReal();
-    screen::WriteLine("Введите интервал [a,b]");
-    const Real a = screen::ReadReal();
-    const Real b = screen::ReadReal();
-    screen::WriteText("Введите шаг разностной сетки: h=");
-    const Real h = screen::ReadReal();
+    const Real V0 = console::ReadReal();
+    const Real V1 = console::ReadReal();
+    const Real B1 = console::ReadReal();
+    console::WriteLine("Введите интервал [a,b]");
+    const Real a = console::ReadReal();
+    const Real b = console::ReadReal();
+    console::WriteText("Введите шаг разностной сетки: h=");
+    const Real h = console::ReadReal();
 
     // The coefficient functions: constant here, each returns its typed value
     // whatever x is.

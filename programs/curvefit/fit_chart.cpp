@@ -77,7 +77,7 @@ charts::ColumnSamples SampleCurve(DataRange& range, Real xPerPixel, int k, const
 
 void ShowFitChart(const Column& X, const Column& Y, const KindArray& A, const KindArray& B,
                   std::int16_t n, int k, const std::string& text, Real S) {
-    screen::ClearScreen();
+    console::ClearScreen();
     DataRange range = charts::TableRange(X, Y, n);
     screen::InitGraph();
     const PlotArea area = FitChartAreaAround(screen::GetMaxX(), screen::GetMaxY());

@@ -23,8 +23,8 @@ using curvefit::Column;
 // chooses the best and charts it.
 void FitTable(const Column& X, const Column& Y, std::int16_t n) {
     if (curvefit::CountRejected(X, Y, n) > 0) {
-        screen::WriteLine("Алгоритм работает, если x[i]>0 и y[i]>0!!!");
-        screen::WriteLine("Проверьте табличные данные!!!");
+        console::WriteLine("Алгоритм работает, если x[i]>0 и y[i]>0!!!");
+        console::WriteLine("Проверьте табличные данные!!!");
         return;
     }
     curvefit::NoteStep(curvefit::RunStep::fitting, n, X, Y);
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     screen::StartProgram(argc, argv,
                          {"curvefit", "Подбирает эмпирическую формулу к таблице точек", 106,
                           dialogue, "5\n1 2 3 4 5\n3 5 7 9 11", curvefit::ExplainRunError});
-    screen::ClearScreen();
+    console::ClearScreen();
     const std::int16_t n = charts::AskTableSize();
     Column X;
     Column Y;

@@ -19,14 +19,14 @@ int main(int argc, char** argv) {
     screen::StartProgram(argc, argv,
                          {"funcplot", "Рисует график функции cos x на сетке", 205, dialogue,
                           "400 300 5 5\n0 4", funcplot::ExplainRunError});
-    screen::ClearScreen();
+    console::ClearScreen();
     const charts::GridParameters grid = charts::AskGridParameters();
-    screen::WriteLine("Введите интервал");
-    const numbers::Real a = screen::ReadReal();
-    const numbers::Real b = screen::ReadReal();
+    console::WriteLine("Введите интервал");
+    const numbers::Real a = console::ReadReal();
+    const numbers::Real b = console::ReadReal();
     if (grid.Wx > funcplot::kMaxGridWidth) {
         // One sample per pixel column: the sample array limits the width.
-        screen::WriteLine("Ширина сетки не может превышать " + widthLimit);
+        console::WriteLine("Ширина сетки не может превышать " + widthLimit);
         base::ExitProgram(2);
     }
     funcplot::NoteStep(funcplot::RunStep::sampling, grid, a, b);

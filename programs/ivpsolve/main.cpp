@@ -24,13 +24,13 @@ void SolveIvp(Real a, Real b, Real h, Real y0, ivpsolve::SlopeFunction& f) {
     ivpsolve::IvpSolution solution;
     ivpsolve::StartSolution(a, b, h, y0, solution);
     if (a <= b && h <= 0) {
-        screen::WriteLine("Шаг h должен быть положительным");
+        console::WriteLine("Шаг h должен быть положительным");
         base::ExitProgram(2);
     }
     ivpsolve::NoteStep(RunStep::counting, &solution);
     const int steps = ivpsolve::StepCount(a, b, h);
     if (steps < 0) {
-        screen::WriteLine("Число шагов не может превышать " + kStepLimit);
+        console::WriteLine("Число шагов не может превышать " + kStepLimit);
         base::ExitProgram(2);
     }
     ivpsolve::NoteStep(RunStep::integrating, &solution);
@@ -50,14 +50,14 @@ int main(int argc, char** argv) {
                           "Решение задачи Коши y'=x*(y+2)-x^3, y(a)=y0 методами Эйлера,\n"
                           "модифицированным методом Эйлера и методом Рунге-Кутта",
                           205, dialogue, "0 1\n0.25\n0", ivpsolve::ExplainRunError});
-    screen::ClearScreen();
-    screen::WriteLine("Введите интервал [a,b] ");
-    const Real a = screen::ReadReal();
-    const Real b = screen::ReadReal();
-    screen::WriteLine("Введите шаг разностной сетки h ");
-    const Real h = screen::ReadReal();
-    screen::WriteLine("Введите начальное условие y0 ");
-    const Real y0 = screen::ReadReal();
+    console::ClearScreen();
+    console::WriteLine("Введите интервал [a,b] ");
+    const Real a = console::ReadReal();
+    const Real b = console::ReadReal();
+    console::WriteLine("Введите шаг разностной сетки h ");
+    const Real h = console::ReadReal();
+    console::WriteLine("Введите начальное условие y0 ");
+    const Real y0 = console::ReadReal();
     SolveIvp(a, b, h, y0, ivpsolve::RightHandSide);
     return screen::FinishProgram();
 }

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     screen::StartProgram(argc, argv,
                          {"tableplot", "Рисует таблицу точек ломаной линией на сетке", 205,
                           dialogue, "400 300 7 5 5\n0 1 2 3 4\n0 1 4 9 16", tableplot::ExplainRunError});
-    screen::ClearScreen();
+    console::ClearScreen();
     const charts::GridParameters grid = charts::AskGridParameters();
     const std::int16_t n = charts::AskTableSize();
     tableplot::Column X;

@@ -73,7 +73,7 @@ TEST(QuotedToken, ShowsWhatPrintsAndTheOtherBytesInHex) {
         {"ж\xD0", "«ж\\xD0»"},                      // a character cut short
         {"\xF0\x9F\x98\x80", "«\xF0\x9F\x98\x80»"},
     };
-    for (const auto& c : cases) EXPECT_EQ(screen::QuotedToken(c.token), c.quoted) << c.token;
+    for (const auto& c : cases) EXPECT_EQ(console::QuotedToken(c.token), c.quoted) << c.token;
 }
 
 }  // namespace

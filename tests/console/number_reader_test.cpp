@@ -9,10 +9,10 @@
 
 namespace {
 
-using screen::NumberReader;
-using screen::ReadStatus;
+using console::NumberReader;
+using console::ReadStatus;
 
-class Lines : public screen::LineSource {
+class Lines : public console::LineSource {
 public:
     explicit Lines(std::deque<std::string> lines) : lines_(std::move(lines)) {}
     std::optional<std::string> NextLine() override {
@@ -36,7 +36,7 @@ TEST(ParseRealToken, AcceptedForms) {
                  {"1e3", 1000.0L}, {"1E-2", 0.01L}, {".", 0.0L}, {"-.", 0.0L}, {".e5", 0.0L}, {"+.E-3", 0.0L}, {"0", 0.0L},
                  {"2.5e+1", 25.0L}};
     for (const auto& c : cases) {
-        const auto value = screen::ParseRealToken(c.token);
+        const auto value = console::ParseRealToken(c.token);
         ASSERT_TRUE(value) << c.token;
         EXPECT_EQ(value->fault, numbers::ArithmeticFault::none) << c.token;
         EXPECT_EQ(value->value, Ext(c.value)) << c.token;  // 0.01 rounded to 64 bits
@@ -46,7 +46,7 @@ TEST(ParseRealToken, AcceptedForms) {
 TEST(ParseRealToken, RejectedForms) {
     for (const char* token : {"1,5", "1e", "1e+", "e5", "+", "-", "", "1.5.2", "0x10", "inf", "nan",
                               "1 ", "--1", "$10", "5a", "1e5.0"}) {
-        EXPECT_FALSE(screen::ParseRealToken(token)) << token;
+        EXPECT_FALSE(console::ParseRealToken(token)) << token;
     }
 }
 
@@ -58,13 +58,13 @@ TEST(ParseIntegerToken, DecimalHexAndLow16Bits) {
                  {"$FFFF", -1}, {"-$10", -16}, {"32768", -32768}, {"2147483647", -1},
                  {"-2147483648", 0}, {"$FFFFFFFF", -1}, {"-$FFFFFFFF", 1}};  // hexadecimal: 32 bits with either sign
     for (const auto& c : cases) {
-        const auto value = screen::ParseIntegerToken(c.token);
+        const auto value = console::ParseIntegerToken(c.token);
         ASSERT_TRUE(value) << c.token;
         EXPECT_EQ(*value, c.value) << c.token;
     }
     for (const char* token : {"5.0", "2147483648", "-2147483649", "$100000000", "$", "1e3", "$g", "", "-",
                               "99999999999999999999999"}) {
-        EXPECT_FALSE(screen::ParseIntegerToken(token)) << token;
+        EXPECT_FALSE(console::ParseIntegerToken(token)) << token;
     }
 }
 
@@ -74,7 +74,7 @@ TEST(ParseIntegerToken, ValuesPastTwoToTheSixtyFourAreRefusedNotWrapped) {
     for (const char* token : {"18446744073709551616", "18446744073709551621", "-18446744073709551617",
                               "36893488147419103237", "$10000000000000007", "-$100000000000000001",
                               "00000000000018446744073709551621"}) {
-        EXPECT_FALSE(screen::ParseIntegerToken(token)) << token;
+        EXPECT_FALSE(console::ParseIntegerToken(token)) << token;
     }
 }
 

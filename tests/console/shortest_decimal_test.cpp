@@ -30,7 +30,7 @@ constexpr int kBias = 16383;
 // The Real the reader makes of a token, as a dialogue reads it; nothing for
 // a token it refuses or that lies beyond the Real range.
 std::optional<Real> Read(const std::string& token) {
-    const auto read = screen::ParseRealToken(token);
+    const auto read = console::ParseRealToken(token);
     if (!read || read->fault != numbers::ArithmeticFault::none || !numbers::FitsReal(read->value)) return std::nullopt;
     return Real(read->value);
 }
@@ -73,7 +73,7 @@ TEST(ShortestDecimal, WritesAwkwardValuesInTheirShortestForm) {
          "1.701411834603E38"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(screen::ShortestDecimal(c.x), c.text) << c.what;
+        EXPECT_EQ(console::ShortestDecimal(c.x), c.text) << c.what;
         EXPECT_TRUE(ReadsBackAs(c.text, c.x)) << c.what;
     }
     EXPECT_FALSE(ReadsBackAs("90000000000000000", Of("89999999999934464")));
@@ -161,7 +161,7 @@ TEST(ShortestDecimal, EveryRealReadsBackFromTheShortestNearestDecimal) {
     const long count = testing_support::CountFlag("cases", 20000);
     for (long i = 0; i < count; ++i) {
         const Real x = RandomReal(random);
-        const std::string text = screen::ShortestDecimal(x);
+        const std::string text = console::ShortestDecimal(x);
         const std::string fields = FieldsText(Extended(x).Fields());
         ASSERT_TRUE(ReadsBackAs(text, x)) << fields << " " << text;
         const DecimalForm form = FormOf(text);

@@ -483,7 +483,7 @@ TEST(ReplaceFiles, EverySignalThatEndsAProcessWaitsAndLeavesTheTerminalAsItWas) 
             ::setsid();
             ::dup2(slave, STDIN_FILENO);
             ::dup2(::open("/dev/null", O_WRONLY), STDOUT_FILENO);  // where the "^C" goes
-            screen::terminal::Start();  // raw mode and the handlers of every ending signal
+            terminal::Start();  // raw mode and the handlers of every ending signal
         });
         termios after{};
         ::tcgetattr(slave, &after);

@@ -65,7 +65,7 @@ Scene OutputPiped(Scene scene) {
 std::function<std::string(const std::string&)> Answerer(const Scene& scene) {
     auto answered = std::make_shared<bool>(false);
     return [answered, role = scene.role, typedAhead = scene.typedAhead](const std::string& screen) {
-        if (*answered || screen.find(screen::escape::kAttributesRequest) == std::string::npos) return std::string();
+        if (*answered || screen.find(terminal::escape::kAttributesRequest) == std::string::npos) return std::string();
         *answered = true;
         switch (role) {
             case Role::kitty: return typedAhead + kKittyOk + "\x1b[?62;22c";
@@ -228,7 +228,7 @@ TEST(TerminalImage, DriverFollowsTheTerminalsAnswers) {
             EXPECT_NE(everything.find(kNotInitialized), std::string::npos) << everything;
             EXPECT_FALSE(KittyImageComplete(everything) || SixelImageComplete(everything));
         }
-        const bool queried = terminal.Screen().find(screen::escape::kGraphicsQuery) != std::string::npos;
+        const bool queried = terminal.Screen().find(terminal::escape::kGraphicsQuery) != std::string::npos;
         EXPECT_EQ(queried, c.exitCode == 0 || c.scene.role != Role::kitty) << "the query went out";
         // No answer is echoed to the screen.
         EXPECT_EQ(terminal.Screen().find("[?62"), std::string::npos);
@@ -239,7 +239,7 @@ TEST(TerminalImage, DriverFollowsTheTerminalsAnswers) {
 TEST(TerminalImage, ASilentTerminalGetsTheGraphicsErrorSoon) {
     // The bound is generous: the answers are waited for a moment only.
     PlayedTerminal terminal(MakeScene(Role::silent));
-    ASSERT_TRUE(terminal.PlayUntilShown(screen::escape::kAttributesRequest));
+    ASSERT_TRUE(terminal.PlayUntilShown(terminal::escape::kAttributesRequest));
     const auto asked = Clock::now();
     EXPECT_EQ(terminal.Finish(), 1);
     EXPECT_LT(Clock::now() - asked, 1500ms);
@@ -340,7 +340,7 @@ TEST(TerminalImage, InsideTmuxTheKittySequencesPassThrough) {
     terminal.Send("x");
     EXPECT_EQ(terminal.Finish(), 0);
     const std::string& screen = terminal.Screen();
-    namespace escape = screen::escape;
+    namespace escape = terminal::escape;
     EXPECT_NE(screen.find(escape::TmuxPassThrough(escape::kGraphicsQuery) + std::string(escape::kAttributesRequest)),
               std::string::npos);
     for (std::size_t at = 0; (at = screen.find("\x1b_G", at)) != std::string::npos; ++at) {
@@ -391,17 +391,17 @@ TEST(TerminalImage, AnswersAreToldFromTypedKeys) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
-        screen::AnswerScanner scanner;
+        terminal::AnswerScanner scanner;
         for (const char byte : std::string(c.bytes)) scanner.Feed(static_cast<unsigned char>(byte));
         scanner.Finish();
-        const screen::TerminalAnswers& a = scanner.Answers();
+        const terminal::TerminalAnswers& a = scanner.Answers();
         EXPECT_EQ(a.graphicsAnswered, c.graphicsAnswered);
         EXPECT_EQ(a.kittyGraphics, c.kitty);
         EXPECT_EQ(a.attributesAnswered, c.attributes);
         EXPECT_EQ(a.sixel, c.sixel);
         EXPECT_EQ(a.typed, c.typed);
     }
-    EXPECT_EQ(screen::escape::TmuxPassThrough("\x1b_Ga=q\x1b\\"), "\x1bPtmux;\x1b\x1b_Ga=q\x1b\x1b\\\x1b\\");
+    EXPECT_EQ(terminal::escape::TmuxPassThrough("\x1b_Ga=q\x1b\\"), "\x1bPtmux;\x1b\x1b_Ga=q\x1b\x1b\\\x1b\\");
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ void CheckScientific(const std::string& text, long double x, int W) {
     Require(static_cast<int>(text.size()) == std::max(W, kScientificLength));
     Require((text[text.size() - kScientificLength] == '-') == (x < 0));
     const std::size_t start = text.find_first_not_of(' ');
-    const auto back = screen::ParseRealToken(text.substr(start));
+    const auto back = console::ParseRealToken(text.substr(start));
     Require(back.has_value());
     Require(std::fabs(Ld(back->value) - x) <= std::fabs(x) * 2e-17L);
     Require(SignificantDigitsOf(text) == PrintfDigits(x).first);
@@ -106,7 +106,7 @@ void CheckFixed(const std::string& text, long double x, int W, int D) {
     Require(static_cast<int>(text.size()) == std::max<int>(W, static_cast<int>(plain.size())));
     Require((plain[0] == '-') == (x < 0));
     Require(AtMost18SignificantDigits(plain));
-    const auto back = screen::ParseRealToken(plain);
+    const auto back = console::ParseRealToken(plain);
     Require(back.has_value());
     const long double allowed = 0.5L * std::pow(10.0L, -D) + std::fabs(x) * 2e-17L;
     Require(std::fabs(Ld(back->value) - x) <= allowed);

@@ -21,8 +21,8 @@
 
 namespace {
 
-using screen::kIntegerTokenLimit;
-using screen::kRealTokenLimit;
+using console::kIntegerTokenLimit;
+using console::kRealTokenLimit;
 
 void Require(bool condition) {
     if (!condition) std::abort();
@@ -30,7 +30,7 @@ void Require(bool condition) {
 
 // The input's lines as a pipe delivers them: split at line feeds, a last line
 // without one still a line.
-class ByteLines : public screen::LineSource {
+class ByteLines : public console::LineSource {
 public:
     explicit ByteLines(std::string_view bytes) : rest_(bytes) {}
     std::optional<std::string> NextLine() override {
@@ -109,14 +109,14 @@ void CheckRealValue(std::string_view token, const numbers::ExtendedResult& parse
 }
 
 void CheckParsers(std::string_view token) {
-    Require(screen::ParseIntegerToken(token) == ModelInteger(token));
-    const std::optional<numbers::ExtendedResult> real = screen::ParseRealToken(token);
+    Require(console::ParseIntegerToken(token) == ModelInteger(token));
+    const std::optional<numbers::ExtendedResult> real = console::ParseRealToken(token);
     Require(real.has_value() == ModelRealGrammar(token));
     if (real) CheckRealValue(token, *real);
 }
 
-void CheckIntegerRead(const screen::IntegerRead& read, std::optional<std::string_view> token) {
-    using screen::ReadStatus;
+void CheckIntegerRead(const console::IntegerRead& read, std::optional<std::string_view> token) {
+    using console::ReadStatus;
     if (!token) {
         Require(read.status == ReadStatus::endOfInput && read.value == 0);
         return;
@@ -130,8 +130,8 @@ void CheckIntegerRead(const screen::IntegerRead& read, std::optional<std::string
     if (expected) Require(read.value == *expected);
 }
 
-void CheckRealRead(const screen::RealRead& read, std::optional<std::string_view> token) {
-    using screen::ReadStatus;
+void CheckRealRead(const console::RealRead& read, std::optional<std::string_view> token) {
+    using console::ReadStatus;
     if (!token) {
         Require(read.status == ReadStatus::endOfInput && Ld(read.value) == 0.0L);
         return;
@@ -144,7 +144,7 @@ void CheckRealRead(const screen::RealRead& read, std::optional<std::string_view>
         Require(read.status == ReadStatus::badToken);
         return;
     }
-    const std::optional<numbers::ExtendedResult> parsed = screen::ParseRealToken(*token);
+    const std::optional<numbers::ExtendedResult> parsed = console::ParseRealToken(*token);
     Require(parsed.has_value());
     if (parsed->fault != numbers::ArithmeticFault::none || !numbers::FitsReal(parsed->value)) {
         Require(read.status == ReadStatus::outOfRange);
@@ -165,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckParsers(bytes.substr(0, 80));
 
     ByteLines lines(bytes);
-    screen::NumberReader reader(lines);
+    console::NumberReader reader(lines);
     ModelTokens model(bytes);
     // Bit k of the first byte picks the k-th read (cyclically): 1 an integer.
     for (unsigned k = 0;; ++k) {

@@ -8,15 +8,15 @@
 
 int main(int argc, char** argv) {
     screen::StartProgram(argc, argv, {"console_probe", "Проба консоли", 205, "  n, затем n чисел.\n", "1\n2.5"});
-    screen::ClearScreen();
-    screen::WriteText("Сколько чисел: n=");
-    const int n = screen::ReadInteger();
-    screen::WriteLine("Введите числа");
+    console::ClearScreen();
+    console::WriteText("Сколько чисел: n=");
+    const int n = console::ReadInteger();
+    console::WriteLine("Введите числа");
     for (int i = 0; i < n; ++i) {
-        const numbers::Real r = screen::ReadReal();
-        screen::WriteLine("[" + numbers::FormatFixed(r, 0, 2) + "]");
+        const numbers::Real r = console::ReadReal();
+        console::WriteLine("[" + numbers::FormatFixed(r, 0, 2) + "]");
     }
     screen::WaitKey();
-    screen::WriteLine("конец");
+    console::WriteLine("конец");
     return screen::FinishProgram();
 }

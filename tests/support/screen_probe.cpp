@@ -35,7 +35,7 @@ void DrawSampleChart() {
 
 int main(int argc, char** argv) {
     screen::StartProgram(argc, argv, {"screen_probe", "Проба графики", 205, "  номер сценария.\n", "0"});
-    const int scenario = screen::ReadInteger();
+    const int scenario = console::ReadInteger();
     if (scenario == 5) {
         void* volatile kept = ::operator new(std::numeric_limits<std::size_t>::max() / 4);
         ::operator delete(kept);
@@ -45,15 +45,15 @@ int main(int argc, char** argv) {
         return screen::FinishProgram();
     }
     screen::InitGraph();
-    screen::WriteLine("рисую");
+    console::WriteLine("рисую");
     DrawSampleChart();
     if (scenario == 3) {
-        const numbers::Real d = screen::ReadReal();
+        const numbers::Real d = console::ReadReal();
         const numbers::Real q = 1 / d;
         screen::PutPixel(numbers::PixelRound(q), 0, screen::red);
     }
     screen::WaitKey();
     screen::CloseGraph();
-    screen::WriteLine("конец");
+    console::WriteLine("конец");
     return screen::FinishProgram();
 }

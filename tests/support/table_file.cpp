@@ -81,7 +81,7 @@ void ExpectSavedRows(const std::string& program, const std::string& input, int e
     }
 }
 
-class InputNumbers::Lines : public screen::LineSource {
+class InputNumbers::Lines : public console::LineSource {
 public:
     explicit Lines(const std::string& input) : stream_(input) {}
     std::optional<std::string> NextLine() override {
@@ -95,24 +95,24 @@ private:
 };
 
 InputNumbers::InputNumbers(const std::string& input)
-    : lines_(std::make_unique<Lines>(input)), reader_(std::make_unique<screen::NumberReader>(*lines_)) {}
+    : lines_(std::make_unique<Lines>(input)), reader_(std::make_unique<console::NumberReader>(*lines_)) {}
 
 InputNumbers::~InputNumbers() = default;
 
 std::int16_t InputNumbers::Integer() {
-    const screen::IntegerRead read = reader_->ReadInteger();
-    EXPECT_NE(read.status, screen::ReadStatus::badToken);
+    const console::IntegerRead read = reader_->ReadInteger();
+    EXPECT_NE(read.status, console::ReadStatus::badToken);
     return read.value;
 }
 
 numbers::Real InputNumbers::Real() {
-    const screen::RealRead read = reader_->ReadReal();
-    EXPECT_NE(read.status, screen::ReadStatus::badToken);
+    const console::RealRead read = reader_->ReadReal();
+    EXPECT_NE(read.status, console::ReadStatus::badToken);
     return read.value;
 }
 
 bool ReadsAs(const std::string& field, numbers::Real value) {
-    const auto read = screen::ParseRealToken(field);
+    const auto read = console::ParseRealToken(field);
     if (!read || read->fault != numbers::ArithmeticFault::none || !numbers::FitsReal(read->value)) return false;
     return numbers::Extended(numbers::Real(read->value)).Fields() == numbers::Extended(value).Fields();
 }

@@ -48,7 +48,7 @@ public:
 private:
     class Lines;
     std::unique_ptr<Lines> lines_;
-    std::unique_ptr<screen::NumberReader> reader_;
+    std::unique_ptr<console::NumberReader> reader_;
 };
 
 // Runs the program on the input with a CSV to save and expects the exit code

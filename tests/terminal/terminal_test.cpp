@@ -464,8 +464,8 @@ TEST(ConsoleMessages, ADumbTerminalIsNotAskedAndSaysNoChartBeforeTheFirstPrompt)
     const std::size_t warning = screen.find("график показать будет нечем");
     EXPECT_NE(warning, std::string::npos) << screen;
     EXPECT_LT(warning, screen.find("рисую"));
-    EXPECT_EQ(screen.find(screen::escape::kGraphicsQuery), std::string::npos);
-    EXPECT_EQ(screen.find(screen::escape::kAttributesRequest), std::string::npos);
+    EXPECT_EQ(screen.find(terminal::escape::kGraphicsQuery), std::string::npos);
+    EXPECT_EQ(screen.find(terminal::escape::kAttributesRequest), std::string::npos);
 }
 
 TEST(ConsoleMessages, AFileNotWrittenSaysWhyInRussian) {
@@ -503,7 +503,7 @@ TEST(LocaleNames, OnlyThoseThatMayNameAnotherCodeSetAreLoaded) {
         {"ru_RU", true},       {"russian", true},      {"ru_RU.KOI8-R", true},
         {"ru_RU.UTF-16", true}, {"ru_RU.utf8x", true}, {"C.", true},
     };
-    for (const auto& c : cases) EXPECT_EQ(screen::terminal::LocaleNeedsLoading(c.name), c.load) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(terminal::LocaleNeedsLoading(c.name), c.load) << c.name;
 }
 
 }  // namespace

@@ -22,7 +22,7 @@
 #include "base/write_all.h"
 #include "text/utf8.h"
 
-namespace screen::terminal {
+namespace terminal {
 namespace {
 
 using base::WriteAll;
@@ -387,4 +387,4 @@ void WriteControllingTerminal(std::string_view bytes) {
 
 bool KeysAreTyped() { return State().inputIsTerminal || State().tty.fd >= 0; }
 
-}  // namespace screen::terminal
+}  // namespace terminal

@@ -14,7 +14,7 @@
 
 #include "base/write_all.h"
 
-namespace screen::terminal {
+namespace terminal {
 namespace {
 
 using base::WriteAll;
@@ -117,4 +117,4 @@ void WriteControllingTerminal(std::string_view) {}
 // example is the input.
 bool KeysAreTyped() { return State().page; }
 
-}  // namespace screen::terminal
+}  // namespace terminal
