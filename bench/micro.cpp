@@ -99,15 +99,15 @@ BENCHMARK(AllThreeIntegratorsInLockStep);
 // One chart of the usual size: a frame, 11 x 11 labelled grid lines, a
 // 500-segment curve, 50 point discs and a caption, drawn on the surface and
 // recorded as drawing calls.
-screen::Chart DrawChart() {
+raster::Chart DrawChart() {
     constexpr int left = 70, right = 570, top = 60, bottom = 410, lines = 11;
-    screen::Chart chart;
-    chart.SetColor(screen::white);
+    raster::Chart chart;
+    chart.SetColor(raster::white);
     chart.Line(left, top, right, top);
     chart.Line(right, top, right, bottom);
     chart.Line(right, bottom, left, bottom);
     chart.Line(left, bottom, left, top);
-    chart.SetColor(screen::lightBlue);
+    chart.SetColor(raster::lightBlue);
     for (int k = 0; k < lines; ++k) {
         const int y = bottom - k * (bottom - top) / (lines - 1);
         const int x = left + k * (right - left) / (lines - 1);
@@ -116,7 +116,7 @@ screen::Chart DrawChart() {
         chart.Line(x, bottom, x, top);
         chart.OutTextXY(x - 24, bottom + 8, numbers::FormatFixed(numbers::Extended(k) / 2, 6, 2));
     }
-    chart.SetColor(screen::yellow);
+    chart.SetColor(raster::yellow);
     int previousY = (top + bottom) / 2;
     for (int x = left + 1; x <= right; ++x) {
         const Real v = numbers::Cos(numbers::Extended(x - left) / 40);
@@ -124,8 +124,8 @@ screen::Chart DrawChart() {
         chart.Line(x - 1, previousY, x, y);
         previousY = y;
     }
-    chart.SetColor(screen::white);
-    chart.SetFillStyle(1, screen::red);
+    chart.SetColor(raster::white);
+    chart.SetFillStyle(1, raster::red);
     for (int k = 0; k < 50; ++k) chart.PieSlice(left + 10 * k, bottom - 7 * k, 0, 359, 3);
     chart.OutTextXY(left, 20, "y = a*exp(b*x)   Сумма квадратов отклонений");
     return chart;
@@ -137,10 +137,10 @@ void DrawOneChart(benchmark::State& state) {
 BENCHMARK(DrawOneChart);
 
 void EncodePngOfChart(benchmark::State& state) {
-    const screen::Chart chart = DrawChart();
+    const raster::Chart chart = DrawChart();
     std::size_t bytes = 0;
     for (auto _ : state) {
-        const std::string png = screen::EncodePng(chart.Picture());
+        const std::string png = codecs::EncodePng(chart.Picture());
         bytes = png.size();
         benchmark::DoNotOptimize(png.data());
     }
@@ -149,10 +149,10 @@ void EncodePngOfChart(benchmark::State& state) {
 BENCHMARK(EncodePngOfChart);
 
 void EncodeSvgOfChart(benchmark::State& state) {
-    const screen::Chart chart = DrawChart();
+    const raster::Chart chart = DrawChart();
     std::size_t bytes = 0;
     for (auto _ : state) {
-        const std::string svg = screen::EncodeSvg(chart.Calls());
+        const std::string svg = codecs::EncodeSvg(chart.Calls());
         bytes = svg.size();
         benchmark::DoNotOptimize(svg.data());
     }

@@ -40,7 +40,7 @@ void DrawChartGrid(ChartFrame& frame, Real a, Real b) {
 }
 
 void DrawChartCaptions(const ChartFrame& frame, std::string_view order) {
-    screen::SetColor(screen::white);
+    screen::SetColor(raster::white);
     screen::OutTextXY(Wrap16(frame.centreX - 180), 20,
                       "РЕШЕНИЕ ОБЫКНОВЕННЫХ ДИФФЕРЕНЦИАЛЬНЫХ УРАВНЕНИЙ");
     screen::OutTextXY(Wrap16(frame.centreX - 55), 40, order);

@@ -24,7 +24,7 @@ std::string GridLabel(Real first, int index, Real valueStep) {
 void DrawHorizontalGrid(const PlotArea& area, std::int16_t lineCount, Real yMin, Real yMax,
                         Real yPerPixel) {
     const GridSpacing rows = SpaceGrid(yMin, yMax, lineCount, yPerPixel);
-    screen::SetColor(screen::lightBlue);
+    screen::SetColor(raster::lightBlue);
     for (int i = 1; i <= lineCount; ++i) {
         const std::int16_t row = Wrap16(area.bottom - (i - 1) * rows.pixelStep);
         screen::Line(area.left, row, area.right, row);

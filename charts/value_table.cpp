@@ -24,7 +24,7 @@ constexpr RowPitch kNarrowPitch = {17, 12};
 
 void DrawValueTable(const TableLayout& layout, std::span<const std::string_view> header,
                     std::span<const std::string> rows, std::span<const std::int16_t> columnLines) {
-    screen::SetColor(screen::lightBlue);
+    screen::SetColor(raster::lightBlue);
     screen::Line(layout.left, layout.top, layout.right, layout.top);
     std::int16_t headerY = layout.top;
     for (const std::string_view line : header) {

@@ -85,7 +85,7 @@ def write_header(path, glyphs, codes):
         "",
         "#include <cstdint>",
         "",
-        "namespace screen::font_table {",
+        "namespace raster::font_table {",
         "",
         "struct CodeGlyph {",
         "    char32_t codePoint;",
@@ -104,7 +104,7 @@ def write_header(path, glyphs, codes):
         "",
         f"inline constexpr std::uint16_t replacementGlyph = {codes[REPLACEMENT]};",
         "",
-        "}  // namespace screen::font_table",
+        "}  // namespace raster::font_table",
         "",
     ]
     with open(path, "w", encoding="ascii") as f:

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 
-namespace screen {
+namespace codecs {
 namespace {
 
 constexpr std::uint32_t kModulus = 65521;
@@ -29,4 +29,4 @@ std::uint32_t Adler32(std::string_view bytes) {
     return b << 16 | a;
 }
 
-}  // namespace screen
+}  // namespace codecs

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string_view>
 
-namespace screen {
+namespace codecs {
 
 // A = 1 + the sum of the bytes, B = the sum of the successive A's, both
 // modulo 65521; the checksum is B << 16 | A.
 std::uint32_t Adler32(std::string_view bytes);
 
-}  // namespace screen
+}  // namespace codecs

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace screen {
+namespace codecs {
 
 inline constexpr std::uint64_t kAdlerModulus = 65521;
 
@@ -154,4 +154,4 @@ private:
     std::uint64_t total_ = 0, weightedTotal_ = 0;
 };
 
-}  // namespace screen
+}  // namespace codecs

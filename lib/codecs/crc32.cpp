@@ -6,7 +6,7 @@
 #include <bit>
 #include <cstring>
 
-namespace screen {
+namespace codecs {
 namespace {
 
 // Table k gives the CRC of a byte followed by k zero bytes, all made at
@@ -50,4 +50,4 @@ std::uint32_t Crc32(std::string_view bytes) {
     return crc ^ 0xFFFFFFFFu;
 }
 
-}  // namespace screen
+}  // namespace codecs

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string_view>
 
-namespace screen {
+namespace codecs {
 
 // The CRC-32 of the bytes: reflected polynomial 0xEDB88320, starting from
 // and finished with all ones.
 std::uint32_t Crc32(std::string_view bytes);
 
-}  // namespace screen
+}  // namespace codecs

@@ -16,7 +16,7 @@
 
 #include "codecs/adler32_rows.h"
 
-namespace screen {
+namespace codecs {
 namespace {
 
 // Words are loaded and stored with memcpy and read as little-endian: the
@@ -714,4 +714,4 @@ std::string ZlibCompress(std::string_view bytes, std::size_t rowBytes) {
     return out;
 }
 
-}  // namespace screen
+}  // namespace codecs

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace screen {
+namespace codecs {
 
 // The complete zlib stream (header, deflate data, Adler-32) of the bytes,
 // which form rows of rowBytes each (1 <= rowBytes <= 32768).
@@ -16,4 +16,4 @@ std::string ZlibCompress(std::string_view bytes, std::size_t rowBytes);
 // The same stream, appended to out.
 void AppendZlibStream(std::string& out, std::string_view bytes, std::size_t rowBytes);
 
-}  // namespace screen
+}  // namespace codecs

@@ -10,7 +10,7 @@
 #include "codecs/crc32.h"
 #include "codecs/deflate.h"
 
-namespace screen {
+namespace codecs {
 namespace {
 
 constexpr std::string_view kSignature = "\x89PNG\r\n\x1a\n";
@@ -46,8 +46,8 @@ void AppendChunk(std::string& out, std::string_view type, std::string_view data)
 
 std::string Header() {
     std::string data;
-    AppendBigEndian(data, kSurfaceWidth);
-    AppendBigEndian(data, kSurfaceHeight);
+    AppendBigEndian(data, raster::kSurfaceWidth);
+    AppendBigEndian(data, raster::kSurfaceHeight);
     data += static_cast<char>(kBitDepth);
     data += static_cast<char>(kIndexedColour);
     data += std::string(3, '\0');  // deflate, adaptive filtering, no interlace
@@ -56,7 +56,7 @@ std::string Header() {
 
 std::string Palette() {
     std::string data;
-    for (const Rgb& rgb : kPalette) {
+    for (const raster::Rgb& rgb : raster::kPalette) {
         data += static_cast<char>(rgb.red);
         data += static_cast<char>(rgb.green);
         data += static_cast<char>(rgb.blue);
@@ -66,15 +66,15 @@ std::string Palette() {
 
 }  // namespace
 
-std::string EncodePng(const Surface& picture) {
+std::string EncodePng(const raster::Surface& picture) {
     std::string png(kSignature);
     AppendChunk(png, "IHDR", Header());
     AppendChunk(png, "PLTE", Palette());
     const std::size_t idat = BeginChunk(png, "IDAT");
-    AppendZlibStream(png, picture.Scanlines(), kScanlineBytes);
+    AppendZlibStream(png, picture.Scanlines(), raster::kScanlineBytes);
     EndChunk(png, idat);
     AppendChunk(png, "IEND", "");
     return png;
 }
 
-}  // namespace screen
+}  // namespace codecs

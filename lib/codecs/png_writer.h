@@ -6,9 +6,9 @@
 
 #include "raster/surface.h"
 
-namespace screen {
+namespace codecs {
 
 // The complete PNG file of the picture.
-std::string EncodePng(const Surface& picture);
+std::string EncodePng(const raster::Surface& picture);
 
-}  // namespace screen
+}  // namespace codecs

@@ -12,7 +12,7 @@
 
 #include "base/loaded_library.h"
 
-namespace screen {
+namespace codecs {
 namespace {
 
 using base::Bind;
@@ -63,14 +63,14 @@ int Append(char* data, int size, void* out) {
 
 bool CanEncodeSixel() { return LoadedSixel() != nullptr; }
 
-std::optional<std::string> EncodeSixel(const Surface& picture) {
+std::optional<std::string> EncodeSixel(const raster::Surface& picture) {
     const Sixel* sixel = LoadedSixel();
     if (sixel == nullptr) return std::nullopt;
-    std::array<unsigned char, kPaletteSize * 3> palette;
-    for (int i = 0; i < kPaletteSize; ++i) {
-        palette[3 * i] = kPalette[i].red;
-        palette[3 * i + 1] = kPalette[i].green;
-        palette[3 * i + 2] = kPalette[i].blue;
+    std::array<unsigned char, raster::kPaletteSize * 3> palette;
+    for (int i = 0; i < raster::kPaletteSize; ++i) {
+        palette[3 * i] = raster::kPalette[i].red;
+        palette[3 * i + 1] = raster::kPalette[i].green;
+        palette[3 * i + 2] = raster::kPalette[i].blue;
     }
     std::vector<unsigned char> pixels = picture.Pixels();
     std::string out;
@@ -78,13 +78,13 @@ std::optional<std::string> EncodeSixel(const Surface& picture) {
     sixel_dither_t* dither = nullptr;
     bool encoded = false;
     if (SIXEL_SUCCEEDED(sixel->OutputNew(&output, Append, &out, nullptr)) &&
-        SIXEL_SUCCEEDED(sixel->DitherNew(&dither, kPaletteSize, nullptr))) {
+        SIXEL_SUCCEEDED(sixel->DitherNew(&dither, raster::kPaletteSize, nullptr))) {
         sixel->DitherSetPalette(dither, palette.data());
         sixel->DitherSetPixelformat(dither, SIXEL_PIXELFORMAT_PAL8);
         // Registers given as RGB, as every sixel terminal reads them.
         sixel->OutputSetPaletteType(output, SIXEL_PALETTETYPE_RGB);
         encoded = SIXEL_SUCCEEDED(
-            sixel->Encode(pixels.data(), kSurfaceWidth, kSurfaceHeight, 8, dither, output));
+            sixel->Encode(pixels.data(), raster::kSurfaceWidth, raster::kSurfaceHeight, 8, dither, output));
     }
     if (dither != nullptr) sixel->DitherUnref(dither);
     if (output != nullptr) sixel->OutputUnref(output);
@@ -92,4 +92,4 @@ std::optional<std::string> EncodeSixel(const Surface& picture) {
     return out;
 }
 
-}  // namespace screen
+}  // namespace codecs

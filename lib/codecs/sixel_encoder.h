@@ -8,7 +8,7 @@
 
 #include "raster/surface.h"
 
-namespace screen {
+namespace codecs {
 
 // Whether sixel can be encoded: the build has libsixel's header and the
 // library loads (it is loaded by the first call).
@@ -16,6 +16,6 @@ bool CanEncodeSixel();
 
 // The complete sixel sequence of the picture; nothing when the build cannot
 // encode sixel or the encoding failed.
-std::optional<std::string> EncodeSixel(const Surface& picture);
+std::optional<std::string> EncodeSixel(const raster::Surface& picture);
 
-}  // namespace screen
+}  // namespace codecs

@@ -2,10 +2,10 @@
 // served (kitty terminals still are).
 #include "codecs/sixel_encoder.h"
 
-namespace screen {
+namespace codecs {
 
 bool CanEncodeSixel() { return false; }
 
-std::optional<std::string> EncodeSixel(const Surface&) { return std::nullopt; }
+std::optional<std::string> EncodeSixel(const raster::Surface&) { return std::nullopt; }
 
-}  // namespace screen
+}  // namespace codecs

@@ -11,8 +11,12 @@
 #include "raster/surface.h"
 #include "text/utf8.h"
 
-namespace screen {
+namespace codecs {
 namespace {
+
+using raster::DrawCall;
+using raster::kGlyphSize;
+using raster::kPaletteSize;
 
 // The text with & < > " as their XML entities, appended.
 void AppendEscaped(std::string& out, std::string_view text) {
@@ -33,7 +37,7 @@ constexpr std::array<std::array<char, 7>, kPaletteSize> kHexColours = [] {
     constexpr char kDigits[] = "0123456789ABCDEF";
     std::array<std::array<char, 7>, kPaletteSize> colours{};
     for (int i = 0; i < kPaletteSize; ++i) {
-        const std::uint8_t channels[] = {kPalette[i].red, kPalette[i].green, kPalette[i].blue};
+        const std::uint8_t channels[] = {raster::kPalette[i].red, raster::kPalette[i].green, raster::kPalette[i].blue};
         colours[i][0] = '#';
         for (int c = 0; c < 3; ++c) {
             colours[i][1 + 2 * c] = kDigits[channels[c] >> 4];
@@ -114,14 +118,14 @@ void AppendGlyphDefinitions(std::string& out, const std::vector<DrawCall>& calls
         // Characters as the surface decodes them, a malformed byte the
         // replacement glyph.
         for (std::size_t at = 0; at < call.text.size();) {
-            const std::uint16_t glyph = GlyphNumber(text::NextCodePoint(call.text, at));
+            const std::uint16_t glyph = raster::GlyphNumber(text::NextCodePoint(call.text, at));
             if (glyph >= used.size()) used.resize(glyph + 1u);
             used[glyph] = true;
         }
     }
     out += "<defs>\n";
     for (std::size_t glyph = 0; glyph < used.size(); ++glyph) {
-        const std::uint8_t* rows = GlyphRowsOf(static_cast<std::uint16_t>(glyph));
+        const std::uint8_t* rows = raster::GlyphRowsOf(static_cast<std::uint16_t>(glyph));
         if (!used[glyph] || IsBlank(rows)) continue;
         out += "<path id=\"g" + std::to_string(glyph) + "\" d=\"" + GlyphOutline(rows) + "\"/>\n";
     }
@@ -135,8 +139,8 @@ void AppendGlyphs(std::string& out, const DrawCall& call) {
     bool open = false;
     int cellX = 0;
     for (std::size_t at = 0; at < call.text.size(); cellX += kGlyphSize) {
-        const std::uint16_t glyph = GlyphNumber(text::NextCodePoint(call.text, at));
-        if (IsBlank(GlyphRowsOf(glyph))) continue;
+        const std::uint16_t glyph = raster::GlyphNumber(text::NextCodePoint(call.text, at));
+        if (IsBlank(raster::GlyphRowsOf(glyph))) continue;
         ElementText e;
         if (!open) {
             e << "<g fill=\"";
@@ -221,4 +225,4 @@ std::string EncodeSvg(const std::vector<DrawCall>& calls) {
     return svg;
 }
 
-}  // namespace screen
+}  // namespace codecs

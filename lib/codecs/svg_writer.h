@@ -14,10 +14,10 @@
 
 #include "raster/draw_call.h"
 
-namespace screen {
+namespace codecs {
 
 // The complete SVG document of the calls.
-std::string EncodeSvg(const std::vector<DrawCall>& calls);
+std::string EncodeSvg(const std::vector<raster::DrawCall>& calls);
 
 // The path data of a glyph's set pixels (eight rows, bit 7 the leftmost
 // pixel) in its cell from (0, 0) to (8, 8): whole-pixel rectangles that
@@ -27,4 +27,4 @@ std::string GlyphOutline(const std::uint8_t* rows);
 // The text with & < > " replaced by their XML entities.
 std::string XmlEscape(std::string_view text);
 
-}  // namespace screen
+}  // namespace codecs

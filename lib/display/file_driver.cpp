@@ -15,6 +15,8 @@
 namespace screen {
 namespace {
 
+using raster::Chart;
+
 // The file name goes out as it was given, already in the locale's code set.
 void ReportFailure(const DriverSettings& settings, const std::string& path, int error) {
     terminal::WriteError(DriverFailureLine(settings, terminal::InLocale("не удалось записать график в файл «") +
@@ -127,11 +129,11 @@ std::optional<ChartFileFormat> ChartFileFormatOf(std::string_view path) {
 std::optional<std::string> EncodeChartFile(const std::string& path, const Chart& chart,
                                            const ResultTable* table) {
     switch (ChartFileFormatOf(path).value_or(ChartFileFormat::svg)) {
-        case ChartFileFormat::png: return EncodePng(chart.Picture());
+        case ChartFileFormat::png: return codecs::EncodePng(chart.Picture());
         case ChartFileFormat::csv: return table ? std::optional(EncodeCsv(*table)) : std::nullopt;
         case ChartFileFormat::svg: break;
     }
-    return EncodeSvg(chart.Calls());
+    return codecs::EncodeSvg(chart.Calls());
 }
 
 void SaveTableFilesOnExit(const DriverSettings& settings, const ResultTable& table) {

@@ -24,7 +24,7 @@ std::optional<ChartFileFormat> ChartFileFormatOf(std::string_view path);
 // The file's contents for its name: the PNG picture for ".png" (any case),
 // the table of results for ".csv" (nothing when there is none), the SVG
 // listing otherwise.
-std::optional<std::string> EncodeChartFile(const std::string& path, const Chart& chart,
+std::optional<std::string> EncodeChartFile(const std::string& path, const raster::Chart& chart,
                                            const ResultTable* table);
 
 // On the way out of a run-time error before the surface opened: the table's

@@ -38,7 +38,7 @@ constexpr DriverOpener kDriverDetection[] = {
 struct GraphState {
     DriverSettings settings;               // fixed by StartGraph
     std::unique_ptr<OutputDriver> driver;  // set while the surface is open
-    std::optional<Chart> chart;            // made by InitGraph; its picture (150 KB) when first asked for
+    std::optional<raster::Chart> chart;    // made by InitGraph; its picture (150 KB) when first asked for
     std::optional<ResultTable> table;      // handed over by the program
     bool initTried = false;                // InitGraph ran (and may have found no driver)
 };
@@ -50,7 +50,7 @@ GraphState& Graph() {
 
 // The chart every drawing call draws on; ends the program when the surface
 // is not open.
-Chart& OpenChart() {
+raster::Chart& OpenChart() {
     GraphState& graph = Graph();
     if (!graph.driver) {
         console::WriteLine("BGI Error: Graphics not initialized (use InitGraph)");
@@ -84,8 +84,8 @@ void InitGraph() {
 
 void SetResultTable(ResultTable table) { Graph().table = std::move(table); }
 
-std::int16_t GetMaxX() { return kSurfaceWidth - 1; }
-std::int16_t GetMaxY() { return kSurfaceHeight - 1; }
+std::int16_t GetMaxX() { return raster::kSurfaceWidth - 1; }
+std::int16_t GetMaxY() { return raster::kSurfaceHeight - 1; }
 
 void SetColor(int colour) { OpenChart().SetColor(colour); }
 

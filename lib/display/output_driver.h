@@ -30,12 +30,12 @@ public:
     // it. Returns true when the driver waited for the key itself (a window
     // that takes its own key presses); false when the key wait at the
     // terminal should follow. A driver that cannot deliver ends the program itself.
-    virtual bool PresentForKey(const Chart& chart, const ResultTable* table) = 0;
+    virtual bool PresentForKey(const raster::Chart& chart, const ResultTable* table) = 0;
 
     // A run-time error ends the program while the chart is open: deliver it
     // as it stands. Runs on the error path, from the operation that faulted,
     // so it must not end the program and must not wait.
-    virtual void PresentOnExit(const Chart& chart, const ResultTable* table) = 0;
+    virtual void PresentOnExit(const raster::Chart& chart, const ResultTable* table) = 0;
 
     // The surface is closed (CloseGraph): put the display back.
     virtual void Close() = 0;

@@ -45,25 +45,25 @@ EM_JS(void, PageShowChart,
 });
 EM_JS(void, PageCloseChart, (), { Module["practicum"]["closeChart"](); });
 
-void Show(const Chart& chart, const ResultTable* table, bool waitsForKey) {
+void Show(const raster::Chart& chart, const ResultTable* table, bool waitsForKey) {
     PageStartTexts();
-    for (const DrawCall& call : chart.Calls()) {
-        if (call.kind != DrawCall::Kind::text) continue;
+    for (const raster::DrawCall& call : chart.Calls()) {
+        if (call.kind != raster::DrawCall::Kind::text) continue;
         PageAddText(call.x1, call.y1, call.colour, call.text.data(),
                     static_cast<int>(call.text.size()));
     }
     const std::vector<std::uint8_t> pixels = chart.Picture().Pixels();
-    std::uint8_t palette[kPaletteSize * 3];
-    for (int i = 0; i < kPaletteSize; ++i) {
-        palette[3 * i] = kPalette[i].red;
-        palette[3 * i + 1] = kPalette[i].green;
-        palette[3 * i + 2] = kPalette[i].blue;
+    std::uint8_t palette[raster::kPaletteSize * 3];
+    for (int i = 0; i < raster::kPaletteSize; ++i) {
+        palette[3 * i] = raster::kPalette[i].red;
+        palette[3 * i + 1] = raster::kPalette[i].green;
+        palette[3 * i + 2] = raster::kPalette[i].blue;
     }
     // The file names only choose the encoding, as they do for --save.
     const std::string png = *EncodeChartFile("chart.png", chart, table);
     const std::string svg = *EncodeChartFile("chart.svg", chart, table);
     const std::optional<std::string> csv = EncodeChartFile("chart.csv", chart, table);
-    PageShowChart(pixels.data(), kSurfaceWidth, kSurfaceHeight, palette, png.data(),
+    PageShowChart(pixels.data(), raster::kSurfaceWidth, raster::kSurfaceHeight, palette, png.data(),
                   static_cast<int>(png.size()), svg.data(), static_cast<int>(svg.size()),
                   csv ? csv->data() : nullptr, csv ? static_cast<int>(csv->size()) : -1,
                   waitsForKey ? 1 : 0);
@@ -72,13 +72,13 @@ void Show(const Chart& chart, const ResultTable* table, bool waitsForKey) {
 class PageDriver final : public OutputDriver {
 public:
     // The key wait at the terminal follows: the key is typed on the page.
-    bool PresentForKey(const Chart& chart, const ResultTable* table) override {
+    bool PresentForKey(const raster::Chart& chart, const ResultTable* table) override {
         Show(chart, table, true);
         return false;
     }
 
     // The partial chart stays on the page after the run-time error.
-    void PresentOnExit(const Chart& chart, const ResultTable* table) override {
+    void PresentOnExit(const raster::Chart& chart, const ResultTable* table) override {
         Show(chart, table, false);
     }
 

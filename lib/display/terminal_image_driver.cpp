@@ -99,7 +99,7 @@ public:
 
     // An image that cannot be made ends the program: the screen would stay
     // blank while the program waits for a key.
-    bool PresentForKey(const Chart& chart, const ResultTable*) override {
+    bool PresentForKey(const raster::Chart& chart, const ResultTable*) override {
         if (!Show(chart.Picture())) {
             terminal::WriteError(DriverFailureLine(settings_, terminal::InLocale(kCannotShow)));
             base::ExitProgram(kCannotShowExitCode);
@@ -109,7 +109,7 @@ public:
     }
 
     // On the way out an image that cannot be made is simply not shown.
-    void PresentOnExit(const Chart& chart, const ResultTable*) override { Show(chart.Picture()); }
+    void PresentOnExit(const raster::Chart& chart, const ResultTable*) override { Show(chart.Picture()); }
 
     // Back to the text screen, cleared; a kitty terminal also forgets the
     // image.
@@ -127,11 +127,11 @@ private:
     // The picture on a cleared screen from its top-left corner; the cursor
     // ends on the line below it. False, with nothing written, when the
     // sixel encoding failed.
-    bool Show(const Surface& picture) {
+    bool Show(const raster::Surface& picture) {
         terminal::Flush();
         const std::optional<std::string> image =
-            protocol_ == Protocol::kitty ? KittyImage(multiplexer_, EncodePng(picture))
-                                         : EncodeSixel(picture);
+            protocol_ == Protocol::kitty ? KittyImage(multiplexer_, codecs::EncodePng(picture))
+                                         : codecs::EncodeSixel(picture);
         if (!image) return false;
         terminal::WriteControllingTerminal(std::string(terminal::escape::kClearScreen) + *image + "\r\n");
         return true;
@@ -159,7 +159,7 @@ std::unique_ptr<OutputDriver> OpenTerminalImageDriver(const DriverSettings& sett
     Protocol protocol;
     if (answers.kittyGraphics) {
         protocol = Protocol::kitty;
-    } else if (answers.sixel && CanEncodeSixel()) {
+    } else if (answers.sixel && codecs::CanEncodeSixel()) {
         protocol = Protocol::sixel;
     } else {
         terminal::CloseControllingTerminal();

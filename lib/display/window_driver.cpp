@@ -31,6 +31,7 @@ namespace screen {
 namespace {
 
 using base::Bind;
+using raster::Surface;
 
 // While the terminal's keys count too, the wait alternates between the
 // terminal and the window's events in slices this long.
@@ -105,7 +106,7 @@ bool LoadSdl(Sdl& sdl) {
 int ScaleToFit(const Sdl& sdl) {
     SDL_Rect bounds;
     if (sdl.GetDisplayUsableBounds(0, &bounds) != 0) return 1;
-    return std::max(1, std::min(bounds.w / kSurfaceWidth, bounds.h / kSurfaceHeight));
+    return std::max(1, std::min(bounds.w / raster::kSurfaceWidth, bounds.h / raster::kSurfaceHeight));
 }
 
 // Shift, Ctrl, Alt and the lock keys make no key of their own.
@@ -225,10 +226,10 @@ public:
         : sdl_(sdl), window_(window), scaled_(scaled), scale_(scale) {}
     ~WindowDriver() override { Close(); }
 
-    bool PresentForKey(const Chart& chart, const ResultTable*) override;
+    bool PresentForKey(const raster::Chart& chart, const ResultTable*) override;
 
     // The window goes with the process; nothing to deliver.
-    void PresentOnExit(const Chart&, const ResultTable*) override {}
+    void PresentOnExit(const raster::Chart&, const ResultTable*) override {}
 
     // The window is forgotten before the teardown starts, so a program that
     // ends during it never tears down a second time from its exit path.
@@ -260,16 +261,16 @@ private:
 };
 
 void WindowDriver::Enlarge(const Surface& picture) {
-    std::array<std::uint32_t, kPaletteSize> colours;
-    for (int i = 0; i < kPaletteSize; ++i) {
-        const Rgb& c = kPalette[i];
+    std::array<std::uint32_t, raster::kPaletteSize> colours;
+    for (int i = 0; i < raster::kPaletteSize; ++i) {
+        const raster::Rgb& c = raster::kPalette[i];
         colours[i] = sdl_.MapRGB(scaled_->format, c.red, c.green, c.blue);
     }
     sdl_.LockSurface(scaled_);
     const std::vector<std::uint8_t> pixels = picture.Pixels();
     const std::uint8_t* source = pixels.data();
     for (int y = 0; y < scaled_->h; ++y) {
-        const std::uint8_t* sourceRow = source + (y / scale_) * kSurfaceWidth;
+        const std::uint8_t* sourceRow = source + (y / scale_) * raster::kSurfaceWidth;
         auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(scaled_->pixels) +
                                                      y * scaled_->pitch);
         for (int x = 0; x < scaled_->w; ++x) row[x] = colours[sourceRow[x / scale_]];
@@ -307,7 +308,7 @@ EventOutcome WindowDriver::Handle(const SDL_Event& event) {
 
 // Waits for a key in the window, the window's closing or, when standard
 // input is a terminal, a key there.
-bool WindowDriver::PresentForKey(const Chart& chart, const ResultTable*) {
+bool WindowDriver::PresentForKey(const raster::Chart& chart, const ResultTable*) {
     Present(chart.Picture());
     const bool terminalKeysCount = terminal::InputIsTerminal();
     for (;;) {
@@ -329,8 +330,8 @@ bool WindowDriver::PresentForKey(const Chart& chart, const ResultTable*) {
 // Opens the window on the display SDL has just started on.
 std::unique_ptr<OutputDriver> OpenWindow(const Sdl& sdl, const std::string& title) {
     const int scale = ScaleToFit(sdl);
-    const int width = kSurfaceWidth * scale;
-    const int height = kSurfaceHeight * scale;
+    const int width = raster::kSurfaceWidth * scale;
+    const int height = raster::kSurfaceHeight * scale;
     SDL_Window* window = sdl.CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           width, height, SDL_WINDOW_SHOWN);
     if (window == nullptr) return nullptr;

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-namespace screen {
+namespace raster {
 namespace {
 
 DrawCall Call(DrawCall::Kind kind, std::int16_t x, std::int16_t y, int colour) {
@@ -60,4 +60,4 @@ const Surface& Chart::Picture() const {
     return picture;
 }
 
-}  // namespace screen
+}  // namespace raster

@@ -15,7 +15,7 @@
 #include "raster/draw_call.h"
 #include "raster/surface.h"
 
-namespace screen {
+namespace raster {
 
 // Palette indexes used by the programs.
 enum Colour : int {
@@ -69,4 +69,4 @@ private:
     int fillColour_ = white;
 };
 
-}  // namespace screen
+}  // namespace raster

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace screen {
+namespace raster {
 
 struct DrawCall {
     enum class Kind { line, pixel, disc, text };
@@ -19,4 +19,4 @@ struct DrawCall {
     bool operator==(const DrawCall&) const = default;
 };
 
-}  // namespace screen
+}  // namespace raster

@@ -14,7 +14,7 @@
 #include "raster/font_table.h"
 #include "text/utf8.h"
 
-namespace screen {
+namespace raster {
 namespace {
 
 // Whether (dx, dy) from the centre lies in the disc of radius r: inside the
@@ -236,4 +236,4 @@ void Surface::DrawDisc(int x, int y, int radius, int outline, int fill) {
     }
 }
 
-}  // namespace screen
+}  // namespace raster

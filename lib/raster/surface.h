@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace screen {
+namespace raster {
 
 inline constexpr int kSurfaceWidth = 640;
 inline constexpr int kSurfaceHeight = 480;
@@ -101,4 +101,4 @@ private:
     std::unique_ptr<std::uint8_t[], Unmap> packed_;
 };
 
-}  // namespace screen
+}  // namespace raster

@@ -51,7 +51,7 @@ void ShowSolution(Real a, Real b, Real h, const BvpGrid& grid) {
     for (int j = 1; j <= grid.n; ++j) charts::WidenDataRange(frame, grid.Y[j]);
     charts::DrawChartGrid(frame, a, b);
     charts::DrawChartCaptions(frame, "ВТОРОГО ПОРЯДКА");
-    charts::DrawCurve(frame, a, h, grid.Y.First(grid.n), screen::green);
+    charts::DrawCurve(frame, a, h, grid.Y.First(grid.n), raster::green);
     DrawTable(frame, grid);
     screen::WaitKey();
     screen::CloseGraph();

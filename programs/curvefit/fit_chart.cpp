@@ -22,8 +22,8 @@ constexpr std::int16_t kGridLines = 10;  // in either direction
 // Each point as a red disc; left and bottom enter the sums before rounding.
 void DrawPoints(const PlotArea& area, const DataRange& range, Real xPerPixel, Real yPerPixel,
                 const Column& X, const Column& Y, std::int16_t n) {
-    screen::SetColor(screen::red);
-    screen::SetFillStyle(1, screen::red);
+    screen::SetColor(raster::red);
+    screen::SetFillStyle(1, raster::red);
     for (int i = 1; i <= n; ++i) {
         const charts::Pixel centre = charts::PointPixel(area, range, xPerPixel, yPerPixel, X[i], Y[i]);
         screen::PieSlice(centre.x, centre.y, 0, 359, 3);
@@ -31,9 +31,9 @@ void DrawPoints(const PlotArea& area, const DataRange& range, Real xPerPixel, Re
 }
 
 void DrawCaptions(const PlotArea& area, int k, const std::string& text, Real S) {
-    screen::SetColor(screen::white);
+    screen::SetColor(raster::white);
     screen::OutTextXY(Wrap16(area.centreX - 100), 20, "ЭМПИРИЧЕСКИЕ ФУНКЦИИ");
-    screen::SetColor(screen::yellow);
+    screen::SetColor(raster::yellow);
     const std::int16_t col = Wrap16(area.left + 30);
     screen::OutTextXY(col, Wrap16(area.bottom + 30),
                       "Функция - " + std::string(KindNames[k]) + ".");
@@ -87,7 +87,7 @@ void ShowFitChart(const Column& X, const Column& Y, const KindArray& A, const Ki
 
     charts::DrawHorizontalGrid(area, kGridLines, range.yMin, range.yMax, yPerPixel);
     charts::DrawVerticalGrid(area, kGridLines, range.xMin, range.xMax, xPerPixel);
-    charts::DrawColumnSamples(area, samples, kCurveColumns, range.yMin, yPerPixel, screen::green);
+    charts::DrawColumnSamples(area, samples, kCurveColumns, range.yMin, yPerPixel, raster::green);
     DrawPoints(area, range, xPerPixel, yPerPixel, X, Y, n);
     DrawCaptions(area, k, text, S);
 

@@ -36,7 +36,7 @@ void ShowSampledChart(std::int16_t Wx, std::int16_t Wy, std::int16_t Nx, std::in
     charts::DrawHorizontalGrid(area, Nx, sampling.yMin, sampling.yMax, yPerPixel);
     charts::DrawVerticalGrid(area, Ny, a, b, sampling.xPerPixel);
     // The pixels carry their own colour: the drawing colour stays light blue.
-    charts::DrawColumnSamples(area, sampling.samples, Wx, sampling.yMin, yPerPixel, screen::red);
+    charts::DrawColumnSamples(area, sampling.samples, Wx, sampling.yMin, yPerPixel, raster::red);
 
     screen::WaitKey();
     screen::CloseGraph();

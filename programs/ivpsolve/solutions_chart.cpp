@@ -91,10 +91,10 @@ void ShowSolutions(const IvpSolution& solution) {
     }
     charts::DrawChartGrid(frame, solution.a, solution.b);
     charts::DrawChartCaptions(frame, "ПЕРВОГО ПОРЯДКА");
-    DrawMethod(frame, solution, solution.euler, screen::green, 30, "  Метод Эйлера");
-    DrawMethod(frame, solution, solution.modifiedEuler, screen::yellow, 50,
+    DrawMethod(frame, solution, solution.euler, raster::green, 30, "  Метод Эйлера");
+    DrawMethod(frame, solution, solution.modifiedEuler, raster::yellow, 50,
                "  Модифицированный метод Эйлера");
-    DrawMethod(frame, solution, solution.rungeKutta, screen::red, 70, "  Метод Рунге-Кутта");
+    DrawMethod(frame, solution, solution.rungeKutta, raster::red, 70, "  Метод Рунге-Кутта");
     DrawTable(frame, solution);
     screen::WaitKey();
     screen::CloseGraph();

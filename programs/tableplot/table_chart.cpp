@@ -25,7 +25,7 @@ void ShowTableChart(std::int16_t Wx, std::int16_t Wy, std::int16_t Nx, std::int1
     charts::DrawHorizontalGrid(area, Nx, range.yMin, range.yMax, yPerPixel);
     charts::DrawVerticalGrid(area, Ny, range.xMin, range.xMax, xPerPixel);
 
-    screen::SetColor(screen::red);
+    screen::SetColor(raster::red);
     for (int k = 1; k < n; ++k) {
         const charts::Pixel from = charts::PointPixel(area, range, xPerPixel, yPerPixel, X[k], Y[k]);
         const charts::Pixel to =

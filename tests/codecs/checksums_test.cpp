@@ -106,19 +106,19 @@ std::vector<Stretch> DifferingStretches(const std::string& bytes, std::size_t ro
 }
 
 TEST(Checksums, Crc32AsZlibComputesIt) {
-    EXPECT_EQ(screen::Crc32("IEND"), 0xAE426082u);  // every PNG's last chunk
+    EXPECT_EQ(codecs::Crc32("IEND"), 0xAE426082u);  // every PNG's last chunk
     std::vector<std::string> inputs = {"", std::string(100000, '\xFF'), Noise(100003, 8)};
     for (std::size_t length = 1; length <= 17; ++length) inputs.push_back(Noise(length, 9 + static_cast<unsigned>(length)));
     for (const std::string& bytes : inputs) {
         SCOPED_TRACE(bytes.size());
-        EXPECT_EQ(screen::Crc32(bytes), crc32(0, Data(bytes), static_cast<uInt>(bytes.size())));
+        EXPECT_EQ(codecs::Crc32(bytes), crc32(0, Data(bytes), static_cast<uInt>(bytes.size())));
     }
 }
 
 TEST(Checksums, Adler32AsZlibComputesIt) {
     for (const Layout& layout : Layouts()) {
         SCOPED_TRACE(layout.name);
-        EXPECT_EQ(screen::Adler32(layout.bytes), ZlibAdler32(layout.bytes));
+        EXPECT_EQ(codecs::Adler32(layout.bytes), ZlibAdler32(layout.bytes));
     }
 }
 
@@ -127,31 +127,31 @@ TEST(Checksums, RowAdler32IsThePlainOneHoweverTold) {
         SCOPED_TRACE(layout.name);
         const std::string& bytes = layout.bytes;
         const std::size_t w = layout.rowBytes;
-        const std::uint32_t plain = screen::Adler32(bytes);
+        const std::uint32_t plain = codecs::Adler32(bytes);
 
-        screen::RowAdler32 everyByte(Data(bytes), bytes.size(), w);
+        codecs::RowAdler32 everyByte(Data(bytes), bytes.size(), w);
         everyByte.Fresh(0, bytes.size());
         EXPECT_EQ(everyByte.Finish(), plain) << "every byte told";
 
         const std::vector<Stretch> stretches = DifferingStretches(bytes, w);
-        screen::RowAdler32 differing(Data(bytes), bytes.size(), w);
+        codecs::RowAdler32 differing(Data(bytes), bytes.size(), w);
         for (const Stretch& s : stretches) differing.Fresh(s.begin, s.end);
         EXPECT_EQ(differing.Finish(), plain) << "the differing bytes told";
 
         // A row's changes summed by column, as the compressor sums the
         // literals and runs of a row.
-        screen::RowAdler32 byRows(Data(bytes), bytes.size(), w);
+        codecs::RowAdler32 byRows(Data(bytes), bytes.size(), w);
         for (std::size_t i = 0; i < stretches.size();) {
             const std::size_t rowStart = stretches[i].begin / w * w;
-            screen::ByteChanges changes;
+            codecs::ByteChanges changes;
             for (; i < stretches.size() && stretches[i].begin < rowStart + w; ++i) {
                 const Stretch& s = stretches[i];
                 const unsigned char* above = rowStart > 0 ? Data(bytes) + s.begin - w : nullptr;
                 const std::size_t length = s.end - s.begin;
-                const screen::ByteChanges span =
-                    s.run && above != nullptr ? screen::RunChanges(Data(bytes)[s.begin], above, length)
-                                              : screen::SpanChanges(Data(bytes) + s.begin, above, length);
-                screen::AddAt(changes, s.begin - rowStart, span);
+                const codecs::ByteChanges span =
+                    s.run && above != nullptr ? codecs::RunChanges(Data(bytes)[s.begin], above, length)
+                                              : codecs::SpanChanges(Data(bytes) + s.begin, above, length);
+                codecs::AddAt(changes, s.begin - rowStart, span);
             }
             byRows.Changed(rowStart, changes);
         }

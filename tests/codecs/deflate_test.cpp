@@ -114,7 +114,7 @@ std::string Inflate(const std::string& stream, std::size_t size) {
 TEST(Deflate, EveryStreamInflatesToItsBytes) {
     for (const Input& input : Inputs()) {
         SCOPED_TRACE(input.name);
-        const std::string stream = screen::ZlibCompress(input.bytes, input.rowBytes);
+        const std::string stream = codecs::ZlibCompress(input.bytes, input.rowBytes);
         EXPECT_TRUE(Inflate(stream, input.bytes.size()) == input.bytes);
     }
 }
@@ -168,7 +168,7 @@ TEST(Deflate, TheStreamIsFixedToTheBit) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string stream = screen::ZlibCompress(c.bytes, c.rowBytes);
+        const std::string stream = codecs::ZlibCompress(c.bytes, c.rowBytes);
         EXPECT_EQ(Hex(stream), c.stream);
         EXPECT_TRUE(Inflate(stream, c.bytes.size()) == c.bytes);
     }
@@ -189,16 +189,16 @@ TEST(Deflate, RowsOfEveryDistanceCodeInflateToTheirBytes) {
         std::string bytes = Repeated(Noise(rowBytes, 12), 3);
         bytes[rowBytes + rowBytes / 2] ^= 0x5A;
         bytes[2 * rowBytes + rowBytes / 3] ^= 0x3C;
-        EXPECT_TRUE(Inflate(screen::ZlibCompress(bytes, rowBytes), bytes.size()) == bytes);
+        EXPECT_TRUE(Inflate(codecs::ZlibCompress(bytes, rowBytes), bytes.size()) == bytes);
     }
 }
 
 TEST(Deflate, RunsAndRowsPackSmallAndNoiseBarelyGrows) {
-    EXPECT_LT(screen::ZlibCompress(std::string(154080, '\0'), 321).size(), 1000u);
-    EXPECT_LT(screen::ZlibCompress(RowsAlike(), 321).size(), 6000u);
-    EXPECT_LT(screen::ZlibCompress(Repeated(Noise(321, 4), 480), 321).size(), 1200u);
+    EXPECT_LT(codecs::ZlibCompress(std::string(154080, '\0'), 321).size(), 1000u);
+    EXPECT_LT(codecs::ZlibCompress(RowsAlike(), 321).size(), 6000u);
+    EXPECT_LT(codecs::ZlibCompress(Repeated(Noise(321, 4), 480), 321).size(), 1200u);
     const std::string noise = Noise(154080, 3);
-    EXPECT_LT(screen::ZlibCompress(noise, 321).size(), noise.size() + noise.size() / 100);
+    EXPECT_LT(codecs::ZlibCompress(noise, 321).size(), noise.size() + noise.size() / 100);
 }
 
 }  // namespace

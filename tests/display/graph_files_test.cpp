@@ -29,7 +29,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using screen::DrawCall;
+using raster::DrawCall;
 using testing_support::DecodePng;
 using testing_support::ReadFile;
 using testing_support::TemporaryFolder;
@@ -37,8 +37,8 @@ using testing_support::TemporaryFolder;
 constexpr const char* kNotInitialized = "BGI Error: Graphics not initialized (use InitGraph)\n";
 
 // The picture the calls draw.
-screen::Surface Drawn(const std::vector<DrawCall>& calls) {
-    screen::Chart chart;
+raster::Surface Drawn(const std::vector<DrawCall>& calls) {
+    raster::Chart chart;
     for (const DrawCall& call : calls) chart.Draw(call);
     return chart.Picture();
 }
@@ -63,12 +63,12 @@ std::vector<DrawCall> ProbeChart() {
 }
 
 TEST(Chart, RecordsEachCallWithTheColoursInForceAndDrawsIt) {
-    screen::Chart chart;
+    raster::Chart chart;
     chart.Line(1, 2, 1, 9);  // white lines and white discs until told otherwise
     chart.PieSlice(50, 60, 0, 359, 3);
-    chart.SetColor(screen::lightBlue);
-    chart.SetFillStyle(1, screen::red);
-    chart.PutPixel(5, 6, screen::green);  // its own colour; the drawing colour stays
+    chart.SetColor(raster::lightBlue);
+    chart.SetFillStyle(1, raster::red);
+    chart.PutPixel(5, 6, raster::green);  // its own colour; the drawing colour stays
     chart.OutTextXY(10, 20, "Ж");
     chart.PieSlice(100, 120, 0, 359, 3);
     EXPECT_EQ(chart.Calls(), (std::vector<DrawCall>{
@@ -78,7 +78,7 @@ TEST(Chart, RecordsEachCallWithTheColoursInForceAndDrawsIt) {
                                  TextCall(10, 20, 9, "Ж"),
                                  DiscCall(100, 120, 3, 9, 4),
                              }));
-    const screen::Surface& picture = chart.Picture();
+    const raster::Surface& picture = chart.Picture();
     const struct {
         int x, y, colour;
     } pixels[] = {{1, 2, 15}, {1, 9, 15}, {50, 60, 15}, {47, 60, 15}, {5, 6, 2},
@@ -88,9 +88,9 @@ TEST(Chart, RecordsEachCallWithTheColoursInForceAndDrawsIt) {
 
 // Pictures the encoder meets: many colours and text, one colour all over,
 // random noise (nothing repeats), a chart.
-std::vector<std::pair<const char*, screen::Surface>> PngPictures() {
-    std::vector<std::pair<const char*, screen::Surface>> pictures;
-    screen::Surface colours;
+std::vector<std::pair<const char*, raster::Surface>> PngPictures() {
+    std::vector<std::pair<const char*, raster::Surface>> pictures;
+    raster::Surface colours;
     for (int colour = 0; colour < 16; ++colour) {
         colours.DrawLine(0, colour * 3, 639, 479 - colour, colour);
         colours.DrawText(colour * 8 + 1, 400, "Ж", colour);
@@ -98,10 +98,10 @@ std::vector<std::pair<const char*, screen::Surface>> PngPictures() {
     colours.Plot(639, 479, 13);
     colours.Plot(0, 479, 7);
     pictures.emplace_back("sixteen colours", colours);
-    screen::Surface oneColour;
+    raster::Surface oneColour;
     for (int y = 0; y < 480; ++y) oneColour.DrawLine(0, y, 639, y, 5);
     pictures.emplace_back("one colour", oneColour);
-    screen::Surface noise;
+    raster::Surface noise;
     std::mt19937 random(11);
     for (int y = 0; y < 480; ++y) {
         for (int x = 0; x < 640; ++x) noise.Plot(x, y, static_cast<int>(random() % 16));
@@ -113,10 +113,10 @@ std::vector<std::pair<const char*, screen::Surface>> PngPictures() {
 
 TEST(PngWriter, DecodesToTheSurfacePixelForPixel) {
     std::string palette;
-    for (const screen::Rgb& rgb : screen::kPalette) palette += {char(rgb.red), char(rgb.green), char(rgb.blue)};
+    for (const raster::Rgb& rgb : raster::kPalette) palette += {char(rgb.red), char(rgb.green), char(rgb.blue)};
     for (const auto& [name, surface] : PngPictures()) {
         SCOPED_TRACE(name);
-        const auto png = DecodePng(screen::EncodePng(surface));
+        const auto png = DecodePng(codecs::EncodePng(surface));
         ASSERT_TRUE(png);
         EXPECT_EQ(png->pixels, surface.Pixels());
         EXPECT_EQ(png->palette, palette);
@@ -144,7 +144,7 @@ TEST(SvgWriter, ListsEveryCallInItsElementAndPaintsTextsWithTheGlyphs) {
         TextCall(1, 2, 9, "0 "),
         TextCall(5, 5, 9, "  "),
     };
-    const std::string svg = screen::EncodeSvg(calls);
+    const std::string svg = codecs::EncodeSvg(calls);
     // Everything but the glyph definitions, exactly.
     const std::size_t defs = svg.find("<defs>\n");
     const std::size_t defsEnd = svg.find("</defs>\n");
@@ -182,11 +182,11 @@ TEST(SvgWriter, ListsEveryCallInItsElementAndPaintsTextsWithTheGlyphs) {
     // " \"&.03<=>yё".
     EXPECT_EQ(DefinedGlyphs(svg), (std::vector<std::string>{"g34", "g38", "g46", "g48", "g51", "g60", "g61",
                                                             "g62", "g121", "g537"}));
-    EXPECT_NE(svg.find("<path id=\"g46\" d=\"" + screen::GlyphOutline(screen::GlyphRows('.')) + "\"/>"),
+    EXPECT_NE(svg.find("<path id=\"g46\" d=\"" + codecs::GlyphOutline(raster::GlyphRows('.')) + "\"/>"),
               std::string::npos);
     EXPECT_EQ(testing_support::ParseSvgCalls(svg), calls);
     std::vector<std::string> hex;
-    for (int colour = 0; colour < 16; ++colour) hex.push_back(screen::HexColour(colour));
+    for (int colour = 0; colour < 16; ++colour) hex.push_back(raster::HexColour(colour));
     EXPECT_EQ(hex, (std::vector<std::string>{"#000000", "#0000AA", "#00AA00", "#00AAAA", "#AA0000",
                                              "#AA00AA", "#AA5500", "#AAAAAA", "#555555", "#5555FF",
                                              "#55FF55", "#55FFFF", "#FF5555", "#FF55FF", "#FFFF55",
@@ -216,13 +216,13 @@ std::array<std::array<int, 8>, 8> CoveredPixels(const std::string& d) {
 TEST(SvgWriter, EachGlyphOutlineCoversExactlyItsSetPixelsOnce) {
     std::vector<bool> seen;
     for (char32_t codePoint = 0; codePoint < 0x10000; ++codePoint) {
-        const std::uint16_t glyph = screen::GlyphNumber(codePoint);
+        const std::uint16_t glyph = raster::GlyphNumber(codePoint);
         if (glyph < seen.size() && seen[glyph]) continue;
         if (glyph >= seen.size()) seen.resize(glyph + 1u);
         seen[glyph] = true;
-        const std::uint8_t* rows = screen::GlyphRowsOf(glyph);
-        EXPECT_EQ(rows, screen::GlyphRows(codePoint));
-        const auto covered = CoveredPixels(screen::GlyphOutline(rows));
+        const std::uint8_t* rows = raster::GlyphRowsOf(glyph);
+        EXPECT_EQ(rows, raster::GlyphRows(codePoint));
+        const auto covered = CoveredPixels(codecs::GlyphOutline(rows));
         for (int y = 0; y < 8; ++y) {
             for (int x = 0; x < 8; ++x) {
                 EXPECT_EQ(covered[y][x], (rows[y] >> (7 - x)) & 1) << "glyph " << glyph << " at " << x << "," << y;

@@ -193,7 +193,7 @@ TEST(TerminalImage, DriverFollowsTheTerminalsAnswers) {
         bool kitty;  // the image sent: kitty, else sixel; none when exitCode is 1
         int exitCode;
     };
-    const bool sixelBuilt = screen::CanEncodeSixel();
+    const bool sixelBuilt = codecs::CanEncodeSixel();
     const Case cases[] = {
         {"kitty terminal, input typed", MakeScene(Role::kitty), true, 0},
         {"kitty terminal, input piped", MakeScene(Role::kitty, true), true, 0},
@@ -281,15 +281,15 @@ TEST(TerminalImage, SixelImageIsTheSavedPicture) {
     ASSERT_TRUE(SIXEL_SUCCEEDED(sixel_decode_raw(reinterpret_cast<unsigned char*>(sixel.data()),
                                                  static_cast<int>(sixel.size()), &pixels, &width,
                                                  &height, &palette, &colours, nullptr)));
-    ASSERT_EQ(width, screen::kSurfaceWidth);
-    ASSERT_EQ(height, screen::kSurfaceHeight);
+    ASSERT_EQ(width, raster::kSurfaceWidth);
+    ASSERT_EQ(height, raster::kSurfaceHeight);
     EXPECT_LE(colours, 16) << "a VT340 has 16 colour registers";
     // Registers carry percentages, so each decoded colour is within rounding
     // of its palette colour; the picture must match index for index.
     std::vector<int> paletteIndex(colours, -1);
     for (int r = 0; r < colours; ++r) {
-        for (int i = 0; i < screen::kPaletteSize; ++i) {
-            const screen::Rgb& p = screen::kPalette[i];
+        for (int i = 0; i < raster::kPaletteSize; ++i) {
+            const raster::Rgb& p = raster::kPalette[i];
             if (std::abs(palette[3 * r] - p.red) <= 2 && std::abs(palette[3 * r + 1] - p.green) <= 2 &&
                 std::abs(palette[3 * r + 2] - p.blue) <= 2) {
                 paletteIndex[r] = i;
@@ -299,7 +299,7 @@ TEST(TerminalImage, SixelImageIsTheSavedPicture) {
     int differences = 0;
     for (std::size_t i = 0; i < saved.size(); ++i) {
         if (paletteIndex[pixels[i]] != saved[i] && differences++ < 5) {
-            ADD_FAILURE() << "pixel (" << i % screen::kSurfaceWidth << ", " << i / screen::kSurfaceWidth
+            ADD_FAILURE() << "pixel (" << i % raster::kSurfaceWidth << ", " << i / raster::kSurfaceWidth
                           << "): register " << int(pixels[i]) << ", saved colour " << int(saved[i]);
         }
     }
@@ -315,7 +315,7 @@ TEST(TerminalImage, KeysTypedAmongTheAnswersAreKept) {
     // A key typed before the answers closes the chart as soon as it is shown;
     // the answers themselves are no keys.
     for (const Role role : {Role::kitty, Role::sixel}) {
-        if (role == Role::sixel && !screen::CanEncodeSixel()) continue;
+        if (role == Role::sixel && !codecs::CanEncodeSixel()) continue;
         Scene scene = MakeScene(role, true);
         scene.typedAhead = "k";
         PlayedTerminal terminal(scene);

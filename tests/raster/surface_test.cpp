@@ -13,14 +13,14 @@
 
 namespace {
 
-using screen::Surface;
+using raster::Surface;
 using Points = std::vector<std::pair<int, int>>;
 
 // The coloured pixels, row by row.
 Points SetPixels(const Surface& surface) {
     Points points;
-    for (int y = 0; y < screen::kSurfaceHeight; ++y) {
-        for (int x = 0; x < screen::kSurfaceWidth; ++x) {
+    for (int y = 0; y < raster::kSurfaceHeight; ++y) {
+        for (int x = 0; x < raster::kSurfaceWidth; ++x) {
             if (surface.At(x, y) != 0) points.emplace_back(x, y);
         }
     }
@@ -120,8 +120,8 @@ TEST(SurfaceText, CyrillicIsDrawnAndMissingCharactersShowTheReplacementGlyph) {
     EXPECT_EQ(replacement[3].substr(0, 8), "FFFFFFF.");
     for (const std::string text : {"абвгдеёжзийклмнопрстуфхцчшщъыьэюя", "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"}) {
         for (char32_t letter : text::DecodeUtf8(text)) {
-            const std::uint8_t* rows = screen::GlyphRows(letter);
-            EXPECT_NE(rows, screen::GlyphRows(0xFFFD)) << static_cast<unsigned>(letter);
+            const std::uint8_t* rows = raster::GlyphRows(letter);
+            EXPECT_NE(rows, raster::GlyphRows(0xFFFD)) << static_cast<unsigned>(letter);
         }
     }
     // The letters the general console font gets wrong.
@@ -182,7 +182,7 @@ TEST(SurfaceClipping, KeepsTheOnScreenPartAtEveryEdge) {
             for (const auto& [px, py] : SetPixels(inside)) {
                 const int ex = px - 200 + x;
                 const int ey = py - 200 + y;
-                if (ex >= 0 && ey >= 0 && ex < screen::kSurfaceWidth && ey < screen::kSurfaceHeight) {
+                if (ex >= 0 && ey >= 0 && ex < raster::kSurfaceWidth && ey < raster::kSurfaceHeight) {
                     expected.emplace_back(ex, ey);
                 }
             }

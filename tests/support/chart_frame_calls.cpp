@@ -5,12 +5,12 @@
 
 namespace testing_support {
 
-std::vector<screen::DrawCall> ChartFrameCalls(const std::array<std::string, 11>& rowLabels,
+std::vector<raster::DrawCall> ChartFrameCalls(const std::array<std::string, 11>& rowLabels,
                                               const std::array<std::string, 6>& columnLabels,
                                               std::string_view order) {
     constexpr int kLightBlue = 9;
     constexpr int kWhite = 15;
-    std::vector<screen::DrawCall> calls;
+    std::vector<raster::DrawCall> calls;
     for (int j = 0; j < 11; ++j) {
         const int row = 389 - 30 * j;
         calls.push_back(LineCall(319, row, 619, row, kLightBlue));

@@ -14,7 +14,7 @@ namespace testing_support {
 
 // rowLabels from the bottom row up, columnLabels from the left; order is the
 // second caption line.
-std::vector<screen::DrawCall> ChartFrameCalls(const std::array<std::string, 11>& rowLabels,
+std::vector<raster::DrawCall> ChartFrameCalls(const std::array<std::string, 11>& rowLabels,
                                               const std::array<std::string, 6>& columnLabels,
                                               std::string_view order);
 

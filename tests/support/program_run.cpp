@@ -216,9 +216,9 @@ ProgramRun RunProgramWithArgs(const std::string& program, const std::string& inp
     return Run(program, input, args, timeLimitSeconds, environment);
 }
 
-std::vector<screen::DrawCall> ParseSvgCalls(const std::string& svg) {
-    using Kind = screen::DrawCall::Kind;
-    std::vector<screen::DrawCall> calls;
+std::vector<raster::DrawCall> ParseSvgCalls(const std::string& svg) {
+    using Kind = raster::DrawCall::Kind;
+    std::vector<raster::DrawCall> calls;
     std::size_t at = 0;
     while ((at = svg.find('<', at)) != std::string::npos) {
         const std::size_t close = svg.find('>', at);
@@ -227,7 +227,7 @@ std::vector<screen::DrawCall> ParseSvgCalls(const std::string& svg) {
         const std::string_view name = tag.substr(0, tag.find_first_of(" />"));
         const Attributes a = ParseAttributes(tag);
         at = close + 1;
-        screen::DrawCall call;
+        raster::DrawCall call;
         call.x1 = Integer(a, name == "circle" ? "cx" : name == "line" ? "x1" : "x");
         call.y1 = Integer(a, name == "circle" ? "cy" : name == "line" ? "y1" : "y");
         if (name == "line") {
@@ -258,8 +258,8 @@ std::vector<screen::DrawCall> ParseSvgCalls(const std::string& svg) {
 }
 
 int PaletteIndex(const std::string& hex) {
-    for (int colour = 0; colour < screen::kPaletteSize; ++colour) {
-        if (screen::HexColour(colour) == hex) return colour;
+    for (int colour = 0; colour < raster::kPaletteSize; ++colour) {
+        if (raster::HexColour(colour) == hex) return colour;
     }
     return -1;
 }
@@ -269,8 +269,8 @@ int PaletteIndex(const std::string& hex) {
 namespace testing_support {
 namespace {
 
-screen::DrawCall Call(screen::DrawCall::Kind kind, int x1, int y1, int colour) {
-    screen::DrawCall call;
+raster::DrawCall Call(raster::DrawCall::Kind kind, int x1, int y1, int colour) {
+    raster::DrawCall call;
     call.kind = kind;
     call.x1 = static_cast<std::int16_t>(x1);
     call.y1 = static_cast<std::int16_t>(y1);
@@ -298,25 +298,25 @@ bool SameTerminalMode(const termios& a, const termios& b) {
            a.c_cflag == b.c_cflag;
 }
 
-screen::DrawCall LineCall(int x1, int y1, int x2, int y2, int colour) {
-    screen::DrawCall call = Call(screen::DrawCall::Kind::line, x1, y1, colour);
+raster::DrawCall LineCall(int x1, int y1, int x2, int y2, int colour) {
+    raster::DrawCall call = Call(raster::DrawCall::Kind::line, x1, y1, colour);
     call.x2 = static_cast<std::int16_t>(x2);
     call.y2 = static_cast<std::int16_t>(y2);
     return call;
 }
 
-screen::DrawCall TextCall(int x, int y, std::string text, int colour) {
-    screen::DrawCall call = Call(screen::DrawCall::Kind::text, x, y, colour);
+raster::DrawCall TextCall(int x, int y, std::string text, int colour) {
+    raster::DrawCall call = Call(raster::DrawCall::Kind::text, x, y, colour);
     call.text = std::move(text);
     return call;
 }
 
-screen::DrawCall PixelCall(int x, int y, int colour) {
-    return Call(screen::DrawCall::Kind::pixel, x, y, colour);
+raster::DrawCall PixelCall(int x, int y, int colour) {
+    return Call(raster::DrawCall::Kind::pixel, x, y, colour);
 }
 
-screen::DrawCall DiscCall(int x, int y, int radius, int outline, int fill) {
-    screen::DrawCall call = Call(screen::DrawCall::Kind::disc, x, y, outline);
+raster::DrawCall DiscCall(int x, int y, int radius, int outline, int fill) {
+    raster::DrawCall call = Call(raster::DrawCall::Kind::disc, x, y, outline);
     call.radius = static_cast<std::int16_t>(radius);
     call.fillColour = fill;
     return call;
@@ -324,7 +324,7 @@ screen::DrawCall DiscCall(int x, int y, int radius, int outline, int fill) {
 
 }  // namespace testing_support
 
-void screen::PrintTo(const DrawCall& call, std::ostream* out) {
+void raster::PrintTo(const DrawCall& call, std::ostream* out) {
     static const char* const kinds[] = {"line", "pixel", "disc", "text"};
     *out << kinds[static_cast<int>(call.kind)] << " (" << call.x1 << ", " << call.y1 << ")";
     if (call.kind == DrawCall::Kind::line) *out << "-(" << call.x2 << ", " << call.y2 << ")";

@@ -17,7 +17,7 @@ struct ProgramRun {
     std::string output;     // everything written on standard output
     std::string errors;     // everything written on standard error
     bool svgWritten = false;
-    std::vector<screen::DrawCall> calls;  // the SVG's drawing calls in order
+    std::vector<raster::DrawCall> calls;  // the SVG's drawing calls in order
 };
 
 // Runs build/bin/<program> with --save <temporary>.svg and the extra
@@ -50,7 +50,7 @@ std::vector<std::string> BuiltProgramWords(const std::string& name);
 [[noreturn]] void ExecBuiltProgram(const std::string& name, const std::vector<std::string>& args);
 
 // The drawing calls of an SVG document written by the file driver.
-std::vector<screen::DrawCall> ParseSvgCalls(const std::string& svg);
+std::vector<raster::DrawCall> ParseSvgCalls(const std::string& svg);
 
 // The palette index of an SVG colour such as "#5555FF", or -1.
 int PaletteIndex(const std::string& hex);
@@ -63,14 +63,14 @@ termios CookedTerminalSettings();
 bool SameTerminalMode(const termios& a, const termios& b);
 
 // Expected drawing calls, for comparing with what a run drew.
-screen::DrawCall LineCall(int x1, int y1, int x2, int y2, int colour);
-screen::DrawCall TextCall(int x, int y, std::string text, int colour);
-screen::DrawCall PixelCall(int x, int y, int colour);
-screen::DrawCall DiscCall(int x, int y, int radius, int outline, int fill);
+raster::DrawCall LineCall(int x1, int y1, int x2, int y2, int colour);
+raster::DrawCall TextCall(int x, int y, std::string text, int colour);
+raster::DrawCall PixelCall(int x, int y, int colour);
+raster::DrawCall DiscCall(int x, int y, int radius, int outline, int fill);
 
 }  // namespace testing_support
 
-namespace screen {
+namespace raster {
 // A drawing call in test failure messages: kind, coordinates, colours, text.
 void PrintTo(const DrawCall& call, std::ostream* out);
-}  // namespace screen
+}  // namespace raster

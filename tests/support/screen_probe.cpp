@@ -18,6 +18,7 @@ namespace {
 
 void DrawSampleChart() {
     using namespace screen;
+    using namespace raster;
     SetColor(lightBlue);
     Line(0, 0, GetMaxX(), GetMaxY());
     Line(-30000, 240, 30000, 240);
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
         ::operator delete(kept);
     }
     if (scenario == 2) {
-        screen::SetColor(screen::lightBlue);
+        screen::SetColor(raster::lightBlue);
         return screen::FinishProgram();
     }
     screen::InitGraph();
@@ -50,7 +51,7 @@ int main(int argc, char** argv) {
     if (scenario == 3) {
         const numbers::Real d = console::ReadReal();
         const numbers::Real q = 1 / d;
-        screen::PutPixel(numbers::PixelRound(q), 0, screen::red);
+        screen::PutPixel(numbers::PixelRound(q), 0, raster::red);
     }
     screen::WaitKey();
     screen::CloseGraph();

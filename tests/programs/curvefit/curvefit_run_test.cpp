@@ -12,7 +12,7 @@
 
 namespace {
 
-using screen::DrawCall;
+using raster::DrawCall;
 using testing_support::ProgramRun;
 using testing_support::RunProgram;
 

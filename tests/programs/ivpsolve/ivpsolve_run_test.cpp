@@ -13,7 +13,7 @@
 
 namespace {
 
-using screen::DrawCall;
+using raster::DrawCall;
 using testing_support::ProgramRun;
 using testing_support::LineCall;
 using testing_support::RunProgram;
