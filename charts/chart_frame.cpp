@@ -17,10 +17,10 @@ constexpr std::int16_t kColumnLines = 6;
 }  // namespace
 
 ChartFrame OpenChartFrame(Real a, Real b) {
-    screen::InitGraph();
+    display::InitGraph();
     ChartFrame frame;
-    frame.centreX = numbers::Div16(screen::GetMaxX(), 2);
-    frame.centreY = numbers::Div16(screen::GetMaxY(), 2);
+    frame.centreX = numbers::Div16(display::GetMaxX(), 2);
+    frame.centreY = numbers::Div16(display::GetMaxY(), 2);
     frame.left = frame.centreX;
     frame.top = Wrap16(frame.centreY - kPlotSize / 2);
     frame.right = Wrap16(frame.centreX + kPlotSize);
@@ -40,15 +40,15 @@ void DrawChartGrid(ChartFrame& frame, Real a, Real b) {
 }
 
 void DrawChartCaptions(const ChartFrame& frame, std::string_view order) {
-    screen::SetColor(raster::white);
-    screen::OutTextXY(Wrap16(frame.centreX - 180), 20,
+    display::SetColor(raster::white);
+    display::OutTextXY(Wrap16(frame.centreX - 180), 20,
                       "РЕШЕНИЕ ОБЫКНОВЕННЫХ ДИФФЕРЕНЦИАЛЬНЫХ УРАВНЕНИЙ");
-    screen::OutTextXY(Wrap16(frame.centreX - 55), 40, order);
+    display::OutTextXY(Wrap16(frame.centreX - 55), 40, order);
 }
 
 void DrawCurve(const ChartFrame& frame, Real a, Real h, std::span<const Real> values,
                int colour) {
-    screen::SetColor(colour);
+    display::SetColor(colour);
     Real x = a;
     for (std::size_t j = 0; j + 1 < values.size(); ++j) {
         const std::int16_t px1 = PixelRound(frame.left + (x - a) / frame.xPerPixel);
@@ -56,7 +56,7 @@ void DrawCurve(const ChartFrame& frame, Real a, Real h, std::span<const Real> va
         const std::int16_t px2 = PixelRound(frame.left + ((x + h) - a) / frame.xPerPixel);
         const std::int16_t py2 =
             PixelRound(frame.bottom - (values[j + 1] - frame.yMin) / frame.yPerPixel);
-        screen::Line(px1, py1, px2, py2);
+        display::Line(px1, py1, px2, py2);
         x = x + h;
     }
 }

@@ -23,7 +23,7 @@ std::int16_t SampleRow(std::int16_t bottom, Real sample, Real yMin, Real yPerPix
 void DrawColumnSamples(const PlotArea& area, const ColumnSamples& samples, int lastColumn,
                        Real yMin, Real yPerPixel, int colour) {
     for (int i = 0; i <= lastColumn; ++i) {
-        screen::PutPixel(Wrap16(area.left + i), SampleRow(area.bottom, samples[i], yMin, yPerPixel),
+        display::PutPixel(Wrap16(area.left + i), SampleRow(area.bottom, samples[i], yMin, yPerPixel),
                          colour);
     }
 }

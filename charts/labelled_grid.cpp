@@ -24,14 +24,14 @@ std::string GridLabel(Real first, int index, Real valueStep) {
 void DrawHorizontalGrid(const PlotArea& area, std::int16_t lineCount, Real yMin, Real yMax,
                         Real yPerPixel) {
     const GridSpacing rows = SpaceGrid(yMin, yMax, lineCount, yPerPixel);
-    screen::SetColor(raster::lightBlue);
+    display::SetColor(raster::lightBlue);
     for (int i = 1; i <= lineCount; ++i) {
         const std::int16_t row = Wrap16(area.bottom - (i - 1) * rows.pixelStep);
-        screen::Line(area.left, row, area.right, row);
-        screen::OutTextXY(Wrap16(area.left - 55), Wrap16(row - 7),
+        display::Line(area.left, row, area.right, row);
+        display::OutTextXY(Wrap16(area.left - 55), Wrap16(row - 7),
                           GridLabel(yMin, i - 1, rows.valueStep));
     }
-    screen::OutTextXY(Wrap16(area.right + 10), Wrap16(area.bottom - 5), "X");
+    display::OutTextXY(Wrap16(area.right + 10), Wrap16(area.bottom - 5), "X");
 }
 
 void DrawVerticalGrid(const PlotArea& area, std::int16_t lineCount, Real xFirst, Real xLast,
@@ -39,11 +39,11 @@ void DrawVerticalGrid(const PlotArea& area, std::int16_t lineCount, Real xFirst,
     const GridSpacing columns = SpaceGrid(xFirst, xLast, lineCount, xPerPixel);
     for (int i = 1; i <= lineCount; ++i) {
         const std::int16_t col = Wrap16(area.left + (i - 1) * columns.pixelStep);
-        screen::Line(col, area.top, col, area.bottom);
-        screen::OutTextXY(Wrap16(col - 27), Wrap16(area.bottom + 10),
+        display::Line(col, area.top, col, area.bottom);
+        display::OutTextXY(Wrap16(col - 27), Wrap16(area.bottom + 10),
                           GridLabel(xFirst, i - 1, columns.valueStep));
     }
-    screen::OutTextXY(Wrap16(area.left - 3), Wrap16(area.top - 15), "Y");
+    display::OutTextXY(Wrap16(area.left - 3), Wrap16(area.top - 15), "Y");
 }
 
 }  // namespace charts

@@ -19,7 +19,7 @@ PlotArea PlotAreaAround(std::int16_t maxX, std::int16_t maxY, std::int16_t Wx, s
 }
 
 PlotArea ScreenPlotArea(std::int16_t Wx, std::int16_t Wy) {
-    return PlotAreaAround(screen::GetMaxX(), screen::GetMaxY(), Wx, Wy);
+    return PlotAreaAround(display::GetMaxX(), display::GetMaxY(), Wx, Wy);
 }
 
 Pixel PointPixel(const PlotArea& area, const DataRange& range, Real xPerPixel, Real yPerPixel,

@@ -24,27 +24,27 @@ constexpr RowPitch kNarrowPitch = {17, 12};
 
 void DrawValueTable(const TableLayout& layout, std::span<const std::string_view> header,
                     std::span<const std::string> rows, std::span<const std::int16_t> columnLines) {
-    screen::SetColor(raster::lightBlue);
-    screen::Line(layout.left, layout.top, layout.right, layout.top);
+    display::SetColor(raster::lightBlue);
+    display::Line(layout.left, layout.top, layout.right, layout.top);
     std::int16_t headerY = layout.top;
     for (const std::string_view line : header) {
         headerY = Wrap16(headerY + kHeaderLineHeight);
-        screen::OutTextXY(layout.headerX, headerY, line);
+        display::OutTextXY(layout.headerX, headerY, line);
     }
     const std::int16_t headerEnd = Wrap16(layout.top + layout.headerHeight);
-    screen::Line(layout.left, headerEnd, layout.right, headerEnd);
+    display::Line(layout.left, headerEnd, layout.right, headerEnd);
     const bool wide = rows.size() <= kMaxWideRows;
     const RowPitch rhythm = wide ? kWidePitch : kNarrowPitch;
     std::int16_t ry = Wrap16(headerEnd + 10);
     for (const std::string& row : rows) {
-        screen::OutTextXY(layout.rowX, ry, row);
-        screen::Line(layout.left, Wrap16(ry + rhythm.ruling), layout.right, Wrap16(ry + rhythm.ruling));
+        display::OutTextXY(layout.rowX, ry, row);
+        display::Line(layout.left, Wrap16(ry + rhythm.ruling), layout.right, Wrap16(ry + rhythm.ruling));
         ry = Wrap16(ry + rhythm.pitch);
     }
     // On the last ruling (with wide rows that is headerEnd + 25 * rows).
     const long count = static_cast<long>(rows.size());
     const std::int16_t columnEnd = Wrap16(headerEnd + 10 + rhythm.pitch * (count - 1) + rhythm.ruling);
-    for (const std::int16_t x : columnLines) screen::Line(x, layout.top, x, columnEnd);
+    for (const std::int16_t x : columnLines) display::Line(x, layout.top, x, columnEnd);
 }
 
 std::string JoinCells(std::span<const std::string> cells) {

@@ -12,7 +12,7 @@
 #include "display/result_table.h"
 #include "terminal/terminal.h"
 
-namespace screen {
+namespace display {
 namespace {
 
 using raster::Chart;
@@ -146,4 +146,4 @@ void SaveTableFilesOnExit(const DriverSettings& settings, const ResultTable& tab
     if (const auto failure = SaveAll(paths, contents)) ReportFailure(settings, failure->path, failure->error);
 }
 
-}  // namespace screen
+}  // namespace display

@@ -10,7 +10,7 @@
 
 #include "display/output_driver.h"
 
-namespace screen {
+namespace display {
 
 // A driver writing settings.saveFiles; nullptr when no file was named.
 std::unique_ptr<OutputDriver> OpenFileDriver(const DriverSettings& settings);
@@ -36,4 +36,4 @@ void SaveTableFilesOnExit(const DriverSettings& settings, const ResultTable& tab
 // system's words for the rest; UTF-8.
 std::string FileErrorReason(int error);
 
-}  // namespace screen
+}  // namespace display

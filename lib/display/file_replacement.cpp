@@ -14,7 +14,7 @@
 
 #include "base/write_all.h"
 
-namespace screen {
+namespace display {
 namespace {
 
 // The most symbolic links followed from one path, as the kernel allows.
@@ -312,4 +312,4 @@ std::optional<ReplaceFailure> ReplaceFiles(std::span<const NewFile> files, FileC
     return std::nullopt;
 }
 
-}  // namespace screen
+}  // namespace display

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-namespace screen {
+namespace display {
 
 // The failure of a target that is a FIFO, a device or a socket: such a file
 // is never replaced (nor written through).
@@ -73,4 +73,4 @@ int CheckReplaceable(const std::string& path);
 std::optional<ReplaceFailure> ReplaceFiles(std::span<const NewFile> files,
                                            FileCalls& calls = SystemFileCalls());
 
-}  // namespace screen
+}  // namespace display

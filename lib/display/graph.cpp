@@ -16,7 +16,7 @@
 #include "display/terminal_image_driver.h"
 #include "display/window_driver.h"
 
-namespace screen {
+namespace display {
 namespace {
 
 constexpr int kNotInitializedExitCode = 1;
@@ -141,4 +141,4 @@ void WarnWhenNoChartCanBeShown() {
         DriverFailureLine(settings, "график показать будет нечем: " + std::string(kNoDisplayAdvice))));
 }
 
-}  // namespace screen
+}  // namespace display

@@ -18,7 +18,7 @@
 #include "display/result_table.h"
 #include "raster/chart.h"
 
-namespace screen {
+namespace display {
 
 // Fixes what the drivers are opened with: the --save files from the command
 // line and the program's name as the window's title. Called once by program
@@ -71,4 +71,4 @@ bool ChartMayBeShown();
 // a chart (called once at the start, before the first prompt).
 void WarnWhenNoChartCanBeShown();
 
-}  // namespace screen
+}  // namespace display

@@ -10,7 +10,7 @@
 #include "display/result_table.h"
 #include "raster/chart.h"
 
-namespace screen {
+namespace display {
 
 // Fixed at start-up from the command line and the program.
 struct DriverSettings {
@@ -50,4 +50,4 @@ inline std::string DriverFailureLine(const DriverSettings& settings, std::string
 // Opens a driver when it can serve with these settings; nullptr otherwise.
 using DriverOpener = std::unique_ptr<OutputDriver> (*)(const DriverSettings&);
 
-}  // namespace screen
+}  // namespace display

@@ -13,7 +13,7 @@
 #include "display/file_driver.h"
 #include "raster/surface.h"
 
-namespace screen {
+namespace display {
 namespace {
 
 EM_JS(int, PageShowsCharts, (), { return Module["practicum"] ? 1 : 0; });
@@ -94,4 +94,4 @@ std::unique_ptr<OutputDriver> OpenPageDriver(const DriverSettings&) {
     return std::make_unique<PageDriver>();
 }
 
-}  // namespace screen
+}  // namespace display

@@ -8,7 +8,7 @@
 
 #include "display/output_driver.h"
 
-namespace screen {
+namespace display {
 
 // A driver drawing on the page; nullptr where there is no page (under Node,
 // and in the native build).
@@ -16,4 +16,4 @@ std::unique_ptr<OutputDriver> OpenPageDriver(const DriverSettings& settings);
 // Whether there is a page to draw on.
 bool PageDriverMayServe();
 
-}  // namespace screen
+}  // namespace display

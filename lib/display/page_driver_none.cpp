@@ -1,9 +1,9 @@
 // The build without a web page: no page driver.
 #include "display/page_driver.h"
 
-namespace screen {
+namespace display {
 
 std::unique_ptr<OutputDriver> OpenPageDriver(const DriverSettings&) { return nullptr; }
 bool PageDriverMayServe() { return false; }
 
-}  // namespace screen
+}  // namespace display

@@ -3,7 +3,7 @@
 
 #include "console/shortest_decimal.h"
 
-namespace screen {
+namespace display {
 namespace {
 
 void AppendField(std::string& out, const std::string& field) {
@@ -45,4 +45,4 @@ std::string EncodeCsv(const ResultTable& table) {
     return csv;
 }
 
-}  // namespace screen
+}  // namespace display

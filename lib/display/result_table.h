@@ -13,7 +13,7 @@
 
 #include "numbers/real.h"
 
-namespace screen {
+namespace display {
 
 class ResultTable {
 public:
@@ -33,4 +33,4 @@ private:
 
 std::string EncodeCsv(const ResultTable& table);
 
-}  // namespace screen
+}  // namespace display

@@ -22,7 +22,7 @@
 #include "terminal/terminal.h"
 #include "terminal/terminal_answers.h"
 
-namespace screen {
+namespace display {
 namespace {
 
 using terminal::Multiplexer;
@@ -169,4 +169,4 @@ std::unique_ptr<OutputDriver> OpenTerminalImageDriver(const DriverSettings& sett
     return std::make_unique<TerminalImageDriver>(settings, protocol, multiplexer);
 }
 
-}  // namespace screen
+}  // namespace display

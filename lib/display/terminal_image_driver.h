@@ -7,7 +7,7 @@
 
 #include "display/output_driver.h"
 
-namespace screen {
+namespace display {
 
 // Asks the controlling terminal, once, which image protocol it speaks (an
 // answer that does not come costs at most a short timeout). nullptr when
@@ -19,4 +19,4 @@ std::unique_ptr<OutputDriver> OpenTerminalImageDriver(const DriverSettings& sett
 // does not say it is a dumb one, and no GNU screen stands around it.
 bool TerminalImageDriverMayServe();
 
-}  // namespace screen
+}  // namespace display

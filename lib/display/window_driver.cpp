@@ -27,7 +27,7 @@
 #include "raster/surface.h"
 #include "terminal/terminal.h"
 
-namespace screen {
+namespace display {
 namespace {
 
 using base::Bind;
@@ -375,4 +375,4 @@ std::unique_ptr<OutputDriver> OpenWindowDriver(const DriverSettings& settings) {
     return nullptr;
 }
 
-}  // namespace screen
+}  // namespace display

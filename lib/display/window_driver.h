@@ -6,7 +6,7 @@
 
 #include "display/output_driver.h"
 
-namespace screen {
+namespace display {
 
 // A window on the X11 or Wayland display named by DISPLAY or WAYLAND_DISPLAY;
 // nullptr when there is no display, the window cannot be opened, or the
@@ -16,4 +16,4 @@ std::unique_ptr<OutputDriver> OpenWindowDriver(const DriverSettings& settings);
 // is named and the program has window support.
 bool WindowDriverMayServe();
 
-}  // namespace screen
+}  // namespace display

@@ -1,9 +1,9 @@
 // The window driver of a build without SDL2: no window can ever open.
 #include "display/window_driver.h"
 
-namespace screen {
+namespace display {
 
 std::unique_ptr<OutputDriver> OpenWindowDriver(const DriverSettings&) { return nullptr; }
 bool WindowDriverMayServe() { return false; }
 
-}  // namespace screen
+}  // namespace display

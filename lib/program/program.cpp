@@ -12,7 +12,7 @@
 #include "base/run_error.h"
 #include "terminal/terminal.h"
 
-namespace screen {
+namespace program {
 namespace {
 
 constexpr int kUsageExitCode = 2;
@@ -101,7 +101,7 @@ int ExitCodeAfterOutput(int code) {
     const int error = terminal::OutputError();
     if (error == 0) return code;
     terminal::WriteError(ProgramExplainer().name +
-                         terminal::InLocale(": не удалось вывести текст: " + FileErrorReason(error)) + "\n");
+                         terminal::InLocale(": не удалось вывести текст: " + display::FileErrorReason(error)) + "\n");
     return base::kStoppedExitCode;
 }
 
@@ -144,7 +144,7 @@ std::vector<std::string> ParseArguments(int argc, char** argv, const ProgramInfo
         } else {
             Refuse(info, "неизвестный аргумент «", argument, "»");
         }
-        if (!ChartFileFormatOf(file)) {
+        if (!display::ChartFileFormatOf(file)) {
             Refuse(info, "файл «", file, "»: график сохраняется только в .png или .svg, таблица - в .csv");
         }
         saveFiles.push_back(file);
@@ -166,8 +166,8 @@ std::string ExplainRunError(int code) {
 // refused before the first question, as a bad argument is.
 void CheckSaveFiles(const ProgramInfo& info, const std::vector<std::string>& files) {
     for (const std::string& file : files) {
-        if (const int error = CheckReplaceable(file)) {
-            Refuse(info, "график нельзя записать в файл «", file, "»: " + FileErrorReason(error));
+        if (const int error = display::CheckReplaceable(file)) {
+            Refuse(info, "график нельзя записать в файл «", file, "»: " + display::FileErrorReason(error));
         }
     }
 }
@@ -192,9 +192,9 @@ void StartProgram(int argc, char** argv, const ProgramInfo& info) {
     // settings; a run-time error from here on delivers the open chart (or
     // the table handed over before it) before its message.
     console::StartConsole(info.realRangeError);
-    StartGraph({std::move(saveFiles), std::string(info.name)});
-    base::SetChartExitHook(DeliverChartOnExit);
-    WarnWhenNoChartCanBeShown();
+    display::StartGraph({std::move(saveFiles), std::string(info.name)});
+    base::SetChartExitHook(display::DeliverChartOnExit);
+    display::WarnWhenNoChartCanBeShown();
 }
 
 int FinishProgram() {
@@ -203,4 +203,4 @@ int FinishProgram() {
     return code;
 }
 
-}  // namespace screen
+}  // namespace program

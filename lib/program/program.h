@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace screen {
+namespace program {
 
 struct ProgramInfo {
     std::string_view name;     // the executable's name, also the window title
@@ -36,4 +36,4 @@ void StartProgram(int argc, char** argv, const ProgramInfo& info);
 // when a write to standard output failed.
 int FinishProgram();
 
-}  // namespace screen
+}  // namespace program

@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
         "  V0, V1, B1 - условие V0*y(b)+V1*y'(b)=B1;\n"
         "  a, b - интервал; h - шаг сетки (" + kNodeRange + " узлов), укладывается в [a,b]\n"
         "  целое число раз: узлов столько, сколько ближайшее к (b-a)/h целое, и ещё один.\n";
-    screen::StartProgram(
+    program::StartProgram(
         argc, argv,
         {"bvpsolve", "Решение краевой задачи для линейного уравнения второго порядка",
          205, dialogue, "0 0 2\n1 0 0\n1 0 1\n0 1\n0.25", bvpsolve::ExplainRunError});
@@ -85,5 +85,5 @@ int main(int argc, char** argv) {
     // whatever x is.
     SolveBvp({[P](Real) { return P; }, [G](Real) { return G; }, [F](Real) { return F; },
               Z0, Z1, A1, V0, V1, B1, a, b, h});
-    return screen::FinishProgram();
+    return program::FinishProgram();
 }

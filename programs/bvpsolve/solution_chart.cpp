@@ -39,22 +39,22 @@ void DrawTable(const ChartFrame& frame, const BvpGrid& grid) {
 
 }  // namespace
 
-screen::ResultTable SolutionTable(const BvpGrid& grid) {
-    screen::ResultTable table({"x", "y"});
+display::ResultTable SolutionTable(const BvpGrid& grid) {
+    display::ResultTable table({"x", "y"});
     for (int j = 1; j <= grid.n; ++j) table.AddRow({grid.X[j], grid.Y[j]});
     return table;
 }
 
 void ShowSolution(Real a, Real b, Real h, const BvpGrid& grid) {
-    screen::SetResultTable(SolutionTable(grid));
+    display::SetResultTable(SolutionTable(grid));
     ChartFrame frame = charts::OpenChartFrame(a, b);
     for (int j = 1; j <= grid.n; ++j) charts::WidenDataRange(frame, grid.Y[j]);
     charts::DrawChartGrid(frame, a, b);
     charts::DrawChartCaptions(frame, "ВТОРОГО ПОРЯДКА");
     charts::DrawCurve(frame, a, h, grid.Y.First(grid.n), raster::green);
     DrawTable(frame, grid);
-    screen::WaitKey();
-    screen::CloseGraph();
+    display::WaitKey();
+    display::CloseGraph();
 }
 
 }  // namespace bvpsolve

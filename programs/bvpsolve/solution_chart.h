@@ -9,7 +9,7 @@
 namespace bvpsolve {
 
 // The run's table of results: one row per node, X[j] and Y[j].
-screen::ResultTable SolutionTable(const BvpGrid& grid);
+display::ResultTable SolutionTable(const BvpGrid& grid);
 
 // Hands over the table of results, opens the graphics surface, draws chart
 // and table, waits for a key and

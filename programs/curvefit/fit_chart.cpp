@@ -22,30 +22,30 @@ constexpr std::int16_t kGridLines = 10;  // in either direction
 // Each point as a red disc; left and bottom enter the sums before rounding.
 void DrawPoints(const PlotArea& area, const DataRange& range, Real xPerPixel, Real yPerPixel,
                 const Column& X, const Column& Y, std::int16_t n) {
-    screen::SetColor(raster::red);
-    screen::SetFillStyle(1, raster::red);
+    display::SetColor(raster::red);
+    display::SetFillStyle(1, raster::red);
     for (int i = 1; i <= n; ++i) {
         const charts::Pixel centre = charts::PointPixel(area, range, xPerPixel, yPerPixel, X[i], Y[i]);
-        screen::PieSlice(centre.x, centre.y, 0, 359, 3);
+        display::PieSlice(centre.x, centre.y, 0, 359, 3);
     }
 }
 
 void DrawCaptions(const PlotArea& area, int k, const std::string& text, Real S) {
-    screen::SetColor(raster::white);
-    screen::OutTextXY(Wrap16(area.centreX - 100), 20, "ЭМПИРИЧЕСКИЕ ФУНКЦИИ");
-    screen::SetColor(raster::yellow);
+    display::SetColor(raster::white);
+    display::OutTextXY(Wrap16(area.centreX - 100), 20, "ЭМПИРИЧЕСКИЕ ФУНКЦИИ");
+    display::SetColor(raster::yellow);
     const std::int16_t col = Wrap16(area.left + 30);
-    screen::OutTextXY(col, Wrap16(area.bottom + 30),
+    display::OutTextXY(col, Wrap16(area.bottom + 30),
                       "Функция - " + std::string(KindNames[k]) + ".");
-    screen::OutTextXY(col, Wrap16(area.bottom + 50), "Вид функции: " + text);
-    screen::OutTextXY(col, Wrap16(area.bottom + 70),
+    display::OutTextXY(col, Wrap16(area.bottom + 50), "Вид функции: " + text);
+    display::OutTextXY(col, Wrap16(area.bottom + 70),
                       "Сумма квадратов отклонений равна " + numbers::FormatFixed(S, 6, 4));
 }
 
 }  // namespace
 
-screen::ResultTable KindsTable(const KindFits& fits, int chosen) {
-    screen::ResultTable table({"kind", "name", "formula", "A", "B", "deviation_sum", "chosen"});
+display::ResultTable KindsTable(const KindFits& fits, int chosen) {
+    display::ResultTable table({"kind", "name", "formula", "A", "B", "deviation_sum", "chosen"});
     for (int k = 1; k <= kKindCount; ++k) {
         table.AddRow({std::to_string(k), std::string(KindNames[k]), FormulaText(fits.A[k], fits.B[k], k),
                       fits.A[k], fits.B[k], fits.S[k], k == chosen ? "1" : "0"});
@@ -79,8 +79,8 @@ void ShowFitChart(const Column& X, const Column& Y, const KindArray& A, const Ki
                   std::int16_t n, int k, const std::string& text, Real S) {
     console::ClearScreen();
     DataRange range = charts::TableRange(X, Y, n);
-    screen::InitGraph();
-    const PlotArea area = FitChartAreaAround(screen::GetMaxX(), screen::GetMaxY());
+    display::InitGraph();
+    const PlotArea area = FitChartAreaAround(display::GetMaxX(), display::GetMaxY());
     const Real xPerPixel = (range.xMax - range.xMin) / kPlotWidth;
     const charts::ColumnSamples samples = SampleCurve(range, xPerPixel, k, A, B);
     const Real yPerPixel = (range.yMax - range.yMin) / kPlotHeight;
@@ -91,8 +91,8 @@ void ShowFitChart(const Column& X, const Column& Y, const KindArray& A, const Ki
     DrawPoints(area, range, xPerPixel, yPerPixel, X, Y, n);
     DrawCaptions(area, k, text, S);
 
-    screen::WaitKey();
-    screen::CloseGraph();
+    display::WaitKey();
+    display::CloseGraph();
 }
 
 }  // namespace curvefit

@@ -16,7 +16,7 @@ namespace curvefit {
 // The run's table of results: the seven kinds in order, each with its name,
 // its formula as the chart writes it, A, B, the sum of squared deviations
 // and 1 for the chosen kind (0 for the others).
-screen::ResultTable KindsTable(const KindFits& fits, int chosen);
+display::ResultTable KindsTable(const KindFits& fits, int chosen);
 
 // The 400 x 300 plot area around the screen centre, its middle row 34 rows
 // above centreY; all arithmetic wraps at 16 bits.

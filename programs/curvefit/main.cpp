@@ -32,7 +32,7 @@ void FitTable(const Column& X, const Column& Y, std::int16_t n) {
     const int chosen = curvefit::ChooseKind(fits.S);
     const std::string text = curvefit::FormulaText(fits.A[chosen], fits.B[chosen], chosen);
     curvefit::NoteStep(curvefit::RunStep::charting, n, X, Y);
-    screen::SetResultTable(curvefit::KindsTable(fits, chosen));
+    display::SetResultTable(curvefit::KindsTable(fits, chosen));
     curvefit::ShowFitChart(X, Y, fits.A, fits.B, n, chosen, text, fits.S[chosen]);
 }
 
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
                                  "), затем n значений X и n значений Y;\n"
                                  "  все значения должны быть больше нуля (таблицу с другими значениями\n"
                                  "  программа отвергает сообщением и завершается с кодом 0).\n";
-    screen::StartProgram(argc, argv,
+    program::StartProgram(argc, argv,
                          {"curvefit", "Подбирает эмпирическую формулу к таблице точек", 106,
                           dialogue, "5\n1 2 3 4 5\n3 5 7 9 11", curvefit::ExplainRunError});
     console::ClearScreen();
@@ -54,5 +54,5 @@ int main(int argc, char** argv) {
     charts::ReadColumn("Введите массив X", n, X);
     charts::ReadColumn("Введите массив Y", n, Y);
     FitTable(X, Y, n);
-    return screen::FinishProgram();
+    return program::FinishProgram();
 }

@@ -15,8 +15,8 @@ Sampling SampleFunction(std::int16_t Wx, Real a, Real b, RealFunction& f) {
     return sampling;
 }
 
-screen::ResultTable SamplesTable(const Sampling& sampling, std::int16_t Wx) {
-    screen::ResultTable table({"x", "cos"});
+display::ResultTable SamplesTable(const Sampling& sampling, std::int16_t Wx) {
+    display::ResultTable table({"x", "cos"});
     for (int i = 0; i <= Wx; ++i) table.AddRow({sampling.x[i], sampling.samples[i]});
     return table;
 }
@@ -28,18 +28,18 @@ void ShowFunctionChart(std::int16_t Wx, std::int16_t Wy, std::int16_t Nx, std::i
 
 void ShowSampledChart(std::int16_t Wx, std::int16_t Wy, std::int16_t Nx, std::int16_t Ny, Real a,
                       Real b, const Sampling& sampling) {
-    screen::SetResultTable(SamplesTable(sampling, Wx));
+    display::SetResultTable(SamplesTable(sampling, Wx));
     const Real yPerPixel = (sampling.yMax - sampling.yMin) / Wy;
 
-    screen::InitGraph();
+    display::InitGraph();
     const charts::PlotArea area = charts::ScreenPlotArea(Wx, Wy);
     charts::DrawHorizontalGrid(area, Nx, sampling.yMin, sampling.yMax, yPerPixel);
     charts::DrawVerticalGrid(area, Ny, a, b, sampling.xPerPixel);
     // The pixels carry their own colour: the drawing colour stays light blue.
     charts::DrawColumnSamples(area, sampling.samples, Wx, sampling.yMin, yPerPixel, raster::red);
 
-    screen::WaitKey();
-    screen::CloseGraph();
+    display::WaitKey();
+    display::CloseGraph();
 }
 
 }  // namespace funcplot

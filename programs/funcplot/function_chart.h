@@ -33,7 +33,7 @@ Sampling SampleFunction(std::int16_t Wx, Real a, Real b, RealFunction& f);
 
 // The run's table of results: one row per sample, the abscissa f was
 // evaluated at and the sample, for columns 0..Wx.
-screen::ResultTable SamplesTable(const Sampling& sampling, std::int16_t Wx);
+display::ResultTable SamplesTable(const Sampling& sampling, std::int16_t Wx);
 
 // Samples f, then shows the sampled chart. Wx must not exceed kMaxGridWidth.
 void ShowFunctionChart(std::int16_t Wx, std::int16_t Wy, std::int16_t Nx, std::int16_t Ny, Real a,

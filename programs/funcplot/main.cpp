@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
                                  ") и высота сетки в пикселях;\n"
                                  "  Nx, Ny - число горизонтальных и вертикальных линий сетки;\n"
                                  "  a, b - интервал.\n";
-    screen::StartProgram(argc, argv,
+    program::StartProgram(argc, argv,
                          {"funcplot", "Рисует график функции cos x на сетке", 205, dialogue,
                           "400 300 5 5\n0 4", funcplot::ExplainRunError});
     console::ClearScreen();
@@ -33,5 +33,5 @@ int main(int argc, char** argv) {
     const funcplot::Sampling sampling = funcplot::SampleFunction(grid.Wx, a, b, funcplot::BuiltInFunction);
     funcplot::NoteStep(funcplot::RunStep::charting, grid, a, b, &sampling);
     funcplot::ShowSampledChart(grid.Wx, grid.Wy, grid.Nx, grid.Ny, a, b, sampling);
-    return screen::FinishProgram();
+    return program::FinishProgram();
 }

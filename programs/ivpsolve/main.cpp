@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     const std::string dialogue = "  a, b - интервал; h - шаг (больше нуля, не более " +
                                  kStepLimit + " шагов; последний узел не дальше b);\n"
                                  "  y0 - начальное условие.\n";
-    screen::StartProgram(argc, argv,
+    program::StartProgram(argc, argv,
                          {"ivpsolve",
                           "Решение задачи Коши y'=x*(y+2)-x^3, y(a)=y0 методами Эйлера,\n"
                           "модифицированным методом Эйлера и методом Рунге-Кутта",
@@ -59,5 +59,5 @@ int main(int argc, char** argv) {
     console::WriteLine("Введите начальное условие y0 ");
     const Real y0 = console::ReadReal();
     SolveIvp(a, b, h, y0, ivpsolve::RightHandSide);
-    return screen::FinishProgram();
+    return program::FinishProgram();
 }

@@ -29,8 +29,8 @@ void DrawMethod(const ChartFrame& frame, const IvpSolution& solution, const Node
                 int colour, int offset, std::string_view caption) {
     charts::DrawCurve(frame, solution.a, solution.h, Nodes(values, solution.stepCount), colour);
     const std::int16_t row = Wrap16(frame.bottom + offset);
-    screen::Line(Wrap16(frame.left - 50), row, Wrap16(frame.left + 55), row);
-    screen::OutTextXY(Wrap16(frame.left + 60), row, caption);
+    display::Line(Wrap16(frame.left - 50), row, Wrap16(frame.left + 55), row);
+    display::OutTextXY(Wrap16(frame.left + 60), row, caption);
 }
 
 // The table's header, one row per node shown (its abscissa, then the three
@@ -63,8 +63,8 @@ void DrawTable(const ChartFrame& frame, const IvpSolution& solution) {
 
 }  // namespace
 
-screen::ResultTable SolutionsTable(const IvpSolution& solution) {
-    screen::ResultTable table({"x", "euler", "modified_euler", "runge_kutta"});
+display::ResultTable SolutionsTable(const IvpSolution& solution) {
+    display::ResultTable table({"x", "euler", "modified_euler", "runge_kutta"});
     const NodeValues x = NodeAbscissae(solution);
     for (int j = 0; j <= solution.stepCount; ++j) {
         table.AddRow({x[j], solution.euler[j], solution.modifiedEuler[j], solution.rungeKutta[j]});
@@ -82,7 +82,7 @@ std::vector<int> TableNodes(int stepCount) {
 }
 
 void ShowSolutions(const IvpSolution& solution) {
-    screen::SetResultTable(SolutionsTable(solution));
+    display::SetResultTable(SolutionsTable(solution));
     ChartFrame frame = charts::OpenChartFrame(solution.a, solution.b);
     for (int j = 0; j <= solution.stepCount; ++j) {
         charts::WidenDataRange(frame, solution.euler[j]);
@@ -96,8 +96,8 @@ void ShowSolutions(const IvpSolution& solution) {
                "  Модифицированный метод Эйлера");
     DrawMethod(frame, solution, solution.rungeKutta, raster::red, 70, "  Метод Рунге-Кутта");
     DrawTable(frame, solution);
-    screen::WaitKey();
-    screen::CloseGraph();
+    display::WaitKey();
+    display::CloseGraph();
 }
 
 }  // namespace ivpsolve

@@ -12,7 +12,7 @@ namespace ivpsolve {
 
 // The run's table of results: one row per node, every node (the drawn table
 // may show fewer): its abscissa and the three methods' values.
-screen::ResultTable SolutionsTable(const IvpSolution& solution);
+display::ResultTable SolutionsTable(const IvpSolution& solution);
 
 // The most rows the table shows: 20 fit on the 480 lines of the screen.
 constexpr int kMaxTableRows = 20;

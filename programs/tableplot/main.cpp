@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
         "  Wx, Wy - ширина и высота сетки в пикселях; Nx, Ny - число\n"
         "  горизонтальных и вертикальных линий сетки; n - число точек\n"
         "  (не более " + std::to_string(charts::kMaxPoints) + "), затем n значений X и n значений Y.\n";
-    screen::StartProgram(argc, argv,
+    program::StartProgram(argc, argv,
                          {"tableplot", "Рисует таблицу точек ломаной линией на сетке", 205,
                           dialogue, "400 300 7 5 5\n0 1 2 3 4\n0 1 4 9 16", tableplot::ExplainRunError});
     console::ClearScreen();
@@ -27,5 +27,5 @@ int main(int argc, char** argv) {
     charts::ReadColumn("Введите массив Y", n, Y);
     tableplot::NoteCharting(grid, n, X, Y);
     tableplot::ShowTableChart(grid.Wx, grid.Wy, grid.Nx, grid.Ny, n, X, Y);
-    return screen::FinishProgram();
+    return program::FinishProgram();
 }

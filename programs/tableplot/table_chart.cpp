@@ -7,16 +7,16 @@
 
 namespace tableplot {
 
-screen::ResultTable PointsTable(std::int16_t n, const Column& X, const Column& Y) {
-    screen::ResultTable table({"x", "y"});
+display::ResultTable PointsTable(std::int16_t n, const Column& X, const Column& Y) {
+    display::ResultTable table({"x", "y"});
     for (int i = 1; i <= n; ++i) table.AddRow({X[i], Y[i]});
     return table;
 }
 
 void ShowTableChart(std::int16_t Wx, std::int16_t Wy, std::int16_t Nx, std::int16_t Ny,
                     std::int16_t n, const Column& X, const Column& Y) {
-    screen::SetResultTable(PointsTable(n, X, Y));
-    screen::InitGraph();
+    display::SetResultTable(PointsTable(n, X, Y));
+    display::InitGraph();
     const charts::PlotArea area = charts::ScreenPlotArea(Wx, Wy);
     const charts::DataRange range = charts::TableRange(X, Y, n);
     const Real xPerPixel = (range.xMax - range.xMin) / Wx;
@@ -25,16 +25,16 @@ void ShowTableChart(std::int16_t Wx, std::int16_t Wy, std::int16_t Nx, std::int1
     charts::DrawHorizontalGrid(area, Nx, range.yMin, range.yMax, yPerPixel);
     charts::DrawVerticalGrid(area, Ny, range.xMin, range.xMax, xPerPixel);
 
-    screen::SetColor(raster::red);
+    display::SetColor(raster::red);
     for (int k = 1; k < n; ++k) {
         const charts::Pixel from = charts::PointPixel(area, range, xPerPixel, yPerPixel, X[k], Y[k]);
         const charts::Pixel to =
             charts::PointPixel(area, range, xPerPixel, yPerPixel, X[k + 1], Y[k + 1]);
-        screen::Line(from.x, from.y, to.x, to.y);
+        display::Line(from.x, from.y, to.x, to.y);
     }
 
-    screen::WaitKey();
-    screen::CloseGraph();
+    display::WaitKey();
+    display::CloseGraph();
 }
 
 }  // namespace tableplot

@@ -14,7 +14,7 @@ using numbers::Real;
 
 // The run's table of results: points 1..n as stored, in the order typed
 // (none for n < 1).
-screen::ResultTable PointsTable(std::int16_t n, const Column& X, const Column& Y);
+display::ResultTable PointsTable(std::int16_t n, const Column& X, const Column& Y);
 
 // Hands over the table of points, opens the surface, draws the grid (Nx horizontal, Ny vertical lines over
 // the data range of points 1..n) and points 1..n joined in order by a red

@@ -34,9 +34,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using screen::FileCalls;
-using screen::NewFile;
-using screen::ReplaceFailure;
+using display::FileCalls;
+using display::NewFile;
+using display::ReplaceFailure;
 using testing_support::ReadFile;
 using testing_support::TemporaryFolder;
 
@@ -60,12 +60,12 @@ struct Way {
 };
 std::vector<Way> BothWays() {
     static WayCalls named(false);
-    return {{"unnamed", &screen::SystemFileCalls()}, {"named", &named}};
+    return {{"unnamed", &display::SystemFileCalls()}, {"named", &named}};
 }
 
 std::optional<ReplaceFailure> Replace(const fs::path& path, std::string_view bytes, FileCalls& calls) {
     const NewFile files[] = {{path.string(), bytes}};
-    return screen::ReplaceFiles(files, calls);
+    return display::ReplaceFiles(files, calls);
 }
 
 void WriteFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
@@ -201,8 +201,8 @@ TEST(ReplaceFiles, AFifoDeviceOrSocketIsNeitherReplacedNorWrittenThrough) {
             SCOPED_TRACE(std::string(way.name) + " " + name);
             const auto failure = Replace(folder.path() / name, "chart", *way.calls);
             ASSERT_TRUE(failure);
-            EXPECT_EQ(failure->error, screen::kSpecialFile);
-            EXPECT_EQ(screen::CheckReplaceable((folder.path() / name).string()), screen::kSpecialFile);
+            EXPECT_EQ(failure->error, display::kSpecialFile);
+            EXPECT_EQ(display::CheckReplaceable((folder.path() / name).string()), display::kSpecialFile);
         }
     }
     EXPECT_TRUE(IsFifo(fifo));
@@ -232,10 +232,10 @@ TEST(CheckReplaceable, TellsBeforehandWhatWouldFail) {
         {root / "locked" / "x.png", root_user ? 0 : EACCES},
         {root / (std::string(252, 'x') + ".png"), ENAMETOOLONG},
     };
-    for (const auto& c : cases) EXPECT_EQ(screen::CheckReplaceable(c.path.string()), c.error) << c.path;
+    for (const auto& c : cases) EXPECT_EQ(display::CheckReplaceable(c.path.string()), c.error) << c.path;
     const fs::path here = fs::current_path();
     fs::current_path(root);
-    EXPECT_EQ(screen::CheckReplaceable("new.png"), 0) << "a name alone is in the current folder";
+    EXPECT_EQ(display::CheckReplaceable("new.png"), 0) << "a name alone is in the current folder";
     fs::current_path(here);
 }
 
@@ -371,7 +371,7 @@ TEST(ReplaceFiles, OneFileThatFailsLeavesEveryFileOld) {
         WriteFile(svg, "old svg");
         SecondWriteFails calls(unnamed);
         const NewFile files[] = {{png.string(), "new png"}, {svg.string(), "new svg"}};
-        const auto failure = screen::ReplaceFiles(files, calls);
+        const auto failure = display::ReplaceFiles(files, calls);
         ASSERT_TRUE(failure);
         EXPECT_EQ(failure->file, 1u);
         EXPECT_EQ(failure->error, ENOSPC);
@@ -421,7 +421,7 @@ SignalledReplace ReplaceUnderSignal(const std::vector<NewFile>& files, bool unna
         ::setrlimit(RLIMIT_CORE, &noCore);  // SIGQUIT and the like would dump core
         setup();
         HalfwayPause calls(unnamed, told[1], answer[0]);
-        screen::ReplaceFiles(files, calls);
+        display::ReplaceFiles(files, calls);
         _exit(0);
     }
     ::close(told[1]);

@@ -233,8 +233,8 @@ TEST(SvgWriter, EachGlyphOutlineCoversExactlyItsSetPixelsOnce) {
 }
 
 TEST(Graph, ScreenSizeIsKnownWithoutTheSurface) {
-    EXPECT_EQ(screen::GetMaxX(), 639);
-    EXPECT_EQ(screen::GetMaxY(), 479);
+    EXPECT_EQ(display::GetMaxX(), 639);
+    EXPECT_EQ(display::GetMaxY(), 479);
 }
 
 TEST(GraphRun, SavesTheChartAsDrawnInBothFormats) {

@@ -7,7 +7,7 @@
 #include "program/program.h"
 
 int main(int argc, char** argv) {
-    screen::StartProgram(argc, argv, {"console_probe", "Проба консоли", 205, "  n, затем n чисел.\n", "1\n2.5"});
+    program::StartProgram(argc, argv, {"console_probe", "Проба консоли", 205, "  n, затем n чисел.\n", "1\n2.5"});
     console::ClearScreen();
     console::WriteText("Сколько чисел: n=");
     const int n = console::ReadInteger();
@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
         const numbers::Real r = console::ReadReal();
         console::WriteLine("[" + numbers::FormatFixed(r, 0, 2) + "]");
     }
-    screen::WaitKey();
+    display::WaitKey();
     console::WriteLine("конец");
-    return screen::FinishProgram();
+    return program::FinishProgram();
 }

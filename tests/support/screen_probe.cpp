@@ -17,7 +17,7 @@
 namespace {
 
 void DrawSampleChart() {
-    using namespace screen;
+    using namespace display;
     using namespace raster;
     SetColor(lightBlue);
     Line(0, 0, GetMaxX(), GetMaxY());
@@ -35,26 +35,26 @@ void DrawSampleChart() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    screen::StartProgram(argc, argv, {"screen_probe", "Проба графики", 205, "  номер сценария.\n", "0"});
+    program::StartProgram(argc, argv, {"screen_probe", "Проба графики", 205, "  номер сценария.\n", "0"});
     const int scenario = console::ReadInteger();
     if (scenario == 5) {
         void* volatile kept = ::operator new(std::numeric_limits<std::size_t>::max() / 4);
         ::operator delete(kept);
     }
     if (scenario == 2) {
-        screen::SetColor(raster::lightBlue);
-        return screen::FinishProgram();
+        display::SetColor(raster::lightBlue);
+        return program::FinishProgram();
     }
-    screen::InitGraph();
+    display::InitGraph();
     console::WriteLine("рисую");
     DrawSampleChart();
     if (scenario == 3) {
         const numbers::Real d = console::ReadReal();
         const numbers::Real q = 1 / d;
-        screen::PutPixel(numbers::PixelRound(q), 0, raster::red);
+        display::PutPixel(numbers::PixelRound(q), 0, raster::red);
     }
-    screen::WaitKey();
-    screen::CloseGraph();
+    display::WaitKey();
+    display::CloseGraph();
     console::WriteLine("конец");
-    return screen::FinishProgram();
+    return program::FinishProgram();
 }
