@@ -1,6 +1,9 @@
 # Checks that every source of lib/, charts/ and programs/ includes only
 # headers of the components its own component may use, named by their
-# component ("numbers/real.h"), and that every source belongs to a component:
+# component ("numbers/real.h"), that it declares only its own component's
+# namespace (the component's name; anything nested in it is free, a nested
+# namespace being closed by "}  // namespace NAME"), and that every source
+# belongs to a component:
 #   cmake -DCOMPONENTS=FILE [-DROOT=FOLDER] -P check_includes.cmake
 # FILE is what practicum_write_components wrote (or a fixture, whose folders
 # may be given under ${ROOT}). Lists every fault and fails if there is one.
@@ -34,6 +37,20 @@ foreach(component IN LISTS components)
       message(NOTICE "${source}: \"${header}\" ${fault}")
       math(EXPR faults "${faults} + 1")
     endforeach()
+    file(STRINGS ${source} scopes REGEX "^(namespace [A-Za-z_][A-Za-z_0-9:]* {|}  // namespace [A-Za-z_][A-Za-z_0-9:]*$)")
+    set(depth 0)
+    foreach(line IN LISTS scopes)
+      if(line MATCHES "^}")
+        math(EXPR depth "${depth} - 1")
+        continue()
+      endif()
+      string(REGEX REPLACE "^namespace ([A-Za-z_0-9]*).*$" "\\1" name "${line}")
+      if(depth EQUAL 0 AND NOT name STREQUAL component)
+        message(NOTICE "${source}: declares the namespace ${name}, not ${component}")
+        math(EXPR faults "${faults} + 1")
+      endif()
+      math(EXPR depth "${depth} + 1")
+    endforeach()
   endforeach()
 endforeach()
 
@@ -49,6 +66,6 @@ endforeach()
 
 list(LENGTH owned count)
 if(faults GREATER 0)
-  message(FATAL_ERROR "${faults} includes or sources against the layout")
+  message(FATAL_ERROR "${faults} includes, namespaces or sources against the layout")
 endif()
-message(STATUS "${count} sources include only what their components link")
+message(STATUS "${count} sources include only what their components link, each in its own namespace")
