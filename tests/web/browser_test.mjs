@@ -177,8 +177,18 @@ async function accessibleNode(page, selector) {
   }
 }
 
-const require = createRequire(path.join(path.dirname(new URL(import.meta.url).pathname), "../../web/package.json"));
-const AXE = fs.readFileSync(require.resolve("axe-core/axe.min.js"), "utf8");
+// axe-core's script from web/node_modules, read by main once it is known to
+// be there.
+let AXE = null;
+
+function readAxe() {
+  const require = createRequire(path.join(path.dirname(new URL(import.meta.url).pathname), "../../web/package.json"));
+  try {
+    return fs.readFileSync(require.resolve("axe-core/axe.min.js"), "utf8");
+  } catch {
+    return null;
+  }
+}
 
 // axe-core on the page as it is now: no serious or critical violation.
 async function expectAccessible(page, when) {
@@ -733,6 +743,8 @@ async function main() {
   if (!fs.existsSync(path.join(site, "index.html"))) skip(`no site in ${site} (make web)`);
   const chromium = playwrightChromium();
   if (!chromium) skip("no playwright-core in web/node_modules (cd web && npm ci)");
+  AXE = readAxe();
+  if (!AXE) skip("no axe-core in web/node_modules (cd web && npm ci)");
   fs.mkdirSync(work, { recursive: true });
   for (const name of chosen) if (!cases.some((c) => c.name === name)) fail(`no case ${name}`);
   const toRun = chosen.length === 0 ? cases : cases.filter((c) => chosen.includes(c.name));
