@@ -67,7 +67,7 @@ function inputLines(text) {
 // Put into the page by open(): the terminal's lines, a line wrapped at the
 // terminal's edge joined with its rest, trailing blanks removed.
 function screenOfPage() {
-  const buffer = terminal.buffer.active;
+  const buffer = window.pageTerminal.buffer.active;
   const lines = [];
   for (let y = 0; y < buffer.length; ++y) {
     const row = buffer.getLine(y);
@@ -151,7 +151,12 @@ async function typeDialogue(page, text) {
   }
 }
 
+// The page's terminal, from the page's module, and screenOfPage put into the
+// page.
 async function prepare(page) {
+  await page.evaluate(async () => {
+    window.pageTerminal = (await import("./app.js")).terminal;
+  });
   await page.evaluate(`window.screenOfPage = ${screenOfPage.toString()}`);
   await page.waitForFunction(() => document.querySelector("#terminal .xterm-rows") !== null, null,
     { timeout: WAIT_MS });
@@ -243,7 +248,7 @@ async function geometry(page) {
       runContent: document.getElementById("run").clientWidth,
       terminal: box("#terminal"),
       screen: box("#terminal .xterm-screen"),
-      columns: terminal.cols,
+      columns: window.pageTerminal.cols,
       firstRow: box("#terminal .xterm-rows > div"),
       chart: box("#chart"),
       backing: { width: canvas.width, height: canvas.height },
