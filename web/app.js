@@ -10,8 +10,9 @@
 // Links: ?program=NAME starts a program; &example=NAME feeds it that example
 // as piped input; &input=TEXT (URL-encoded, a line end for each Enter) types
 // TEXT as keys, so the dialogue shows it as typed. When a program ends,
-// document.body.dataset.exitCode holds its exit code.
-"use strict";
+// document.body.dataset.exitCode holds its exit code, and the module exports
+// the terminal, for scripts that drive the page and read its screen.
+import { Terminal } from "./xterm.js";
 
 const PROGRAMS = [
   { name: "curvefit", line: "Подбирает эмпирическую формулу к таблице точек" },
@@ -567,3 +568,5 @@ function main() {
 }
 
 main();
+
+export { terminal };

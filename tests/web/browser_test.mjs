@@ -67,7 +67,7 @@ function inputLines(text) {
 // Put into the page by open(): the terminal's lines, a line wrapped at the
 // terminal's edge joined with its rest, trailing blanks removed.
 function screenOfPage() {
-  const buffer = terminal.buffer.active;
+  const buffer = window.pageTerminal.buffer.active;
   const lines = [];
   for (let y = 0; y < buffer.length; ++y) {
     const row = buffer.getLine(y);
@@ -151,7 +151,12 @@ async function typeDialogue(page, text) {
   }
 }
 
+// The page's terminal, from the page's module, and screenOfPage put into the
+// page.
 async function prepare(page) {
+  await page.evaluate(async () => {
+    window.pageTerminal = (await import("./app.js")).terminal;
+  });
   await page.evaluate(`window.screenOfPage = ${screenOfPage.toString()}`);
   await page.waitForFunction(() => document.querySelector("#terminal .xterm-rows") !== null, null,
     { timeout: WAIT_MS });
@@ -177,8 +182,18 @@ async function accessibleNode(page, selector) {
   }
 }
 
-const require = createRequire(path.join(path.dirname(new URL(import.meta.url).pathname), "../../web/package.json"));
-const AXE = fs.readFileSync(require.resolve("axe-core/axe.min.js"), "utf8");
+// axe-core's script from web/node_modules, read by main once it is known to
+// be there.
+let AXE = null;
+
+function readAxe() {
+  const require = createRequire(path.join(path.dirname(new URL(import.meta.url).pathname), "../../web/package.json"));
+  try {
+    return fs.readFileSync(require.resolve("axe-core/axe.min.js"), "utf8");
+  } catch {
+    return null;
+  }
+}
 
 // axe-core on the page as it is now: no serious or critical violation.
 async function expectAccessible(page, when) {
@@ -233,7 +248,7 @@ async function geometry(page) {
       runContent: document.getElementById("run").clientWidth,
       terminal: box("#terminal"),
       screen: box("#terminal .xterm-screen"),
-      columns: terminal.cols,
+      columns: window.pageTerminal.cols,
       firstRow: box("#terminal .xterm-rows > div"),
       chart: box("#chart"),
       backing: { width: canvas.width, height: canvas.height },
@@ -733,6 +748,8 @@ async function main() {
   if (!fs.existsSync(path.join(site, "index.html"))) skip(`no site in ${site} (make web)`);
   const chromium = playwrightChromium();
   if (!chromium) skip("no playwright-core in web/node_modules (cd web && npm ci)");
+  AXE = readAxe();
+  if (!AXE) skip("no axe-core in web/node_modules (cd web && npm ci)");
   fs.mkdirSync(work, { recursive: true });
   for (const name of chosen) if (!cases.some((c) => c.name === name)) fail(`no case ${name}`);
   const toRun = chosen.length === 0 ? cases : cases.filter((c) => chosen.includes(c.name));
