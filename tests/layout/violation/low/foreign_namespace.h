@@ -1,6 +1,9 @@
-// A header of the lower component declaring the higher one's namespace: the
-// other fault the check finds.
+// A header of the lower component that, after its own namespace, opens the
+// higher one's: the other fault the check finds.
 #pragma once
+
+namespace low {
+}  // namespace low
 
 namespace high {
 }  // namespace high
