@@ -15,7 +15,7 @@ screen::ResultTable PointsTable(std::int16_t n, const Column& X, const Column& Y
 
 void ShowTableChart(std::int16_t Wx, std::int16_t Wy, std::int16_t Nx, std::int16_t Ny,
                     std::int16_t n, const Column& X, const Column& Y) {
-    screen::SetResultTable(PointsTable(n, X, Y));
+    screen::SetResultTable([&] { return PointsTable(n, X, Y); });
     screen::InitGraph();
     const charts::PlotArea area = charts::ScreenPlotArea(Wx, Wy);
     const charts::DataRange range = charts::TableRange(X, Y, n);
