@@ -2,6 +2,7 @@
 // the drawing calls, the driver InitGraph detects, and the key wait.
 #include "display/graph.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,6 +68,15 @@ const ResultTable* Table() {
     return graph.table ? &*graph.table : nullptr;
 }
 
+// Whether the table of results will be used: a --save .csv file writes it,
+// the page offers it.
+bool TableWanted() {
+    for (const std::string& path : Graph().settings.saveFiles) {
+        if (ChartFileFormatOf(path) == ChartFileFormat::csv) return true;
+    }
+    return PageDriverMayServe();
+}
+
 }  // namespace
 
 void StartGraph(DriverSettings settings) { Graph().settings = std::move(settings); }
@@ -82,7 +92,9 @@ void InitGraph() {
     graph.chart.emplace();
 }
 
-void SetResultTable(ResultTable table) { Graph().table = std::move(table); }
+void SetResultTable(const std::function<ResultTable()>& build) {
+    if (TableWanted()) Graph().table = build();
+}
 
 std::int16_t GetMaxX() { return raster::kSurfaceWidth - 1; }
 std::int16_t GetMaxY() { return raster::kSurfaceHeight - 1; }

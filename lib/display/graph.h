@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "display/output_driver.h"
@@ -55,8 +56,9 @@ void CloseGraph();
 // The table of results of the run, handed over once it is complete (before
 // the chart is drawn): the --save .csv files hold it, written with the chart
 // or, when a run-time error ends the program first, on the way out; the
-// page offers it too.
-void SetResultTable(ResultTable table);
+// page offers it too. build is called only when one of them will use the
+// table, so a run that keeps none does not build it.
+void SetResultTable(const std::function<ResultTable()>& build);
 
 // On the way out of a run-time error: the open chart delivered as it stands
 // (its --save files, the page), or before the surface opened the table's

@@ -46,7 +46,7 @@ display::ResultTable SolutionTable(const BvpGrid& grid) {
 }
 
 void ShowSolution(Real a, Real b, Real h, const BvpGrid& grid) {
-    display::SetResultTable(SolutionTable(grid));
+    display::SetResultTable([&] { return SolutionTable(grid); });
     ChartFrame frame = charts::OpenChartFrame(a, b);
     for (int j = 1; j <= grid.n; ++j) charts::WidenDataRange(frame, grid.Y[j]);
     charts::DrawChartGrid(frame, a, b);

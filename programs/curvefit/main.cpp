@@ -32,7 +32,7 @@ void FitTable(const Column& X, const Column& Y, std::int16_t n) {
     const int chosen = curvefit::ChooseKind(fits.S);
     const std::string text = curvefit::FormulaText(fits.A[chosen], fits.B[chosen], chosen);
     curvefit::NoteStep(curvefit::RunStep::charting, n, X, Y);
-    display::SetResultTable(curvefit::KindsTable(fits, chosen));
+    display::SetResultTable([&] { return curvefit::KindsTable(fits, chosen); });
     curvefit::ShowFitChart(X, Y, fits.A, fits.B, n, chosen, text, fits.S[chosen]);
 }
 

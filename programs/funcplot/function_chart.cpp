@@ -28,7 +28,7 @@ void ShowFunctionChart(std::int16_t Wx, std::int16_t Wy, std::int16_t Nx, std::i
 
 void ShowSampledChart(std::int16_t Wx, std::int16_t Wy, std::int16_t Nx, std::int16_t Ny, Real a,
                       Real b, const Sampling& sampling) {
-    display::SetResultTable(SamplesTable(sampling, Wx));
+    display::SetResultTable([&] { return SamplesTable(sampling, Wx); });
     const Real yPerPixel = (sampling.yMax - sampling.yMin) / Wy;
 
     display::InitGraph();

@@ -82,7 +82,7 @@ std::vector<int> TableNodes(int stepCount) {
 }
 
 void ShowSolutions(const IvpSolution& solution) {
-    display::SetResultTable(SolutionsTable(solution));
+    display::SetResultTable([&] { return SolutionsTable(solution); });
     ChartFrame frame = charts::OpenChartFrame(solution.a, solution.b);
     for (int j = 0; j <= solution.stepCount; ++j) {
         charts::WidenDataRange(frame, solution.euler[j]);

@@ -15,7 +15,7 @@ display::ResultTable PointsTable(std::int16_t n, const Column& X, const Column& 
 
 void ShowTableChart(std::int16_t Wx, std::int16_t Wy, std::int16_t Nx, std::int16_t Ny,
                     std::int16_t n, const Column& X, const Column& Y) {
-    display::SetResultTable(PointsTable(n, X, Y));
+    display::SetResultTable([&] { return PointsTable(n, X, Y); });
     display::InitGraph();
     const charts::PlotArea area = charts::ScreenPlotArea(Wx, Wy);
     const charts::DataRange range = charts::TableRange(X, Y, n);

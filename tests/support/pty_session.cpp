@@ -145,7 +145,12 @@ int PtySession::Finish() {
     while (Clock::now() < deadline) {
         Read(10);
         if (Ended()) {
-            Read(10);
+            // What the program wrote last may fill more than one read.
+            std::size_t before = 0;
+            do {
+                before = screen_.size() + piped_.size();
+                Read(10);
+            } while (screen_.size() + piped_.size() > before);
             return WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
         }
     }
