@@ -1,7 +1,8 @@
 // The graphics surface the charts are drawn on: a 640 x 480 screen of the
 // default 16-colour palette, opened by InitGraph and shown by the output
-// driver InitGraph detects (the --save files, a window, the terminal). The
-// drawing calls draw on the one chart the program owns (see chart.h).
+// driver InitGraph detects (the --save files, a window, the terminal, the
+// web page). The drawing calls draw on the one chart the program owns (see
+// chart.h).
 // Conventions: (0, 0) is the top-left pixel, x grows rightwards and y
 // downwards; coordinates are 16-bit signed; everything is clipped to the
 // screen. A drawing call while the surface is not open writes

@@ -13,7 +13,8 @@
 //   WORK      a folder for the reference files and the page's screenshots
 //   CASE      the names of the cases to run (all of them when none is given)
 // Exit code 0 when every case passes, 1 when one fails, 77 when there is no
-// browser or no site to test.
+// browser, no site to test, or no playwright-core or axe-core in
+// web/node_modules.
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import { createRequire } from "node:module";
