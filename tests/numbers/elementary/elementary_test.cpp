@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "numbers/elementary/elementary.h"
+#include "case_name.h"
 #include "number_test_support.h"
 
 namespace {
@@ -198,7 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
                   ArithmeticFault::none},
         ExactCase{"cos +0", Function::cos, kZero, kOne, ArithmeticFault::none},
         ExactCase{"cos -0", Function::cos, kMinusZero, kOne, ArithmeticFault::none},
-        ExactCase{"cos of the least subnormal", Function::cos, {false, 0, 1}, kOne, ArithmeticFault::none}));
+        ExactCase{"cos of the least subnormal", Function::cos, {false, 0, 1}, kOne, ArithmeticFault::none}),
+    testing_support::NamedByWhat());
 
 // ----- hard arguments --------------------------------------------------------
 
