@@ -78,23 +78,25 @@ function(practicum_used_components target variable)
   set(${variable} ${uses} PARENT_SCOPE)
 endfunction()
 
-# practicum_add_program(NAME SOURCE...): the program of the current folder.
-# NAME_core is the component NAME: the sources given, the computation and the
-# program's own chart, over charts (the tests link it). The executable NAME is
-# main.cpp over NAME_core and program. In the WebAssembly build that
-# executable is the program for Node (node/NAME.js, the disk its file system),
-# and NAME_page the same program for the web page (site/NAME.js, a module the
-# page's script starts).
+# practicum_add_program(NAME SOURCE... MAIN_LINKS LIBRARY...): the program of
+# the current folder. NAME_core is the component NAME: the sources given, the
+# computation and the program's own chart (the tests link it; the folder's
+# CMakeLists links it with what its sources use). The executable NAME is
+# main.cpp over NAME_core, program and the MAIN_LINKS, the components
+# main.cpp includes besides. In the WebAssembly build that executable is the
+# program for Node (node/NAME.js, the disk its file system), and NAME_page
+# the same program for the web page (site/NAME.js, a module the page's
+# script starts).
 function(practicum_add_program name)
-  add_library(${name}_core STATIC ${ARGN})
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "MAIN_LINKS")
+  add_library(${name}_core STATIC ${arg_UNPARSED_ARGUMENTS})
   practicum_component(${name}_core ${name})
-  target_link_libraries(${name}_core PUBLIC charts)
 
   add_executable(${name} main.cpp)
-  target_link_libraries(${name} PRIVATE ${name}_core program)
+  target_link_libraries(${name} PRIVATE ${name}_core program ${arg_MAIN_LINKS})
   set_property(GLOBAL PROPERTY PRACTICUM_COMPONENT_${name}_MAIN ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
   if(EMSCRIPTEN)
-    practicum_web_program(${name})
+    practicum_web_program(${name} ${arg_MAIN_LINKS})
   endif()
 endfunction()
 
@@ -103,6 +105,7 @@ endfunction()
 # error's location is the caller's offset in the code; the exit code reaches
 # the page and Node.
 function(practicum_web_program name)
+  set(main_links ${ARGN})
   set(web ${CMAKE_SOURCE_DIR}/web)
   set(program_flags
       -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sUSE_OFFSET_CONVERTER -sEXIT_RUNTIME=1
@@ -113,7 +116,7 @@ function(practicum_web_program name)
                       --pre-js ${web}/node_pre.js)
 
   add_executable(${name}_page main.cpp)
-  target_link_libraries(${name}_page PRIVATE ${name}_core program)
+  target_link_libraries(${name}_page PRIVATE ${name}_core program ${main_links})
   set_target_properties(${name}_page PROPERTIES OUTPUT_NAME ${name}
                         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/site)
   target_link_options(${name}_page PRIVATE ${program_flags} -sENVIRONMENT=web -sMODULARIZE=1

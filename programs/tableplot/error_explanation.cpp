@@ -30,11 +30,13 @@ std::string ExplainRunError(int code) {
     const Noted& now = Now();
     if (!now.charting) return "";
     const charts::DataRange range = charts::TableRange(*now.X, *now.Y, now.n);
-    charts::GridScaleFacts facts{now.grid};
-    facts.xValuesEqual = range.xMin == range.xMax;
-    facts.yValuesEqual = range.yMin == range.yMax;
-    facts.xValues = now.n == 1 ? "в таблице одна точка" : "все значения X равны";
-    facts.yValues = now.n == 1 ? "в таблице одна точка" : "все значения Y равны";
+    const charts::GridScaleFacts facts{
+        .grid = now.grid,
+        .xValuesEqual = range.xMin == range.xMax,
+        .yValuesEqual = range.yMin == range.yMax,
+        .xValues = now.n == 1 ? "в таблице одна точка" : "все значения X равны",
+        .yValues = now.n == 1 ? "в таблице одна точка" : "все значения Y равны",
+    };
     return charts::ExplainGridScale(code, facts);
 }
 

@@ -114,12 +114,15 @@ std::string SavedPng(const std::string& input) {
     return testing_support::ReadFile(path);
 }
 
-// The palette indexes of a PNG the file driver wrote, row by row.
+#if __has_include(<sixel.h>)
+// The palette indexes of a PNG the file driver wrote, row by row (for the
+// sixel image decoded with libsixel, where the build has it).
 std::vector<std::uint8_t> PngIndexes(const std::string& png) {
     const auto decoded = testing_support::DecodePng(png);
     EXPECT_TRUE(decoded.has_value()) << "the saved PNG does not decode";
     return decoded ? decoded->pixels : std::vector<std::uint8_t>{};
 }
+#endif
 
 std::string Base64Decode(const std::string& text) {
     auto value = [](char c) -> int {

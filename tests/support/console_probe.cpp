@@ -1,6 +1,8 @@
 // A small dialogue over the console alone, for the terminal tests: reads a
 // count and that many reals, echoes each as fixed text, waits for a key
 // (with no chart open: the key wait at the terminal alone).
+#include <string>
+
 #include "console/console.h"
 #include "display/graph.h"
 #include "numbers/format_fixed.h"
@@ -14,7 +16,10 @@ int main(int argc, char** argv) {
     console::WriteLine("Введите числа");
     for (int i = 0; i < n; ++i) {
         const numbers::Real r = console::ReadReal();
-        console::WriteLine("[" + numbers::FormatFixed(r, 0, 2) + "]");
+        std::string line = "[";
+        line += numbers::FormatFixed(r, 0, 2);
+        line += "]";
+        console::WriteLine(line);
     }
     display::WaitKey();
     console::WriteLine("конец");
