@@ -10,6 +10,10 @@ JOBS := $(shell nproc 2>/dev/null || echo 2)
 
 all: build
 
+# WERROR=ON (as CI runs make test) builds every folder with warnings as
+# errors; a user's build leaves them warnings.
+WERROR := OFF
+
 # Configures a build folder from a preset of CMakePresets.json:
 # $(call configure,PRESET,FOLDER,MORE OPTIONS). What CMake says is kept in
 # FOLDER/configure.log and shown but for its routine lines (the preset's
@@ -17,7 +21,7 @@ all: build
 # library ("SDL2 not found") is seen; all of it when configuring fails.
 define configure
 	@mkdir -p $(2)
-	@cmake --preset $(1) -B $(2) --log-level=NOTICE $(3) > $(2)/configure.log 2>&1 \
+	@cmake --preset $(1) -B $(2) --log-level=NOTICE -DPRACTICUM_WERROR=$(WERROR) $(3) > $(2)/configure.log 2>&1 \
 	  || { cat $(2)/configure.log; exit 1; }
 	@grep -v -e '^Preset \(CMake\|environment\) variables:$$' -e '^  [A-Za-z0-9_]*\(:[A-Z]*\)\?=' -e '^$$' \
 	  -e '^-- \(Configuring done\|Generating done\|Build files have been written to\)' \
