@@ -77,7 +77,7 @@ package: deps-package build
 
 package-arm64: deps-package-arm64
 	$(ARM64_CONFIGURE)
-	@cmake --build $(ARM64_BUILD) -j $(JOBS) --target curvefit bvpsolve ivpsolve tableplot funcplot
+	@cmake --build $(ARM64_BUILD) -j $(JOBS) --target programs practicum_gzipped
 	@cd $(ARM64_BUILD) && cpack -G DEB
 
 clean:

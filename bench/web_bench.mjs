@@ -9,11 +9,16 @@
 // Usage: node web_bench.mjs SITE [LOADS [REFERENCE [ROUNDS]]]
 import fs from "node:fs";
 import path from "node:path";
+import { pathToFileURL } from "node:url";
 
 import { CHROMIUM, launchBrowser, playwrightChromium, serve } from "../tests/web/browser.mjs";
 
-const PROGRAMS = ["curvefit", "bvpsolve", "ivpsolve", "tableplot", "funcplot"];
 const [site, loadsArgument, reference, roundsArgument] = process.argv.slice(2);
+// The programs of the site's picker (programs.js, made from the build's list).
+const pickerList = site && path.join(path.resolve(site), "programs.js");
+const PROGRAMS = pickerList && fs.existsSync(pickerList)
+  ? (await import(pathToFileURL(pickerList))).PROGRAMS.map((program) => program.name)
+  : [];
 const LOADS = Number(loadsArgument || 7);
 const ROUNDS = Number(roundsArgument || 9);
 

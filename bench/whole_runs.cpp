@@ -28,15 +28,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The example each program runs on: a full chart of its kind.
-struct ProgramExample {
-    const char* program;
-    const char* example;
-};
-constexpr ProgramExample kExamples[] = {
-    {"curvefit", "curvefit-power.txt"},    {"bvpsolve", "bvpsolve-oscillation.txt"},
-    {"ivpsolve", "ivpsolve-tenth-step.txt"}, {"tableplot", "tableplot-squares.txt"},
-    {"funcplot", "funcplot-cos.txt"},
+// The example each program runs on, a full chart of its kind: PROGRAM-....txt.
+constexpr const char* kExamples[] = {
+    "curvefit-power.txt", "bvpsolve-oscillation.txt", "ivpsolve-tenth-step.txt", "tableplot-squares.txt",
+    "funcplot-cos.txt",
 };
 
 // The aims for every whole run.
@@ -134,10 +129,11 @@ struct Growth {
 std::vector<Case> MakeCases(const fs::path& binDir, const fs::path& examplesDir, const fs::path& outDir,
                             std::vector<Growth>& growth) {
     std::vector<Case> cases;
-    for (const ProgramExample& e : kExamples) {
-        const std::string stem = fs::path(e.example).stem().string();
+    for (const char* example : kExamples) {
+        const std::string stem = fs::path(example).stem().string();
+        const std::string program = stem.substr(0, stem.find('-'));
         for (const char* extension : {"png", "svg"}) {
-            cases.push_back(SavingCase(stem + " -> " + extension, binDir / e.program, examplesDir / e.example,
+            cases.push_back(SavingCase(stem + " -> " + extension, binDir / program, examplesDir / example,
                                        outDir / (stem + "." + extension)));
         }
     }

@@ -13,14 +13,10 @@
 // document.body.dataset.exitCode holds its exit code, and the module exports
 // the terminal, for scripts that drive the page and read its screen.
 import { Terminal } from "./xterm.js";
+// The build's programs in order, each with its --help's summary
+// (web/make_program_list.py).
+import { PROGRAMS } from "./programs.js";
 
-const PROGRAMS = [
-  { name: "curvefit", line: "Подбирает эмпирическую формулу к таблице точек" },
-  { name: "bvpsolve", line: "Решает краевую задачу для линейного уравнения второго порядка" },
-  { name: "ivpsolve", line: "Решает задачу Коши методами Эйлера и Рунге — Кутты" },
-  { name: "tableplot", line: "Рисует таблицу точек ломаной линией на сетке" },
-  { name: "funcplot", line: "Рисует график функции cos x на сетке" },
-];
 const EXAMPLES = window.PRACTICUM_EXAMPLES || {};
 const SURFACE_WIDTH = 640;
 const SURFACE_HEIGHT = 480;
