@@ -6,7 +6,7 @@ BUILD := build
 MAKEFLAGS += --no-print-directory
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build test demo install package package-arm64 clean mutants web serve
+.PHONY: all deps build test stress demo install package package-arm64 clean mutants web serve
 
 all: build
 
@@ -38,12 +38,21 @@ build: deps-build
 	$(call configure,release,$(BUILD))
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# make test leaves out the heavy repeats (the tests labelled "stress"):
+# make stress runs them, natively and under the sanitizers.
 test: deps-test build web
-	@ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+	@ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) -LE stress
 	@$(MAKE) --no-print-directory test-sanitize
 	@$(MAKE) --no-print-directory test-arm64
 
-demo: build
+stress: deps-test build sanitize
+	@ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) -L stress
+	@ctest --test-dir $(SANITIZE_BUILD) --output-on-failure --no-tests=error -j $(JOBS) -L stress
+
+# The demo builds the programs alone (not the tests).
+demo: deps-build
+	$(call configure,release,$(BUILD))
+	@cmake --build $(BUILD) -j $(JOBS) --target programs
 	@scripts/demo $(BUILD)/bin out
 
 # The web edition: the five programs built to WebAssembly with Debian's
@@ -120,7 +129,7 @@ sanitize: deps-test
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 
 test-sanitize: sanitize
-	@ctest --test-dir $(SANITIZE_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+	@ctest --test-dir $(SANITIZE_BUILD) --output-on-failure --no-tests=error -j $(JOBS) -LE stress
 
 # Longer fuzzing: each fuzz target for FUZZ_SECONDS, the number model
 # against the x87 on NUMBER_CASES operand pairs per operation, then RUNS
@@ -161,4 +170,4 @@ ARM64_CONFIGURE = $(call configure,arm64,$(ARM64_BUILD),-DPRACTICUM_NATIVE_BIN_D
 test-arm64: deps-test build
 	$(ARM64_CONFIGURE)
 	@cmake --build $(ARM64_BUILD) -j $(JOBS)
-	@ctest --test-dir $(ARM64_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+	@ctest --test-dir $(ARM64_BUILD) --output-on-failure --no-tests=error -j $(JOBS) -LE stress
