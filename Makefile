@@ -45,7 +45,7 @@ test: deps-test build web
 	@$(MAKE) --no-print-directory test-sanitize
 	@$(MAKE) --no-print-directory test-arm64
 
-stress: deps-test build sanitize
+stress: deps-test build web sanitize
 	@ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) -L stress
 	@ctest --test-dir $(SANITIZE_BUILD) --output-on-failure --no-tests=error -j $(JOBS) -L stress
 
