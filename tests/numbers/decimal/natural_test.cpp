@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <gmp.h>
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -25,7 +24,6 @@ using numbers::U128;
 struct Big {
     mpz_t z;
     Big() { mpz_init(z); }
-    explicit Big(const std::string& decimal) { mpz_init_set_str(z, decimal.empty() ? "0" : decimal.c_str(), 10); }
     Big(const Big&) = delete;
     Big& operator=(const Big&) = delete;
     ~Big() { mpz_clear(z); }
