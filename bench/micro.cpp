@@ -9,6 +9,7 @@
 #include "bvpsolve/bvp_solver.h"
 #include "raster/chart.h"
 #include "curvefit/fit_table.h"
+#include "numbers/elementary/elementary.h"
 #include "numbers/format_fixed.h"
 #include "ivpsolve/ivp_solver.h"
 #include "codecs/png_writer.h"

@@ -1,5 +1,5 @@
 // Real: the 40-bit floating value every quantity is stored in, and the
-// helpers the programs compute with.
+// conversions to pixel coordinates and 16-bit integers the programs use.
 // Conventions: a Real always holds a value exactly representable with 40
 // significant bits; it converts implicitly to Extended, so expressions are
 // evaluated in extended precision and rounded once where the result is stored
@@ -31,12 +31,6 @@ public:
 private:
     Extended value_;
 };
-
-// Natural logarithm; 0 or a negative argument is run-time error 207.
-Extended Ln(Extended x);
-// e^x; a result beyond the extended range is run-time error 205.
-Extended Exp(Extended x);
-Extended Cos(Extended x);
 
 // A pixel coordinate from an extended value: nearest integer, an exact half to
 // the even neighbour; a magnitude of 2^31 or more is run-time error 207; the

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "numbers/elementary/elementary.h"
 #include "numbers/real.h"
 #include "base/run_error.h"
 #include "long_double_values.h"

@@ -1,12 +1,22 @@
-// The natural logarithm, the exponential and the cosine of extended values,
-// each correctly rounded to the 64-bit significand (nearest, ties to even,
-// gradual underflow) for every finite argument, by integer arithmetic only, so
-// that every platform gives the same bits.
+// The elementary functions of extended values: the natural logarithm, the
+// exponential and the cosine, each correctly
+// rounded to the 64-bit significand (nearest, ties to even, gradual
+// underflow) for every finite argument, by integer arithmetic only, so that
+// every platform gives the same bits.
+// The functions of Extended raise their faults as the arithmetic does (run-time
+// errors 207 and 205); the *Fields forms report them instead.
 #pragma once
 
+#include "numbers/extended.h"
 #include "numbers/extended_fields.h"
 
 namespace numbers {
+
+// Natural logarithm; 0 or a negative argument is run-time error 207.
+Extended Ln(Extended x);
+// e^x; a result beyond the extended range is run-time error 205.
+Extended Exp(Extended x);
+Extended Cos(Extended x);
 
 // The rounded result, or a fault (then value is +0 and means nothing).
 using ElementaryResult = FieldsResult;
