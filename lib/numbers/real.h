@@ -9,10 +9,15 @@
 
 #include <concepts>
 #include <cstdint>
+#include <string_view>
 
 #include "numbers/extended.h"
 
 namespace numbers {
+
+// The limit of the Real range as the messages state it: 2^127, about
+// 1.70141E38, rounded down to two digits.
+inline constexpr std::string_view kRealLimitText = "1.7E38";
 
 // Rounds an extended value to the 40-bit format (see above).
 Extended RoundToReal(Extended x);

@@ -19,8 +19,6 @@ Noted& Now() {
     return noted;
 }
 
-constexpr const char* kBeyondRange = "по модулю больше 1.7E38";
-
 std::string Counting(int code) {
     if (code == 207) return "шаг h = 0 и a = b: число узлов сетки (b-a)/h = 0/0 не определено";
     if (code == 200) return "шаг h = 0: число узлов сетки (b-a)/h не определено (деление на ноль)";
@@ -39,7 +37,7 @@ std::string SweepDivisor(const BvpProblem& p, int n) {
 std::string Solving(int code, const BvpProblem& p, const BvpGrid& grid) {
     if (code == 205) {
         return std::string("при составлении и решении разностных уравнений число вышло за допустимый "
-                           "диапазон (") + kBeyondRange + "): слишком велики коэффициенты, шаг h или отрезок [a,b]";
+                           "диапазон (") + charts::kBeyondRangeText + "): слишком велики коэффициенты, шаг h или отрезок [a,b]";
     }
     return SweepDivisor(p, grid.n);
 }

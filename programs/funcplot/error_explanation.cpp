@@ -35,8 +35,8 @@ std::string ExplainRunError(int code) {
             return "";
         case RunStep::sampling:
             if (code == 205) {
-                return "при выборе точек графика число вышло за допустимый диапазон (по модулю больше "
-                       "1.7E38): слишком длинный отрезок [a,b]";
+                return "при выборе точек графика число вышло за допустимый диапазон (" + charts::kBeyondRangeText +
+                       "): слишком длинный отрезок [a,b]";
             }
             return charts::ExplainGridScale(code, facts);
         case RunStep::charting:

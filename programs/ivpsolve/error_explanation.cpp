@@ -18,8 +18,6 @@ Noted& Now() {
     return noted;
 }
 
-const std::string kBeyondRange = "по модулю больше 1.7E38";
-
 // Whether every plotted value of the three methods is the same: the chart's
 // data range is empty.
 bool AllValuesEqual(const IvpSolution& s) {
@@ -62,10 +60,10 @@ std::string ExplainRunError(int code) {
             return "";
         case RunStep::counting:
             if (code != 205) return "";
-            return "узел x+h вышел за допустимый диапазон (" + kBeyondRange + "): слишком велики a, b или шаг h";
+            return "узел x+h вышел за допустимый диапазон (" + charts::kBeyondRangeText + "): слишком велики a, b или шаг h";
         case RunStep::integrating:
             if (code != 205) return "";
-            return "при интегрировании значение решения вышло за допустимый диапазон (" + kBeyondRange +
+            return "при интегрировании значение решения вышло за допустимый диапазон (" + charts::kBeyondRangeText +
                    "): на этом отрезке решение растёт слишком быстро; возьмите отрезок [a,b] короче или y0 "
                    "меньше по модулю";
         case RunStep::charting:
