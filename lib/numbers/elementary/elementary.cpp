@@ -22,4 +22,8 @@ Extended Exp(Extended x) { return Raised(ExpFields(x.Fields())); }
 
 Extended Cos(Extended x) { return Raised(CosFields(x.Fields())); }
 
+Extended Sin(Extended x) { return Raised(SinFields(x.Fields())); }
+
+Extended Sqrt(Extended x) { return Raised(SqrtFields(x.Fields())); }
+
 }  // namespace numbers
