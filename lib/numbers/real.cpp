@@ -51,7 +51,7 @@ RealRounding RoundTo40Bits(Extended x) {
 
 Extended RoundToReal(Extended x) {
     const RealRounding rounded = RoundTo40Bits(x);
-    if (rounded.overflow) RunError(205);
+    if (rounded.overflow && !FaultTrap::Catch(ArithmeticFault::overflow)) RunError(205);
     return rounded.value;
 }
 

@@ -4,7 +4,8 @@
 // significant bits; it converts implicitly to Extended, so expressions are
 // evaluated in extended precision and rounded once where the result is stored
 // or passed as a Real. Rounding to Real: an exact half goes away from zero; a
-// magnitude below 2^-128 becomes +0; 2^127 or more is run-time error 205.
+// magnitude below 2^-128 becomes +0; 2^127 or more is run-time error 205
+// (inside a FaultTrap, noted there, and stored as +0).
 #pragma once
 
 #include <concepts>

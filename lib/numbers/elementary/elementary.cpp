@@ -14,7 +14,10 @@ Extended Raised(ElementaryResult result) {
 }  // namespace
 
 Extended Ln(Extended x) {
-    if (!(x > 0)) base::RunError(207);
+    if (!(x > 0)) {
+        if (FaultTrap::Catch(ArithmeticFault::invalidOperation)) return Extended();
+        base::RunError(207);
+    }
     return Raised(LnFields(x.Fields()));
 }
 
