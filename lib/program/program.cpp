@@ -197,6 +197,10 @@ void StartProgram(int argc, char** argv, const ProgramInfo& info) {
     display::WarnWhenNoChartCanBeShown();
 }
 
+void WriteNotice(std::string_view text) {
+    terminal::WriteError(ProgramExplainer().name + ": " + terminal::InLocale(text) + "\n");
+}
+
 int FinishProgram() {
     const int code = ExitCodeAfterOutput(0);
     terminal::Restore();

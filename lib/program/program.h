@@ -36,4 +36,9 @@ void StartProgram(int argc, char** argv, const ProgramInfo& info);
 // when a write to standard output failed.
 int FinishProgram();
 
+// A line on standard error that the run goes on from (a notice, not a
+// refusal): the program's name, ": " and the UTF-8 text in the locale's code
+// set, after what standard output holds.
+void WriteNotice(std::string_view text);
+
 }  // namespace program

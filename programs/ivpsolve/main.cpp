@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/shortest_decimal.h"
 #include "ivpsolve/ivp_solver.h"
 #include "program/program.h"
 #include "ivpsolve/right_hand_side.h"
@@ -18,23 +19,30 @@ using ivpsolve::Real;
 const std::string kStepLimit = std::to_string(ivpsolve::kMaxSteps);
 
 // The integration, then the chart; a step that never reaches b, or a grid of
-// more steps than the arrays hold, is refused before the chart opens.
+// more steps than the arrays hold, is refused before the chart opens. A last
+// node short of b is noted, and the run goes on.
 void SolveIvp(Real a, Real b, Real h, Real y0, ivpsolve::SlopeFunction& f) {
     using ivpsolve::RunStep;
     ivpsolve::IvpSolution solution;
-    ivpsolve::StartSolution(a, b, h, y0, solution);
-    if (a <= b && h <= 0) {
-        console::WriteLine("Шаг h должен быть положительным");
-        base::ExitProgram(2);
+    const ivpsolve::IvpStatus status =
+        ivpsolve::IntegrateIvp(a, b, h, y0, f, solution, [&solution](ivpsolve::IvpStage stage) {
+            ivpsolve::NoteStep(stage == ivpsolve::IvpStage::counting ? RunStep::counting : RunStep::integrating,
+                               &solution);
+        });
+    switch (status) {
+        case ivpsolve::IvpStatus::solved:
+            break;
+        case ivpsolve::IvpStatus::stepNotPositive:
+            console::WriteLine("Шаг h должен быть положительным");
+            base::ExitProgram(2);
+        case ivpsolve::IvpStatus::tooManySteps:
+            console::WriteLine("Число шагов не может превышать " + kStepLimit);
+            base::ExitProgram(2);
     }
-    ivpsolve::NoteStep(RunStep::counting, &solution);
-    const int steps = ivpsolve::StepCount(a, b, h);
-    if (steps < 0) {
-        console::WriteLine("Число шагов не может превышать " + kStepLimit);
-        base::ExitProgram(2);
+    if (ivpsolve::LastNodeShortOfB(solution)) {
+        program::WriteNotice("шаг h не укладывается в отрезок [a,b] целое число раз: последний узел x = " +
+                             console::ShortestDecimal(ivpsolve::NodeAbscissae(solution)[solution.stepCount]));
     }
-    ivpsolve::NoteStep(RunStep::integrating, &solution);
-    ivpsolve::IntegrateSteps(steps, f, solution);
     ivpsolve::NoteStep(RunStep::charting, &solution);
     ivpsolve::ShowSolutions(solution);
 }

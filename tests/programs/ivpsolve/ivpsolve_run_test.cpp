@@ -235,6 +235,7 @@ struct FailureCase {
     int code;
     std::string message;
     std::string explanation;  // the line on standard error, after "ivpsolve: ", if any
+    std::string notice = "";  // a line before it, after "ivpsolve: "
 };
 
 TEST(IvpsolveRun, RefusalsAndRunTimeErrorsEndTheRunBeforeAnythingIsDrawn) {
@@ -249,7 +250,8 @@ TEST(IvpsolveRun, RefusalsAndRunTimeErrorsEndTheRunBeforeAnythingIsDrawn) {
         {"a = b: only y0", "0 0\n1E-30\n0\n", 207, "Runtime error 207 at ",
          "a = b: на отрезке [a,b] нет ни одного шага" + kOneValue},
         {"a step beyond b: only y0", "0 1\n1.5\n0\n", 207, "Runtime error 207 at ",
-         "шаг h больше длины отрезка [a,b]: ни одного шага" + kOneValue},
+         "шаг h больше длины отрезка [a,b]: ни одного шага" + kOneValue,
+         "шаг h не укладывается в отрезок [a,b] целое число раз: последний узел x = 0"},
         {"malformed number", "0 1\n0,25\n0\n", 106, "Runtime error 106 at ",
          "«0,25» - не число: дробная часть отделяется точкой, а не запятой, например 1.5, -0.25 или 3E-4; "
          "числа разделяются пробелами или концами строк"},
@@ -267,8 +269,31 @@ TEST(IvpsolveRun, RefusalsAndRunTimeErrorsEndTheRunBeforeAnythingIsDrawn) {
             EXPECT_TRUE(run.output.ends_with("y0 \n" + c.message)) << run.output;
         else
             EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
-        EXPECT_EQ(run.errors, c.explanation.empty() ? "" : "ivpsolve: " + c.explanation + "\n");
+        EXPECT_EQ(run.errors, (c.notice.empty() ? "" : "ivpsolve: " + c.notice + "\n") +
+                                  (c.explanation.empty() ? "" : "ivpsolve: " + c.explanation + "\n"));
         EXPECT_TRUE(run.calls.empty());
+    }
+}
+
+TEST(IvpsolveRun, ALastNodeShortOfBIsNotedAfterTheDialogueAndTheRunGoesOn) {
+    const struct {
+        const char* input;
+        const char* notice;  // after "ivpsolve: ", or "" for none
+    } cases[] = {
+        // 0.3 is stored a little above 0.3, so the third node lies just above 0.9.
+        {"0 1\n0.3\n0\n", "шаг h не укладывается в отрезок [a,b] целое число раз: последний узел x = 0.900000000001"},
+        {"-1 2\n0.7\n1\n", "шаг h не укладывается в отрезок [a,b] целое число раз: последний узел x = 1.800000000001"},
+        {"0 1\n0.25\n0\n", ""},
+        {"0 1\n0.1\n0\n", ""},  // node 10 a little above 1, within h / 2^20
+        {"0 1\n0.5\n0\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        const ProgramRun run = RunProgram("ivpsolve", c.input);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.errors, *c.notice == 0 ? "" : "ivpsolve: " + std::string(c.notice) + "\n");
+        EXPECT_TRUE(run.output.ends_with("Введите начальное условие y0 \n")) << run.output;
+        EXPECT_FALSE(run.calls.empty());
     }
 }
 
