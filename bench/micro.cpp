@@ -61,7 +61,11 @@ void SweepOfTwentyNodes(benchmark::State& state) {
         state.SkipWithError("the grid does not have MaxNodes nodes");
         return;
     }
-    for (auto _ : state) benchmark::DoNotOptimize(bvpsolve::SolveGrid(problem));
+    for (auto _ : state) {
+        bvpsolve::BvpGrid grid;
+        benchmark::DoNotOptimize(bvpsolve::SolveGrid(problem, grid));
+        benchmark::DoNotOptimize(grid);
+    }
 }
 BENCHMARK(SweepOfTwentyNodes);
 

@@ -22,9 +22,13 @@ const std::string kNodeRange = "от 1 до " + std::to_string(bvpsolve::kMaxNod
 // whole number of times, is refused before anything is stored.
 void SolveBvp(const BvpProblem& problem) {
     using bvpsolve::RunStep;
-    bvpsolve::NoteStep(RunStep::counting, &problem);
-    const bvpsolve::GridCount count = bvpsolve::NodeCount(problem.a, problem.b, problem.h);
-    switch (count.status) {
+    bvpsolve::BvpGrid grid;
+    const bvpsolve::GridStatus status =
+        bvpsolve::SolveGrid(problem, grid, [&problem, &grid](bvpsolve::BvpStage stage) {
+            bvpsolve::NoteStep(stage == bvpsolve::BvpStage::counting ? RunStep::counting : RunStep::solving,
+                               &problem, &grid);
+        });
+    switch (status) {
         case bvpsolve::GridStatus::fits:
             break;
         case bvpsolve::GridStatus::outOfRange:
@@ -34,10 +38,6 @@ void SolveBvp(const BvpProblem& problem) {
             console::WriteLine("Шаг h должен укладываться в отрезок [a,b] целое число раз");
             base::ExitProgram(2);
     }
-    bvpsolve::BvpGrid grid;
-    grid.n = count.n;
-    bvpsolve::NoteStep(RunStep::solving, &problem, &grid);
-    bvpsolve::SolveOnGrid(problem, grid);
     bvpsolve::NoteStep(RunStep::charting, &problem, &grid);
     bvpsolve::ShowSolution(problem.a, problem.b, problem.h, grid);
 }

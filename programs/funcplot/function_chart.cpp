@@ -21,11 +21,6 @@ display::ResultTable SamplesTable(const Sampling& sampling, std::int16_t Wx) {
     return table;
 }
 
-void ShowFunctionChart(std::int16_t Wx, std::int16_t Wy, std::int16_t Nx, std::int16_t Ny, Real a,
-                       Real b, RealFunction& f) {
-    ShowSampledChart(Wx, Wy, Nx, Ny, a, b, SampleFunction(Wx, a, b, f));
-}
-
 void ShowSampledChart(std::int16_t Wx, std::int16_t Wy, std::int16_t Nx, std::int16_t Ny, Real a,
                       Real b, const Sampling& sampling) {
     display::SetResultTable([&] { return SamplesTable(sampling, Wx); });

@@ -166,6 +166,8 @@ TEST(BvpsolveRun, RefusesGridsOutsideOneToTwentyNodesAndStepsThatDoNotFit) {
     const std::pair<const char*, std::string> cases[] = {
         {"0 1\n0.05\n", kCount}, {"0 1\n0.04\n", kCount}, {"1 0\n0.25\n", kCount},
         {"0 1E30\n1E-30\n", kCount}, {"0 1\n0.3\n", kFit}, {"0 3\n0.15\n", kCount},
+        // A step longer than the interval: the quotient rounds to 0 while a != b.
+        {"0 1\n1E30\n", kFit}, {"0 1\n-1E30\n", kFit},
     };
     for (const auto& [interval, message] : cases) {
         SCOPED_TRACE(interval);
