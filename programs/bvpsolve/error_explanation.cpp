@@ -42,18 +42,10 @@ std::string Solving(int code, const BvpProblem& p, const BvpGrid& grid) {
     return SweepDivisor(p, grid.n);
 }
 
-// Whether every plotted value is the same: the chart's data range is empty.
-bool AllValuesEqual(const BvpGrid& grid) {
-    charts::Real yMin = charts::kRangeStart;
-    charts::Real yMax = -charts::kRangeStart;
-    for (int j = 1; j <= grid.n; ++j) charts::WidenRange(yMin, yMax, grid.Y[j]);
-    return yMin == yMax;
-}
-
 std::string Charting(int code, const BvpGrid& grid) {
-    if (code == 207 && AllValuesEqual(grid)) {
-        if (grid.n == 1) return "сетка из одного узла (a = b): по одному значению масштаб графика не определён";
-        return "все значения решения равны: масштаб графика по оси Y не определён";
+    // A flat solution on more than one node is drawn in a widened range.
+    if (code == 207 && grid.n == 1) {
+        return "сетка из одного узла (a = b): по одному значению масштаб графика не определён";
     }
     if (code == 207) return std::string(charts::kFarPointText);
     if (code == 205) return std::string(charts::kChartBeyondRangeText);

@@ -49,6 +49,7 @@ void ShowSolution(Real a, Real b, Real h, const BvpGrid& grid) {
     display::SetResultTable([&] { return SolutionTable(grid); });
     ChartFrame frame = charts::OpenChartFrame(a, b);
     for (int j = 1; j <= grid.n; ++j) charts::WidenDataRange(frame, grid.Y[j]);
+    if (grid.n > 1) charts::WidenFlatRange(frame.yMin, frame.yMax);
     charts::DrawChartGrid(frame, a, b);
     charts::DrawChartCaptions(frame, "ВТОРОГО ПОРЯДКА");
     charts::DrawCurve(frame, a, h, grid.Y.First(grid.n), raster::green);

@@ -36,8 +36,7 @@ std::string Fitting(int code, const Noted& now) {
 }
 
 std::string Charting(int code, const Noted& now) {
-    const charts::DataRange range = charts::TableRange(*now.X, *now.Y, now.n);
-    if (code == 207 && range.yMin == range.yMax) return "все значения Y равны: масштаб графика по оси Y не определён";
+    // A flat y range is widened (the fits have refused a table of equal x).
     if (code == 200) return "знаменатель подобранной формулы обратился в ноль в точке графика";
     if (code == 207) return std::string(charts::kFarPointText);
     if (code == 205) return "значение подобранной формулы или подпись графика вне допустимого диапазона (" + charts::kBeyondRangeText + ")";

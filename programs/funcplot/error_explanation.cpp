@@ -40,9 +40,9 @@ std::string ExplainRunError(int code) {
             }
             return charts::ExplainGridScale(code, facts);
         case RunStep::charting:
-            facts.yValuesEqual = now.sampling->yMin == now.sampling->yMax;
-            facts.yValues = facts.xValuesEqual ? "при a = b все значения функции равны"
-                                               : "все значения функции на отрезке равны";
+            // Equal samples over a != b are drawn in a widened range.
+            facts.yValuesEqual = now.sampling->yMin == now.sampling->yMax && facts.xValuesEqual;
+            facts.yValues = "при a = b все значения функции равны";
             return charts::ExplainGridScale(code, facts);
     }
     return "";

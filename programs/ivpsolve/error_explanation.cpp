@@ -39,9 +39,9 @@ std::string NoStep(const IvpSolution& s) {
 }
 
 std::string Charting(int code, const IvpSolution& s) {
-    if (code == 207 && AllValuesEqual(s)) {
-        if (s.stepCount == 0) return NoStep(s) + ", а по одному значению y0 масштаб графика не определён";
-        return "все значения решения равны: масштаб графика по оси Y не определён";
+    // A flat solution of one step or more is drawn in a widened range.
+    if (code == 207 && s.stepCount == 0 && AllValuesEqual(s)) {
+        return NoStep(s) + ", а по одному значению y0 масштаб графика не определён";
     }
     if (code == 207 && s.a == s.b) return "a = b: масштаб графика по оси X не определён (длина отрезка равна нулю)";
     if (code == 207) return std::string(charts::kFarPointText);

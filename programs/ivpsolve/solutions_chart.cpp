@@ -89,6 +89,7 @@ void ShowSolutions(const IvpSolution& solution) {
         charts::WidenDataRange(frame, solution.modifiedEuler[j]);
         charts::WidenDataRange(frame, solution.rungeKutta[j]);
     }
+    if (solution.stepCount > 0) charts::WidenFlatRange(frame.yMin, frame.yMax);
     charts::DrawChartGrid(frame, solution.a, solution.b);
     charts::DrawChartCaptions(frame, "ПЕРВОГО ПОРЯДКА");
     DrawMethod(frame, solution, solution.euler, raster::green, 30, "  Метод Эйлера");

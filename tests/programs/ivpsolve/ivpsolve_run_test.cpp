@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chart_frame_calls.h"
@@ -215,6 +216,30 @@ TEST(IvpsolveRun, InitialValueBeyondTheRangeStartDrawsOneRowAndNoCurve) {
                                                LineCall(269, 459, 374, 459, 4)}));
     EXPECT_EQ(TableTexts(run).size(), 3u);
     EXPECT_EQ(LastCalls(run, 5), ColumnLines(89 + 65));
+}
+
+TEST(IvpsolveRun, AFlatSolutionOfOneStepOrMoreIsDrawnAcrossTheMiddleOfAWidenedRange) {
+    // On [0, 1E-10] with y0 = 1 every step adds below half a unit of the last
+    // place: all three methods stay at 1, drawn in [0.5, 1.5].
+    const ProgramRun run = RunProgram("ivpsolve", "0 1E-10\n1E-10\n1\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.errors, "");
+    std::vector<DrawCall> expected = testing_support::ChartFrameCalls(
+        {"  0.50", "  0.60", "  0.70", "  0.80", "  0.90", "  1.00", "  1.10", "  1.20", "  1.30", "  1.40", "  1.50"},
+        {"  0.00", "  0.00", "  0.00", "  0.00", "  0.00", "  0.00"}, "ПЕРВОГО ПОРЯДКА");
+    // One step spans the whole plot area, on its middle row.
+    const std::pair<int, const char*> methods[] = {
+        {2, "  Метод Эйлера"}, {14, "  Модифицированный метод Эйлера"}, {4, "  Метод Рунге-Кутта"}};
+    int legendRow = 419;
+    for (const auto& [colour, caption] : methods) {
+        expected.push_back(LineCall(319, 239, 619, 239, colour));
+        expected.push_back(LineCall(269, legendRow, 374, legendRow, colour));
+        expected.push_back(TextCall(379, legendRow, caption, colour));
+        legendRow += 20;
+    }
+    ASSERT_GE(run.calls.size(), expected.size());
+    EXPECT_EQ(std::vector<DrawCall>(run.calls.begin(), run.calls.begin() + static_cast<long>(expected.size())),
+              expected);
 }
 
 TEST(IvpsolveRun, EmptyIntervalDrawsTheRowsAndXThenStopsWith207) {
