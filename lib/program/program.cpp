@@ -33,7 +33,7 @@ std::string PrintfText(std::string_view input) {
 std::string Usage(const ProgramInfo& info) {
     std::string text = "Использование: ";
     text += info.name;
-    text += " [--save ФАЙЛ]...\n";
+    text += info.offersExact ? " [--save ФАЙЛ]... [--exact]\n" : " [--save ФАЙЛ]...\n";
     text += info.summary;
     text += ".\n\nДиалог (числа разделяются пробелами или концами строк):\n";
     text += info.dialogue;
@@ -46,8 +46,14 @@ std::string Usage(const ProgramInfo& info) {
             "Параметры:\n"
             "  --save ФАЙЛ  записать график в ФАЙЛ (.png или .svg) вместо показа\n"
             "               на экране, а таблицу результатов - в ФАЙЛ .csv;\n"
-            "               можно указать несколько раз\n"
-            "  --help       показать эту справку и выйти\n"
+            "               можно указать несколько раз\n";
+    if (info.offersExact) {
+        text += "  --exact      нарисовать и точное решение, а перед графиком вывести\n"
+                "               наибольшую погрешность каждого метода на сетке и его\n"
+                "               порядок (по сравнению с решением с шагом h/2); в таблицу\n"
+                "               .csv добавляются точное решение и погрешности\n";
+    }
+    text += "  --help       показать эту справку и выйти\n"
             "  --version    показать версию и выйти\n"
             "\n"
             "График показывают файлы --save, иначе окно (если задан дисплей DISPLAY\n"
@@ -127,14 +133,24 @@ void HandleMemoryExhaustion() {
     std::set_new_handler(EndWithoutMemory);
 }
 
-std::vector<std::string> ParseArguments(int argc, char** argv, const ProgramInfo& info) {
+struct Arguments {
     std::vector<std::string> saveFiles;
+    RunOptions options;
+};
+
+Arguments ParseArguments(int argc, char** argv, const ProgramInfo& info) {
+    Arguments arguments;
+    std::vector<std::string>& saveFiles = arguments.saveFiles;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         std::string file;
         if (argument == "--help") PrintAndExit(Usage(info));
         if (argument == "--version") {
             PrintAndExit(std::string(info.name) + " (Practicum) " PRACTICUM_VERSION "\n");
+        }
+        if (argument == "--exact" && info.offersExact) {
+            arguments.options.exact = true;
+            continue;
         }
         if (argument == "--save") {
             if (i + 1 == argc) Refuse(info, "после --save нужно имя файла");
@@ -149,7 +165,7 @@ std::vector<std::string> ParseArguments(int argc, char** argv, const ProgramInfo
         }
         saveFiles.push_back(file);
     }
-    return saveFiles;
+    return arguments;
 }
 
 // The line under a run-time error: the program's name, then the console's
@@ -176,7 +192,7 @@ void CheckSaveFiles(const ProgramInfo& info, const std::vector<std::string>& fil
 
 // The process-wide objects, each built once, in the order they rely on each
 // other, with the ways out they take part in registered as they come.
-void StartProgram(int argc, char** argv, const ProgramInfo& info) {
+RunOptions StartProgram(int argc, char** argv, const ProgramInfo& info) {
     // The run-time error's line in the user's terms.
     ProgramExplainer() = {std::string(info.name), info.explain};
     base::SetExplanationHook(ExplainRunError);
@@ -186,15 +202,16 @@ void StartProgram(int argc, char** argv, const ProgramInfo& info) {
     base::SetTerminalExitHook(terminal::Finish);
     HandleMemoryExhaustion();
     // The command line, refused before anything is asked.
-    std::vector<std::string> saveFiles = ParseArguments(argc, argv, info);
-    CheckSaveFiles(info, saveFiles);
+    Arguments arguments = ParseArguments(argc, argv, info);
+    CheckSaveFiles(info, arguments.saveFiles);
     // The console on what standard input is, then graph with its drivers'
     // settings; a run-time error from here on delivers the open chart (or
     // the table handed over before it) before its message.
     console::StartConsole(info.realRangeError);
-    display::StartGraph({std::move(saveFiles), std::string(info.name)});
+    display::StartGraph({std::move(arguments.saveFiles), std::string(info.name)});
     base::SetChartExitHook(display::DeliverChartOnExit);
     display::WarnWhenNoChartCanBeShown();
+    return arguments.options;
 }
 
 void WriteNotice(std::string_view text) {
