@@ -57,6 +57,14 @@ Extended RoundToReal(Extended x) {
 
 bool FitsReal(Extended x) { return !RoundTo40Bits(x).overflow; }
 
+Extended SubtractSquare(Extended y, Real a) {
+    ExtendedFields f = Extended(a).Fields();
+    f.significand &= kKeptBits << 20;  // the top 20 of the 40 significant bits
+    const Extended high = Extended::FromFields(f);
+    const Extended low = a - high;
+    return ((y - high * high) - (high * low) * 2) - low * low;
+}
+
 std::int16_t PixelRound(Extended v) {
     const ExtendedFields f = v.Fields();
     const int unbiased = f.exponent - kExtendedBias;

@@ -38,6 +38,13 @@ private:
     Extended value_;
 };
 
+// y - a^2 for a Real a, its square taken exactly: a is split into halves of
+// 20 significant bits, whose products are exact, and
+// ((y - high^2) - 2 high low) - low^2 is exact whenever y is a Real near a^2
+// (within a factor of 2), otherwise within a few units of its last place
+// however y and a^2 cancel.
+Extended SubtractSquare(Extended y, Real a);
+
 // A pixel coordinate from an extended value: nearest integer, an exact half to
 // the even neighbour; a magnitude of 2^31 or more is run-time error 207; the
 // low 16 bits are the signed coordinate.

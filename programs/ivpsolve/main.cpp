@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "console/shortest_decimal.h"
+#include "ivpsolve/accuracy.h"
 #include "ivpsolve/ivp_solver.h"
 #include "program/program.h"
 #include "ivpsolve/right_hand_side.h"
@@ -20,8 +21,10 @@ const std::string kStepLimit = std::to_string(ivpsolve::kMaxSteps);
 
 // The integration, then the chart; a step that never reaches b, or a grid of
 // more steps than the arrays hold, is refused before the chart opens. A last
-// node short of b is noted, and the run goes on.
-void SolveIvp(Real a, Real b, Real h, Real y0, ivpsolve::SlopeFunction& f) {
+// node short of b is noted, and the run goes on. With exact, the methods'
+// errors and orders are written before the chart, which shows the exact
+// solution too.
+void SolveIvp(Real a, Real b, Real h, Real y0, ivpsolve::SlopeFunction& f, bool exact) {
     using ivpsolve::RunStep;
     ivpsolve::IvpSolution solution;
     const ivpsolve::IvpStatus status =
@@ -44,7 +47,13 @@ void SolveIvp(Real a, Real b, Real h, Real y0, ivpsolve::SlopeFunction& f) {
                              console::ShortestDecimal(ivpsolve::NodeAbscissae(solution)[solution.stepCount]));
     }
     ivpsolve::NoteStep(RunStep::charting, &solution);
-    ivpsolve::ShowSolutions(solution);
+    if (!exact) {
+        ivpsolve::ShowSolutions(solution);
+        return;
+    }
+    const ivpsolve::IvpAccuracy accuracy = ivpsolve::MeasureAccuracy(solution, f);
+    for (const std::string& line : ivpsolve::AccuracyReport(accuracy)) console::WriteLine(line);
+    ivpsolve::ShowSolutions(solution, &accuracy);
 }
 
 }  // namespace
@@ -53,11 +62,12 @@ int main(int argc, char** argv) {
     const std::string dialogue = "  a, b - интервал; h - шаг (больше нуля, не более " +
                                  kStepLimit + " шагов; последний узел не дальше b);\n"
                                  "  y0 - начальное условие.\n";
-    program::StartProgram(argc, argv,
-                         {"ivpsolve",
-                          "Решение задачи Коши y'=x*(y+2)-x^3, y(a)=y0 методами Эйлера,\n"
-                          "модифицированным методом Эйлера и методом Рунге-Кутта",
-                          205, dialogue, "0 1\n0.25\n0", ivpsolve::ExplainRunError});
+    const program::RunOptions options =
+        program::StartProgram(argc, argv,
+                              {"ivpsolve",
+                               "Решение задачи Коши y'=x*(y+2)-x^3, y(a)=y0 методами Эйлера,\n"
+                               "модифицированным методом Эйлера и методом Рунге-Кутта",
+                               205, dialogue, "0 1\n0.25\n0", ivpsolve::ExplainRunError, true});
     console::ClearScreen();
     console::WriteLine("Введите интервал [a,b] ");
     const Real a = console::ReadReal();
@@ -66,6 +76,6 @@ int main(int argc, char** argv) {
     const Real h = console::ReadReal();
     console::WriteLine("Введите начальное условие y0 ");
     const Real y0 = console::ReadReal();
-    SolveIvp(a, b, h, y0, ivpsolve::RightHandSide);
+    SolveIvp(a, b, h, y0, ivpsolve::RightHandSide, options.exact);
     return program::FinishProgram();
 }
