@@ -36,7 +36,12 @@ std::string Fitting(int code, const Noted& now) {
 }
 
 std::string Charting(int code, const Noted& now) {
-    // A flat y range is widened (the fits have refused a table of equal x).
+    // A flat y range is widened unless the x range is empty too (one point,
+    // whose fits may pass by rounding).
+    const charts::DataRange range = charts::TableRange(*now.X, *now.Y, now.n);
+    if (code == 207 && range.yMin == range.yMax && range.xMin == range.xMax) {
+        return "все значения Y равны: масштаб графика по оси Y не определён";
+    }
     if (code == 200) return "знаменатель подобранной формулы обратился в ноль в точке графика";
     if (code == 207) return std::string(charts::kFarPointText);
     if (code == 205) return "значение подобранной формулы или подпись графика вне допустимого диапазона (" + charts::kBeyondRangeText + ")";

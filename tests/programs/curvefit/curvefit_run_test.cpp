@@ -252,6 +252,10 @@ TEST(CurvefitRun, EndsWithTheRunTimeErrorOfEachFault) {
          "или 3E-4; числа разделяются пробелами или концами строк"},
         {"a real beyond range", "2\n1 2\n3 1e39\n", 106, kDialogue, false,
          "«1e39» - число вне допустимого диапазона: по модулю не больше 1.7E38"},
+        // One point whose fits pass, their divisors left nonzero by rounding:
+        // x and y ranges both empty, so no widening.
+        {"one point reaching the chart", "1\n19.26\n3\n", 207, kDialogue, true,
+         "все значения Y равны: масштаб графика по оси Y не определён"},
         {"exp of the kind 3 intercept beyond Real", "2\n1 2\n1e30 1e-20\n", 205, kDialogue, false,
          "при подборе формул число вышло за допустимый диапазон (по модулю больше 1.7E38): значения таблицы "
          "слишком велики или формула растёт на них слишком быстро"},
