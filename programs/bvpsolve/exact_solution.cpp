@@ -52,7 +52,7 @@ ExactSolution::ExactSolution(Real P, Real G, Real F, const BvpProblem& problem) 
         particular_ = ParticularForm::quadratic;
         k_ = Extended(F) / 2;
     }
-    const Extended D = -numbers::SubtractSquare(Extended(G) * 4, P);
+    const Extended D = Extended(P) * P - Extended(G) * 4;
     const Extended L = problem.b - problem.a;
     if (D < 0) {
         form_ = RootsForm::complex;

@@ -2,8 +2,8 @@
 // the two conditions of the third kind: a particular solution and a
 // combination of two solutions of the homogeneous equation, whose constants
 // the conditions give.
-// Conventions: D = P^2 - 4 G (taken exactly where P^2 and 4 G are close),
-// L = b - a. Each exponential e^(rate (x - s)) has the shift s at the end of
+// Conventions: D = P^2 - 4 G (whose sign is exact: 4 G is a Real, so it
+// cannot fall between P^2 and P^2 rounded), L = b - a. Each exponential e^(rate (x - s)) has the shift s at the end of
 // [a, b] that keeps it at most 1 there (the larger end for a positive rate,
 // the smaller otherwise), so that none overflows needlessly. Everything is
 // evaluated in extended precision; a value is rounded to Real once.
