@@ -110,7 +110,8 @@ BENCHMARK(AllThreeIntegratorsInLockStep);
 // column).
 void ExactIvpSolutionPerColumn(benchmark::State& state) {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(charts::SampleExactCurve(0, 1, [](Real x) { return ivpsolve::ExactSolution(0, 0, x); }));
+        benchmark::DoNotOptimize(
+            charts::SampleExactCurve(0, 1, [](Real x) { return ivpsolve::ExactSolution(0, 0, x); }));
     }
 }
 BENCHMARK(ExactIvpSolutionPerColumn);

@@ -1,7 +1,6 @@
 // How accurate a method of the two differential-equation programs is: its
-// error against the exact solution at the nodes of its run, the observed
-// order from a second run at half the step, and the lines the terminal shows
-// for them before the chart.
+// error against the exact solution at its run's nodes, its observed order
+// from a run at half the step, and the terminal's lines for them.
 // Conventions: an error is the method's value minus the exact value; E is the
 // largest |error| over a run's nodes that have an exact value, in extended
 // precision; p = log2(E(h) / E(h/2)) with the number model's Ln.

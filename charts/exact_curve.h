@@ -1,8 +1,6 @@
-// The exact solution on the chart frame of the two differential-equation
-// charts: sampled at every pixel column of the plot area, counted in the data
-// range and drawn under the numerical curves in light magenta, joined column
-// to column. A column whose exact value lies beyond the Real range has no
-// sample, and the curve is broken there.
+// The exact solution on the differential-equation charts' frame: sampled at
+// every pixel column, counted in the data range, drawn in light magenta under
+// the numerical curves; a column beyond the Real range breaks the curve.
 #pragma once
 
 #include <array>

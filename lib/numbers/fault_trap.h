@@ -1,7 +1,6 @@
 // A scope in which a fault of the number model is noted instead of ending the
-// run: for a computation the run can do without (the exact solution at one
-// point, a second run of a method to compare with), whose result is set aside
-// when it faulted.
+// run, for a computation the run can do without (an exact value, a second run
+// to compare with), whose result is set aside when it faulted.
 // Conventions: while a trap is open, an operation that faults (Extended's
 // arithmetic, a store beyond the Real range, an elementary function) gives +0
 // and goes on; the innermost open trap notes the first fault. Traps nest and

@@ -1,7 +1,6 @@
-// How far the grid solution is from the exact solution (--exact): the exact
-// values at the nodes, the largest error there and the observed order from a
-// second grid at half the step, the exact curve per pixel column, and the
-// lines the terminal shows.
+// How far the grid solution is from the exact one (--exact): the exact values
+// at the nodes, the largest error and the observed order from a grid at half
+// the step, the exact curve per pixel column, and the terminal's lines.
 #pragma once
 
 #include <optional>

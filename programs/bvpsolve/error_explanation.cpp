@@ -37,7 +37,8 @@ std::string SweepDivisor(const BvpProblem& p, int n) {
 std::string Solving(int code, const BvpProblem& p, const BvpGrid& grid) {
     if (code == 205) {
         return std::string("при составлении и решении разностных уравнений число вышло за допустимый "
-                           "диапазон (") + charts::kBeyondRangeText + "): слишком велики коэффициенты, шаг h или отрезок [a,b]";
+                           "диапазон (") + charts::kBeyondRangeText +
+               "): слишком велики коэффициенты, шаг h или отрезок [a,b]";
     }
     return SweepDivisor(p, grid.n);
 }

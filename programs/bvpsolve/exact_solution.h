@@ -1,12 +1,12 @@
-// The exact solution of y'' + P y' + G y = F with constant P, G and F under
-// the two conditions of the third kind: a particular solution and a
-// combination of two solutions of the homogeneous equation, whose constants
-// the conditions give.
-// Conventions: D = P^2 - 4 G (whose sign is exact: 4 G is a Real, so it
-// cannot fall between P^2 and P^2 rounded), L = b - a. Each exponential e^(rate (x - s)) has the shift s at the end of
-// [a, b] that keeps it at most 1 there (the larger end for a positive rate,
-// the smaller otherwise), so that none overflows needlessly. Everything is
-// evaluated in extended precision; a value is rounded to Real once.
+// The exact solution of y'' + P y' + G y = F with constant P, G, F under two
+// conditions of the third kind: a particular solution and a combination of two
+// solutions of the homogeneous equation, its constants from the conditions.
+// Conventions: D = P^2 - 4 G (its sign exact: 4 G is a Real, so it cannot
+// fall between P^2 and P^2 rounded), L = b - a. Each exponential
+// e^(rate (x - s)) has the shift s at the end of [a, b] that keeps it at most
+// 1 there (the larger end for a positive rate, the smaller otherwise), so
+// that none overflows needlessly. Everything is evaluated in extended
+// precision; a value is rounded to Real once.
 #pragma once
 
 #include <optional>

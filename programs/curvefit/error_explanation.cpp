@@ -44,7 +44,10 @@ std::string Charting(int code, const Noted& now) {
     }
     if (code == 200) return "знаменатель подобранной формулы обратился в ноль в точке графика";
     if (code == 207) return std::string(charts::kFarPointText);
-    if (code == 205) return "значение подобранной формулы или подпись графика вне допустимого диапазона (" + charts::kBeyondRangeText + ")";
+    if (code == 205) {
+        return "значение подобранной формулы или подпись графика вне допустимого диапазона (" +
+               charts::kBeyondRangeText + ")";
+    }
     return "";
 }
 

@@ -26,7 +26,8 @@ std::optional<IvpSolution> HalfStepRun(const IvpSolution& solution, SlopeFunctio
     IvpSolution half;
     numbers::FaultTrap trap;
     const Real h = solution.h / 2;
-    const IvpStatus status = IntegrateIvp(solution.a, solution.b, h, solution.euler[0], f, half, nullptr, kMaxHalfSteps);
+    const IvpStatus status =
+        IntegrateIvp(solution.a, solution.b, h, solution.euler[0], f, half, nullptr, kMaxHalfSteps);
     if (trap.Sprung() || status != IvpStatus::solved) return std::nullopt;
     return half;
 }

@@ -1,7 +1,6 @@
-// How far each of the three methods is from the exact solution (--exact): the
-// exact values at the run's nodes, each method's largest error there and its
-// observed order from a second run at half the step, the exact curve per
-// pixel column, and the lines the terminal shows.
+// How far the three methods are from the exact solution (--exact): the exact
+// values at the nodes, each method's largest error and observed order from a
+// run at half the step, the exact curve per pixel column, the terminal's lines.
 #pragma once
 
 #include <array>

@@ -60,7 +60,8 @@ std::string ExplainRunError(int code) {
             return "";
         case RunStep::counting:
             if (code != 205) return "";
-            return "узел x+h вышел за допустимый диапазон (" + charts::kBeyondRangeText + "): слишком велики a, b или шаг h";
+            return "узел x+h вышел за допустимый диапазон (" + charts::kBeyondRangeText +
+                   "): слишком велики a, b или шаг h";
         case RunStep::integrating:
             if (code != 205) return "";
             return "при интегрировании значение решения вышло за допустимый диапазон (" + charts::kBeyondRangeText +

@@ -82,7 +82,9 @@ display::ResultTable SolutionsTable(const IvpSolution& solution, const IvpAccura
         if (accuracy != nullptr) {
             const std::optional<Real>& exact = accuracy->exact[j];
             row.push_back(CellOf(exact));
-            for (int m = 0; m < kMethodCount; ++m) row.push_back(CellOf(charts::NodeError(MethodValues(solution, m)[j], exact)));
+            for (int m = 0; m < kMethodCount; ++m) {
+                row.push_back(CellOf(charts::NodeError(MethodValues(solution, m)[j], exact)));
+            }
         }
         table.AddRow(std::move(row));
     }

@@ -1,7 +1,5 @@
-// Numbers of 1024 bits for the tests that check a closed form computed in the
-// number model against the same formula evaluated far more precisely, with
-// the arithmetic and functions the formulas use. For the suites that link
-// MPFR (tests/CMakeLists.txt).
+// MPFR numbers of 1024 bits with the arithmetic and functions the closed forms
+// use, for the tests that check them (in suites that link MPFR).
 #pragma once
 
 #include <mpfr.h>

@@ -460,7 +460,8 @@ TEST_P(ElementaryRandom, CorrectlyRounded) {
     EXPECT_EQ(CountMismatches(GetParam(), RandomArguments(GetParam(), RandomSamples())), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Functions, ElementaryRandom, testing::Values(Function::ln, Function::exp, Function::cos, Function::sin, Function::sqrt),
+INSTANTIATE_TEST_SUITE_P(Functions, ElementaryRandom,
+                         testing::Values(Function::ln, Function::exp, Function::cos, Function::sin, Function::sqrt),
                          [](const testing::TestParamInfo<Function>& info) { return std::string(Name(info.param)); });
 
 }  // namespace

@@ -1,9 +1,6 @@
-// Whole runs of bvpsolve --exact on piped input: the error and the order
-// before the chart for each form of the roots and the worked examples, the
-// exact curve and the legend of the two curves, the CSV's exact and error
-// columns read back against the closed form, every --save format in one run,
-// and the special cases (no unique exact solution, values beyond the Real
-// range).
+// Whole runs of bvpsolve --exact on piped input: the error and order before the
+// chart for each form of the roots, the exact curve and legend, the CSV read
+// back against the closed form, every --save format, the special cases.
 #include <gtest/gtest.h>
 
 #include <algorithm>

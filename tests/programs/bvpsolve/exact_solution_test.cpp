@@ -1,9 +1,6 @@
-// The exact solution of y'' + P y' + G y = F under two conditions of the
-// third kind in the number model against the same combination in MPFR (its
-// constants solved there too): within 2^-38 times the sum of the magnitudes
-// of the particular solution and of the combination's two terms, for each
-// form of the roots, G = 0, P = G = 0, leftward grids; the conditions that
-// leave the constants open; values beyond the Real range; near resonance.
+// bvpsolve's exact solution against the same combination in MPFR: within
+// 2^-38 of the sum of its terms' magnitudes for every form of the roots and of
+// the particular solution; undetermined constants, values beyond range, resonance.
 #include <gtest/gtest.h>
 
 #include <array>

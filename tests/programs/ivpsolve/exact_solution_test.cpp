@@ -1,7 +1,6 @@
-// The exact solution y(x) = x^2 + (y0 - a^2) e^((x^2 - a^2) / 2) in the number
-// model against the same formula in MPFR: within 2^-38 times the sum of the
-// magnitudes of its two terms, x^2 and (y0 - a^2) e^(...), at chosen and
-// random points; none where it lies beyond the Real range.
+// ivpsolve's exact solution against the same formula in MPFR: within 2^-38 of
+// |x^2| + |(y0 - a^2) e^(...)| at chosen and random points; none beyond the
+// Real range.
 #include <gtest/gtest.h>
 
 #include <optional>

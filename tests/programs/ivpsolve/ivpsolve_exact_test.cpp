@@ -1,8 +1,6 @@
-// Whole runs of ivpsolve --exact on piped input: the lines of the errors and
-// orders before the chart, the exact curve and the fourth legend row on the
-// chart, the CSV's exact and error columns read back against the closed form,
-// every --save format in one run, and the special cases (values beyond the
-// Real range, a half-step run that is refused, errors at rounding level).
+// Whole runs of ivpsolve --exact on piped input: the errors and orders before
+// the chart, the exact curve and fourth legend row, the CSV read back against
+// the closed form, every --save format, the special cases.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -311,6 +311,7 @@ TEST(IvpsolveRun, ALastNodeShortOfBIsNotedAfterTheDialogueAndTheRunGoesOn) {
         {"0 1\n0.25\n0\n", ""},
         {"0 1\n0.1\n0\n", ""},  // node 10 a little above 1, within h / 2^20
         {"0 1\n0.5\n0\n", ""},
+        {"0 1.00000001\n0.25\n0\n", ""},  // short of b by less than h / 2^20
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);
