@@ -43,9 +43,17 @@ std::string Solving(int code, const BvpProblem& p, const BvpGrid& grid) {
     return SweepDivisor(p, grid.n);
 }
 
+// Whether every plotted value is the same: the chart's data range is empty.
+bool AllValuesEqual(const BvpGrid& grid) {
+    charts::Real yMin = charts::kRangeStart;
+    charts::Real yMax = -charts::kRangeStart;
+    for (int j = 1; j <= grid.n; ++j) charts::WidenRange(yMin, yMax, grid.Y[j]);
+    return yMin == yMax;
+}
+
 std::string Charting(int code, const BvpGrid& grid) {
     // A flat solution on more than one node is drawn in a widened range.
-    if (code == 207 && grid.n == 1) {
+    if (code == 207 && grid.n == 1 && AllValuesEqual(grid)) {
         return "сетка из одного узла (a = b): по одному значению масштаб графика не определён";
     }
     if (code == 207) return std::string(charts::kFarPointText);

@@ -186,6 +186,16 @@ TEST(BvpsolveRun, AFlatSolutionIsDrawnAcrossTheMiddleOfAWidenedRange) {
     }
 }
 
+TEST(BvpsolveRun, OneNodeAboveTheRangeStartDrawsTheRowsThenStopsAtTheColumns) {
+    // a = b: one node, Y = 2E6; yMin stays at 1E6, so the range is not empty
+    // and the rows are drawn before the column step divides 0 by 0.
+    const ProgramRun run = RunProgram("bvpsolve", "0 0 2\n1 0 0\n1 0 2000000\n0.5 0.5\n0.25\n");
+    EXPECT_EQ(run.exitCode, 207);
+    EXPECT_EQ(run.errors, "bvpsolve: точка графика лежит слишком далеко от экрана (2^31 пикселей и больше)\n");
+    ASSERT_FALSE(run.calls.empty());
+    EXPECT_EQ(run.calls.back(), TextCall(629, 384, "X", 9));
+}
+
 TEST(BvpsolveRun, RefusesGridsOutsideOneToTwentyNodesAndStepsThatDoNotFit) {
     const std::string kCount = "Число узлов сетки должно быть от 1 до 20";
     const std::string kFit = "Шаг h должен укладываться в отрезок [a,b] целое число раз";
