@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "codecs/xml_text.h"
 #include "raster/surface.h"
 #include "text/utf8.h"
 
@@ -17,19 +18,6 @@ namespace {
 using raster::DrawCall;
 using raster::kGlyphSize;
 using raster::kPaletteSize;
-
-// The text with & < > " as their XML entities, appended.
-void AppendEscaped(std::string& out, std::string_view text) {
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-        }
-    }
-}
 
 // "#RRGGBB" of each palette colour, as HexColour writes it, made at compile
 // time.
@@ -96,7 +84,7 @@ void AppendElement(std::string& out, const DrawCall& call) {
             e.Colour(call.colour)
                 << "\" font-family=\"monospace\" font-size=\"8\" dominant-baseline=\"text-before-edge\">";
             out += e.Text();
-            AppendEscaped(out, call.text);
+            AppendXmlText(out, call.text);
             out += "</text>\n";
             break;
     }
@@ -190,13 +178,6 @@ std::string GlyphOutline(const std::uint8_t* rows) {
         }
     }
     return d;
-}
-
-std::string XmlEscape(std::string_view text) {
-    std::string escaped;
-    escaped.reserve(text.size());
-    AppendEscaped(escaped, text);
-    return escaped;
 }
 
 std::string EncodeSvg(const std::vector<DrawCall>& calls) {

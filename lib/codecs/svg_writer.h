@@ -24,7 +24,4 @@ std::string EncodeSvg(const std::vector<raster::DrawCall>& calls);
 // neither overlap nor leave a set pixel out; "" for a blank glyph.
 std::string GlyphOutline(const std::uint8_t* rows);
 
-// The text with & < > " replaced by their XML entities.
-std::string XmlEscape(std::string_view text);
-
 }  // namespace codecs

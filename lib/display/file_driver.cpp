@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/run_error.h"
+#include "codecs/csv_writer.h"
 #include "codecs/png_writer.h"
 #include "codecs/svg_writer.h"
 #include "display/file_replacement.h"
@@ -130,7 +131,7 @@ std::optional<std::string> EncodeChartFile(const std::string& path, const Chart&
                                            const ResultTable* table) {
     switch (ChartFileFormatOf(path).value_or(ChartFileFormat::svg)) {
         case ChartFileFormat::png: return codecs::EncodePng(chart.Picture());
-        case ChartFileFormat::csv: return table ? std::optional(EncodeCsv(*table)) : std::nullopt;
+        case ChartFileFormat::csv: return table ? std::optional(codecs::EncodeCsv(*table)) : std::nullopt;
         case ChartFileFormat::svg: break;
     }
     return codecs::EncodeSvg(chart.Calls());
@@ -141,7 +142,7 @@ void SaveTableFilesOnExit(const DriverSettings& settings, const ResultTable& tab
     for (const std::string& path : settings.saveFiles) {
         if (ChartFileFormatOf(path) != ChartFileFormat::csv) continue;
         paths.push_back(path);
-        contents.push_back(EncodeCsv(table));
+        contents.push_back(codecs::EncodeCsv(table));
     }
     if (const auto failure = SaveAll(paths, contents)) ReportFailure(settings, failure->path, failure->error);
 }
