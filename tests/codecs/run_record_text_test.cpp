@@ -17,10 +17,11 @@ TEST(RunRecordText, WritesOneLineAFieldAndTheValuesBare) {
     EXPECT_EQ(codecs::RunRecordText(IvpRecord()),
               "#practicum-input 1\n#program ivpsolve\n#version 1.2.3\n#option --exact\n"
               "#? Введите a=\n0\n#? Введите b=\n1\n#? Введите h=\n0.1\n#? Введите y0=\n-2.5e-3\n");
-    // A line end inside a question would start a line of its own.
-    base::RunRecord record{"curvefit", "1", {}, {{"Введите\nмассив X", {"1", "2"}}}};
+    // A line end inside a question would start a line of its own: each of
+    // its characters is a space.
+    base::RunRecord record{"curvefit", "1", {}, {{"Введите\nмассив X\r\nи Y", {"1", "2"}}}};
     EXPECT_EQ(codecs::RunRecordText(record),
-              "#practicum-input 1\n#program curvefit\n#version 1\n#? Введите массив X\n1\n2\n");
+              "#practicum-input 1\n#program curvefit\n#version 1\n#? Введите массив X  и Y\n1\n2\n");
 }
 
 bool Same(const base::RunRecord& a, const base::RunRecord& b) {
