@@ -32,24 +32,46 @@ constexpr int kFontCodes = 256;
 // operation's usual length, where the matcher finds the operations that
 // repeat the one before.
 constexpr std::size_t kContentRowBytes = 32;
+constexpr long long kGlyphInset = 5;
 
-// A decimal of thousandths, trailing zeros left out: 1500 is "1.5".
-std::string Thousandths(long long value) {
-    std::string text = value < 0 ? "-" : "";
-    const unsigned long long magnitude = value < 0 ? -static_cast<unsigned long long>(value) : value;
-    text += std::to_string(magnitude / 1000);
-    unsigned long long fraction = magnitude % 1000;
+// A decimal of thousandths, trailing zeros left out (1500 is "1.5"), then
+// a blank, appended: written in place, as the content stream holds
+// thousands of them.
+void AppendThousandths(std::string& out, long long value) {
+    char buffer[32];
+    char* end = buffer + sizeof buffer;
+    char* at = end;
+    const bool negative = value < 0;
+    unsigned long long magnitude = negative ? 0 - static_cast<unsigned long long>(value) : value;
+    int fraction = static_cast<int>(magnitude % 1000);
+    magnitude /= 1000;
     if (fraction != 0) {
         int digits = 3;
         while (fraction % 10 == 0) {
             fraction /= 10;
             --digits;
         }
-        std::string part = std::to_string(fraction);
-        text += "." + std::string(digits - part.size(), '0') + part;
+        for (; digits > 0; --digits, fraction /= 10) *--at = static_cast<char>('0' + fraction % 10);
+        *--at = '.';
     }
+    do {
+        *--at = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
+    if (negative) *--at = '-';
+    out.append(at, end);
+    out += ' ';
+}
+
+std::string Thousandths(long long value) {
+    std::string text;
+    AppendThousandths(text, value);
+    text.pop_back();
     return text;
 }
+
+// A whole number and a blank, appended.
+void AppendWhole(std::string& out, long long value) { AppendThousandths(out, 1000 * value); }
 
 // Each palette colour as three components of 0..1 with three decimals,
 // which 8-bit rendering takes back to the palette's own values.
@@ -135,8 +157,11 @@ private:
 
     // The whole pixels from (x, y), width by height.
     void Rectangle(int x, int y, int width, int height) {
-        out_ += std::to_string(x) + ' ' + std::to_string(PageTop(y) - height) + ' ' + std::to_string(width) + ' ' +
-                std::to_string(height) + " re\n";
+        AppendWhole(out_, x);
+        AppendWhole(out_, PageTop(y) - height);
+        AppendWhole(out_, width);
+        AppendWhole(out_, height);
+        out_ += "re\n";
     }
 
     // A line along a row or a column is the pixels it covers; a slanted one
@@ -155,11 +180,15 @@ private:
             out_ += "1 w 2 J\n";
             strokeSet_ = true;
         }
-        out_ += Centre(call.x1, call.y1) + " m " + Centre(call.x2, call.y2) + " l S\n";
+        Centre(call.x1, call.y1);
+        out_ += "m ";
+        Centre(call.x2, call.y2);
+        out_ += "l S\n";
     }
 
-    static std::string Centre(int x, int y) {
-        return Thousandths(1000LL * x + 500) + ' ' + Thousandths(1000 * PageTop(y) - 500);
+    void Centre(int x, int y) {
+        AppendThousandths(out_, 1000LL * x + 500);
+        AppendThousandths(out_, 1000 * PageTop(y) - 500);
     }
 
     // A circle about the pixel's centre, of four Bezier quarters, filled and
@@ -174,12 +203,20 @@ private:
         }
         const long long cx = 1000LL * call.x1 + 500, cy = 1000 * PageTop(call.y1) - 500;
         const long long r = 1000LL * call.radius, k = 552LL * call.radius;  // 0.552 r: the quarter's handles
-        auto point = [](long long x, long long y) { return Thousandths(x) + ' ' + Thousandths(y) + ' '; };
-        out_ += point(cx + r, cy) + "m\n";
-        out_ += point(cx + r, cy + k) + point(cx + k, cy + r) + point(cx, cy + r) + "c\n";
-        out_ += point(cx - k, cy + r) + point(cx - r, cy + k) + point(cx - r, cy) + "c\n";
-        out_ += point(cx - r, cy - k) + point(cx - k, cy - r) + point(cx, cy - r) + "c\n";
-        out_ += point(cx + k, cy - r) + point(cx + r, cy - k) + point(cx + r, cy) + "c\nb\n";
+        auto point = [this](long long x, long long y) {
+            AppendThousandths(out_, x);
+            AppendThousandths(out_, y);
+        };
+        point(cx + r, cy);
+        out_ += "m\n";
+        point(cx + r, cy + k), point(cx + k, cy + r), point(cx, cy + r);
+        out_ += "c\n";
+        point(cx - k, cy + r), point(cx - r, cy + k), point(cx - r, cy);
+        out_ += "c\n";
+        point(cx - r, cy - k), point(cx - k, cy - r), point(cx, cy - r);
+        out_ += "c\n";
+        point(cx + k, cy - r), point(cx + r, cy - k), point(cx + r, cy);
+        out_ += "c\nb\n";
     }
 
     // The text in runs of one font, each glyph 8 points on from the last;
@@ -312,14 +349,20 @@ private:
 
 // A glyph's drawing in its 8 x 8 glyph space, y upwards from the cell's
 // bottom: the advance and bounding box, then its rectangles filled in the
-// text's colour.
+// text's colour, each drawn a two-hundredth of a pixel inside its pixels'
+// edges (kGlyphInset thousandths): a renderer that fills every pixel a
+// shape touches (poppler without anti-aliasing) then fills exactly the
+// glyph's pixels, and one that blends loses a hundredth of an edge pixel.
 std::string GlyphProcedure(std::uint16_t glyph) {
     const std::vector<GlyphRectangle> rectangles = GlyphRectangles(raster::GlyphRowsOf(glyph));
     if (rectangles.empty()) return "8 0 0 0 0 0 d1\n";
     std::string proc = "8 0 0 0 8 8 d1\n";
     for (const GlyphRectangle& r : rectangles) {
-        proc += Thousandths(1000LL * r.x + 5) + ' ' + Thousandths(1000LL * (kGlyphSize - r.y - r.height) + 5) + ' ' +
-                Thousandths(1000LL * r.width - 10) + ' ' + Thousandths(1000LL * r.height - 10) + " re\n";
+        AppendThousandths(proc, 1000LL * r.x + kGlyphInset);
+        AppendThousandths(proc, 1000LL * (kGlyphSize - r.y - r.height) + kGlyphInset);
+        AppendThousandths(proc, 1000LL * r.width - 2 * kGlyphInset);
+        AppendThousandths(proc, 1000LL * r.height - 2 * kGlyphInset);
+        proc += "re\n";
     }
     return proc + "f\n";
 }
