@@ -176,7 +176,7 @@ std::string EncodeSvg(const std::vector<DrawCall>& calls, const base::RunRecord*
         // of the glyphs drawn with them.
         "<style>text{fill-opacity:0;font-size:13.33px}use{pointer-events:none}</style>\n";
     if (record != nullptr) {
-        svg += "<metadata id=\"practicum-input\">";
+        svg += "<metadata>";
         AppendXmlText(svg, RunRecordText(*record));
         svg += "</metadata>\n";
     }

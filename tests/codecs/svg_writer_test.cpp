@@ -13,7 +13,7 @@ TEST(SvgRecord, TheMetadataComesBeforeTheDrawingEscaped) {
     const base::RunRecord record{"x", "1", {}, {{"a<b & \"c\"=", {"1"}}}};
     const std::string svg = codecs::EncodeSvg({}, &record);
     const std::size_t metadata =
-        svg.find("<metadata id=\"practicum-input\">#practicum-input 1\n#program x\n#version 1\n"
+        svg.find("<metadata>#practicum-input 1\n#program x\n#version 1\n"
                  "#? a&lt;b &amp; &quot;c&quot;=\n1\n</metadata>\n");
     ASSERT_NE(metadata, std::string::npos) << svg;
     EXPECT_LT(metadata, svg.find("<defs>"));

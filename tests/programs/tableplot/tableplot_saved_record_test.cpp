@@ -60,7 +60,7 @@ TEST(SavedRecord, EveryFileButTheCsvCarriesTheSameRecord) {
         std::string record;
     } records[] = {
         {"chart.png", png->texts[0].second.substr(keyword.size())},
-        {"chart.svg", Unescaped(Between(read("chart.svg"), "<metadata id=\"practicum-input\">", "</metadata>"))},
+        {"chart.svg", Unescaped(Between(read("chart.svg"), "<metadata>", "</metadata>"))},
         {"chart.pdf", Unescaped(Between(read("chart.pdf"), "<practicum:input>", "</practicum:input>"))},
         {"table.xlsx", Unescaped(std::string(codecs::kRunRecordFirstLine) +
                                  Between(read("table.xlsx"), std::string(codecs::kRunRecordFirstLine), "</t>"))},
