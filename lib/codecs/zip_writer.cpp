@@ -19,9 +19,11 @@ constexpr std::uint16_t kDeflateMethod = 8;
 constexpr std::uint16_t kVersionNeeded = 20;  // 2.0: deflate and folders
 constexpr std::uint16_t kDosTime = 0;                       // 00:00:00
 constexpr std::uint16_t kDosDate = (0 << 9) | (1 << 5) | 1;  // 1980-01-01
-// The row length the deflate is told of: XML's lines have none, and runs
-// are found at the row distance as well.
-constexpr std::size_t kRowBytes = 1;
+// The row length the deflate is told of. XML has no rows, and its matches at
+// any row distance are few, but the matcher takes whole rows of literals a
+// word at a time, so a row of a few words packs as well as any and is
+// quickest (a byte-long one takes three times as long).
+constexpr std::size_t kRowBytes = 32;
 constexpr std::size_t kZlibHeaderBytes = 2, kZlibTrailerBytes = 4;
 
 void Put16(std::string& out, std::uint32_t value) {
