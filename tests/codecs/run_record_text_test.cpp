@@ -68,6 +68,7 @@ TEST(RunRecordText, RefusesDamagedAndForeignTexts) {
         {"cut short", good.substr(0, good.size() - 3), "строка 12: запись оборвана"},
         {"Windows line ends", "#practicum-input 1\r\n#program x\r\n#version 1\r\n", "управляющие символы"},
         {"a NUL byte", good.substr(0, 30) + std::string(1, '\0') + good.substr(30), "управляющие символы"},
+        {"a DEL", good.substr(0, 30) + "\x7F" + good.substr(30), "управляющие символы"},
         {"malformed UTF-8", "#practicum-input 1\n#program x\n#version 1\n#? \xD0\n", "неверный UTF-8"},
         {"no program", "#practicum-input 1\n#version 1\n", "строка 2: нет имени программы"},
         {"an empty program", "#practicum-input 1\n#program \n#version 1\n", "строка 2: нет имени программы"},
