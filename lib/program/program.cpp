@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "codecs/run_record_text.h"
 #include "console/console.h"
 #include "display/file_driver.h"
 #include "display/file_replacement.h"
@@ -44,14 +45,14 @@ std::string Usage(const ProgramInfo& info) {
     text += " --save график.png\n"
             "\n"
             "Параметры:\n"
-            "  --save ФАЙЛ  записать график в ФАЙЛ (.png или .svg) вместо показа\n"
-            "               на экране, а таблицу результатов - в ФАЙЛ .csv;\n"
-            "               можно указать несколько раз\n";
+            "  --save ФАЙЛ  записать график в ФАЙЛ (.png, .svg или .pdf) вместо\n"
+            "               показа на экране, а таблицу результатов - в ФАЙЛ .csv\n"
+            "               или .xlsx; можно указать несколько раз\n";
     if (info.offersExact) {
         text += "  --exact      нарисовать и точное решение, а перед графиком вывести\n"
                 "               наибольшую погрешность каждого метода на сетке и его\n"
                 "               порядок (по сравнению с решением с шагом h/2); в таблицу\n"
-                "               .csv добавляются точное решение и погрешности\n";
+                "               добавляются точное решение и погрешности\n";
     }
     text += "  --help       показать эту справку и выйти\n"
             "  --version    показать версию и выйти\n"
@@ -133,6 +134,21 @@ void HandleMemoryExhaustion() {
     std::set_new_handler(EndWithoutMemory);
 }
 
+// The dialogue's questions with the values accepted for them, for the
+// record of the run the saved files carry. The console does not keep its
+// dialogue yet; until it does, the record lists none.
+std::vector<base::DialogueAnswer> DialogueAnswers() { return {}; }
+
+// The options that change a run's results, as the record names them.
+std::vector<std::string> RecordedOptions(const RunOptions& options) {
+    if (options.exact) return {"--exact"};
+    return {};
+}
+
+base::RunRecord RunRecordOf(std::string_view program, const RunOptions& options = {}) {
+    return {std::string(program), PRACTICUM_VERSION, RecordedOptions(options), DialogueAnswers()};
+}
+
 struct Arguments {
     std::vector<std::string> saveFiles;
     RunOptions options;
@@ -146,7 +162,7 @@ Arguments ParseArguments(int argc, char** argv, const ProgramInfo& info) {
         std::string file;
         if (argument == "--help") PrintAndExit(Usage(info));
         if (argument == "--version") {
-            PrintAndExit(std::string(info.name) + " (Practicum) " PRACTICUM_VERSION "\n");
+            PrintAndExit(codecs::SoftwareName(RunRecordOf(info.name)) + "\n");
         }
         if (argument == "--exact" && info.offersExact) {
             arguments.options.exact = true;
@@ -161,7 +177,7 @@ Arguments ParseArguments(int argc, char** argv, const ProgramInfo& info) {
             Refuse(info, "неизвестный аргумент «", argument, "»");
         }
         if (!display::ChartFileFormatOf(file)) {
-            Refuse(info, "файл «", file, "»: график сохраняется только в .png или .svg, таблица - в .csv");
+            Refuse(info, "файл «", file, "»: график сохраняется только в .png, .svg или .pdf, таблица - в .csv или .xlsx");
         }
         saveFiles.push_back(file);
     }
@@ -209,6 +225,10 @@ RunOptions StartProgram(int argc, char** argv, const ProgramInfo& info) {
     // the table handed over before it) before its message.
     console::StartConsole(info.realRangeError);
     display::StartGraph({std::move(arguments.saveFiles), std::string(info.name)});
+    display::SetRunFacts([name = std::string(info.name), summary = std::string(info.summary),
+                          options = arguments.options] {
+        return display::RunFacts{RunRecordOf(name, options), summary};
+    });
     base::SetChartExitHook(display::DeliverChartOnExit);
     display::WarnWhenNoChartCanBeShown();
     return arguments.options;

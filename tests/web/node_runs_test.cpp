@@ -1,9 +1,10 @@
 // The web edition under Node against the native programs: every example
 // (and, for a program that offers --exact, every example with it) and
-// generated inputs (a fixed seed), each run by both with the same three
+// generated inputs (a fixed seed), each run by both with the same five
 // --save files. Standard output, standard error, the exit code and the saved
-// PNG, SVG and CSV must be the same bytes; only the run-time error's location (a code
-// address, which differs between the two builds) is left out.
+// PNG, SVG, PDF, CSV and workbook must be the same bytes; only the run-time
+// error's location (a code address, which differs between the two builds)
+// and the PDF's date of making are left out.
 //
 // Options of this test program (before the GoogleTest ones):
 //   --node-dir=DIR  the web edition's Node programs (build-web/node)
@@ -44,6 +45,8 @@ struct Outcome {
     std::optional<std::string> svg;
     std::optional<std::string> png;
     std::optional<std::string> csv;
+    std::optional<std::string> pdf;
+    std::optional<std::string> xlsx;
 };
 
 std::optional<std::string> FileIfThere(const fs::path& path) {
@@ -58,15 +61,19 @@ std::string WithoutLocation(const std::string& output) {
 }
 
 // Runs the native program (node empty) or its web edition under Node with
-// the options and --save of an SVG, a PNG and a CSV in a fresh folder.
+// the options and --save of an SVG, a PNG, a PDF, a CSV and a workbook in a
+// fresh folder.
 Outcome RunOnce(const Settings& settings, const std::string& program, const std::string& input, bool node,
                 const std::vector<std::string>& options) {
     const testing_support::TemporaryFolder folder;
     const fs::path svg = folder.path() / "chart.svg";
     const fs::path png = folder.path() / "chart.png";
     const fs::path csv = folder.path() / "table.csv";
+    const fs::path pdf = folder.path() / "chart.pdf";
+    const fs::path xlsx = folder.path() / "table.xlsx";
     std::vector<std::string> saves = options;
-    saves.insert(saves.end(), {"--save", svg.string(), "--save", png.string(), "--save", csv.string()});
+    saves.insert(saves.end(), {"--save", svg.string(), "--save", png.string(), "--save", csv.string(), "--save",
+                               pdf.string(), "--save", xlsx.string()});
     ProgramRun run;
     if (node) {
         std::vector<std::string> command = {"node", settings.nodeDir + "/" + program + ".js"};
@@ -75,8 +82,10 @@ Outcome RunOnce(const Settings& settings, const std::string& program, const std:
     } else {
         run = testing_support::RunProgramWithArgs(program, input, saves, kTimeLimitSeconds);
     }
+    std::optional<std::string> pdfBytes = FileIfThere(pdf);
+    if (pdfBytes) pdfBytes = testing_support::WithoutPdfDates(*pdfBytes);
     return {run.exitCode, WithoutLocation(run.output), run.errors, FileIfThere(svg), FileIfThere(png),
-            FileIfThere(csv)};
+            FileIfThere(csv), pdfBytes, FileIfThere(xlsx)};
 }
 
 // What differs between the native run and the one under Node, or "".
@@ -97,6 +106,8 @@ std::string Difference(const Outcome& native, const Outcome& web) {
     if (native.svg != web.svg) difference += "the saved SVG; ";
     if (native.png != web.png) difference += "the saved PNG; ";
     if (native.csv != web.csv) difference += "the saved CSV; ";
+    if (native.pdf != web.pdf) difference += "the saved PDF; ";
+    if (native.xlsx != web.xlsx) difference += "the saved workbook; ";
     return difference;
 }
 
