@@ -40,8 +40,8 @@ constexpr ProgramExample kExamples[] = {
     {"funcplot", "funcplot-cos.txt"},
 };
 
-// The runs timed with --exact too: the exact solution, the errors, the
-// half-step runs and the exact curve.
+// The examples timed with --exact too (the exact solution, the errors, the
+// half-step runs and the exact curve); each of them is one of kExamples.
 constexpr ProgramExample kExactExamples[] = {
     {"bvpsolve", "bvpsolve-oscillation.txt"},
     {"ivpsolve", "ivpsolve-tenth-step.txt"},
@@ -179,17 +179,16 @@ std::vector<Case> MakeCases(const fs::path& binDir, const fs::path& examplesDir,
         }
         growth.push_back(g);
     }
+    // Each --exact run beside the same example's run without it, above.
     for (const ProgramExample& e : kExactExamples) {
         const std::string stem = fs::path(e.example).stem().string();
         for (const char* extension : {"png", "csv"}) {
-            ExactPair pair{cases.size(), cases.size() + 1};
-            for (const bool exact : {false, true}) {
-                const std::string name = stem + (exact ? " --exact" : "") + " -> " + extension;
-                cases.push_back(SavingCase(name, binDir / e.program, examplesDir / e.example,
-                                           outDir / (stem + (exact ? "-exact." : "-plain.") + extension),
-                                           exact ? std::vector<std::string>{"--exact"} : std::vector<std::string>{}));
-            }
-            exactPairs.push_back(pair);
+            const std::string without = stem + " -> " + extension;
+            const auto plain = std::find_if(cases.begin(), cases.end(), [&](const Case& c) { return c.name == without; });
+            if (plain == cases.end()) continue;
+            exactPairs.push_back({static_cast<std::size_t>(plain - cases.begin()), cases.size()});
+            cases.push_back(SavingCase(stem + " --exact -> " + extension, binDir / e.program, examplesDir / e.example,
+                                       outDir / (stem + "-exact." + extension), {"--exact"}));
         }
     }
     return cases;
@@ -221,8 +220,8 @@ void PrintTable(const std::vector<Case>& cases, const std::vector<Growth>& growt
     std::printf("Whole runs: medians of %d runs, each paired with a run of the floor just before it\n"
                 "(floor: the C program int main(void) { return 0; }, dynamically linked)\n",
                 rounds);
-    std::printf("%-30s %-26s %-26s\n", "", "to a new file", "replacing that file");
-    std::printf("%-30s %6s %8s %8s  %6s %8s %8s %9s  %-5s %s\n", "run", "ms", "floor ms", "x floor", "ms",
+    std::printf("%-36s %-26s %-26s\n", "", "to a new file", "replacing that file");
+    std::printf("%-36s %6s %8s %8s  %6s %8s %8s %9s  %-5s %s\n", "run", "ms", "floor ms", "x floor", "ms",
                 "floor ms", "x floor", "peak MiB", "<= 2x", "<= 4 MiB");
     for (const Case& c : cases) {
         const double ms = Median(c.milliseconds);
@@ -231,14 +230,14 @@ void PrintTable(const std::vector<Case>& cases, const std::vector<Growth>& growt
         const double replacingFloorMs = Median(c.replacingFloorMilliseconds);
         const double ratio = ms / floorMs;
         const double replacingRatio = replacingMs / replacingFloorMs;
-        std::printf("%-30s %6.2f %8.2f %8.2f  %6.2f %8.2f %8.2f %9.2f  %-5s %s\n", c.name.c_str(), ms,
+        std::printf("%-36s %6.2f %8.2f %8.2f  %6.2f %8.2f %8.2f %9.2f  %-5s %s\n", c.name.c_str(), ms,
                     floorMs, ratio, replacingMs, replacingFloorMs, replacingRatio, c.peakKib / 1024.0,
                     ratio <= kFloorRatioAim && replacingRatio <= kFloorRatioAim ? "yes"
                     : ratio <= kFloorRatioAim                                   ? "new"
                                                                                 : "no",
                     c.peakKib <= kPeakKibAim ? "yes" : "no");
     }
-    std::printf("%-30s %6s %8s %8s  %6s %8s %8s %9.2f\n", "floor", "", "", "", "", "", "", floorPeakKib / 1024.0);
+    std::printf("%-36s %6s %8s %8s  %6s %8s %8s %9.2f\n", "floor", "", "", "", "", "", "", floorPeakKib / 1024.0);
     std::printf("(<= 2x: yes for both ways, new for a new file only)\n");
     std::printf("\nGrowth with the work (whole runs, and the cost above the floor):\n");
     for (const Growth& g : growth) {
