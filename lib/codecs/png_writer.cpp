@@ -1,9 +1,11 @@
 // PNG encoding of the surface: signature, IHDR, PLTE, one IDAT of the
-// surface's own unfiltered 4-bit scanlines in a zlib stream of our own, IEND.
+// surface's 4-bit rows as unfiltered scanlines in a zlib stream of our own,
+// IEND.
 // Each chunk is written in place at the end of the file and closed with its
 // length and CRC.
 #include "codecs/png_writer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
@@ -16,6 +18,8 @@ namespace {
 constexpr std::string_view kSignature = "\x89PNG\r\n\x1a\n";
 constexpr int kBitDepth = 4;
 constexpr int kIndexedColour = 3;
+// A scanline: the filter byte 0 (none), then the packed row.
+constexpr std::size_t kScanlineBytes = 1 + raster::kPackedRowBytes;
 
 void AppendBigEndian(std::string& out, std::uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
@@ -54,6 +58,16 @@ std::string Header() {
     return data;
 }
 
+// The picture's rows as PNG's scanlines, each after its filter byte.
+std::string Scanlines(const raster::Surface& picture) {
+    std::string scanlines(kScanlineBytes * raster::kSurfaceHeight, '\0');
+    for (int y = 0; y < raster::kSurfaceHeight; ++y) {
+        const std::uint8_t* row = picture.PackedRow(y);
+        std::copy(row, row + raster::kPackedRowBytes, scanlines.begin() + y * kScanlineBytes + 1);
+    }
+    return scanlines;
+}
+
 std::string Palette() {
     std::string data;
     for (const raster::Rgb& rgb : raster::kPalette) {
@@ -71,7 +85,7 @@ std::string EncodePng(const raster::Surface& picture) {
     AppendChunk(png, "IHDR", Header());
     AppendChunk(png, "PLTE", Palette());
     const std::size_t idat = BeginChunk(png, "IDAT");
-    AppendZlibStream(png, picture.Scanlines(), raster::kScanlineBytes);
+    AppendZlibStream(png, Scanlines(picture), kScanlineBytes);
     EndChunk(png, idat);
     AppendChunk(png, "IEND", "");
     return png;

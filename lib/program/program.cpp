@@ -9,6 +9,7 @@
 #include "display/file_driver.h"
 #include "display/file_replacement.h"
 #include "display/graph.h"
+#include "base/error_reason.h"
 #include "base/run_error.h"
 #include "terminal/terminal.h"
 
@@ -101,7 +102,7 @@ int ExitCodeAfterOutput(int code) {
     const int error = terminal::OutputError();
     if (error == 0) return code;
     terminal::WriteError(ProgramExplainer().name +
-                         terminal::InLocale(": не удалось вывести текст: " + display::FileErrorReason(error)) + "\n");
+                         terminal::InLocale(": не удалось вывести текст: " + base::ErrorReason(error)) + "\n");
     return base::kStoppedExitCode;
 }
 
@@ -142,10 +143,11 @@ std::vector<std::string> ParseArguments(int argc, char** argv, const ProgramInfo
         } else if (argument.starts_with("--save=")) {
             file = argument.substr(7);
         } else {
-            Refuse(info, "неизвестный аргумент «", argument, "»");
+            Refuse(info, "неизвестный аргумент «", display::ShownName(argument), "»");
         }
         if (!display::ChartFileFormatOf(file)) {
-            Refuse(info, "файл «", file, "»: график сохраняется только в .png или .svg, таблица - в .csv");
+            Refuse(info, "файл «", display::ShownName(file),
+                   "»: график сохраняется только в .png или .svg, таблица - в .csv");
         }
         saveFiles.push_back(file);
     }
@@ -167,7 +169,8 @@ std::string ExplainRunError(int code) {
 void CheckSaveFiles(const ProgramInfo& info, const std::vector<std::string>& files) {
     for (const std::string& file : files) {
         if (const int error = display::CheckReplaceable(file)) {
-            Refuse(info, "график нельзя записать в файл «", file, "»: " + display::FileErrorReason(error));
+            Refuse(info, "график нельзя записать в файл «", display::ShownName(file),
+                   "»: " + display::FileErrorReason(error));
         }
     }
 }
@@ -194,11 +197,17 @@ void StartProgram(int argc, char** argv, const ProgramInfo& info) {
     console::StartConsole(info.realRangeError);
     display::StartGraph({std::move(saveFiles), std::string(info.name)});
     base::SetChartExitHook(display::DeliverChartOnExit);
+    base::SetFailureHook(display::LeaveFilesOfAFailedRun);
     display::WarnWhenNoChartCanBeShown();
 }
 
 int FinishProgram() {
-    const int code = ExitCodeAfterOutput(0);
+    int code = ExitCodeAfterOutput(0);
+    if (code != 0) {
+        display::LeaveFilesOfAFailedRun({code, {}, {}});
+    } else if (!display::SaveFilesAtTheEnd()) {
+        code = base::kStoppedExitCode;
+    }
     terminal::Restore();
     return code;
 }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <string_view>
@@ -62,7 +63,9 @@ public:
 
 private:
     std::vector<DrawCall> calls_;
-    // The picture of the first drawnCalls_ calls, made by Picture().
+    // The picture of the first drawnCalls_ calls, made by Picture() on its
+    // own pixels.
+    mutable std::unique_ptr<PackedPixels> pixels_;
     mutable std::optional<Surface> picture_;
     mutable std::size_t drawnCalls_ = 0;
     int colour_ = white;

@@ -45,7 +45,7 @@ using testing_support::TemporaryFolder;
 class WayCalls : public FileCalls {
 public:
     explicit WayCalls(bool unnamed) : unnamed_(unnamed) {}
-    int OpenUnnamed(const std::string& folder, mode_t mode) override {
+    int OpenUnnamed(int folder, mode_t mode) override {
         return unnamed_ ? FileCalls::OpenUnnamed(folder, mode) : -EOPNOTSUPP;
     }
 
@@ -69,6 +69,11 @@ std::optional<ReplaceFailure> Replace(const fs::path& path, std::string_view byt
 }
 
 void WriteFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+// The path of a name in the folder open at the descriptor.
+fs::path InFolder(int folder, const std::string& name) {
+    return fs::path("/proc/self/fd") / std::to_string(folder) / name;
+}
 
 mode_t ModeOf(const fs::path& path) {
     struct stat status {};
@@ -247,18 +252,18 @@ class PlantedNames : public WayCalls {
 public:
     PlantedNames(fs::path victim, bool unnamed) : WayCalls(unnamed), victim_(std::move(victim)) {}
 
-    int OpenNew(const std::string& path, mode_t mode) override {
-        Plant(path);
-        return FileCalls::OpenNew(path, mode);
+    int OpenNew(int folder, const std::string& name, mode_t mode) override {
+        Plant(InFolder(folder, name));
+        return FileCalls::OpenNew(folder, name, mode);
     }
-    int Link(int fd, const std::string& path) override {
-        Plant(path);
-        return FileCalls::Link(fd, path);
+    int Link(int fd, int folder, const std::string& name) override {
+        Plant(InFolder(folder, name));
+        return FileCalls::Link(fd, folder, name);
     }
     int planted = 0;
 
 private:
-    void Plant(const std::string& path) {
+    void Plant(const fs::path& path) {
         if (planted == 0) fs::create_hard_link(victim_, path);
         if (planted == 1) fs::create_symlink(victim_, path);
         if (planted == 2) ::mkfifo(path.c_str(), 0666);
@@ -290,20 +295,22 @@ TEST(ReplaceFiles, ANamePlantedBeforeTheProgramUsesItIsPassedOver) {
 class InterruptedOnce : public WayCalls {
 public:
     using WayCalls::WayCalls;
-    int OpenUnnamed(const std::string& folder, mode_t mode) override {
+    int OpenUnnamed(int folder, mode_t mode) override {
         if (!unnamed_) return -EOPNOTSUPP;
         return Once("open unnamed") ? -EINTR : WayCalls::OpenUnnamed(folder, mode);
     }
-    int OpenNew(const std::string& path, mode_t mode) override {
-        return Once("open") ? -EINTR : FileCalls::OpenNew(path, mode);
+    int OpenNew(int folder, const std::string& name, mode_t mode) override {
+        return Once("open") ? -EINTR : FileCalls::OpenNew(folder, name, mode);
     }
-    int Link(int fd, const std::string& path) override { return Once("link") ? EINTR : FileCalls::Link(fd, path); }
+    int Link(int fd, int folder, const std::string& name) override {
+        return Once("link") ? EINTR : FileCalls::Link(fd, folder, name);
+    }
     int Close(int fd) override {
         const int error = FileCalls::Close(fd);
         return Once("close") ? EINTR : error;
     }
-    int Rename(const std::string& from, const std::string& to) override {
-        return Once("rename") ? EINTR : FileCalls::Rename(from, to);
+    int Rename(int folder, const std::string& from, const std::string& to) override {
+        return Once("rename") ? EINTR : FileCalls::Rename(folder, from, to);
     }
     std::vector<std::string> interrupted;
 
@@ -334,7 +341,7 @@ TEST(ReplaceFiles, AnInterruptedCallIsRetriedNotAFailure) {
 // are written again under a random name.
 class UnlinkableUnnamed : public FileCalls {
 public:
-    int Link(int, const std::string&) override { return ENOENT; }
+    int Link(int, int, const std::string&) override { return ENOENT; }
 };
 
 TEST(ReplaceFiles, AnUnnamedFileThatCannotBeNamedIsWrittenAgainUnderAName) {

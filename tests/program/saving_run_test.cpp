@@ -65,7 +65,7 @@ TEST(SavingRun, AFileThatCannotBeUsedIsRefusedBeforeTheFirstQuestion) {
         std::string reason;
     } cases[] = {
         {root / "missing" / "chart.png", "нет такой папки"},
-        {root / "folder.png", "под этим именем есть папка"},
+        {root / "folder.png", "это папка, а не файл"},
         {root / "fifo.png", special},
         {root / "socket.svg", special},
         {root / "device.png", special},
@@ -239,11 +239,12 @@ TEST(SavingRun, AStandardOutputThatTakesNothingEndsWithCode1) {
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.errors, "console_probe: не удалось вывести текст: нет места на диске\n");
     }
-    // The chart is saved all the same.
+    // Nor is a chart saved then: the old file stays.
     const fs::path chart = folder.path() / "chart.svg";
+    WriteFile(chart, "the old chart");
     const ProgramRun saving = RunScript("exec \"$@\" > /dev/full", "screen_probe", {"--save", chart}, "1\n");
     EXPECT_EQ(saving.exitCode, 1);
-    EXPECT_TRUE(ReadFile(chart).starts_with("<svg "));
+    EXPECT_EQ(ReadFile(chart), "the old chart");
 }
 
 TEST(SavingRun, MemoryThatRunsOutEndsWithAMessageAndCode1) {
