@@ -247,14 +247,104 @@ TEST(SavingRun, AStandardOutputThatTakesNothingEndsWithCode1) {
     EXPECT_EQ(ReadFile(chart), "the old chart");
 }
 
+// A run that does not end with exit code 0 writes none of its --save files,
+// whatever stops it: each keeps its old contents, one that was missing stays
+// missing, and nothing else is left in the folder.
+TEST(SavingRun, ARunThatFailsLeavesEveryFileAsItWas) {
+    const std::string plain = "exec \"$@\"";
+    const struct {
+        const char* what;
+        const char* program;
+        std::string input;
+        int exitCode;
+        std::string script;
+    } cases[] = {
+        {"curvefit: a bad number", "curvefit", "2\n1 x\n", 106, plain},
+        {"curvefit: more than 50 points", "curvefit", "51\n", 2, plain},
+        {"bvpsolve: a step of 0", "bvpsolve", "0 0 2\n1 0 0\n1 0 1\n0 1\n0\n", 200, plain},
+        {"bvpsolve: too many nodes", "bvpsolve", "0 0 2\n1 0 0\n1 0 1\n0 1\n0.01\n", 2, plain},
+        {"ivpsolve: an error on the open chart", "ivpsolve", "0 1\n2\n0\n", 207, plain},
+        {"tableplot: the columns fail on the open chart", "tableplot", "400 300 7 1\n3\n1 2 3\n1 2 0.1\n", 200,
+         plain},
+        {"funcplot: wider than 600", "funcplot", "700 300 5 5\n0 4\n", 2, plain},
+        {"funcplot: the input ends early", "funcplot", "400 300\n", 207, plain},
+        {"standard output takes nothing", "tableplot", "400 300 7 5\n3\n1 2 3\n1 2 0.1\n", 1,
+         plain + " > /dev/full"},
+        {"the input cannot be read", "funcplot", "", 1, plain + " < /"},
+        {"memory runs out", "screen_probe", "5\n", 1, plain},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (std::string(c.what) == "memory runs out" && testing_support::BuiltWithAddressSanitizer()) continue;
+        TemporaryFolder folder;
+        const std::vector<std::string> old = {"chart.png", "chart.svg"};
+        for (const std::string& name : old) WriteFile(folder.path() / name, "old " + name);
+        std::vector<std::string> args;
+        for (const char* name : {"chart.png", "chart.svg", "table.csv"}) {
+            args.insert(args.end(), {"--save", (folder.path() / name).string()});
+        }
+        const ProgramRun run = RunScript(c.script, c.program, args, c.input);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
+        EXPECT_EQ(folder.Entries(), old);
+        for (const std::string& name : old) EXPECT_EQ(ReadFile(folder.path() / name), "old " + name);
+    }
+}
+
+// When standard error is a terminal, a person is told where the files went,
+// or that they were left as they were; redirected, it stays silent (above).
+TEST(SavingRun, AtATerminalTheRunSaysWhatItSavedOrLeft) {
+    TemporaryFolder folder;
+    const std::string png = (folder.path() / "lab.png").string();
+    const std::string csv = (folder.path() / "lab\x1b.csv").string();
+    const std::string shownCsv = (folder.path() / "lab\\x1B.csv").string();
+    const struct {
+        const char* what;
+        std::string input;
+        int exitCode;
+        std::string said;
+    } cases[] = {
+        {"saved", "400 300 5 5\n0 4\n", 0, "сохранено: " + png + "\r\nсохранено: " + shownCsv + "\r\n"},
+        {"refused", "700 300 5 5\n0 4\n", 2, "файлы --save оставлены как были: " + png + ", " + shownCsv + "\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::PtyScene scene;
+        scene.program = "funcplot";
+        scene.args = {"--save", png, "--save", csv};
+        scene.inputPiped = true;
+        scene.pipedInput = c.input;
+        testing_support::PtySession session(scene);
+        EXPECT_EQ(session.Finish(), c.exitCode);
+        const std::string& screen = session.Screen();
+        EXPECT_TRUE(screen.ends_with(c.said)) << screen;
+        EXPECT_EQ(screen.find('\x1b'), screen.find("\x1b[")) << "a raw Esc of the name reached the terminal";
+    }
+}
+
+TEST(SavingRun, FileNamesInMessagesShowWhatDoesNotPrintInHex) {
+    TemporaryFolder folder;
+    const std::string missing = (folder.path() / "missing\x1b" / "x.png").string();
+    const std::string shownMissing = (folder.path() / "missing\\x1B" / "x.png").string();
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--save", "a\x1b[2J\n.txt"},
+         "файл «a\\x1B[2J\\x0A.txt»: график сохраняется только в .png или .svg, таблица - в .csv"},
+        {{"--save", missing}, "график нельзя записать в файл «" + shownMissing + "»: нет такой папки"},
+        {{"--x\x07"}, "неизвестный аргумент «--x\\x07»"},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = testing_support::RunProgramWithArgs("funcplot", "", c.args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.errors, "funcplot: " + c.message + "\nСправка: funcplot --help\n");
+    }
+}
+
 TEST(SavingRun, MemoryThatRunsOutEndsWithAMessageAndCode1) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer's operator new reports a failed allocation and ends the program itself";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "AddressSanitizer's operator new reports a failed allocation and ends the program itself";
-#endif
-#endif
+    if (testing_support::BuiltWithAddressSanitizer()) {
+        GTEST_SKIP() << "AddressSanitizer's operator new reports a failed allocation and ends the program itself";
+    }
     const ProgramRun run = testing_support::RunProgram("screen_probe", "5\n");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.errors, "screen_probe: не хватает памяти\n");
