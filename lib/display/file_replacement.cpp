@@ -144,10 +144,11 @@ int Resolve(const std::string& given, Target& target, FileCalls& calls) {
 int Predict(const Target& target) {
     const int folder = target.folder.get();
     if (target.folderStatus.st_nlink == 0) return kDeletedFolder;
-    if (::faccessat(folder, ".", W_OK | X_OK, 0) != 0) return errno;
     if (IsSystemFileSystem(folder)) return kSystemFolder;
-    if (target.name.size() > NameLimit(folder)) return ENAMETOOLONG;
+    // Before the permission, which a protected folder denies to anyone.
     if (IsUnchangeable(FileAttributes(folder, ""))) return kUnchangeable;
+    if (::faccessat(folder, ".", W_OK | X_OK, 0) != 0) return errno;
+    if (target.name.size() > NameLimit(folder)) return ENAMETOOLONG;
     if (!target.exists) return 0;
     const FileAttributeSet attributes = FileAttributes(folder, target.name.c_str());
     // A file mounted over the name (a bind mount) cannot be renamed over.
