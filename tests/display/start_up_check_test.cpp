@@ -39,6 +39,7 @@ namespace fs = std::filesystem;
 using display::CheckReplaceable;
 using display::FileCalls;
 using display::NewFile;
+using testing_support::EntriesOf;
 using testing_support::ReadFile;
 using testing_support::TemporaryFolder;
 
@@ -282,13 +283,6 @@ private:
     pid_t child_ = -1;
     bool mounted_ = false;
 };
-
-std::vector<std::string> EntriesOf(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // Names of 40 bytes at most, as on some file systems: a name that fits is
 // saved (its temporary name made short enough), a longer one refused first.

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -70,6 +71,7 @@ TEST(SavingRun, AFileThatCannotBeUsedIsRefusedBeforeTheFirstQuestion) {
         {root / "socket.svg", special},
         {root / "device.png", special},
         {root / "locked" / "chart.png", "доступ запрещён"},
+        {"/proc/chart.png", "в этой системной папке (/proc, /sys, /dev/pts) файлы не создаются"},
     };
     for (const auto& c : cases) {
         if (::geteuid() == 0 && c.path.parent_path().filename() == "locked") continue;  // root writes anywhere
@@ -339,6 +341,94 @@ TEST(SavingRun, FileNamesInMessagesShowWhatDoesNotPrintInHex) {
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(run.errors, "funcplot: " + c.message + "\nСправка: funcplot --help\n");
     }
+}
+
+// Runs the program with its input from a pipe: the first part, then, once
+// the text has appeared on its standard output, the action and the rest of
+// the input; the exit code and standard error.
+ProgramRun RunWithPause(const std::string& program, const std::vector<std::string>& args, const std::string& first,
+                        const std::string& awaited, const std::function<void()>& action, const std::string& rest) {
+    int input[2], output[2], errors[2];
+    ProgramRun run;
+    if (::pipe(input) != 0 || ::pipe(output) != 0 || ::pipe(errors) != 0) return run;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(input[0], STDIN_FILENO);
+        ::dup2(output[1], STDOUT_FILENO);
+        ::dup2(errors[1], STDERR_FILENO);
+        for (int fd : {input[0], input[1], output[0], output[1], errors[0], errors[1]}) ::close(fd);
+        testing_support::ExecBuiltProgram(program, args);
+    }
+    ::close(input[0]);
+    ::close(output[1]);
+    ::close(errors[1]);
+    (void)!::write(input[1], first.data(), first.size());
+    char buffer[4096];
+    for (ssize_t got; run.output.find(awaited) == std::string::npos &&
+                      (got = ::read(output[0], buffer, sizeof buffer)) > 0;) {
+        run.output.append(buffer, static_cast<std::size_t>(got));
+    }
+    action();
+    (void)!::write(input[1], rest.data(), rest.size());
+    ::close(input[1]);
+    for (ssize_t got; (got = ::read(output[0], buffer, sizeof buffer)) > 0;) run.output.append(buffer, got);
+    for (ssize_t got; (got = ::read(errors[0], buffer, sizeof buffer)) > 0;) run.errors.append(buffer, got);
+    ::close(output[0]);
+    ::close(errors[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return run;
+}
+
+// As another user (nobody), through setpriv: whether it could be done.
+bool AsNobody(const std::vector<std::string>& command) {
+    std::vector<std::string> words = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    words.insert(words.end(), command.begin(), command.end());
+    return testing_support::RunCommand(words, "").exitCode == 0;
+}
+
+// Root saving into a folder all may write to (/tmp, say) where another user
+// plants a link to a file of root's: the link is not followed, whether it
+// was there at the start (the run refused before the first question) or
+// planted during the dialogue (the save fails and no file is renamed).
+TEST(SavingRun, ALinkAnotherUserPlantsInASharedFolderIsNotFollowed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the planted link needs another user: run as root";
+    TemporaryFolder folder;
+    ::chmod(folder.path().c_str(), 0755);
+    const fs::path shared = folder.path() / "shared-dir";
+    fs::create_directory(shared);
+    ::chmod(shared.c_str(), 01777);
+    if (!AsNobody({"true"})) GTEST_SKIP() << "setpriv to another user is not permitted here";
+    const fs::path victim = folder.path() / "victim";
+    WriteFile(victim, "root's own");
+    ::chmod(victim.c_str(), 0600);
+    const fs::path chart = shared / "chart.png";
+    const fs::path other = shared / "other.svg";
+    const std::string reason =
+        "символическая ссылка в общей папке принадлежит другому пользователю (не вам и не владельцу папки), по ней "
+        "программа не переходит";
+    const std::vector<std::string> args = {"--save", other.string(), "--save", chart.string()};
+    const std::vector<std::string> plant = {"ln", "-s", victim.string(), chart.string()};
+
+    ASSERT_TRUE(AsNobody(plant));
+    const ProgramRun before = testing_support::RunProgramWithArgs("funcplot", kFuncplotInput, args);
+    EXPECT_EQ(before.exitCode, 2);
+    EXPECT_EQ(before.output, "");
+    EXPECT_EQ(before.errors, "funcplot: график нельзя записать в файл «" + chart.string() + "»: " + reason +
+                                 "\nСправка: funcplot --help\n");
+    fs::remove(chart);
+
+    WriteFile(other, "old svg");
+    const ProgramRun during = RunWithPause("funcplot", args, "400 300 7 5\n", "Wx=", [&] { AsNobody(plant); },
+                                           "0 6.28\n");
+    EXPECT_EQ(during.exitCode, 1);
+    EXPECT_EQ(during.errors,
+              "funcplot: не удалось записать график в файл «" + chart.string() + "»: " + reason + "\n");
+    EXPECT_EQ(ReadFile(victim), "root's own");
+    EXPECT_EQ(ReadFile(other), "old svg") << "no file is renamed";
+    EXPECT_TRUE(fs::is_symlink(chart));
+    EXPECT_EQ(testing_support::EntriesOf(shared), (std::vector<std::string>{"chart.png", "other.svg"}));
 }
 
 TEST(SavingRun, MemoryThatRunsOutEndsWithAMessageAndCode1) {
