@@ -1,6 +1,9 @@
 // The command line and start-up shared by the five programs.
 #include "program/program.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <new>
 #include <string>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "display/graph.h"
 #include "base/error_reason.h"
 #include "base/run_error.h"
+#include "base/write_all.h"
 #include "terminal/terminal.h"
 
 namespace program {
@@ -117,11 +121,27 @@ std::string& MemoryMessage() {
 }
 
 // Memory ran out: the message made at start-up (writing it allocates
-// nothing), exit code 1.
+// nothing), exit code 1. Before start-up (a static object's allocation,
+// before main) the executable's own name stands in it, and there is no
+// terminal to put back nor file to leave.
 void EndWithoutMemory() {
+    if (MemoryMessage().empty()) {
+        const std::string_view name = program_invocation_short_name;
+        constexpr std::string_view kRest = ": не хватает памяти\n";
+        base::WriteAll(STDERR_FILENO, name.data(), name.size());
+        base::WriteAll(STDERR_FILENO, kRest.data(), kRest.size());
+        _exit(base::kStoppedExitCode);
+    }
     terminal::WriteError(MemoryMessage());
     base::ExitProgram(base::kStoppedExitCode);
 }
+
+// The one out-of-memory path serves every allocation, those of static
+// objects before main too: it is set before any of them is made.
+struct MemoryHandlerFirst {
+    MemoryHandlerFirst() { std::set_new_handler(EndWithoutMemory); }
+};
+[[gnu::init_priority(101)]] const MemoryHandlerFirst memoryHandlerFirst;
 
 void HandleMemoryExhaustion() {
     MemoryMessage() = ProgramExplainer().name + terminal::InLocale(": не хватает памяти") + "\n";
