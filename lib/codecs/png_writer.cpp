@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/present_memory.h"
 #include "codecs/crc32.h"
 #include "codecs/deflate.h"
 
@@ -58,14 +59,13 @@ std::string Header() {
     return data;
 }
 
-// The picture's rows as PNG's scanlines, each after its filter byte.
-std::string Scanlines(const raster::Surface& picture) {
-    std::string scanlines(kScanlineBytes * raster::kSurfaceHeight, '\0');
+// The picture's rows laid out as PNG's scanlines, each after its filter
+// byte (0, left as it is).
+void LayOutScanlines(const raster::Surface& picture, std::uint8_t* scanlines) {
     for (int y = 0; y < raster::kSurfaceHeight; ++y) {
         const std::uint8_t* row = picture.PackedRow(y);
-        std::copy(row, row + raster::kPackedRowBytes, scanlines.begin() + y * kScanlineBytes + 1);
+        std::copy(row, row + raster::kPackedRowBytes, scanlines + y * kScanlineBytes + 1);
     }
-    return scanlines;
 }
 
 std::string Palette() {
@@ -85,7 +85,9 @@ std::string EncodePng(const raster::Surface& picture) {
     AppendChunk(png, "IHDR", Header());
     AppendChunk(png, "PLTE", Palette());
     const std::size_t idat = BeginChunk(png, "IDAT");
-    AppendZlibStream(png, Scanlines(picture), kScanlineBytes);
+    const base::PresentMemory scanlines(kScanlineBytes * raster::kSurfaceHeight);  // zero: every filter byte 0
+    LayOutScanlines(picture, scanlines.data());
+    AppendZlibStream(png, {reinterpret_cast<const char*>(scanlines.data()), scanlines.size()}, kScanlineBytes);
     EndChunk(png, idat);
     AppendChunk(png, "IEND", "");
     return png;

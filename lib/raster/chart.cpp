@@ -45,8 +45,8 @@ void Chart::PieSlice(std::int16_t x, std::int16_t y, std::int16_t, std::int16_t,
 
 const Surface& Chart::Picture() const {
     if (!picture_) {
-        pixels_ = std::make_unique<PackedPixels>();  // zero: blank
-        picture_.emplace(*pixels_);
+        pixels_ = std::make_unique<base::PresentMemory>(sizeof(PackedPixels));  // zero: blank
+        picture_.emplace(*reinterpret_cast<PackedPixels*>(pixels_->data()));
     }
     Surface& picture = *picture_;
     for (; drawnCalls_ < calls_.size(); ++drawnCalls_) {

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
-"""Many runs at once saving the same PNG and CSV in one folder, each from
-its own input (funcplot with its own grid width): at the end the two files
-must come from one run, whole, with no temporary file left.
+"""Many runs at once saving the same PNG and CSV, each from its own input
+(funcplot with its own grid width): at the end the two files must come from
+one run, whole, with no temporary file left. The two files are in two
+folders, and every other run names them the other way round, so runs that
+locked the folders in the order they were named would wait for each other
+for ever (each run is given a minute).
 
   concurrent_saves.py BIN_DIR RUNS ROUNDS
 
@@ -25,19 +28,28 @@ def main():
     widths = [200 + k for k in range(runs)]
     mixed = 0
     with tempfile.TemporaryDirectory() as folder:
-        shared = os.path.join(folder, "shared")
-        os.mkdir(shared)
-        png, csv = os.path.join(shared, "same.png"), os.path.join(shared, "same.csv")
+        shared = [os.path.join(folder, name) for name in ("pictures", "tables")]
+        for path in shared:
+            os.mkdir(path)
+        png, csv = os.path.join(shared[0], "same.png"), os.path.join(shared[1], "same.csv")
+        orders = [["--save", png, "--save", csv], ["--save", csv, "--save", png]]
         for round_number in range(rounds):
             # All started first, each waiting for its input; then the inputs
             # given at once, so that the runs save at the same time.
-            started = [subprocess.Popen([binary, "--save", png, "--save", csv], stdin=subprocess.PIPE,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE) for _ in widths]
+            started = [subprocess.Popen([binary] + orders[k % 2], stdin=subprocess.PIPE,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                       for k in range(len(widths))]
             for process, width in zip(started, widths):
                 process.stdin.write(run_input(width))
             for process in started:
                 process.stdin.close()
-            failed = [p for p in started if p.wait() != 0 or p.stderr.read()]
+            try:
+                failed = [p for p in started if p.wait(timeout=60) != 0 or p.stderr.read()]
+            except subprocess.TimeoutExpired:
+                for p in started:
+                    p.kill()
+                print("round %d: the runs still wait for each other after a minute" % round_number)
+                return 1
             if failed:
                 print("round %d: %d runs failed" % (round_number, len(failed)))
                 return 1
@@ -48,7 +60,7 @@ def main():
             subprocess.run([binary, "--save", alone], input=run_input(width), stdout=subprocess.DEVNULL, check=True)
             with open(png, "rb") as f, open(alone, "rb") as g:
                 same = f.read() == g.read()
-            left = sorted(os.listdir(shared))
+            left = sorted(os.listdir(shared[0]) + os.listdir(shared[1]))
             if not same or left != ["same.csv", "same.png"]:
                 mixed += 1
                 print("round %d: the CSV of Wx = %d beside another run's PNG, files %s" % (round_number, width, left))
