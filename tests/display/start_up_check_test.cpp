@@ -45,6 +45,7 @@ using testing_support::TemporaryFolder;
 
 constexpr uid_t kNobody = 65534;
 constexpr uid_t kSomeoneElse = 1234;
+constexpr uid_t kFolderOwner = 4321;
 // What a child returns when its setup was not permitted.
 constexpr int kNotPermitted = 1000;
 
@@ -179,6 +180,9 @@ TEST(StartUpCheck, AnotherUsersFileInAStickyFolderIsRefused) {
     const fs::path shared = folder.path() / "shared";
     fs::create_directory(shared);
     ::chmod(folder.path().c_str(), 0755);
+    // Owned by neither the users nor the files' owners, as /tmp is by root
+    // for the other users.
+    ASSERT_EQ(::chown(shared.c_str(), kFolderOwner, kFolderOwner), 0);
     ::chmod(shared.c_str(), 01777);
     const struct {
         const char* what;
@@ -188,6 +192,7 @@ TEST(StartUpCheck, AnotherUsersFileInAStickyFolderIsRefused) {
     } cases[] = {
         {"someone else's file", kSomeoneElse, kNobody, display::kOthersFile},
         {"the user's own file", kNobody, kNobody, 0},
+        {"the folder owner's run may replace anyone's file", kSomeoneElse, kFolderOwner, 0},
         {"root may replace anyone's file", kSomeoneElse, 0, 0},
     };
     for (const auto& c : cases) {
