@@ -79,7 +79,8 @@ KittyRun RunAtKittyTerminal(const std::string& program, const std::string& input
     const std::string& screen = session.Screen();
     const std::size_t last = screen.rfind("\x1b_Ga=T,f=100,");
     if (last == std::string::npos) return run;
-    if (const auto png = DecodePng(KittyPayload(screen.substr(last)))) run.shown = png->pixels;
+    run.png = KittyPayload(screen.substr(last));
+    if (const auto png = DecodePng(run.png)) run.shown = png->pixels;
     return run;
 }
 

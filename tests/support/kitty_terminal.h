@@ -26,6 +26,7 @@ std::string KittyPayload(std::string screen);
 struct KittyRun {
     int exitCode = -1;
     std::optional<std::vector<std::uint8_t>> shown;
+    std::string png;  // the image as it was sent
 };
 KittyRun RunAtKittyTerminal(const std::string& program, const std::string& input);
 
