@@ -47,13 +47,13 @@ function expectEqual(what, actual, expected) {
 }
 
 // The native program's run on the input: its PNG, SVG and CSV files.
-function nativeFiles(program, input, status = 0) {
+function nativeFiles(program, input) {
   const folder = fs.mkdtempSync(path.join(work, `${program}-`));
   const png = path.join(folder, "chart.png");
   const svg = path.join(folder, "chart.svg");
   const csv = path.join(folder, "table.csv");
   const run = spawnSync(path.join(bin, program), ["--save", png, "--save", svg, "--save", csv], { input });
-  if (run.status !== status) fail(`native ${program} ended with ${run.status}, not ${status}`);
+  if (run.status !== 0) fail(`native ${program} ended with ${run.status}`);
   return { png: fs.readFileSync(png), svg: fs.readFileSync(svg), csv: fs.readFileSync(csv) };
 }
 
