@@ -1,6 +1,6 @@
-// PNG encoding of the surface: signature, IHDR, PLTE, one IDAT of the
-// surface's 4-bit rows as unfiltered scanlines in a zlib stream of our own,
-// IEND.
+// PNG encoding of the surface: signature, IHDR, PLTE, the record's iTXt and
+// tEXt chunks when there is a record, one IDAT of the surface's 4-bit rows as
+// unfiltered scanlines in a zlib stream of our own, IEND.
 // Each chunk is written in place at the end of the file and closed with its
 // length and CRC.
 #include "codecs/png_writer.h"
@@ -12,6 +12,7 @@
 #include "base/present_memory.h"
 #include "codecs/crc32.h"
 #include "codecs/deflate.h"
+#include "codecs/run_record_text.h"
 
 namespace codecs {
 namespace {
@@ -21,6 +22,8 @@ constexpr int kBitDepth = 4;
 constexpr int kIndexedColour = 3;
 // A scanline: the filter byte 0 (none), then the packed row.
 constexpr std::size_t kScanlineBytes = 1 + raster::kPackedRowBytes;
+// The keyword of the record's chunk, ended by its NUL.
+constexpr std::string_view kRecordKeyword{"practicum-input\0", 16};
 
 void AppendBigEndian(std::string& out, std::uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
@@ -78,12 +81,25 @@ std::string Palette() {
     return data;
 }
 
+// The record as international text: the keyword, no compression (flag and
+// method 0), no language tag or translated keyword, the UTF-8 text.
+std::string RecordText(const base::RunRecord& record) {
+    std::string data(kRecordKeyword);
+    data += std::string(4, '\0');  // the flag, the method, the two empty texts' ends
+    data += RunRecordText(record);
+    return data;
+}
+
 }  // namespace
 
-std::string EncodePng(const raster::Surface& picture) {
+std::string EncodePng(const raster::Surface& picture, const base::RunRecord* record) {
     std::string png(kSignature);
     AppendChunk(png, "IHDR", Header());
     AppendChunk(png, "PLTE", Palette());
+    if (record != nullptr) {
+        AppendChunk(png, "iTXt", RecordText(*record));
+        AppendChunk(png, "tEXt", std::string("Software") + '\0' + SoftwareName(*record));
+    }
     const std::size_t idat = BeginChunk(png, "IDAT");
     const base::PresentMemory scanlines(kScanlineBytes * raster::kSurfaceHeight);  // zero: every filter byte 0
     LayOutScanlines(picture, scanlines.data());

@@ -1,14 +1,19 @@
 // The --save file driver.
 #include "display/file_driver.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <utility>
 #include <vector>
 
 #include "base/error_reason.h"
 #include "base/run_error.h"
+#include "codecs/csv_writer.h"
+#include "codecs/pdf_writer.h"
 #include "codecs/png_writer.h"
 #include "codecs/svg_writer.h"
+#include "codecs/xlsx_writer.h"
 #include "display/file_replacement.h"
 #include "display/result_table.h"
 #include "terminal/terminal.h"
@@ -18,6 +23,39 @@ namespace display {
 namespace {
 
 using raster::Chart;
+
+codecs::LocalTime ClockTime() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+            // A leap second is given as the second before it.
+            std::min(local.tm_sec, 59), static_cast<int>(local.tm_gmtoff / 60)};
+}
+
+struct SavedFacts {
+    std::function<RunFacts()> facts;
+    LocalClock clock = ClockTime;
+};
+
+SavedFacts& Saved() {
+    static SavedFacts saved;
+    return saved;
+}
+
+// The facts of the run, or none where start-up gave no way to them.
+std::optional<RunFacts> CurrentFacts() {
+    if (!Saved().facts) return std::nullopt;
+    return Saved().facts();
+}
+
+const base::RunRecord* RecordOf(const std::optional<RunFacts>& facts) { return facts ? &facts->record : nullptr; }
+
+std::optional<std::string> EncodeTable(ChartFileFormat format, const ResultTable& table,
+                                       const std::optional<RunFacts>& facts) {
+    if (format == ChartFileFormat::xlsx) return codecs::EncodeXlsx(table, RecordOf(facts));
+    return codecs::EncodeCsv(table);
+}
 
 void ReportFailure(const DriverSettings& settings, const std::string& path, int error) {
     terminal::WriteError(DriverFailureLine(settings, terminal::InLocale("не удалось записать график в файл «") +
@@ -122,15 +160,27 @@ std::optional<ChartFileFormat> ChartFileFormatOf(std::string_view path) {
     return format->format;
 }
 
+bool HoldsTable(ChartFileFormat format) { return format == ChartFileFormat::csv || format == ChartFileFormat::xlsx; }
+
 std::optional<std::string> EncodeChartFile(const std::string& path, const Chart& chart,
                                            const ResultTable* table) {
-    switch (ChartFileFormatOf(path).value_or(ChartFileFormat::svg)) {
-        case ChartFileFormat::png: return codecs::EncodePng(chart.Picture());
-        case ChartFileFormat::csv: return table ? std::optional(EncodeCsv(*table)) : std::nullopt;
+    const std::optional<RunFacts> facts = CurrentFacts();
+    const ChartFileFormat format = ChartFileFormatOf(path).value_or(ChartFileFormat::svg);
+    switch (format) {
+        case ChartFileFormat::png: return codecs::EncodePng(chart.Picture(), RecordOf(facts));
+        case ChartFileFormat::pdf:
+            return codecs::EncodePdf(chart.Calls(), {facts ? facts->summary : std::string(), RecordOf(facts),
+                                                     Saved().clock()});
+        case ChartFileFormat::csv:
+        case ChartFileFormat::xlsx: return table ? EncodeTable(format, *table, facts) : std::nullopt;
         case ChartFileFormat::svg: break;
     }
-    return codecs::EncodeSvg(chart.Calls());
+    return codecs::EncodeSvg(chart.Calls(), RecordOf(facts));
 }
+
+void SetRunFacts(std::function<RunFacts()> facts) { Saved().facts = std::move(facts); }
+
+void SetLocalClock(LocalClock clock) { Saved().clock = clock; }
 
 SaveOutcome SaveKeptFiles(const DriverSettings& settings) {
     const std::vector<KeptFile> kept = std::exchange(KeptFiles(), {});

@@ -1,10 +1,13 @@
-// The output driver of the --save files: each file, PNG, SVG or CSV by its
-// name, encoded when the chart is complete and written when the run ends
-// with exit code 0, all of a run's files together, each beside itself as a
-// new file renamed into place (see file_replacement.h). A run that fails
-// leaves every file as it was, but those of a format that records failures.
+// The output driver of the --save files: each file, PNG, SVG, PDF, CSV or
+// xlsx by its name, encoded when the chart is complete and written when the
+// run ends with exit code 0, all of a run's files together, each beside
+// itself as a new file renamed into place (see file_replacement.h). A run
+// that fails leaves every file as it was, but those of a format that
+// records failures. The chart's files and the workbook carry the record of
+// the run.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -13,6 +16,8 @@
 #include <vector>
 
 #include "base/run_error.h"
+#include "base/run_record.h"
+#include "codecs/pdf_writer.h"
 #include "display/output_driver.h"
 
 namespace display {
@@ -22,7 +27,7 @@ namespace display {
 std::unique_ptr<OutputDriver> OpenFileDriver(const DriverSettings& settings);
 
 // The formats a --save file can have.
-enum class ChartFileFormat { png, svg, csv };
+enum class ChartFileFormat { png, svg, csv, pdf, xlsx };
 
 // The contents of a file of a format that records failures, for a run that
 // failed: made from the failure, the chart as it stood (nullptr when none was
@@ -47,18 +52,37 @@ inline constexpr SaveFormat kSaveFormats[] = {
     {".png", ChartFileFormat::png},
     {".svg", ChartFileFormat::svg},
     {".csv", ChartFileFormat::csv},
+    {".pdf", ChartFileFormat::pdf},
+    {".xlsx", ChartFileFormat::xlsx},
 };
 
 // The format of a --save file by its name's extension in any case (after at
 // least one other character); nothing for any other name.
 const SaveFormat* SaveFormatOf(std::string_view path, std::span<const SaveFormat> formats = kSaveFormats);
 std::optional<ChartFileFormat> ChartFileFormatOf(std::string_view path);
+// Whether a file of the format holds the table of results (CSV, xlsx).
+bool HoldsTable(ChartFileFormat format);
 
 // The file's contents for its name: the PNG picture for ".png" (any case),
-// the table of results for ".csv" (nothing when there is none), the SVG
-// listing otherwise.
+// the PDF page for ".pdf", the table of results for ".csv" and the workbook
+// for ".xlsx" (nothing when there is no table), the SVG listing otherwise.
 std::optional<std::string> EncodeChartFile(const std::string& path, const raster::Chart& chart,
                                            const ResultTable* table);
+
+// What the saved files record of the run besides the chart: the record
+// itself and the program's one-line summary (the PDF's title). Program
+// start-up gives where to ask for them; they are asked for when a file is
+// made. Without it the files carry no record.
+struct RunFacts {
+    base::RunRecord record;
+    std::string summary;
+};
+void SetRunFacts(std::function<RunFacts()> facts);
+
+// The clock a saved file's date of making is read from (the PDF's creation
+// date): local time by default; a test fixes it.
+using LocalClock = codecs::LocalTime (*)();
+void SetLocalClock(LocalClock clock);
 
 // The end of a run that ends well: the files the driver encoded, written
 // now, all together, and when standard error is a terminal a line "сохранено:

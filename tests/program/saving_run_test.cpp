@@ -332,7 +332,7 @@ TEST(SavingRun, FileNamesInMessagesShowWhatDoesNotPrintInHex) {
         std::string message;
     } cases[] = {
         {{"--save", "a\x1b[2J\n.txt"},
-         "файл «a\\x1B[2J\\x0A.txt»: график сохраняется только в .png или .svg, таблица - в .csv"},
+         "файл «a\\x1B[2J\\x0A.txt»: график сохраняется только в .png, .svg или .pdf, таблица - в .csv или .xlsx"},
         {{"--save", missing}, "график нельзя записать в файл «" + shownMissing + "»: нет такой папки"},
         {{"--x\x07"}, "неизвестный аргумент «--x\\x07»"},
     };
