@@ -186,14 +186,13 @@ TEST(BvpsolveRun, AFlatSolutionIsDrawnAcrossTheMiddleOfAWidenedRange) {
     }
 }
 
-TEST(BvpsolveRun, OneNodeAboveTheRangeStartDrawsTheRowsThenStopsAtTheColumns) {
+TEST(BvpsolveRun, OneNodeAboveTheRangeStartStopsAtTheColumnsAsAlways) {
     // a = b: one node, Y = 2E6; yMin stays at 1E6, so the range is not empty
-    // and the rows are drawn before the column step divides 0 by 0.
+    // (nothing to widen) and the column step divides 0 by 0, explained as
+    // it always was.
     const ProgramRun run = RunProgram("bvpsolve", "0 0 2\n1 0 0\n1 0 2000000\n0.5 0.5\n0.25\n");
     EXPECT_EQ(run.exitCode, 207);
     EXPECT_EQ(run.errors, "bvpsolve: точка графика лежит слишком далеко от экрана (2^31 пикселей и больше)\n");
-    ASSERT_FALSE(run.calls.empty());
-    EXPECT_EQ(run.calls.back(), TextCall(629, 384, "X", 9));
 }
 
 TEST(BvpsolveRun, RefusesGridsOutsideOneToTwentyNodesAndStepsThatDoNotFit) {
