@@ -39,21 +39,28 @@ build: deps-build
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # make test leaves out the heavy repeats (the tests labelled "stress"):
-# make stress runs them, natively and under the sanitizers.
+# make stress runs them.
 test: deps-test build web
-	@ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) -LE stress
+	@ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) --label-exclude stress
 	@$(MAKE) --no-print-directory test-sanitize
 	@$(MAKE) --no-print-directory test-arm64
-
-stress: deps-test build web sanitize
-	@ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) -L stress
-	@ctest --test-dir $(SANITIZE_BUILD) --output-on-failure --no-tests=error -j $(JOBS) -L stress
 
 # The demo builds the programs alone (not the tests).
 demo: deps-build
 	$(call configure,release,$(BUILD))
 	@cmake --build $(BUILD) -j $(JOBS) --target programs
 	@scripts/demo $(BUILD)/bin out
+
+# The heavy repeats that make test runs only lightly (the tests labelled
+# stress, listed in tests/CMakeLists.txt), natively and under the
+# sanitizers: 400 runs at once saving the same files, five rounds; every
+# address-space limit from where each program starts to where it ends well;
+# the random conversions, elementary functions and number model on many
+# more cases, the random whole-program runs natively, under the sanitizers
+# and under Node, and the fuzz targets for longer.
+stress: deps-test build web sanitize
+	@ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) --label-regex stress
+	@ctest --test-dir $(SANITIZE_BUILD) --output-on-failure --no-tests=error -j $(JOBS) --label-regex stress
 
 # The web edition: the five programs built to WebAssembly with Debian's
 # emscripten, and the static site in build-web/site/ (the page, its script
@@ -129,7 +136,7 @@ sanitize: deps-test
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 
 test-sanitize: sanitize
-	@ctest --test-dir $(SANITIZE_BUILD) --output-on-failure --no-tests=error -j $(JOBS) -LE stress
+	@ctest --test-dir $(SANITIZE_BUILD) --output-on-failure --no-tests=error -j $(JOBS) --label-exclude stress
 
 # Longer fuzzing: each fuzz target for FUZZ_SECONDS, the number model
 # against the x87 on NUMBER_CASES operand pairs per operation, then RUNS
@@ -170,4 +177,4 @@ ARM64_CONFIGURE = $(call configure,arm64,$(ARM64_BUILD),-DPRACTICUM_NATIVE_BIN_D
 test-arm64: deps-test build
 	$(ARM64_CONFIGURE)
 	@cmake --build $(ARM64_BUILD) -j $(JOBS)
-	@ctest --test-dir $(ARM64_BUILD) --output-on-failure --no-tests=error -j $(JOBS) -LE stress
+	@ctest --test-dir $(ARM64_BUILD) --output-on-failure --no-tests=error -j $(JOBS) --label-exclude stress

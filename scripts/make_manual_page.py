@@ -11,8 +11,9 @@ Usage: make_manual_page.py OUTPUT NAME VERSION PROGRAMS MAN_DIR COMMAND...
 A source is blocks: a line '.\\" @WORD' starts the block WORD, which runs to
 the next such line; the lines before the first block are the file's own
 comment. In the block "page", @word@ is replaced by the block word of the
-program (else of man/page.1.in), and @NAME@, @TITLE@, @VERSION@, @SUMMARY@,
-@EXAMPLE@ and @SEE_ALSO@ by the facts above.
+program (else of man/page.1.in; a line that holds only an empty block is
+left out), and @NAME@, @TITLE@, @VERSION@, @SUMMARY@, @EXAMPLE@ and
+@SEE_ALSO@ by the facts above.
 """
 
 import os
@@ -70,7 +71,13 @@ def page(name, version, programs, man_dir, help_text):
         used.add(word)
         return "\n".join(own.get(word, shared.get(word)))
 
-    lines = [re.sub(r"@([A-Za-z_0-9]+)@", part, line) for line in shared["page"]]
+    lines = []
+    for line in shared["page"]:
+        alone = re.fullmatch(r"@([a-z_0-9]+)@", line)
+        if alone and not own.get(alone.group(1), shared.get(alone.group(1))):
+            used.add(alone.group(1))
+            continue  # an empty block on a line of its own leaves no line
+        lines.append(re.sub(r"@([A-Za-z_0-9]+)@", part, line))
     unused = set(own) - used
     if unused:
         sys.exit("man/%s.1.in has blocks the page does not use: %s" % (name, ", ".join(sorted(unused))))

@@ -30,10 +30,12 @@ std::string ExplainRunError(int code) {
     const Noted& now = Now();
     if (!now.charting) return "";
     const charts::DataRange range = charts::TableRange(*now.X, *now.Y, now.n);
+    const bool xValuesEqual = range.xMin == range.xMax;
     const charts::GridScaleFacts facts{
         .grid = now.grid,
-        .xValuesEqual = range.xMin == range.xMax,
-        .yValuesEqual = range.yMin == range.yMax,
+        .xValuesEqual = xValuesEqual,
+        // Equal y are widened unless the x are equal too.
+        .yValuesEqual = range.yMin == range.yMax && xValuesEqual,
         .xValues = now.n == 1 ? "в таблице одна точка" : "все значения X равны",
         .yValues = now.n == 1 ? "в таблице одна точка" : "все значения Y равны",
     };

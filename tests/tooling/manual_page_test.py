@@ -36,7 +36,9 @@ def problems_of(build_dir, program):
     parameters = page.split(".SH ПАРАМЕТРЫ\n", 1)[-1].split("\n.SH ", 1)[0]
     for name in options(help_text):
         escaped = re.escape(name.replace("-", "\\-"))
-        if not re.search(r"^\.(B|BI|BR) %s\b" % escaped, parameters, re.MULTILINE):
+        # An entry's line: .B, .BI or .BR and the option among its words
+        # ('.BR \-h ", " \-\-help' names both).
+        if not re.search(r'^\.(B|BI|BR) (.* )?"?%s([ ",]|$)' % escaped, parameters, re.MULTILINE):
             problems.append("man/%s.1 describes no option %s under ПАРАМЕТРЫ" % (program, name))
     summary = program_help.summary(help_text)
     if "\n%s \\- %s%s\n" % (program, summary[:1].lower(), summary[1:]) not in page:

@@ -1,8 +1,10 @@
-// The web edition under Node against the native programs: every example and
-// generated inputs (a fixed seed), each run by both with the same three
+// The web edition under Node against the native programs: every example
+// (and, for a program that offers --exact, every example with it) and
+// generated inputs (a fixed seed), each run by both with the same five
 // --save files. Standard output, standard error, the exit code and the saved
-// PNG, SVG and CSV must be the same bytes; only the run-time error's location (a code
-// address, which differs between the two builds) is left out.
+// PNG, SVG, PDF, CSV and workbook must be the same bytes; only the run-time
+// error's location (a code address, which differs between the two builds)
+// and the PDF's date of making are left out.
 //
 // Options of this test program (before the GoogleTest ones):
 //   --node-dir=DIR  the web edition's Node programs (build-web/node)
@@ -45,6 +47,8 @@ struct Outcome {
     std::optional<std::string> svg;
     std::optional<std::string> png;
     std::optional<std::string> csv;
+    std::optional<std::string> pdf;
+    std::optional<std::string> xlsx;
 };
 
 std::optional<std::string> FileIfThere(const fs::path& path) {
@@ -59,13 +63,19 @@ std::string WithoutLocation(const std::string& output) {
 }
 
 // Runs the native program (node empty) or its web edition under Node with
-// --save of an SVG, a PNG and a CSV in a fresh folder.
-Outcome RunOnce(const Settings& settings, const std::string& program, const std::string& input, bool node) {
+// the options and --save of an SVG, a PNG, a PDF, a CSV and a workbook in a
+// fresh folder.
+Outcome RunOnce(const Settings& settings, const std::string& program, const std::string& input, bool node,
+                const std::vector<std::string>& options) {
     const testing_support::TemporaryFolder folder;
     const fs::path svg = folder.path() / "chart.svg";
     const fs::path png = folder.path() / "chart.png";
     const fs::path csv = folder.path() / "table.csv";
-    const std::vector<std::string> saves = {"--save", svg.string(), "--save", png.string(), "--save", csv.string()};
+    const fs::path pdf = folder.path() / "chart.pdf";
+    const fs::path xlsx = folder.path() / "table.xlsx";
+    std::vector<std::string> saves = options;
+    saves.insert(saves.end(), {"--save", svg.string(), "--save", png.string(), "--save", csv.string(), "--save",
+                               pdf.string(), "--save", xlsx.string()});
     ProgramRun run;
     if (node) {
         std::vector<std::string> command = {"node", settings.nodeDir + "/" + program + ".js"};
@@ -74,8 +84,10 @@ Outcome RunOnce(const Settings& settings, const std::string& program, const std:
     } else {
         run = testing_support::RunProgramWithArgs(program, input, saves, kTimeLimitSeconds);
     }
+    std::optional<std::string> pdfBytes = FileIfThere(pdf);
+    if (pdfBytes) pdfBytes = testing_support::WithoutPdfDates(*pdfBytes);
     return {run.exitCode, WithoutLocation(run.output), run.errors, FileIfThere(svg), FileIfThere(png),
-            FileIfThere(csv)};
+            FileIfThere(csv), pdfBytes, FileIfThere(xlsx)};
 }
 
 // What differs between the native run and the one under Node, or "".
@@ -96,6 +108,8 @@ std::string Difference(const Outcome& native, const Outcome& web) {
     if (native.svg != web.svg) difference += "the saved SVG; ";
     if (native.png != web.png) difference += "the saved PNG; ";
     if (native.csv != web.csv) difference += "the saved CSV; ";
+    if (native.pdf != web.pdf) difference += "the saved PDF; ";
+    if (native.xlsx != web.xlsx) difference += "the saved workbook; ";
     return difference;
 }
 
@@ -105,9 +119,15 @@ public:
         : program_(std::move(program)), index_(index), settings_(std::move(settings)) {}
 
     void TestBody() override {
+        const bool offersExact =
+            testing_support::RunProgramWithArgs(program_, "", {"--help"}).output.find("[--exact]") != std::string::npos;
         for (const fs::directory_entry& entry : fs::directory_iterator(PRACTICUM_SOURCE_DIR "/examples")) {
             if (!entry.path().filename().string().starts_with(program_ + "-")) continue;
             Compare(testing_support::ReadFile(entry.path()), entry.path().filename().string());
+            if (offersExact) {
+                Compare(testing_support::ReadFile(entry.path()), entry.path().filename().string() + " --exact",
+                        {"--exact"});
+            }
         }
         const std::vector<std::vector<std::string>> examples = testing_support::ExampleTokens(program_);
         for (int k = 0; k < settings_.runs; ++k) {
@@ -119,9 +139,9 @@ public:
     }
 
 private:
-    void Compare(const std::string& input, const std::string& name) {
-        const std::string difference =
-            Difference(RunOnce(settings_, program_, input, false), RunOnce(settings_, program_, input, true));
+    void Compare(const std::string& input, const std::string& name, const std::vector<std::string>& options = {}) {
+        const std::string difference = Difference(RunOnce(settings_, program_, input, false, options),
+                                                  RunOnce(settings_, program_, input, true, options));
         if (difference.empty()) return;
         ADD_FAILURE() << program_ << " on " << name << ": " << difference
                       << "\ninput: " << testing_support::Printable(input);
