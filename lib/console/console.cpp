@@ -10,21 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "console/line_editor.h"
 #include "console/number_reader.h"
 #include "base/run_error.h"
 #include "terminal/escape_sequences.h"
 #include "terminal/terminal.h"
-#include "text/text_columns.h"
 #include "text/utf8.h"
 
 namespace console {
 namespace {
-
-constexpr int kBreak = 3;  // Ctrl+C
-constexpr std::size_t kLineLimit = 126;
-// How long the rest of a key (an escape sequence, a UTF-8 character) may take
-// to arrive after its first byte.
-constexpr int kSequenceWaitMs = 40;
 
 // A read of the input failed. That is not its end: no answer is made up
 // (the chart would be built from zeros and saved over an older one), the
@@ -35,34 +29,6 @@ constexpr int kSequenceWaitMs = 40;
                                            : std::strerror(error);
     terminal::WriteError(terminal::InLocale(std::string("Не удалось прочитать ввод: ") + reason + "\n"));
     base::ExitProgram(base::kStoppedExitCode);
-}
-
-bool IsControlByte(int byte) { return byte < 32 || byte == 127; }
-
-// Whether a byte read from the keyboard (not a timeout or the end of input)
-// continues a UTF-8 character.
-bool ContinuesCharacter(int byte) { return byte >= 0 && text::IsContinuationByte(static_cast<unsigned char>(byte)); }
-
-// One character of the keyboard whose first byte was read: the byte itself
-// in a CP866 locale; in UTF-8 the whole character, or "" when the bytes form
-// none (a stray continuation byte, a lead byte cut short). A byte that breaks
-// a character off is given back, to act as the key it is.
-std::string ReadCharacter(int lead) {
-    std::string character(1, static_cast<char>(lead));
-    if (terminal::UsesCp866() || lead < 0x80) return character;
-    const int length = text::SequenceLength(static_cast<unsigned char>(lead));
-    for (int i = 1; i < length; ++i) {
-        const int byte = terminal::ReadByte(kSequenceWaitMs);
-        if (!ContinuesCharacter(byte)) {
-            if (byte >= 0) {
-                const char given = static_cast<char>(byte);
-                terminal::Unread(std::string_view(&given, 1));
-            }
-            return "";
-        }
-        character.push_back(static_cast<char>(byte));
-    }
-    return length == 0 ? "" : character;
 }
 
 // The bytes of the character at text[i] when it prints, else 0: a visible
@@ -76,158 +42,46 @@ std::size_t PrintingCharacterAt(std::string_view text, std::size_t i) {
     return character.size > 0 && character.value >= 0xA0 ? character.size : 0;
 }
 
-// What an Esc just read begins.
-enum class EscapeKey {
-    lone,   // Esc alone: nothing followed at once, or a control key did
-    other,  // a cursor or function key, or Alt with a key: one key
+// The process's terminal as the line editor sees it. What standard output
+// holds (the prompts, the echo) goes out before a wait for the next key.
+class ProcessKeyboard : public KeyboardTerminal {
+public:
+    int ReadByte(int timeoutMs) override {
+        if (timeoutMs < 0) terminal::Flush();
+        return terminal::ReadByte(timeoutMs);
+    }
+    void Echo(std::string_view bytes) override { terminal::Echo(bytes); }
+    int Columns() override { return terminal::Columns(); }
+    bool IsDumb() override { return terminal::IsDumb(); }
+    bool UsesCp866() override { return terminal::UsesCp866(); }
 };
 
-// Reads the rest of a key that began with Esc: CSI ("[", parameters, one
-// final byte), SS3 ("O" and one byte), or Alt and a character. A control
-// byte right after Esc is given back to act on its own.
-EscapeKey ReadEscapeKey() {
-    const int next = terminal::ReadByte(kSequenceWaitMs);
-    if (next < 0) return EscapeKey::lone;
-    if (IsControlByte(next)) {
-        const char given = static_cast<char>(next);
-        terminal::Unread(std::string_view(&given, 1));
-        return EscapeKey::lone;
-    }
-    if (next == terminal::escape::kControlSequence) {
-        for (;;) {
-            const int byte = terminal::ReadByte(kSequenceWaitMs);
-            if (byte < 0 || terminal::escape::IsFinalByte(byte)) break;
-        }
-    } else if (next == terminal::escape::kSingleShift3) {
-        terminal::ReadByte(kSequenceWaitMs);
-    } else {
-        ReadCharacter(next);
-    }
-    return EscapeKey::other;
-}
-
-// A place on the screen relative to the row the line starts on. column runs
-// to the width itself: a row filled to its end, the cursor still on it.
-struct Place {
-    int row = 0;
-    int column = 0;
-};
-
-// Where the text of the given character widths ends when it starts at the
-// column: a character that does not fit in what is left of a row begins the
-// next one (a wide character leaves the last column empty).
-Place EndOf(int startColumn, const std::vector<int>& widths, std::size_t count, int columns) {
-    Place place{0, startColumn};
-    for (std::size_t i = 0; i < count; ++i) {
-        if (place.column + widths[i] > columns) {
-            ++place.row;
-            place.column = 0;
-        }
-        place.column += widths[i];
-    }
-    return place;
-}
-
-// The erasure of the characters from the index on at a dumb terminal, which
-// takes no escape sequences: back over each column, a blank over it, back
-// again. (Such a terminal cannot go back up past a wrapped row.)
-std::string DumbErasure(const std::vector<int>& widths, std::size_t first) {
-    std::size_t columns = 0;
-    for (std::size_t i = first; i < widths.size(); ++i) columns += static_cast<std::size_t>(widths[i]);
-    return std::string(columns, terminal::escape::kBackspace) + std::string(columns, ' ') +
-           std::string(columns, terminal::escape::kBackspace);
-}
-
-// Lines typed at the terminal, with echo and editing. The editor knows
-// where the line starts (the console counts the columns of what it writes)
-// and the terminal's width, so it erases across wrapped rows and both
-// columns of a wide character.
+// Lines typed at the terminal, through the line editor.
 class TerminalLines : public LineSource {
 public:
-    explicit TerminalLines(int& column) : column_(column) {}
+    TerminalLines(KeyboardTerminal& keyboard, KeyReader& keys, int& column)
+        : editor_(keyboard, keys), column_(column) {}
 
     std::optional<std::string> NextLine() override {
-        characters_.clear();
-        widths_.clear();
-        start_ = column_;
-        cursorRow_ = 0;
-        for (;;) {
-            terminal::Flush();
-            const int byte = terminal::ReadByte(-1);
-            if (byte == terminal::kFailed) EndOnReadFailure(errno);
-            if (byte == terminal::kEnd) {
-                if (characters_.empty()) return std::nullopt;
-                return Line();
-            }
-            if (byte == '\r' || byte == '\n') {
-                terminal::Echo("\n");
-                column_ = 0;
-                return Line();
-            }
-            if (byte == kBreak) terminal::Break();
-            if (byte == 127 || byte == 8) {
-                if (!characters_.empty()) EraseFrom(characters_.size() - 1);
-            } else if (byte == terminal::escape::kEsc) {
-                if (ReadEscapeKey() == EscapeKey::lone) EraseFrom(0);
-            } else if (!IsControlByte(byte)) {
-                Add(ReadCharacter(byte));
-            }
-            // Other control characters do not enter the line.
+        EditedLine line = editor_.Edit(column_);
+        column_ = editor_.column();
+        switch (line.ending) {
+            case EditedLine::Ending::failed:
+                EndOnReadFailure(line.error);
+            case EditedLine::Ending::interrupted:
+                terminal::Break();
+            case EditedLine::Ending::end:
+                if (line.text.empty()) return std::nullopt;
+                break;
+            case EditedLine::Ending::enter:
+                break;
         }
+        return std::move(line.text);
     }
 
 private:
-    std::string Line() const {
-        std::string line;
-        for (const std::string& c : characters_) line += c;
-        return line;
-    }
-
-    // A character typed into a full line rings the bell instead.
-    void Add(const std::string& character) {
-        if (character.empty()) return;
-        if (characters_.size() >= kLineLimit) {
-            terminal::Echo(terminal::escape::kBell);
-            return;
-        }
-        const int width = terminal::UsesCp866() ? 1 : text::CharacterColumns(text::SequenceAt(character, 0).value);
-        characters_.push_back(character);
-        widths_.push_back(width);
-        terminal::Echo(character);
-        const Place end = EndOf(start_, widths_, widths_.size(), terminal::Columns());
-        cursorRow_ = end.row;
-        column_ = end.column;
-    }
-
-    // Removes the characters from the index on and blanks the screen from
-    // where the first of them stood: the cursor goes up to that row and to
-    // its column, then everything after it is erased.
-    void EraseFrom(std::size_t first) {
-        if (first >= characters_.size()) return;
-        const int columns = terminal::Columns();
-        Place place = EndOf(start_, widths_, first, columns);
-        if (place.column >= columns) place = {place.row + 1, 0};
-        std::string moves;
-        if (terminal::IsDumb()) {
-            moves = DumbErasure(widths_, first);
-        } else {
-            if (cursorRow_ > place.row) moves += terminal::escape::CursorUp(cursorRow_ - place.row);
-            if (cursorRow_ < place.row) moves += terminal::escape::CursorDown(place.row - cursorRow_);
-            moves += terminal::escape::CursorToColumn(place.column + 1);
-            moves += terminal::escape::kEraseBelow;
-        }
-        characters_.resize(first);
-        widths_.resize(first);
-        terminal::Echo(moves);
-        cursorRow_ = place.row;
-        column_ = place.column;
-    }
-
+    LineEditor editor_;
     int& column_;  // the console's count of the echo terminal's cursor column
-    int start_ = 0;
-    int cursorRow_ = 0;
-    std::vector<std::string> characters_;
-    std::vector<int> widths_;
 };
 
 // Lines of a pipe or file, as they come, nothing echoed. A line longer than
@@ -286,6 +140,8 @@ struct Refusal {
 
 // The one console of the program, built by StartConsole.
 struct ConsoleState {
+    ProcessKeyboard keyboard;
+    KeyReader keys{keyboard};
     std::unique_ptr<LineSource> lines;
     std::unique_ptr<NumberReader> reader;
     int realRangeError = 205;
@@ -301,33 +157,9 @@ ConsoleState& Console() {
 }
 
 // Follows the cursor column over text written where the echo is shown (the
-// program's own text, well-formed UTF-8).
+// program's own text, UTF-8).
 void Advance(int& column, std::string_view text) {
-    if (!terminal::InputIsTerminal()) return;
-    const int columns = terminal::Columns();
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const text::Utf8Sequence character = text::SequenceAt(text, i);
-        if (lead == '\n' || lead == '\r') {
-            column = 0;
-        } else if (!IsControlByte(lead)) {
-            const int width = character.size > 0 ? text::CharacterColumns(character.value) : 1;
-            column = (column + width > columns ? 0 : column) + width;
-        }
-        i += character.size > 0 ? character.size : 1;
-    }
-}
-
-// The rest of a key whose first byte was read: function and cursor keys and
-// UTF-8 characters are consumed whole; Ctrl+C is the Break.
-void FinishKey(int byte) {
-    if (byte == kBreak) terminal::Break();
-    if (byte == terminal::escape::kEsc) {
-        ReadEscapeKey();
-    } else if (byte >= 0x80) {
-        ReadCharacter(byte);
-    }
+    if (terminal::InputIsTerminal()) column = ColumnAfter(column, text, terminal::Columns(), false);
 }
 
 }  // namespace
@@ -335,7 +167,7 @@ void FinishKey(int byte) {
 void StartConsole(int realRangeError) {
     ConsoleState& console = Console();
     if (terminal::InputIsTerminal()) {
-        console.lines = std::make_unique<TerminalLines>(console.column);
+        console.lines = std::make_unique<TerminalLines>(console.keyboard, console.keys, console.column);
     } else {
         console.lines = std::make_unique<StreamLines>();
     }
@@ -428,13 +260,22 @@ std::string RefusedNumberExplanation() {
     return text;
 }
 
+// Function and cursor keys and UTF-8 characters are consumed whole; Ctrl+C
+// is the Break.
 bool PollTerminalKey(int timeoutMs) {
     if (!terminal::KeysAreTyped()) return false;
     terminal::Flush();
-    const int byte = terminal::ReadByte(timeoutMs);
-    if (byte < 0) return false;
-    FinishKey(byte);
-    return true;
+    const Key key = Console().keys.Next(timeoutMs);
+    switch (key.kind) {
+        case KeyKind::timeout:
+        case KeyKind::end:
+        case KeyKind::failed:
+            return false;
+        case KeyKind::interrupt:
+            terminal::Break();
+        default:
+            return true;
+    }
 }
 
 }  // namespace console
