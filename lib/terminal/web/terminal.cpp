@@ -27,6 +27,12 @@ EM_JS(int, PageHasTerminal, (), { return Module["practicum"] ? 1 : 0; });
 EM_JS(int, PageColumns, (), { return Module["practicum"]["columns"](); });
 // Whether the keys are typed on the page (no example fed as input).
 EM_JS(int, PageTypesKeys, (), { return Module["practicum"]["typesKeys"] ? 1 : 0; });
+// Drops the keys typed ahead on the page and stops a replayed link there
+// (the page says so on its status line), where the page offers it.
+EM_JS(void, PageDiscardTypedAhead, (), {
+    const page = Module["practicum"];
+    if (page["discardTypedAhead"]) page["discardTypedAhead"]();
+});
 // One byte typed on the page, or -1 when none came within timeoutMs
 // (negative: wait for ever).
 EM_ASYNC_JS(int, PageReadByte, (int timeoutMs), {
@@ -59,8 +65,10 @@ void Restore() {}
 void Finish() { Flush(); }
 
 bool InputIsTerminal() { return State().keysTyped; }
-// The page's terminal shows the cleared screen, as a terminal does.
+// The page's terminal shows the cleared screen, as a terminal does, and
+// standard error as well.
 bool OutputIsTerminal() { return State().page; }
+bool ErrorIsTerminal() { return State().page; }
 bool UsesCp866() { return false; }
 std::string InLocale(std::string_view utf8) { return std::string(utf8); }
 
@@ -107,6 +115,15 @@ int ReadByte(int timeoutMs) {
 }
 
 void Unread(std::string_view bytes) { State().unread.insert(0, bytes); }
+
+void DiscardTypedAhead() {
+    TerminalState& s = State();
+    s.unread.clear();
+    if (s.page) PageDiscardTypedAhead();
+}
+
+// There is no job control on the page.
+void Suspend() {}
 
 // The page has no other terminal to talk to.
 bool OpenControllingTerminal() { return false; }
