@@ -1,50 +1,32 @@
 // The console: where lines come from (the terminal's line editor or a pipe),
-// the number reads on top of them, and the key read at the terminal.
+// the screen the dialogue is seen on, the reads of named values on top of
+// the lines, and the key read at the terminal.
 #include "console/console.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "console/line_editor.h"
-#include "console/number_reader.h"
 #include "base/run_error.h"
+#include "console/console_texts.h"
+#include "console/dialogue_record.h"
+#include "console/number_reader.h"
 #include "terminal/escape_sequences.h"
 #include "terminal/terminal.h"
+#include "text/line_breaks.h"
 #include "text/utf8.h"
 
 namespace console {
 namespace {
 
-// A read of the input failed. That is not its end: no answer is made up
-// (the chart would be built from zeros and saved over an older one), the
-// program ends with a message and exit code 1, saving nothing.
-[[noreturn]] void EndOnReadFailure(int error) {
-    const char* reason = error == EIO      ? "ошибка ввода-вывода"
-                         : error == EISDIR ? "это папка, а не файл"
-                                           : std::strerror(error);
-    terminal::WriteError(terminal::InLocale(std::string("Не удалось прочитать ввод: ") + reason + "\n"));
-    base::ExitProgram(base::kStoppedExitCode);
-}
-
-// The bytes of the character at text[i] when it prints, else 0: a visible
-// ASCII character; in a CP866 locale any upper byte (each is a character of
-// the code page); in UTF-8 a whole character that is not a C1 control.
-std::size_t PrintingCharacterAt(std::string_view text, std::size_t i) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    if (lead < 0x80) return lead > 32 && lead < 127 ? 1 : 0;
-    if (terminal::UsesCp866()) return 1;
-    const text::Utf8Sequence character = text::SequenceAt(text, i);
-    return character.size > 0 && character.value >= 0xA0 ? character.size : 0;
-}
-
-// The process's terminal as the line editor sees it. What standard output
-// holds (the prompts, the echo) goes out before a wait for the next key.
-class ProcessKeyboard : public KeyboardTerminal {
+// The process's terminal. What standard output holds (the prompts, the
+// echo) goes out before a wait for the next key.
+class ProcessTerminal : public ConsoleTerminal {
 public:
     int ReadByte(int timeoutMs) override {
         if (timeoutMs < 0) terminal::Flush();
@@ -52,24 +34,83 @@ public:
     }
     void Echo(std::string_view bytes) override { terminal::Echo(bytes); }
     int Columns() override { return terminal::Columns(); }
+    void Suspend() override {
+        terminal::Flush();
+        terminal::Suspend();
+    }
     bool IsDumb() override { return terminal::IsDumb(); }
     bool UsesCp866() override { return terminal::UsesCp866(); }
+    bool LinesAreTyped() override { return terminal::InputIsTerminal(); }
+    bool OutputIsTerminal() override { return terminal::OutputIsTerminal(); }
+    bool ErrorIsTerminal() override { return terminal::ErrorIsTerminal(); }
+    bool EchoSharesOutput() override { return terminal::EchoSharesOutput(); }
+    void Write(std::string_view utf8) override { terminal::Write(utf8); }
+    void Flush() override { terminal::Flush(); }
+    void WriteError(std::string_view bytes) override { terminal::WriteError(bytes); }
+    std::ptrdiff_t ReadInput(char* buffer, std::size_t size) override { return terminal::ReadInput(buffer, size); }
+    void DiscardTypedAhead() override { terminal::DiscardTypedAhead(); }
+    std::string InLocale(std::string_view utf8) override { return terminal::InLocale(utf8); }
+    bool KeysCanBeAwaited() override { return terminal::KeysAreTyped(); }
+    void Break() override { terminal::Break(); }
 };
 
-// Lines typed at the terminal, through the line editor.
+// A read of the input failed. That is not its end: no answer is made up
+// (the chart would be built from zeros and saved over an older one), the
+// program ends with a message and exit code 1, saving nothing.
+[[noreturn]] void EndOnReadFailure(ConsoleTerminal& terminal, int error) {
+    const char* reason = error == EIO      ? "ошибка ввода-вывода"
+                         : error == EISDIR ? "это папка, а не файл"
+                                           : std::strerror(error);
+    terminal.WriteError(terminal.InLocale(std::string("Не удалось прочитать ввод: ") + reason + "\n"));
+    base::ExitProgram(base::kStoppedExitCode);
+}
+
+[[noreturn]] void EndWithBreak(ConsoleTerminal& terminal) {
+    terminal.Break();
+    std::abort();
+}
+
+// Where the person sees the dialogue: the terminal the keys are typed at,
+// or standard output when it is a terminal; the cursor's column there and
+// what its row holds since its last line end (as written, for the editor
+// to write again after a stop).
+struct Screen {
+    bool shown = false;
+    bool isOutput = false;  // it is standard output
+    int column = 0;
+    std::string row;
+};
+
+// Follows the cursor over text written on the screen: its columns (of UTF-8
+// text, or of bytes in the locale's code set with cp866), and the row it
+// leaves, bytes as they were written.
+void Follow(Screen& screen, std::string_view text, bool cp866, std::string_view written, int columns) {
+    screen.column = ColumnAfter(screen.column, text, columns, cp866);
+    const std::size_t lineEnd = written.find_last_of("\r\n");
+    if (lineEnd == std::string_view::npos) {
+        screen.row += written;
+    } else {
+        screen.row = written.substr(lineEnd + 1);
+    }
+}
+
+// Lines typed at the terminal, through the line editor, which starts each
+// where the console's writing left the cursor.
 class TerminalLines : public LineSource {
 public:
-    TerminalLines(KeyboardTerminal& keyboard, KeyReader& keys, int& column)
-        : editor_(keyboard, keys), column_(column) {}
+    TerminalLines(ConsoleTerminal& terminal, KeyReader& keys, Screen& screen)
+        : terminal_(terminal), editor_(terminal, keys), screen_(screen) {}
 
     std::optional<std::string> NextLine() override {
-        EditedLine line = editor_.Edit(column_);
-        column_ = editor_.column();
+        EditedLine line = editor_.Edit({screen_.column, screen_.row});
+        lost_ = line.lostCharacters;
+        screen_.column = editor_.column();
+        if (line.ending == EditedLine::Ending::enter) screen_.row.clear();
         switch (line.ending) {
             case EditedLine::Ending::failed:
-                EndOnReadFailure(line.error);
+                EndOnReadFailure(terminal_, line.error);
             case EditedLine::Ending::interrupted:
-                terminal::Break();
+                EndWithBreak(terminal_);
             case EditedLine::Ending::end:
                 if (line.text.empty()) return std::nullopt;
                 break;
@@ -78,10 +119,13 @@ public:
         }
         return std::move(line.text);
     }
+    bool LostCharacters() const override { return lost_; }
 
 private:
+    ConsoleTerminal& terminal_;
     LineEditor editor_;
-    int& column_;  // the console's count of the echo terminal's cursor column
+    Screen& screen_;
+    bool lost_ = false;
 };
 
 // Lines of a pipe or file, as they come, nothing echoed. A line longer than
@@ -93,6 +137,8 @@ private:
 // held either.
 class StreamLines : public LineSource {
 public:
+    explicit StreamLines(ConsoleTerminal& terminal) : terminal_(terminal) {}
+
     std::optional<std::string> NextLine() override {
         std::string line;
         std::size_t run = 0;  // characters since the last separator
@@ -115,10 +161,10 @@ private:
     // The prompts so far go out before a read that may wait for the next
     // line; lines already read take their prompts into the same write.
     bool Refill() {
-        terminal::Flush();
+        terminal_.Flush();
         buffer_.resize(kChunk);
-        const std::ptrdiff_t got = terminal::ReadInput(buffer_.data(), kChunk);
-        if (got < 0) EndOnReadFailure(errno);
+        const std::ptrdiff_t got = terminal_.ReadInput(buffer_.data(), kChunk);
+        if (got < 0) EndOnReadFailure(terminal_, errno);
         buffer_.resize(static_cast<std::size_t>(got));
         next_ = 0;
         return !buffer_.empty();
@@ -127,28 +173,39 @@ private:
     static constexpr std::size_t kChunk = 4096;
     static constexpr std::size_t kLongLine = 1 << 16;
     static constexpr std::size_t kLongestToken = std::max(kRealTokenLimit, kIntegerTokenLimit);
+    ConsoleTerminal& terminal_;
     std::string buffer_;
     std::size_t next_ = 0;
 };
 
-// A number a read refused: why, and whether an integer was read.
+// A number a read refused: why, whether an integer was read, and the token
+// as it was typed.
 struct Refusal {
     ReadStatus status = ReadStatus::ok;
     bool integer = false;
     std::string token;
 };
 
-// The one console of the program, built by StartConsole.
+// A value accepted although typed as a number other than 0, stored as 0.
+struct ZeroValue {
+    std::string name;
+    std::string token;
+};
+
+// The one console of the program, built by StartConsole; on the process's
+// terminal until then, so that the key wait works without a dialogue.
 struct ConsoleState {
-    ProcessKeyboard keyboard;
-    KeyReader keys{keyboard};
+    ProcessTerminal process;
+    ConsoleTerminal* terminal = &process;
+    std::unique_ptr<KeyReader> keys = std::make_unique<KeyReader>(process);
     std::unique_ptr<LineSource> lines;
     std::unique_ptr<NumberReader> reader;
+    std::string program;
     int realRangeError = 205;
     std::optional<Refusal> refusal;
-    // The column of the cursor on the terminal the keys are typed at, as far
-    // as the console's own writing moved it.
-    int column = 0;
+    Screen screen;
+    DialogueRecord record;
+    std::vector<ZeroValue> storedAsZero;
 };
 
 ConsoleState& Console() {
@@ -156,37 +213,142 @@ ConsoleState& Console() {
     return state;
 }
 
-// Follows the cursor column over text written where the echo is shown (the
-// program's own text, UTF-8).
-void Advance(int& column, std::string_view text) {
-    if (terminal::InputIsTerminal()) column = ColumnAfter(column, text, terminal::Columns(), false);
+// The bytes of the character at text[i] when it prints, else 0: a visible
+// ASCII character; in a CP866 locale any upper byte (each is a character of
+// the code page); in UTF-8 a whole character that is not a C1 control.
+std::size_t PrintingCharacterAt(std::string_view text, std::size_t i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) return lead > 32 && lead < 127 ? 1 : 0;
+    if (Console().terminal->UsesCp866()) return 1;
+    const text::Utf8Sequence character = text::SequenceAt(text, i);
+    return character.size > 0 && character.value >= 0xA0 ? character.size : 0;
+}
+
+// Writes bytes in the locale's code set on the screen alone (where the keys
+// are typed), broken between words at its width: what is said to the person
+// typing, and not to a file standard output may go to.
+void ShowOnScreen(std::string_view bytes) {
+    ConsoleState& c = Console();
+    ConsoleTerminal& terminal = *c.terminal;
+    const int columns = terminal.Columns();
+    const bool cp866 = terminal.UsesCp866();
+    const std::string broken = text::BreakBetweenWords(bytes, c.screen.column, columns, cp866);
+    terminal.Echo(broken);
+    Follow(c.screen, broken, cp866, broken, columns);
+}
+
+// At the keyboard: the line that says why a value is not taken, then the
+// rest of its line and everything typed ahead is dropped, so that nothing
+// typed before the line was seen answers the value asked for again.
+void AskAgain(std::string_view bytes) {
+    ConsoleState& c = Console();
+    c.reader->DiscardLine();
+    c.keys->Discard();
+    c.terminal->DiscardTypedAhead();
+    ShowOnScreen(std::string(bytes) + "\n");
+}
+
+// A token the read refused: the run-time error of piped input, asked again
+// at the keyboard. A line that lost characters comes only from the keyboard.
+void RefuseToken(ReadStatus status, bool integer, std::string_view name) {
+    ConsoleState& c = Console();
+    ConsoleTerminal& terminal = *c.terminal;
+    if (status == ReadStatus::lostLine) {
+        AskAgain(terminal.InLocale(LostLineText(name)));
+        return;
+    }
+    c.refusal = Refusal{status, integer, c.reader->TokenAsTyped(kQuotedTokenLimit + 1)};
+    if (!terminal.LinesAreTyped()) {
+        base::RunError(status == ReadStatus::outOfRange && !integer ? c.realRangeError : 106);
+    }
+    AskAgain(RefusedNumberExplanation() + terminal.InLocale(AskAgainText(name)));
+    c.refusal.reset();
+}
+
+// A value the check refused: its message and exit code 2 with piped input,
+// asked again at the keyboard. A value stored as 0 although typed otherwise
+// is told as well.
+void RefuseValue(std::string_view name, const std::string& message, bool storedAsZero) {
+    ConsoleState& c = Console();
+    const std::string zero = storedAsZero ? StoredAsZeroText(name, c.reader->LastToken()) : "";
+    if (!c.terminal->LinesAreTyped()) {
+        WriteLine(message);
+        if (storedAsZero) WriteNote(zero);
+        base::ExitProgram(kRefusalExitCode);
+    }
+    AskAgain(c.terminal->InLocale(message + (storedAsZero ? ": " + zero : "") + AskAgainText(name)));
+}
+
+// The value is taken: into the record, as typed (as 0 when the end of input
+// answered it).
+void Accept(std::string_view name, ReadStatus status, bool storedAsZero) {
+    ConsoleState& c = Console();
+    const std::string token = status == ReadStatus::endOfInput ? "0" : c.reader->LastToken();
+    c.record.Accepted(token);
+    if (storedAsZero) c.storedAsZero.push_back({std::string(name), token});
+}
+
+bool IsRefused(ReadStatus status) { return status != ReadStatus::ok && status != ReadStatus::endOfInput; }
+
+void Start(ConsoleTerminal& terminal, const ConsoleSettings& settings) {
+    ConsoleState& c = Console();
+    c.terminal = &terminal;
+    c.keys = std::make_unique<KeyReader>(terminal);
+    c.screen = Screen{};
+    if (terminal.LinesAreTyped()) {
+        c.screen.shown = true;
+        c.screen.isOutput = terminal.EchoSharesOutput();
+        c.lines = std::make_unique<TerminalLines>(terminal, *c.keys, c.screen);
+    } else {
+        c.screen.shown = c.screen.isOutput = terminal.OutputIsTerminal();
+        c.lines = std::make_unique<StreamLines>(terminal);
+    }
+    c.reader = std::make_unique<NumberReader>(*c.lines);
+    c.program = settings.program;
+    c.realRangeError = settings.realRangeError;
+    c.refusal.reset();
+    c.record = DialogueRecord{};
+    c.storedAsZero.clear();
 }
 
 }  // namespace
 
-void StartConsole(int realRangeError) {
-    ConsoleState& console = Console();
-    if (terminal::InputIsTerminal()) {
-        console.lines = std::make_unique<TerminalLines>(console.keyboard, console.keys, console.column);
-    } else {
-        console.lines = std::make_unique<StreamLines>();
-    }
-    console.reader = std::make_unique<NumberReader>(*console.lines);
-    console.realRangeError = realRangeError;
-}
+void StartConsole(const ConsoleSettings& settings) { Start(Console().process, settings); }
+
+void StartConsole(ConsoleTerminal& terminal, const ConsoleSettings& settings) { Start(terminal, settings); }
 
 void ClearScreen() {
-    if (!terminal::OutputIsTerminal() || terminal::IsDumb()) return;
-    terminal::Write(terminal::escape::kClearScreen);
-    Console().column = 0;
+    ConsoleState& c = Console();
+    if (!c.terminal->OutputIsTerminal() || c.terminal->IsDumb()) return;
+    c.terminal->Write(terminal::escape::kClearScreen);
+    if (c.screen.isOutput) {
+        c.screen.column = 0;
+        c.screen.row.clear();
+    }
 }
 
-// With standard output redirected and the keys typed at a terminal, the
-// text goes to that terminal too, so that the person typing sees the prompts.
+// On the screen the text is broken between words at its width; standard
+// output that is not the screen takes it as it is. With standard output
+// redirected and the keys typed at a terminal, the text goes to that
+// terminal too, so that the person typing sees the prompts.
 void WriteText(std::string_view text) {
-    terminal::Write(text);
-    if (terminal::InputIsTerminal() && !terminal::EchoSharesOutput()) terminal::Echo(terminal::InLocale(text));
-    Advance(Console().column, text);
+    ConsoleState& c = Console();
+    ConsoleTerminal& terminal = *c.terminal;
+    c.record.Wrote(text);
+    if (!c.screen.shown) {
+        terminal.Write(text);
+        return;
+    }
+    const int columns = terminal.Columns();
+    const std::string broken = text::BreakBetweenWords(text, c.screen.column, columns, false);
+    const std::string written = terminal.InLocale(broken);
+    if (c.screen.isOutput) {
+        terminal.Write(broken);
+    } else {
+        terminal.Write(text);
+        terminal.Echo(written);
+    }
+    Follow(c.screen, broken, false, written, columns);
 }
 
 void WriteLine(std::string_view text) {
@@ -194,30 +356,65 @@ void WriteLine(std::string_view text) {
     WriteText("\n");
 }
 
-std::int16_t ReadInteger() {
-    ConsoleState& console = Console();
-    const IntegerRead read = console.reader->ReadInteger();
-    if (read.status == ReadStatus::badToken || read.status == ReadStatus::tooLong) {
-        console.refusal = Refusal{read.status, true, console.reader->LastToken()};
-        base::RunError(106);
+std::int16_t ReadInteger(std::string_view name, const IntegerCheck& check) {
+    ConsoleState& c = Console();
+    for (;;) {
+        const IntegerRead read = c.reader->ReadInteger();
+        if (IsRefused(read.status)) {
+            RefuseToken(read.status, true, name);
+            continue;
+        }
+        if (check) {
+            if (const std::string message = check(read.value); !message.empty()) {
+                RefuseValue(name, message, false);
+                continue;
+            }
+        }
+        Accept(name, read.status, false);
+        return read.value;
     }
-    return read.value;
 }
 
-numbers::Real ReadReal() {
-    ConsoleState& console = Console();
-    const RealRead read = console.reader->ReadReal();
-    if (read.status == ReadStatus::badToken || read.status == ReadStatus::tooLong ||
-        read.status == ReadStatus::outOfRange) {
-        console.refusal = Refusal{read.status, false, console.reader->LastToken()};
-        base::RunError(read.status == ReadStatus::outOfRange ? console.realRangeError : 106);
+numbers::Real ReadReal(std::string_view name, const RealCheck& check) {
+    ConsoleState& c = Console();
+    for (;;) {
+        const RealRead read = c.reader->ReadReal();
+        if (IsRefused(read.status)) {
+            RefuseToken(read.status, false, name);
+            continue;
+        }
+        if (check) {
+            if (const std::string message = check(read.value); !message.empty()) {
+                RefuseValue(name, message, read.storedAsZero);
+                continue;
+            }
+        }
+        Accept(name, read.status, read.storedAsZero);
+        return read.value;
     }
-    return read.value;
+}
+
+std::vector<base::DialogueAnswer> DialogueTranscript() { return Console().record.Answers(); }
+
+void WriteNote(std::string_view utf8) {
+    ConsoleState& c = Console();
+    c.terminal->WriteError(ForErrorStream(c.terminal->InLocale(c.program + ": " + std::string(utf8))) + "\n");
+}
+
+void NoteValuesStoredAsZero() {
+    for (const ZeroValue& value : Console().storedAsZero) WriteNote(StoredAsZeroText(value.name, value.token));
+}
+
+std::string ForErrorStream(std::string_view bytes) {
+    ConsoleTerminal& terminal = *Console().terminal;
+    if (!terminal.ErrorIsTerminal()) return std::string(bytes);
+    return text::BreakBetweenWords(bytes, 0, terminal.Columns(), terminal.UsesCp866());
 }
 
 std::string QuotedToken(std::string_view token) {
-    const std::string_view shown = token.substr(0, kRealTokenLimit);
-    std::string text = terminal::InLocale("«");
+    ConsoleTerminal& terminal = *Console().terminal;
+    const std::string_view shown = token.substr(0, kQuotedTokenLimit);
+    std::string text = terminal.InLocale("«");
     for (std::size_t i = 0; i < shown.size();) {
         const std::size_t size = PrintingCharacterAt(shown, i);
         if (size > 0) {
@@ -231,50 +428,42 @@ std::string QuotedToken(std::string_view token) {
         text += kHex[byte >> 4];
         text += kHex[byte & 15];
     }
-    text += terminal::InLocale("»");
+    text += terminal.InLocale("»");
     if (token.size() > shown.size()) text += "...";
     return text;
 }
 
 std::string RefusedNumberExplanation() {
-    const std::optional<Refusal>& refusal = Console().refusal;
-    if (!refusal) return "";
-    std::string_view why;
-    switch (refusal->status) {
-        case ReadStatus::tooLong:
-            why = refusal->integer ? " - слишком длинная запись целого числа: не более 32 знаков"
-                                   : " - слишком длинная запись числа: не более 64 знаков";
-            break;
-        case ReadStatus::outOfRange:
-            why = " - число вне допустимого диапазона: по модулю не больше 1.7E38";
-            break;
-        default:
-            why = refusal->integer ? " - не целое число: нужно целое число без точки, например 5 или -12"
-                                   : " - не число: дробная часть отделяется точкой, а не запятой, например "
-                                     "1.5, -0.25 или 3E-4";
-            break;
-    }
-    std::string text = QuotedToken(refusal->token) + terminal::InLocale(why);
-    if (refusal->status != ReadStatus::outOfRange)
-        text += terminal::InLocale("; числа разделяются пробелами или концами строк");
-    return text;
+    ConsoleState& c = Console();
+    if (!c.refusal) return "";
+    return QuotedToken(c.refusal->token) +
+           c.terminal->InLocale(RefusedTokenText(c.refusal->status, c.refusal->integer, c.refusal->token));
 }
 
 // Function and cursor keys and UTF-8 characters are consumed whole; Ctrl+C
-// is the Break.
+// is the Break; a stop and a continue do not end the wait.
 bool PollTerminalKey(int timeoutMs) {
-    if (!terminal::KeysAreTyped()) return false;
-    terminal::Flush();
-    const Key key = Console().keys.Next(timeoutMs);
-    switch (key.kind) {
-        case KeyKind::timeout:
-        case KeyKind::end:
-        case KeyKind::failed:
-            return false;
-        case KeyKind::interrupt:
-            terminal::Break();
-        default:
-            return true;
+    ConsoleState& c = Console();
+    if (!c.terminal->KeysCanBeAwaited()) return false;
+    c.terminal->Flush();
+    for (;;) {
+        const Key key = c.keys->Next(timeoutMs);
+        switch (key.kind) {
+            case KeyKind::timeout:
+            case KeyKind::end:
+            case KeyKind::failed:
+                return false;
+            case KeyKind::interrupt:
+                EndWithBreak(*c.terminal);
+            case KeyKind::suspend:
+                c.terminal->Suspend();
+                if (timeoutMs >= 0) return false;
+                break;
+            case KeyKind::resumed:
+                break;
+            default:
+                return true;
+        }
     }
 }
 

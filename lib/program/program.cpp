@@ -47,7 +47,7 @@ std::string Usage(const ProgramInfo& info) {
             "  --save ФАЙЛ  записать график в ФАЙЛ (.png или .svg) вместо показа\n"
             "               на экране, а таблицу результатов - в ФАЙЛ .csv;\n"
             "               можно указать несколько раз\n"
-            "  --help       показать эту справку и выйти\n"
+            "  -h, --help   показать эту справку и выйти\n"
             "  --version    показать версию и выйти\n"
             "\n"
             "График показывают файлы --save, иначе окно (если задан дисплей DISPLAY\n"
@@ -132,7 +132,7 @@ std::vector<std::string> ParseArguments(int argc, char** argv, const ProgramInfo
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         std::string file;
-        if (argument == "--help") PrintAndExit(Usage(info));
+        if (argument == "--help" || argument == "-h") PrintAndExit(Usage(info));
         if (argument == "--version") {
             PrintAndExit(std::string(info.name) + " (Practicum) " PRACTICUM_VERSION "\n");
         }
@@ -159,7 +159,7 @@ std::string ExplainRunError(int code) {
     std::string text = console::RefusedNumberExplanation();
     if (text.empty() && explainer.explain != nullptr) text = terminal::InLocale(explainer.explain(code));
     if (text.empty()) return "";
-    return explainer.name + ": " + text;
+    return console::ForErrorStream(explainer.name + ": " + text);
 }
 
 // A --save file that cannot be written, as far as can be told now, is
@@ -191,7 +191,7 @@ void StartProgram(int argc, char** argv, const ProgramInfo& info) {
     // The console on what standard input is, then graph with its drivers'
     // settings; a run-time error from here on delivers the open chart (or
     // the table handed over before it) before its message.
-    console::StartConsole(info.realRangeError);
+    console::StartConsole({info.name, info.realRangeError});
     display::StartGraph({std::move(saveFiles), std::string(info.name)});
     base::SetChartExitHook(display::DeliverChartOnExit);
     display::WarnWhenNoChartCanBeShown();

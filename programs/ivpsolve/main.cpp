@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "ivpsolve/dialogue.h"
 #include "ivpsolve/ivp_solver.h"
 #include "program/program.h"
 #include "ivpsolve/right_hand_side.h"
@@ -17,22 +18,14 @@ using ivpsolve::Real;
 
 const std::string kStepLimit = std::to_string(ivpsolve::kMaxSteps);
 
-// The integration, then the chart; a step that never reaches b, or a grid of
-// more steps than the arrays hold, is refused before the chart opens.
+// The integration, then the chart; the dialogue has refused a step that
+// never reaches b or needs more steps than the arrays hold.
 void SolveIvp(Real a, Real b, Real h, Real y0, ivpsolve::SlopeFunction& f) {
     using ivpsolve::RunStep;
     ivpsolve::IvpSolution solution;
     ivpsolve::StartSolution(a, b, h, y0, solution);
-    if (a <= b && h <= 0) {
-        console::WriteLine("Шаг h должен быть положительным");
-        base::ExitProgram(2);
-    }
     ivpsolve::NoteStep(RunStep::counting, &solution);
     const int steps = ivpsolve::StepCount(a, b, h);
-    if (steps < 0) {
-        console::WriteLine("Число шагов не может превышать " + kStepLimit);
-        base::ExitProgram(2);
-    }
     ivpsolve::NoteStep(RunStep::integrating, &solution);
     ivpsolve::IntegrateSteps(steps, f, solution);
     ivpsolve::NoteStep(RunStep::charting, &solution);
@@ -51,13 +44,7 @@ int main(int argc, char** argv) {
                           "модифицированным методом Эйлера и методом Рунге-Кутта",
                           205, dialogue, "0 1\n0.25\n0", ivpsolve::ExplainRunError});
     console::ClearScreen();
-    console::WriteLine("Введите интервал [a,b] ");
-    const Real a = console::ReadReal();
-    const Real b = console::ReadReal();
-    console::WriteLine("Введите шаг разностной сетки h ");
-    const Real h = console::ReadReal();
-    console::WriteLine("Введите начальное условие y0 ");
-    const Real y0 = console::ReadReal();
-    SolveIvp(a, b, h, y0, ivpsolve::RightHandSide);
+    const ivpsolve::TypedProblem p = ivpsolve::AskProblem();
+    SolveIvp(p.a, p.b, p.h, p.y0, ivpsolve::RightHandSide);
     return program::FinishProgram();
 }

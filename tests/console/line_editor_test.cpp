@@ -3,102 +3,56 @@
 // shows of its echo after the prompt, at a given width and kind of terminal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
 
 #include "console/line_editor.h"
 #include "pty_session.h"
+#include "scripted_terminal.h"
 #include "terminal/terminal.h"
 
 namespace {
 
 using console::EditedLine;
 using console::KeyKind;
+using testing_support::Burst;
 using testing_support::ScreenRows;
-
-// Bytes that arrive together; the terminal may be resized to the given width
-// before they do.
-struct Burst {
-    std::string bytes;
-    int columns = 0;  // the new width, or 0: unchanged
-};
-
-// A terminal that delivers the bursts in order. A read with a time limit at
-// the end of a burst finds nothing (the pause before the next), a read
-// without one goes on to the next burst; after the last comes the ending.
-class ScriptedKeyboard : public console::KeyboardTerminal {
-public:
-    ScriptedKeyboard(std::vector<Burst> bursts, int columns) : bursts_(std::move(bursts)), columns_(columns) {
-        if (!bursts_.empty() && bursts_[0].columns != 0) columns_ = bursts_[0].columns;
-    }
-
-    int ReadByte(int timeoutMs) override {
-        while (burst_ < bursts_.size() && at_ == bursts_[burst_].bytes.size()) {
-            if (timeoutMs >= 0) return terminal::kTimeout;
-            ++burst_;
-            at_ = 0;
-            if (burst_ < bursts_.size() && bursts_[burst_].columns != 0) columns_ = bursts_[burst_].columns;
-        }
-        if (burst_ == bursts_.size()) {
-            if (timeoutMs >= 0) return terminal::kTimeout;
-            if (ending == terminal::kFailed) errno = EIO;
-            return ending;
-        }
-        return static_cast<unsigned char>(bursts_[burst_].bytes[at_++]);
-    }
-    void Echo(std::string_view bytes) override { echo += bytes; }
-    int Columns() override { return columns_; }
-    bool IsDumb() override { return dumb; }
-    bool UsesCp866() override { return cp866; }
-
-    std::string echo;
-    bool dumb = false;
-    bool cp866 = false;
-    int ending = terminal::kEnd;
-
-private:
-    std::vector<Burst> bursts_;
-    std::size_t burst_ = 0;
-    std::size_t at_ = 0;
-    int columns_;
-};
+using testing_support::ScriptedKeyboard;
 
 // An editing session after a prompt: every line up to the end of the keys.
 struct Session {
     std::vector<std::string> lines;
+    std::vector<bool> lost;  // of each line, and of the rest at the end
     EditedLine::Ending ending = EditedLine::Ending::end;
     std::string echo;
     std::vector<std::string> rows;  // the screen after the prompt and the echo
+    int suspended = 0;
 };
 
 struct Scene {
     int columns = 80;
     bool dumb = false;
     bool cp866 = false;
+    bool jobControl = true;
     std::size_t limit = console::kKeyboardLineLimit;
     std::string prompt = "n=";
 };
-
-// The bytes as the terminal's output processing passes them on: each line
-// end after a carriage return.
-std::string WithCarriageReturns(std::string_view bytes) {
-    std::string shown;
-    for (const char c : bytes) shown += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    return shown;
-}
 
 Session Edit(const std::vector<Burst>& bursts, const Scene& scene = {}) {
     ScriptedKeyboard keyboard(bursts, scene.columns);
     keyboard.dumb = scene.dumb;
     keyboard.cp866 = scene.cp866;
+    keyboard.jobControl = scene.jobControl;
     console::KeyReader keys(keyboard);
     console::LineEditor editor(keyboard, keys, scene.limit);
     Session session;
-    int column = console::ColumnAfter(0, scene.prompt, scene.columns, false);
+    console::LineStart start{console::ColumnAfter(0, scene.prompt, scene.columns, false), scene.prompt};
     for (;;) {
-        EditedLine line = editor.Edit(column);
-        column = editor.column();
+        EditedLine line = editor.Edit(start);
+        start = {editor.column(), ""};
+        session.lost.push_back(line.lostCharacters);
         if (line.ending != EditedLine::Ending::enter) {
             if (!line.text.empty()) session.lines.push_back(line.text);
             session.ending = line.ending;
@@ -107,7 +61,10 @@ Session Edit(const std::vector<Burst>& bursts, const Scene& scene = {}) {
         session.lines.push_back(line.text);
     }
     session.echo = keyboard.echo;
-    session.rows = ScreenRows(WithCarriageReturns(scene.prompt + keyboard.echo), 24, keyboard.Columns());
+    session.suspended = keyboard.suspended;
+    std::string shown;  // as output processing passes it on, each line end after a carriage return
+    for (const char c : scene.prompt + keyboard.echo) shown += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    session.rows = ScreenRows(shown, 24, keyboard.Columns());
     return session;
 }
 
@@ -184,18 +141,43 @@ TEST(LineEditor, TheTerminalsKindShapesTheEcho) {
     EXPECT_EQ(erased.rows[1], "7");
 }
 
-TEST(LineEditor, ALineHoldsItsLimitAndRingsForMore) {
-    Scene scene;
-    scene.limit = 5;
-    const Session full = Edit({{"12345678\r"}}, scene);
-    EXPECT_EQ(full.lines, std::vector<std::string>{"12345"});
-    EXPECT_EQ(full.echo, "12345\a\a\a\n");
-    // The limit counts characters, not bytes; a freed place takes the next.
-    const Session letters = Edit({{"ЖЖЖЖЖЖ\x7f" "1\r"}}, scene);
-    EXPECT_EQ(letters.lines, std::vector<std::string>{"ЖЖЖЖ1"});
-    // At the keyboard's own limit.
-    const Session limit = Edit({{Repeated("0", console::kKeyboardLineLimit + 4) + "\r"}});
-    EXPECT_EQ(limit.lines, std::vector<std::string>{Repeated("0", console::kKeyboardLineLimit)});
+// A line holds kKeyboardLineLimit bytes: 50 numbers pasted on one line fit.
+// A key or a paste that would overflow it keeps what fits, rings the bell
+// once for the run of characters cut, and marks the line as one that lost
+// characters until it is emptied.
+TEST(LineEditor, ALineHoldsItsLimitAndRingsOnceForWhatIsCut) {
+    std::string fifty;  // the 50 values 1 to 50: 140 characters
+    for (int i = 1; i <= 50; ++i) fifty += std::to_string(i) + (i < 50 ? " " : "");
+    ASSERT_EQ(fifty.size(), 140u);
+    const struct {
+        const char* what;
+        std::size_t limit;
+        std::vector<Burst> keys;
+        std::vector<std::string> lines;
+        std::vector<bool> lost;
+        int bells;
+    } cases[] = {
+        {"a pasted line of 140 characters", console::kKeyboardLineLimit, {{fifty + "\r"}}, {fifty}, {false, false}, 0},
+        {"a pasted line of 5,000 characters", console::kKeyboardLineLimit, {{Repeated("7 ", 2500) + "\r"}},
+         {Repeated("7 ", 2048)}, {true, false}, 1},
+        {"exactly the limit", 5, {{"12345\r"}}, {"12345"}, {false, false}, 0},
+        {"a paste one byte over", 5, {{"123456\r"}}, {"12345"}, {true, false}, 1},
+        {"each key typed into a full line rings", 5, {{"12345"}, {"6"}, {"7\r"}}, {"12345"}, {true, false}, 2},
+        {"a key after an erased one fits", 5, {{"123456\x7f" "a\r"}}, {"1234a"}, {true, false}, 1},
+        {"a wide character counts its bytes", 5, {{"1234Ж5\r"}}, {"12345"}, {true, false}, 1},
+        {"a line emptied has lost nothing", 5, {{"1234567\x1b"}, {"12\r"}}, {"12"}, {false, false}, 1},
+        {"nor one erased to nothing", 3, {{"1234\x7f\x7f\x7f" "5\r"}}, {"5"}, {false, false}, 1},
+        {"the mark ends with the line", 3, {{"1234\r56\r"}}, {"123", "56"}, {true, false, false}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene scene;
+        scene.limit = c.limit;
+        const Session session = Edit(c.keys, scene);
+        EXPECT_EQ(session.lines, c.lines);
+        EXPECT_EQ(session.lost, c.lost);
+        EXPECT_EQ(std::count(session.echo.begin(), session.echo.end(), '\a'), c.bells);
+    }
 }
 
 // Erasing follows the rows the line has wrapped onto and both columns of a
@@ -231,6 +213,54 @@ TEST(LineEditor, ErasingFollowsWrappedRowsAndWideCharacters) {
     }
 }
 
+// What the terminal answers to a query that comes late, while a line is
+// typed, is dropped whole, never taken for keys; its bytes may come slower
+// than a key's.
+TEST(LineEditor, TheTerminalsAnswersAreNotKeys) {
+    ExpectSessions({
+        {"the kitty graphics answer", {{"1\x1b_Gi=31;OK\x1b\\2\r"}}, {"12"}, {"n=12"}},
+        {"an error answer", {{"1\x1b_Gi=31;ENOTSUPPORTED:x\x1b\\2\r"}}, {"12"}, {"n=12"}},
+        {"the device attributes", {{"1\x1b[?62;4;22c2\r"}}, {"12"}, {"n=12"}},
+        {"a device control string", {{"1\x1bP1$r0m\x1b\\2\r"}}, {"12"}, {"n=12"}},
+        {"an answer in two pieces", {{"1\x1b_Gi=31"}, {";OK\x1b\\2\r", 0, 150}}, {"12"}, {"n=12"}},
+        {"the attributes in two pieces", {{"1\x1b[?6"}, {"2;4c2\r", 0, 150}}, {"12"}, {"n=12"}},
+        {"a key's rest that comes late is keys of its own", {{"1\x1b["}, {"D2\r", 0, 150}}, {"1D2"}, {"n=1D2"}},
+    });
+}
+
+// Ctrl+Z stops the program where the shell has job control (and the
+// terminal stays as it is where it has none); once the program is continued,
+// after Ctrl+Z or a stop from outside, the prompt's row is written again with
+// what was typed, and editing goes on from there.
+TEST(LineEditor, AfterAStopThePromptsRowIsWrittenAgain) {
+    const std::string prompt = "Введите размер таблицы: n=";
+    const struct {
+        const char* what;
+        bool jobControl;
+        std::vector<Burst> keys;
+        std::vector<std::string> rows;
+        int suspended;
+    } cases[] = {
+        {"Ctrl+Z", true, {{"12\x1a"}, {"\x7f" "3\r"}}, {prompt + "12", "[1]+  Stopped", "$ fg", "probe", prompt + "13"}, 1},
+        {"Ctrl+Z without job control", false, {{"12\x1a" "3\r"}}, {prompt + "123"}, 1},
+        {"a stop from outside", true, {{"45"}, {"6\r", 0, -1, true}}, {prompt + "45", "[1]+  Stopped", "$ fg", "probe", prompt + "456"}, 0},
+        {"an empty line", true, {{"\x1a"}, {"7\r"}}, {prompt, "[1]+  Stopped", "$ fg", "probe", prompt + "7"}, 1},
+        // At 30 columns the prompt and the line take two rows: Esc erases both.
+        {"a wrapped line", true, {{"1234567", 30}, {"\x1a"}, {"\x1b"}}, {prompt + "1234", "567", "[1]+  Stopped", "$ fg", "probe", prompt}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene scene;
+        scene.prompt = prompt;
+        scene.jobControl = c.jobControl;
+        const Session session = Edit(c.keys, scene);
+        EXPECT_EQ(session.suspended, c.suspended);
+        for (std::size_t row = 0; row < 8; ++row) {
+            EXPECT_EQ(session.rows[row], row < c.rows.size() ? c.rows[row] : "") << "row " << row;
+        }
+    }
+}
+
 TEST(LineEditor, CtrlCAndAFailedReadEndTheLine) {
     EXPECT_EQ(Edit({{"12\x03" "3\r"}}).ending, EditedLine::Ending::interrupted);
     EXPECT_EQ(Edit({{"3\xd0\x03"}}).ending, EditedLine::Ending::interrupted);  // after a cut character
@@ -239,7 +269,7 @@ TEST(LineEditor, CtrlCAndAFailedReadEndTheLine) {
     keyboard.ending = terminal::kFailed;
     console::KeyReader keys(keyboard);
     console::LineEditor editor(keyboard, keys);
-    const EditedLine line = editor.Edit(0);
+    const EditedLine line = editor.Edit({});
     EXPECT_EQ(line.ending, EditedLine::Ending::failed);
     EXPECT_EQ(line.error, EIO);
 }

@@ -219,15 +219,9 @@ TEST(Terminal, ASavingRunDoesNotWaitForAKey) {
     EXPECT_TRUE(run.TerminalRestored());
 }
 
+// A trapped division by zero, while the chart is open. (A typed number that
+// is refused is asked for again: no run-time error at the keyboard.)
 TEST(Terminal, RunTimeErrorRestoresTheTerminal) {
-    PtySession run(Probe());
-    run.Type("1\r");
-    run.Type("1,5\r");
-    EXPECT_EQ(run.Finish(), 106);
-    EXPECT_NE(run.Screen().find("Runtime error 106 at "), std::string::npos) << run.Screen();
-    EXPECT_TRUE(run.TerminalRestored());
-
-    // A trapped division by zero, while the chart is open.
     TemporaryFolder folder;
     PtySession fault(Probe("screen_probe", {"--save", In(folder, "fault.svg")}));
     fault.Type("3\r");

@@ -263,8 +263,9 @@ TEST(IvpsolveRun, RefusalsAndRunTimeErrorsEndTheRunBeforeAnythingIsDrawn) {
         SCOPED_TRACE(c.what);
         const ProgramRun run = RunProgram("ivpsolve", c.input);
         EXPECT_EQ(run.exitCode, c.code);
+        // A step refused is refused as soon as it is read.
         if (c.code == 2)
-            EXPECT_TRUE(run.output.ends_with("y0 \n" + c.message)) << run.output;
+            EXPECT_TRUE(run.output.ends_with("h \n" + c.message)) << run.output;
         else
             EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
         EXPECT_EQ(run.errors, c.explanation.empty() ? "" : "ivpsolve: " + c.explanation + "\n");
