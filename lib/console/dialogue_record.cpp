@@ -8,7 +8,6 @@ void DialogueRecord::Accepted(std::string_view token) {
     while (start < pending_.size()) {
         const std::size_t end = pending_.find('\n', start);
         std::string line = pending_.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
         if (!line.empty()) answers_.push_back({std::move(line), {}});
         if (end == std::string::npos) break;
         start = end + 1;

@@ -149,6 +149,7 @@ TEST(ConsoleReads, TheRecordKeepsEachQuestionAndItsAcceptedValues) {
         console::WriteText(" Z0");
         console::WriteLine("");
         console::ReadReal("Z0");
+        console::WriteLine("");  // an empty line: no question
         console::WriteText("h=");
         console::ReadReal("h");
         console::WriteLine("Проверьте данные!!!");  // a message: no question
@@ -215,6 +216,21 @@ TEST(ConsoleReads, TheEditorStartsWhereTheBrokenPromptEnds) {
     EXPECT_EQ(rows[1], "разностной сетки: h=");
     EXPECT_EQ(rows[2], "1234");
     EXPECT_EQ(rows[3], "");
+}
+
+// After a stop, the editor writes again the row the prompt left: the
+// prompt's own, not one answered before.
+TEST(ConsoleReads, AfterAStopThePromptsRowIsWrittenAgain) {
+    ScriptedConsole typed({{"1\r2"}, {"3\r", 0, -1, true}}, 80);
+    RunDialogue(typed, [] {
+        console::WriteText("n=");
+        console::ReadInteger("n");
+        console::WriteText("m=");
+        console::ReadInteger("m");
+    });
+    const std::vector<std::string> rows = typed.Rows();
+    EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + 7),
+              (std::vector<std::string>{"n=1", "m=2", "[1]+  Stopped", "$ fg", "probe", "m=23", ""}));
 }
 
 // Notes on standard error: the program's name first, broken between words

@@ -247,6 +247,10 @@ TEST(LineEditor, AfterAStopThePromptsRowIsWrittenAgain) {
         {"an empty line", true, {{"\x1a"}, {"7\r"}}, {prompt, "[1]+  Stopped", "$ fg", "probe", prompt + "7"}, 1},
         // At 30 columns the prompt and the line take two rows: Esc erases both.
         {"a wrapped line", true, {{"1234567", 30}, {"\x1a"}, {"\x1b"}}, {prompt + "1234", "567", "[1]+  Stopped", "$ fg", "probe", prompt}, 1},
+        // Resized while stopped (the screen shown at the new width): the
+        // prompt's row wraps anew, and the line starts where it now ends.
+        {"a resize while stopped", true, {{"12"}, {"\x1b", 20, -1, true}},
+         {"Введите размер табли", "цы: n=12", "[1]+  Stopped", "$ fg", "probe", "Введите размер табли", "цы: n="}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

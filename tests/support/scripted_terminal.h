@@ -120,7 +120,8 @@ private:
 };
 
 // A dialogue run in-process on the terminal: the console started on it (as
-// the program of the name), the dialogue called, its record taken.
+// the program "probe"), the dialogue called, its record taken, and the
+// console put back on the process's terminal.
 struct DialogueRun {
     std::vector<base::DialogueAnswer> transcript;
 };
@@ -128,7 +129,9 @@ template <typename Dialogue>
 DialogueRun RunDialogue(ScriptedConsole& terminal, Dialogue dialogue, int realRangeError = 205) {
     console::StartConsole(terminal, {"probe", realRangeError});
     dialogue();
-    return {console::DialogueTranscript()};
+    DialogueRun run{console::DialogueTranscript()};
+    console::StartConsole({"probe", realRangeError});
+    return run;
 }
 
 }  // namespace testing_support
