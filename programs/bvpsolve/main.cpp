@@ -7,7 +7,6 @@
 #include "bvpsolve/dialogue.h"
 #include "console/console.h"
 #include "program/program.h"
-#include "base/run_error.h"
 #include "bvpsolve/solution_chart.h"
 #include "bvpsolve/error_explanation.h"
 

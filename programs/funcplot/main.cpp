@@ -7,7 +7,6 @@
 #include "console/console.h"
 #include "funcplot/function_chart.h"
 #include "program/program.h"
-#include "base/run_error.h"
 #include "funcplot/error_explanation.h"
 
 int main(int argc, char** argv) {

@@ -8,7 +8,6 @@
 #include "ivpsolve/ivp_solver.h"
 #include "program/program.h"
 #include "ivpsolve/right_hand_side.h"
-#include "base/run_error.h"
 #include "ivpsolve/solutions_chart.h"
 #include "ivpsolve/error_explanation.h"
 
