@@ -265,6 +265,43 @@ TEST(LineEditor, AfterAStopThePromptsRowIsWrittenAgain) {
     }
 }
 
+// Over a line many rows long, Backspace and Esc still find their rows, with
+// wide characters too (each row of 20 holds 10, the prompt's row one).
+TEST(LineEditor, ErasingWorksOverLinesManyRowsLong) {
+    const std::string prompt = "Сколько чисел: n=";  // 17 columns
+    const struct {
+        const char* what;
+        std::string keys;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"400 characters, 25 erased", Repeated("0", 400) + Repeated("\x7f", 25),
+         [] {
+             std::vector<std::string> rows{"Сколько чисел: n=000"};
+             for (int i = 0; i < 18; ++i) rows.push_back(Repeated("0", 20));
+             rows.push_back(Repeated("0", 12));
+             return rows;
+         }()},
+        {"200 wide characters, 15 erased", Repeated("日", 200) + Repeated("\x7f", 15),
+         [] {
+             std::vector<std::string> rows{"Сколько чисел: n=日"};
+             for (int i = 0; i < 18; ++i) rows.push_back(Repeated("日", 10));
+             rows.push_back(Repeated("日", 4));
+             return rows;
+         }()},
+        {"Esc after 400 characters", Repeated("0", 400) + "\x1b", {"Сколько чисел: n="}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene scene;
+        scene.columns = 20;
+        scene.prompt = prompt;
+        const Session session = Edit({{c.keys}}, scene);
+        for (std::size_t row = 0; row < 24; ++row) {
+            EXPECT_EQ(session.rows[row], row < c.rows.size() ? c.rows[row] : "") << "row " << row;
+        }
+    }
+}
+
 TEST(LineEditor, CtrlCAndAFailedReadEndTheLine) {
     EXPECT_EQ(Edit({{"12\x03" "3\r"}}).ending, EditedLine::Ending::interrupted);
     EXPECT_EQ(Edit({{"3\xd0\x03"}}).ending, EditedLine::Ending::interrupted);  // after a cut character
