@@ -38,8 +38,9 @@ enum class ReadStatus {
 // The longest token of each kind; a longer run of characters is refused.
 inline constexpr std::size_t kRealTokenLimit = 64;
 inline constexpr std::size_t kIntegerTokenLimit = 32;
-// How much of a refused token is quoted back, of either kind.
-inline constexpr std::size_t kQuotedTokenLimit = 64;
+// How much of a refused token is quoted back, of either kind: as much as a
+// real may have.
+inline constexpr std::size_t kQuotedTokenLimit = kRealTokenLimit;
 
 struct IntegerRead {
     ReadStatus status;
