@@ -6,20 +6,20 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "base/error_reason.h"
 #include "base/run_error.h"
 #include "console/console_texts.h"
 #include "console/dialogue_record.h"
 #include "console/number_reader.h"
 #include "terminal/escape_sequences.h"
 #include "terminal/terminal.h"
+#include "text/escaped.h"
 #include "text/line_breaks.h"
-#include "text/utf8.h"
 
 namespace console {
 namespace {
@@ -42,7 +42,7 @@ public:
     bool UsesCp866() override { return terminal::UsesCp866(); }
     bool LinesAreTyped() override { return terminal::InputIsTerminal(); }
     bool OutputIsTerminal() override { return terminal::OutputIsTerminal(); }
-    bool ErrorIsTerminal() override { return terminal::ErrorIsTerminal(); }
+    bool ErrorShownAtTerminal() override { return terminal::ErrorShownAtTerminal(); }
     bool EchoSharesOutput() override { return terminal::EchoSharesOutput(); }
     void Write(std::string_view utf8) override { terminal::Write(utf8); }
     void Flush() override { terminal::Flush(); }
@@ -58,10 +58,7 @@ public:
 // (the chart would be built from zeros and saved over an older one), the
 // program ends with a message and exit code 1, saving nothing.
 [[noreturn]] void EndOnReadFailure(ConsoleTerminal& terminal, int error) {
-    const char* reason = error == EIO      ? "ошибка ввода-вывода"
-                         : error == EISDIR ? "это папка, а не файл"
-                                           : std::strerror(error);
-    terminal.WriteError(terminal.InLocale(std::string("Не удалось прочитать ввод: ") + reason + "\n"));
+    terminal.WriteError(terminal.InLocale("Не удалось прочитать ввод: " + base::ErrorReason(error) + "\n"));
     base::ExitProgram(base::kStoppedExitCode);
 }
 
@@ -211,17 +208,6 @@ struct ConsoleState {
 ConsoleState& Console() {
     static ConsoleState state;
     return state;
-}
-
-// The bytes of the character at text[i] when it prints, else 0: a visible
-// ASCII character; in a CP866 locale any upper byte (each is a character of
-// the code page); in UTF-8 a whole character that is not a C1 control.
-std::size_t PrintingCharacterAt(std::string_view text, std::size_t i) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    if (lead < 0x80) return lead > 32 && lead < 127 ? 1 : 0;
-    if (Console().terminal->UsesCp866()) return 1;
-    const text::Utf8Sequence character = text::SequenceAt(text, i);
-    return character.size > 0 && character.value >= 0xA0 ? character.size : 0;
 }
 
 // Writes bytes in the locale's code set on the screen alone (where the keys
@@ -407,28 +393,14 @@ void NoteValuesStoredAsZero() {
 
 std::string ForErrorStream(std::string_view bytes) {
     ConsoleTerminal& terminal = *Console().terminal;
-    if (!terminal.ErrorIsTerminal()) return std::string(bytes);
+    if (!terminal.ErrorShownAtTerminal()) return std::string(bytes);
     return text::BreakBetweenWords(bytes, 0, terminal.Columns(), terminal.UsesCp866());
 }
 
 std::string QuotedToken(std::string_view token) {
     ConsoleTerminal& terminal = *Console().terminal;
     const std::string_view shown = token.substr(0, kQuotedTokenLimit);
-    std::string text = terminal.InLocale("«");
-    for (std::size_t i = 0; i < shown.size();) {
-        const std::size_t size = PrintingCharacterAt(shown, i);
-        if (size > 0) {
-            text.append(shown.substr(i, size));
-            i += size;
-            continue;
-        }
-        static constexpr char kHex[] = "0123456789ABCDEF";
-        const auto byte = static_cast<unsigned char>(shown[i++]);
-        text += "\\x";
-        text += kHex[byte >> 4];
-        text += kHex[byte & 15];
-    }
-    text += terminal.InLocale("»");
+    std::string text = terminal.InLocale("«") + text::Escaped(shown, terminal.UsesCp866()) + terminal.InLocale("»");
     if (token.size() > shown.size()) text += "...";
     return text;
 }

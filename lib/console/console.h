@@ -42,7 +42,7 @@ public:
     // asked for again.
     virtual bool LinesAreTyped() = 0;
     virtual bool OutputIsTerminal() = 0;
-    virtual bool ErrorIsTerminal() = 0;
+    virtual bool ErrorShownAtTerminal() = 0;
     // Whether the echo shares standard output (so the prompts stand on the
     // same screen as the echo).
     virtual bool EchoSharesOutput() = 0;

@@ -66,7 +66,8 @@ TEST(ConsoleReads, ATypoAtTheKeyboardIsAskedForAgain) {
         const auto run = RunDialogue(terminal, AskTable, c.realRangeError);
         EXPECT_TRUE(Shows(terminal, c.said)) << terminal.output;
         EXPECT_TRUE(Shows(terminal, "; введите заново, начиная с X[2]")) << terminal.output;
-        EXPECT_EQ(run.transcript, Answers({{"Введите размер таблицы: n=", {"3"}}, {"Введите массив X", {"1", "2", "3"}}}));
+        EXPECT_EQ(run.transcript,
+                  Answers({{"Введите размер таблицы: n=", {"3"}}, {"Введите массив X", {"1", "2", "3"}}}));
         EXPECT_EQ(terminal.discarded, 1);
     }
 }
@@ -130,7 +131,9 @@ TEST(ConsoleReads, ARefusalOfOneValueIsAskedForAgain) {
     ScriptedConsole step({{"1e-40\r"}, {"0.5\r"}}, 200);
     RunDialogue(step, [] {
         console::WriteText("h=");
-        console::ReadReal("h", [](numbers::Real h) { return h <= 0 ? std::string("Шаг h должен быть положительным") : ""; });
+        console::ReadReal("h", [](numbers::Real h) {
+            return h <= 0 ? std::string("Шаг h должен быть положительным") : std::string();
+        });
     });
     EXPECT_TRUE(Shows(step, "Шаг h должен быть положительным: h = 1e-40: по модулю меньше наименьшего числа Real "
                             "(2.9E-39) и хранится как 0; введите заново, начиная с h"))
@@ -237,7 +240,7 @@ TEST(ConsoleReads, AfterAStopThePromptsRowIsWrittenAgain) {
 // when standard error is a terminal.
 TEST(ConsoleReads, NotesGoToStandardError) {
     auto piped = ScriptedConsole::Piped("1e-40 0 1e-300\n");
-    piped.errorIsTerminal = true;
+    piped.errorShownAtTerminal = true;
     RunDialogue(piped, [] {
         for (const char* name : {"X[1]", "X[2]", "X[3]"}) console::ReadReal(name);
         console::NoteValuesStoredAsZero();

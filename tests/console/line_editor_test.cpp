@@ -241,12 +241,15 @@ TEST(LineEditor, AfterAStopThePromptsRowIsWrittenAgain) {
         std::vector<std::string> rows;
         int suspended;
     } cases[] = {
-        {"Ctrl+Z", true, {{"12\x1a"}, {"\x7f" "3\r"}}, {prompt + "12", "[1]+  Stopped", "$ fg", "probe", prompt + "13"}, 1},
+        {"Ctrl+Z", true, {{"12\x1a"}, {"\x7f" "3\r"}},
+         {prompt + "12", "[1]+  Stopped", "$ fg", "probe", prompt + "13"}, 1},
         {"Ctrl+Z without job control", false, {{"12\x1a" "3\r"}}, {prompt + "123"}, 1},
-        {"a stop from outside", true, {{"45"}, {"6\r", 0, -1, true}}, {prompt + "45", "[1]+  Stopped", "$ fg", "probe", prompt + "456"}, 0},
+        {"a stop from outside", true, {{"45"}, {"6\r", 0, -1, true}},
+         {prompt + "45", "[1]+  Stopped", "$ fg", "probe", prompt + "456"}, 0},
         {"an empty line", true, {{"\x1a"}, {"7\r"}}, {prompt, "[1]+  Stopped", "$ fg", "probe", prompt + "7"}, 1},
         // At 30 columns the prompt and the line take two rows: Esc erases both.
-        {"a wrapped line", true, {{"1234567", 30}, {"\x1a"}, {"\x1b"}}, {prompt + "1234", "567", "[1]+  Stopped", "$ fg", "probe", prompt}, 1},
+        {"a wrapped line", true, {{"1234567", 30}, {"\x1a"}, {"\x1b"}},
+         {prompt + "1234", "567", "[1]+  Stopped", "$ fg", "probe", prompt}, 1},
         // Resized while stopped (the screen shown at the new width): the
         // prompt's row wraps anew, and the line starts where it now ends.
         {"a resize while stopped", true, {{"12"}, {"\x1b", 20, -1, true}},

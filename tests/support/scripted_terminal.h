@@ -81,7 +81,7 @@ public:
     void Echo(std::string_view bytes) override;
     bool LinesAreTyped() override { return typed_; }
     bool OutputIsTerminal() override { return typed_ ? !echoElsewhere : outputIsTerminal; }
-    bool ErrorIsTerminal() override { return errorIsTerminal; }
+    bool ErrorShownAtTerminal() override { return errorShownAtTerminal; }
     bool EchoSharesOutput() override { return typed_ && !echoElsewhere; }
     void Write(std::string_view utf8) override;
     void Flush() override {}
@@ -104,7 +104,7 @@ public:
 
     bool echoElsewhere = false;  // standard output redirected, the echo on the terminal
     bool outputIsTerminal = false;
-    bool errorIsTerminal = false;
+    bool errorShownAtTerminal = false;
     std::string output;  // standard output (with the echo when it shares it)
     std::string errors;  // standard error
     int discarded = 0;

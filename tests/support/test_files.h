@@ -15,6 +15,9 @@ namespace testing_support {
 // The file's bytes; "" when it cannot be read.
 std::string ReadFile(const std::filesystem::path& path);
 
+// The names in the folder, sorted.
+std::vector<std::string> EntriesOf(const std::filesystem::path& folder);
+
 // A fresh folder under the system's temporary folder (made by mkdtemp, so no
 // two tests running at once share it); removed on destruction.
 class TemporaryFolder {
@@ -48,5 +51,9 @@ private:
     rlimit saved_{};
     sighandler_t savedHandler_ = SIG_DFL;
 };
+
+// The PDF with its dates of making (the information's and the XMP's) put
+// at 1970-01-01 00:00 UTC, so that two runs' files compare on the rest.
+std::string WithoutPdfDates(std::string pdf);
 
 }  // namespace testing_support

@@ -2,7 +2,8 @@
 // pasted lines of every length, a typo at each kind of value asked for
 // again, lines typed ahead of a typo dropped, prompts broken between words
 // at a narrow terminal, and job control (Ctrl+Z, kill -TSTP and -STOP, then
-// fg). Each run saves its table, compared with that of the same values piped.
+// fg). Each run saves its table and its chart, with the record of the run,
+// compared with those of the same values piped.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -36,7 +37,7 @@ struct TypedRun {
     std::string piped;  // the same values as piped input
 };
 
-std::string SavedTable(const TemporaryFolder& folder, const char* name) {
+std::string Saved(const TemporaryFolder& folder, const char* name) {
     return testing_support::ReadFile(folder.path() / name);
 }
 
@@ -51,15 +52,17 @@ void Paste(PtySession& run, std::string_view keys) {
     for (std::size_t at = 0; at < keys.size(); at += 512) run.Type(keys.substr(at, 512), 5ms);
 }
 
-// Types each step at a wide terminal (no message broken), then the table
-// saved must be the piped run's.
+// Types each step at a wide terminal (no message broken), then the table and
+// the chart saved must be the piped run's: the chart's record of the run
+// holds each question with the values taken for it, the typos left out.
 void ExpectTypedRuns(const std::vector<TypedRun>& runs) {
     for (const TypedRun& c : runs) {
         SCOPED_TRACE(c.what);
         TemporaryFolder folder;
         PtyScene scene;
         scene.program = c.program;
-        scene.args = {"--save", (folder.path() / "typed.csv").string()};
+        scene.args = {"--save", (folder.path() / "typed.csv").string(), "--save",
+                      (folder.path() / "typed.svg").string()};
         scene.columns = 250;
         PtySession run(scene);
         for (const Step& step : c.steps) {
@@ -69,9 +72,13 @@ void ExpectTypedRuns(const std::vector<TypedRun>& runs) {
         ASSERT_EQ(run.Finish(), 0) << run.Screen();
         EXPECT_TRUE(run.TerminalRestored());
         const auto piped = testing_support::RunProgramWithArgs(
-            c.program, c.piped, {"--save", (folder.path() / "piped.csv").string()});
+            c.program, c.piped,
+            {"--save", (folder.path() / "piped.csv").string(), "--save", (folder.path() / "piped.svg").string()});
         ASSERT_EQ(piped.exitCode, 0) << piped.output;
-        EXPECT_EQ(SavedTable(folder, "typed.csv"), SavedTable(folder, "piped.csv"));
+        EXPECT_EQ(Saved(folder, "typed.csv"), Saved(folder, "piped.csv"));
+        const std::string chart = Saved(folder, "typed.svg");
+        EXPECT_NE(chart.find("#? "), std::string::npos) << "no question recorded";
+        EXPECT_EQ(chart, Saved(folder, "piped.svg"));
     }
 }
 
