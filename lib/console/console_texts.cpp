@@ -2,12 +2,12 @@
 #include "console/console_texts.h"
 
 #include "console/line_editor.h"
+#include "numbers/real.h"
 
 namespace console {
 namespace {
 
-// The ends of the Real range as the texts give them.
-constexpr std::string_view kLargestReal = "1.7E38";
+// The smallest Real as the texts give it.
 constexpr std::string_view kSmallestReal = "2.9E-39";
 
 std::string Count(std::size_t n) { return std::to_string(n); }
@@ -22,7 +22,7 @@ std::string RefusedTokenText(ReadStatus status, bool integer, std::string_view t
                           : " - слишком длинная запись числа: не более " + Count(kRealTokenLimit) + " знаков";
             break;
         case ReadStatus::outOfRange:
-            return " - число вне допустимого диапазона: по модулю не больше " + std::string(kLargestReal);
+            return " - число вне допустимого диапазона: по модулю не больше " + std::string(numbers::kRealLimitText);
         default:
             if (integer) {
                 why = " - не целое число: нужно целое число без точки, например 5 или -12";

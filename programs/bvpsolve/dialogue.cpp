@@ -20,19 +20,23 @@ void WriteSplitPrompt(std::string_view text, std::string_view names) {
 
 std::string NodeRange() { return "от 1 до " + std::to_string(kMaxNodes); }
 
-std::string StepRefusal(Real a, Real b, Real h) {
-    NoteStep(RunStep::counting);
-    const GridStatus status = NodeCount(a, b, h).status;
-    NoteStep(RunStep::reading);
+std::string GridRefusalText(GridStatus status) {
     switch (status) {
         case GridStatus::fits:
-            return "";
+            break;
         case GridStatus::outOfRange:
             return "Число узлов сетки должно быть " + NodeRange();
         case GridStatus::stepDoesNotFit:
             return "Шаг h должен укладываться в отрезок [a,b] целое число раз";
     }
     return "";
+}
+
+std::string StepRefusal(Real a, Real b, Real h) {
+    NoteStep(RunStep::counting);
+    const GridStatus status = NodeCount(a, b, h).status;
+    NoteStep(RunStep::reading);
+    return GridRefusalText(status);
 }
 
 TypedProblem AskProblem() {

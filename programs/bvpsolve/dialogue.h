@@ -20,8 +20,11 @@ struct TypedProblem {
 // The node counts the solver takes, as the texts give them: "от 1 до 20".
 std::string NodeRange();
 
-// The refusal of a step whose grid on [a, b] does not fit (NodeCount), or
-// "". A zero step is the run-time error of the count.
+// The words of a grid that does not fit ("" for one that fits).
+std::string GridRefusalText(GridStatus status);
+
+// The refusal of a step whose grid on [a, b] does not fit (NodeCount, the
+// solver's test), or "". A zero step is the run-time error of the count.
 std::string StepRefusal(Real a, Real b, Real h);
 
 // Asks for P, G, F, then Z0, Z1, A1, then V0, V1, B1, then a, b, then h.

@@ -6,13 +6,23 @@
 
 namespace ivpsolve {
 
-std::string StepRefusal(Real a, Real b, Real h) {
-    if (a <= b && h <= 0) return "Шаг h должен быть положительным";
-    NoteStep(RunStep::counting);
-    const int steps = StepCount(a, b, h);
-    NoteStep(RunStep::reading);
-    if (steps < 0) return "Число шагов не может превышать " + std::to_string(kMaxSteps);
+std::string StepRefusalText(IvpStatus status) {
+    switch (status) {
+        case IvpStatus::solved:
+            break;
+        case IvpStatus::stepNotPositive:
+            return "Шаг h должен быть положительным";
+        case IvpStatus::tooManySteps:
+            return "Число шагов не может превышать " + std::to_string(kMaxSteps);
+    }
     return "";
+}
+
+std::string StepRefusal(Real a, Real b, Real h) {
+    int steps = 0;
+    const IvpStatus status = CheckStep(a, b, h, steps, [](IvpStage) { NoteStep(RunStep::counting); });
+    NoteStep(RunStep::reading);
+    return StepRefusalText(status);
 }
 
 TypedProblem AskProblem() {

@@ -15,9 +15,12 @@ struct TypedProblem {
     Real y0;
 };
 
-// The refusal of a step on [a, b]: not positive while a <= b, or more steps
-// than the arrays hold (StepCount); "" otherwise. A node beyond the Real
-// range is the run-time error of the count.
+// The words of a refused run's status ("" for solved).
+std::string StepRefusalText(IvpStatus status);
+
+// The refusal of a step on [a, b] by the solver's test (CheckStep): not
+// positive while a <= b, or more steps than the arrays hold; "" otherwise.
+// A node beyond the Real range is the run-time error of the count.
 std::string StepRefusal(Real a, Real b, Real h);
 
 // Asks for a, b, then h, then y0.
