@@ -755,6 +755,21 @@ const dialogueCases = [
     await expectExit(page, 0);
   } },
 
+  // A link whose replay holds a line of 5,000 characters stops at it: the
+  // line is refused, the rest of the link dropped, the keyboard goes on.
+  { name: "replay_too_long", size: "desktop", async run({ page, base }) {
+    const native = nativeFiles("ivpsolve", "0 1\n0.25\n0\n");
+    const input = `${"7 ".repeat(2500)}\n0.5 1\n7\n`;
+    await open(page, base, `program=ivpsolve&input=${encodeURIComponent(input)}`);
+    await waitForWords(page, "лишние знаки пропали; введите числа на нескольких строках, начиная с a");
+    await page.waitForFunction((text) => document.getElementById("status").textContent.endsWith(text),
+      STATUS_STOPPED, { timeout: WAIT_MS });
+    await typeLines(page, ["0 1", "0.25", "0"]);
+    await expectChart(page, native.png);
+    await page.keyboard.press("Enter");
+    await expectExit(page, 0);
+  } },
+
   // On a phone's narrow terminal a long line wraps over rows: Backspace and
   // Esc erase across them, and the line read is what the screen shows.
   { name: "narrow_echo", size: "phone", ratio: 2, async run({ page, base }) {
