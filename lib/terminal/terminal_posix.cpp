@@ -4,6 +4,7 @@
 #include "terminal/terminal.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <iconv.h>
 #include <langinfo.h>
 #include <poll.h>
@@ -12,6 +13,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -39,11 +41,13 @@ struct RawMode {
 
 // Standard output's buffer: a fixed array, so that the Break, in a signal
 // handler too, can write out what it holds. used grows only after the bytes
-// below it are in place.
+// below it are in place; written counts those at its front already written
+// out, so that a flush cut short by a signal resumes where it stood.
 struct OutputBuffer {
     static constexpr std::size_t kSize = 8192;
     char bytes[kSize];
     volatile std::sig_atomic_t used = 0;
+    volatile std::sig_atomic_t written = 0;
     volatile std::sig_atomic_t error = 0;  // of the first write that failed
 };
 
@@ -147,9 +151,53 @@ void WriteOut(OutputBuffer& output, const char* bytes, std::size_t size) {
     if (error != 0 && output.error == 0) output.error = error;
 }
 
+// Every catchable signal held while it lives: what a handler would see is
+// consistent again by the time it runs.
+class AllSignalsHeld {
+public:
+    AllSignalsHeld() {
+        sigset_t all;
+        sigfillset(&all);
+        sigprocmask(SIG_BLOCK, &all, &saved_);
+    }
+    ~AllSignalsHeld() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+    AllSignalsHeld(const AllSignalsHeld&) = delete;
+    AllSignalsHeld& operator=(const AllSignalsHeld&) = delete;
+
+private:
+    sigset_t saved_;
+};
+
+// The most a piece of the flush writes: what a pipe that polls writable
+// takes at once without blocking.
+constexpr std::size_t kFlushPiece = PIPE_BUF;
+
+// Writes out what the buffer holds and has not written yet, then empties it.
+// The Break flushes from its signal handler before it ends the program, and
+// may interrupt a flush here: so each piece is written and counted with the
+// signals held, and a handler always resumes after the last byte written,
+// never writing one twice. The wait until the descriptor takes more (a full
+// pipe, a stopped terminal) is made with the signals let through, so that
+// Ctrl+C and kill still end a program whose output is stuck. A failure is
+// noted and drops the rest. Async-signal-safe.
 void FlushOutput(OutputBuffer& output) {
-    WriteOut(output, output.bytes, static_cast<std::size_t>(output.used));
+    while (output.written < output.used) {
+        pollfd out{STDOUT_FILENO, POLLOUT, 0};
+        if (poll(&out, 1, -1) < 0 && errno == EINTR) continue;
+        const AllSignalsHeld held;
+        const auto start = static_cast<std::size_t>(output.written);
+        const std::size_t size = std::min(static_cast<std::size_t>(output.used) - start, kFlushPiece);
+        const ssize_t got = ::write(STDOUT_FILENO, output.bytes + start, size);
+        if (got > 0) {
+            output.written = static_cast<std::sig_atomic_t>(start + static_cast<std::size_t>(got));
+        } else if (got == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
+            if (output.error == 0) output.error = got == 0 ? EIO : errno;
+            output.written = output.used;
+        }
+    }
+    const AllSignalsHeld held;
     output.used = 0;
+    output.written = 0;
 }
 
 void Append(OutputBuffer& output, std::string_view bytes) {
