@@ -6,7 +6,7 @@ BUILD := build
 MAKEFLAGS += --no-print-directory
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build test demo install package package-arm64 clean mutants web serve
+.PHONY: all deps build test stress demo install package package-arm64 clean mutants web serve
 
 all: build
 
@@ -34,10 +34,15 @@ build: deps-build
 	$(call configure,release,$(BUILD))
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# make test leaves out the heavy repeats labelled "stress" (a light version
+# of each is in the suite); make stress runs them alone.
 test: deps-test build web
-	@ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+	@ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) --label-exclude stress
 	@$(MAKE) --no-print-directory test-sanitize
 	@$(MAKE) --no-print-directory test-arm64
+
+stress: deps-test build
+	@ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) --label-regex stress
 
 demo: build
 	@scripts/demo $(BUILD)/bin out
@@ -116,7 +121,7 @@ sanitize: deps-test
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 
 test-sanitize: sanitize
-	@ctest --test-dir $(SANITIZE_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+	@ctest --test-dir $(SANITIZE_BUILD) --output-on-failure --no-tests=error -j $(JOBS) --label-exclude stress
 
 # Longer fuzzing: each fuzz target for FUZZ_SECONDS, the number model
 # against the x87 on NUMBER_CASES operand pairs per operation, then RUNS
@@ -157,4 +162,4 @@ ARM64_CONFIGURE = $(call configure,arm64,$(ARM64_BUILD),-DPRACTICUM_NATIVE_BIN_D
 test-arm64: deps-test build
 	$(ARM64_CONFIGURE)
 	@cmake --build $(ARM64_BUILD) -j $(JOBS)
-	@ctest --test-dir $(ARM64_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+	@ctest --test-dir $(ARM64_BUILD) --output-on-failure --no-tests=error -j $(JOBS) --label-exclude stress

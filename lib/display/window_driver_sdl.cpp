@@ -47,10 +47,12 @@ struct DisplayKind {
     // X11 takes our pixels straight into the window; Wayland needs SDL's
     // texture framebuffer.
     bool directFramebuffer;
+    // SDL talks to it through Xlib, whose error handlers are ours to set.
+    bool xlib;
 };
 constexpr DisplayKind kDisplayKinds[] = {
-    {"x11", "DISPLAY", true},
-    {"wayland", "WAYLAND_DISPLAY", false},
+    {"x11", "DISPLAY", true, true},
+    {"wayland", "WAYLAND_DISPLAY", false, false},
 };
 
 // The run-time name of the SDL2 library.
@@ -149,12 +151,12 @@ void PrepareMessages(const DriverSettings& settings) {
 }
 
 // An X error about a window that is gone (a request still under way for the
-// window just destroyed, or one about another program's window that has
-// closed meanwhile) concerns nothing the program shows, but Xlib's default
-// handler would end the program for it, with code 1, while the chart is on
-// the screen or in the middle of the teardown. So X errors are ignored from
-// the moment SDL has started on the display. SDL's own calls still report
-// their failures.
+// window just destroyed, one about another program's window that has closed
+// meanwhile, or our own window destroyed by another client) concerns nothing
+// the program shows, but Xlib's default handler would end the program for
+// it, with code 1, while the chart is on the screen or in the middle of the
+// teardown. So X errors are ignored whenever SDL works on the display. SDL's
+// own calls still report their failures.
 int IgnoreDisplayError(void*, void*) { return 0; }
 
 // The display went away (the X server ended, the connection broke). Xlib's
@@ -166,18 +168,24 @@ int EndOnLostDisplay(void*) {
     base::ExitProgram(base::kStoppedExitCode);
 }
 
-// Both handlers, set in the X library SDL has loaded, when it has (not under
-// Wayland).
+// Both handlers, set in the X library. SDL keeps the error handler it finds
+// when it starts on the display, puts its own in front, and at its teardown
+// puts the one it found back just before it closes the display, which is
+// when the errors still under way arrive: so ours are set before SDL starts,
+// and SDL's teardown puts ours back, not Xlib's default. They are set again
+// once SDL has started, in front of SDL's own. The library is loaded here
+// first and kept loaded, so that the one SDL then loads is the same, with
+// the handlers set before it started. Nothing to do where there is no
+// libX11.
 void HandleDisplayErrors() {
     using ErrorHandler = int (*)(void*, void*);
     using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
     using IoErrorHandler = int (*)(void*);
     using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
-    void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    static void* const x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
     if (x11 == nullptr) return;
     if (auto set = reinterpret_cast<SetErrorHandler>(::dlsym(x11, "XSetErrorHandler"))) set(IgnoreDisplayError);
     if (auto set = reinterpret_cast<SetIoErrorHandler>(::dlsym(x11, "XSetIOErrorHandler"))) set(EndOnLostDisplay);
-    ::dlclose(x11);
 }
 
 void EndOnSilentDisplay(int) {
@@ -366,8 +374,9 @@ std::unique_ptr<OutputDriver> OpenWindowDriver(const DriverSettings& settings) {
         if (!terminal::VariableIsSet(display.variable)) continue;
         sdl.SetHint(SDL_HINT_VIDEODRIVER, display.sdlDriver);
         sdl.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, display.directFramebuffer ? "0" : "1");
+        if (display.xlib) HandleDisplayErrors();
         if (sdl.InitSubSystem(SDL_INIT_VIDEO) != 0) continue;
-        HandleDisplayErrors();
+        if (display.xlib) HandleDisplayErrors();
         if (auto driver = OpenWindow(sdl, settings.title)) return driver;
         sdl.QuitSubSystem(SDL_INIT_VIDEO);
     }

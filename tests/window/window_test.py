@@ -6,20 +6,26 @@ program's process id, photographed, and then given a key (or closed, or sent
 Ctrl+C). The window's picture, shrunk by its whole scale factor, must equal
 pixel for pixel the PNG that --save writes for the same input.
 
-Usage: window_test.py BIN_DIR EXAMPLES_DIR CASE PROGRAM
+Usage: window_test.py BIN_DIR EXAMPLES_DIR CASE PROGRAM [--repeat N]
   CASE examples   every examples/PROGRAM-*.txt, a different key for each
   CASE close      the chart closed with the window's close button
   CASE break      Shift, then Ctrl+C in the window: "^C", exit code 255
   CASE terminal   input typed at a terminal, the key pressed there too
+  CASE destroyed  the window destroyed by another X client, then a key at
+                  the terminal: the teardown's errors about the window that
+                  is gone end nothing
   CASE error      a run-time error while the window is open
   CASE nodisplay  no usable display: the first drawing call fails
   CASE lostdisplay the X server killed under the open window: the run ends
   CASE silentdisplay a display that accepts the connection but never
                   answers: the run ends all the same
+--repeat N runs the case N times over (each time on a fresh X server), and
+fails at the first round that fails: the heavy repeats of make stress.
 Exit code 77 (reported by ctest as skipped) when Xvfb cannot start, or when
 xdotool or ImageMagick is missing.
 """
 
+import argparse
 import ctypes
 import ctypes.util
 import os
@@ -92,7 +98,8 @@ class Event(ctypes.Union):
     _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
 
 
-def send_close_request(display_name, window):
+def xlib():
+    """The X library, its calls the tests make declared."""
     x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
     x11.XOpenDisplay.restype = ctypes.c_void_p
     x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
@@ -100,8 +107,25 @@ def send_close_request(display_name, window):
     x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
     x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
                                ctypes.POINTER(Event)]
+    x11.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
     x11.XFlush.argtypes = [ctypes.c_void_p]
     x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    return x11
+
+
+def destroy_window(display_name, window):
+    """What another X client may do to any window: destroy it."""
+    x11 = xlib()
+    display = x11.XOpenDisplay(display_name.encode())
+    check(display, "cannot open " + display_name)
+    x11.XDestroyWindow(display, window)
+    x11.XSync(display, 0)
+    x11.XCloseDisplay(display)
+
+
+def send_close_request(display_name, window):
+    x11 = xlib()
     display = x11.XOpenDisplay(display_name.encode())
     check(display, "cannot open " + display_name)
     event = Event()
@@ -315,6 +339,23 @@ def run_terminal(display, program, workdir):
           "key at the terminal: code %d, output %r" % (code, output))
 
 
+def run_destroyed(display, program, workdir):
+    """Another client destroys the window under the chart; the key at the
+    terminal then closes the chart as usual: SDL's teardown of a window that
+    is gone draws X errors, which must not end the run."""
+    expected, _, _ = saved_chart(program, PROBE_CHART_INPUT, display.environment(), workdir)
+    run = WindowRun(display, program, terminal=True)
+    run.type(PROBE_CHART_INPUT.replace("\n", "\r"))
+    window = run.window()
+    run.check_picture(window, expected)
+    destroy_window(display.name, int(window, 0))
+    wait_until("the window gone", lambda: not display.windows_of(run.process.pid))
+    run.type("q")
+    code, output = run.finish()
+    check(code == 0 and output.endswith("конец\r\n") and "X Error" not in output,
+          "window destroyed, key at the terminal: code %d, output %r" % (code, output))
+
+
 def run_error(display, program, workdir):
     run = WindowRun(display, program, PROBE_ERROR_INPUT)
     code, output = run.finish()
@@ -403,33 +444,43 @@ CASES = {
     "close": run_close,
     "break": run_break,
     "terminal": run_terminal,
+    "destroyed": run_destroyed,
     "error": run_error,
     "lostdisplay": run_lost_display,
 }
 
 
+def run_case(case, program):
+    if case == "nodisplay":
+        run_no_display(program)
+    elif case == "silentdisplay":
+        run_silent_display(program)
+    else:
+        # The windows are found and driven with xdotool, photographed with
+        # ImageMagick's import and the saved PNG decoded by its convert.
+        require_tools("xdotool", "import", "convert")
+        with WindowDisplay() as display, tempfile.TemporaryDirectory() as workdir:
+            try:
+                CASES[case](display, program, Path(workdir))
+            finally:
+                WindowRun.stop_all()
+
+
 def main():
     global BIN, EXAMPLES
-    bin_dir, examples_dir, case, program = sys.argv[1:5]
-    BIN, EXAMPLES = Path(bin_dir), Path(examples_dir)
-    try:
-        if case == "nodisplay":
-            run_no_display(program)
-        elif case == "silentdisplay":
-            run_silent_display(program)
-        else:
-            # The windows are found and driven with xdotool, photographed with
-            # ImageMagick's import and the saved PNG decoded by its convert.
-            require_tools("xdotool", "import", "convert")
-            with WindowDisplay() as display, tempfile.TemporaryDirectory() as workdir:
-                try:
-                    CASES[case](display, program, Path(workdir))
-                finally:
-                    WindowRun.stop_all()
-    except Failure as failure:
-        print("FAILED: " + str(failure))
-        return 1
-    print("passed")
+    parser = argparse.ArgumentParser()
+    for name in ("bin_dir", "examples_dir", "case", "program"):
+        parser.add_argument(name)
+    parser.add_argument("--repeat", type=int, default=1)
+    args = parser.parse_args()
+    BIN, EXAMPLES = Path(args.bin_dir), Path(args.examples_dir)
+    for round_number in range(1, args.repeat + 1):
+        try:
+            run_case(args.case, args.program)
+        except Failure as failure:
+            print("FAILED (round %d of %d): %s" % (round_number, args.repeat, failure))
+            return 1
+    print("passed" if args.repeat == 1 else "passed %d of %d rounds" % (args.repeat, args.repeat))
     return 0
 
 
