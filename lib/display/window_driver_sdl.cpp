@@ -16,13 +16,18 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "console/console.h"
 #include "base/loaded_library.h"
+#include "display/display_socket.h"
 #include "base/run_error.h"
 #include "raster/surface.h"
 #include "terminal/terminal.h"
@@ -38,9 +43,9 @@ using raster::Surface;
 constexpr int kTerminalSliceMs = 20;
 constexpr int kWindowSliceMs = 20;
 
-// The displays tried, in order, each when its variable names one. X11 comes
-// first: on a Wayland desktop it runs through the desktop's X server, which
-// decorates the window everywhere.
+// The displays tried, in order, each when its variable names one whose
+// socket accepts a connection. X11 comes first: on a Wayland desktop it runs
+// through the desktop's X server, which decorates the window everywhere.
 struct DisplayKind {
     const char* sdlDriver;
     const char* variable;
@@ -49,11 +54,39 @@ struct DisplayKind {
     bool directFramebuffer;
     // SDL talks to it through Xlib, whose error handlers are ours to set.
     bool xlib;
+    // The sockets the display of that name listens on.
+    std::vector<DisplaySocket> (*sockets)(std::string_view name);
 };
+
+std::vector<DisplaySocket> WaylandSockets(std::string_view name) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return WaylandDisplaySockets(name, runtime != nullptr ? runtime : "");
+}
+
 constexpr DisplayKind kDisplayKinds[] = {
-    {"x11", "DISPLAY", true, true},
-    {"wayland", "WAYLAND_DISPLAY", false, false},
+    {"x11", "DISPLAY", true, true, XDisplaySockets},
+    {"wayland", "WAYLAND_DISPLAY", false, false, WaylandSockets},
 };
+constexpr std::size_t kDisplayKindCount = std::size(kDisplayKinds);
+// How long the displays' sockets may take to accept, together.
+constexpr auto kListenPatience = std::chrono::milliseconds(400);
+
+// Which of the displays listen, tried once: a display that is named but
+// gone (a closed ssh session's forwarding, a stale DISPLAY in tmux) is
+// found out before the first question, without loading SDL.
+const std::array<bool, kDisplayKindCount>& ListeningDisplays() {
+    static const std::array<bool, kDisplayKindCount> listening = [] {
+        std::array<bool, kDisplayKindCount> found{};
+        const auto deadline = std::chrono::steady_clock::now() + kListenPatience;
+        for (std::size_t i = 0; i < kDisplayKindCount; ++i) {
+            const char* name = std::getenv(kDisplayKinds[i].variable);
+            if (name == nullptr || *name == '\0') continue;
+            found[i] = SomeSocketAccepts(kDisplayKinds[i].sockets(name), deadline);
+        }
+        return found;
+    }();
+    return listening;
+}
 
 // The run-time name of the SDL2 library.
 constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
@@ -356,13 +389,13 @@ std::unique_ptr<OutputDriver> OpenWindow(const Sdl& sdl, const std::string& titl
 
 }  // namespace
 
-bool WindowDriverMayServe() {
-    return std::any_of(std::begin(kDisplayKinds), std::end(kDisplayKinds),
-                       [](const DisplayKind& d) { return terminal::VariableIsSet(d.variable); });
+bool WindowDisplayListens() {
+    const std::array<bool, kDisplayKindCount>& listening = ListeningDisplays();
+    return std::find(listening.begin(), listening.end(), true) != listening.end();
 }
 
 std::unique_ptr<OutputDriver> OpenWindowDriver(const DriverSettings& settings) {
-    if (!WindowDriverMayServe()) return nullptr;
+    if (!WindowDisplayListens()) return nullptr;
     Sdl sdl;
     if (!LoadSdl(sdl)) return nullptr;
     PrepareMessages(settings);
@@ -370,8 +403,9 @@ std::unique_ptr<OutputDriver> OpenWindowDriver(const DriverSettings& settings) {
     sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     sdl.SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     sdl.SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    for (const DisplayKind& display : kDisplayKinds) {
-        if (!terminal::VariableIsSet(display.variable)) continue;
+    for (std::size_t i = 0; i < kDisplayKindCount; ++i) {
+        if (!ListeningDisplays()[i]) continue;
+        const DisplayKind& display = kDisplayKinds[i];
         sdl.SetHint(SDL_HINT_VIDEODRIVER, display.sdlDriver);
         sdl.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, display.directFramebuffer ? "0" : "1");
         if (display.xlib) HandleDisplayErrors();

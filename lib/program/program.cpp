@@ -194,7 +194,8 @@ void StartProgram(int argc, char** argv, const ProgramInfo& info) {
     console::StartConsole(info.realRangeError);
     display::StartGraph({std::move(saveFiles), std::string(info.name)});
     base::SetChartExitHook(display::DeliverChartOnExit);
-    display::WarnWhenNoChartCanBeShown();
+    // Where the chart will go, known before the first question.
+    if (info.showsChart) display::EndWhenNoChartCanBeShown();
 }
 
 int FinishProgram() {

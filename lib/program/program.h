@@ -20,6 +20,9 @@ struct ProgramInfo {
     // without the program's name, or "" for none. A refused typed number is
     // explained by the console instead.
     std::string (*explain)(int code) = nullptr;
+    // Whether the program shows a chart, so that start-up finds out first
+    // where it will go; false only for a probe of the console alone.
+    bool showsChart = true;
 };
 
 // Builds, in this order, the explanation of run-time errors, the terminal
@@ -29,7 +32,9 @@ struct ProgramInfo {
 // --help and --version print and exit 0; an unknown argument, a bad --save
 // name or a --save file that cannot be written (its folder missing or not
 // writable, a folder, FIFO, device or socket of that name) prints a message
-// and exits 2.
+// and exits 2. Then, for a program that shows a chart, finds out where it
+// will go: when nothing can show it, a message and exit code 1, before the
+// first question.
 void StartProgram(int argc, char** argv, const ProgramInfo& info);
 
 // Flushes and restores the console; the exit code of a normal run: 0, or 1

@@ -4,9 +4,9 @@
 #include "terminal/terminal.h"
 
 #include <fcntl.h>
-#include <limits.h>
 #include <iconv.h>
 #include <langinfo.h>
+#include <limits.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -20,8 +20,10 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "base/write_all.h"
+#include "terminal/terminal_answers.h"
 #include "text/utf8.h"
 
 namespace terminal {
@@ -51,6 +53,13 @@ struct OutputBuffer {
     volatile std::sig_atomic_t error = 0;  // of the first write that failed
 };
 
+// The device attributes reply the terminal still owes (ExpectAttributesReply).
+// Read by the signal handlers too, so owed is set only once the deadline is.
+struct OwedReply {
+    timespec deadline{};  // CLOCK_MONOTONIC
+    volatile std::sig_atomic_t owed = 0;
+};
+
 struct TerminalState {
     bool inputIsTerminal = false;
     bool outputIsTerminal = false;
@@ -62,6 +71,7 @@ struct TerminalState {
     std::string unread;   // bytes given back by Unread, returned first
     iconv_t toCp866 = reinterpret_cast<iconv_t>(-1);
     OutputBuffer output;
+    OwedReply owedReply;
 };
 
 TerminalState& State() {
@@ -105,6 +115,38 @@ void RestoreMode(RawMode& mode) {
     if (!mode.raw) return;
     mode.raw = 0;
     tcsetattr(mode.fd, TCSADRAIN, &mode.saved);
+}
+
+// The milliseconds from now to the time on the monotonic clock, at least 0.
+// Async-signal-safe.
+int MillisecondsUntil(const timespec& time) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const long long left = (static_cast<long long>(time.tv_sec) - now.tv_sec) * 1000 +
+                           (time.tv_nsec - now.tv_nsec + 999999) / 1000000;
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// Reads and drops what arrives on the controlling terminal until the owed
+// device attributes reply has come or its patience has run out: the answers
+// before it, and keys typed among them, which cannot be told from the
+// answers' own bytes once cut off. One byte at a time, so that nothing after
+// the reply is taken. Async-signal-safe.
+void DropOwedAnswers(TerminalState& s) {
+    if (!s.owedReply.owed) return;
+    s.owedReply.owed = 0;
+    if (s.tty.fd < 0) return;
+    AttributesReplyEnd end;
+    for (;;) {
+        pollfd answers{s.tty.fd, POLLIN, 0};
+        const int ready = poll(&answers, 1, MillisecondsUntil(s.owedReply.deadline));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0 || !(answers.revents & POLLIN)) return;
+        unsigned char byte = 0;
+        const ssize_t got = ::read(s.tty.fd, &byte, 1);
+        if (got < 0 && errno == EINTR) continue;
+        if (got != 1 || end.Feed(byte)) return;
+    }
 }
 
 // Whether the descriptor is the same terminal as standard input.
@@ -319,6 +361,7 @@ void Start() {
 
 void Restore() {
     TerminalState& s = State();
+    DropOwedAnswers(s);
     RestoreMode(s.tty);
     RestoreMode(s.keyboard);
 }
@@ -419,13 +462,16 @@ bool OpenControllingTerminal() {
     return true;
 }
 
+// Keys given back stay given back: they are the keyboard's, read first by
+// whoever reads the keys next (the line editor at standard input's
+// terminal, or the key wait once the controlling terminal is open again).
 void CloseControllingTerminal() {
     TerminalState& s = State();
     if (s.tty.fd < 0) return;
+    DropOwedAnswers(s);
     RestoreMode(s.tty);
     ::close(s.tty.fd);
     s.tty.fd = -1;
-    s.unread.clear();
 }
 
 void WriteControllingTerminal(std::string_view bytes) {
@@ -434,5 +480,20 @@ void WriteControllingTerminal(std::string_view bytes) {
 }
 
 bool KeysAreTyped() { return State().inputIsTerminal || State().tty.fd >= 0; }
+
+void ExpectAttributesReply(int patienceMs) {
+    OwedReply& owed = State().owedReply;
+    clock_gettime(CLOCK_MONOTONIC, &owed.deadline);
+    owed.deadline.tv_sec += patienceMs / 1000;
+    owed.deadline.tv_nsec += static_cast<long>(patienceMs % 1000) * 1000000;
+    if (owed.deadline.tv_nsec >= 1000000000) {
+        owed.deadline.tv_nsec -= 1000000000;
+        ++owed.deadline.tv_sec;
+    }
+    std::atomic_signal_fence(std::memory_order_release);
+    owed.owed = 1;
+}
+
+void AttributesReplyRead() { State().owedReply.owed = 0; }
 
 }  // namespace terminal

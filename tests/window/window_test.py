@@ -15,7 +15,9 @@ Usage: window_test.py BIN_DIR EXAMPLES_DIR CASE PROGRAM [--repeat N]
                   the terminal: the teardown's errors about the window that
                   is gone end nothing
   CASE error      a run-time error while the window is open
-  CASE nodisplay  no usable display: the first drawing call fails
+  CASE nodisplay  no usable display: the run ends before the first question;
+                  a socket that takes the connection but is no X server:
+                  the first drawing call fails
   CASE lostdisplay the X server killed under the open window: the run ends
   CASE silentdisplay a display that accepts the connection but never
                   answers: the run ends all the same
@@ -400,22 +402,11 @@ def run_silent_display(program):
     nobody reads, where the X library looks first for display :N): the run
     ends after the program's patience with exit code 1 and one Russian line,
     instead of waiting for ever."""
-    listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
     # Numbers apart from those of run_no_display, which may run meanwhile
     # and must not meet this display.
-    number = unused_display_number(65000)
-    while True:
-        try:
-            listener.bind("\0/tmp/.X11-unix/X%d" % number)
-            break
-        except OSError:
-            number = unused_display_number(number + 1)
-    listener.listen(16)
-    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-    env["DISPLAY"] = ":%d" % number
+    listener, number = listening_display_socket(65000)
     try:
-        done = subprocess.run([str(BIN / program)], input=PROBE_CHART_INPUT.encode(), env=env,
-                              capture_output=True, timeout=PATIENCE_SECONDS)
+        done = run_without_display(program, {"DISPLAY": ":%d" % number})
     except subprocess.TimeoutExpired:
         raise Failure("the run waited for ever for a display that does not answer")
     finally:
@@ -425,18 +416,75 @@ def run_silent_display(program):
 
 
 def run_no_display(program):
+    """Nothing can show the chart: the run finds it out at start-up and ends
+    before the first question, with one Russian line and exit code 1. A
+    display whose socket takes the connection but that is no X server passes
+    that check: the window fails to open, and the first drawing call ends the
+    run instead."""
+    advice = ("укажите --save ФАЙЛ.png, запустите программу в графическом сеансе или в терминале, "
+              "который рисует изображения")
     environments = [
         ("no display", {}),
         ("X display that does not answer", {"DISPLAY": unused_display()}),
         ("Wayland display that does not answer", {"WAYLAND_DISPLAY": "practicum-no-such-display"}),
     ]
     for what, variables in environments:
-        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-        env.update(variables)
-        done = subprocess.run([str(BIN / program)], input=PROBE_CHART_INPUT.encode(), env=env,
-                              capture_output=True, timeout=PATIENCE_SECONDS)
-        got = (done.returncode, done.stdout.decode())
-        check(got == (1, "рисую\n" + NOT_INITIALIZED), "%s: %r" % (what, got))
+        done = run_without_display(program, variables)
+        got = (done.returncode, done.stdout.decode(), done.stderr.decode(errors="replace"))
+        check(got == (1, "", "%s: график показать нечем: %s\n" % (program, advice)), "%s: %r" % (what, got))
+    listener, number = listening_display_socket(64500)
+    threading.Thread(target=close_every_connection, args=(listener,), daemon=True).start()
+    try:
+        done = run_without_display(program, {"DISPLAY": ":%d" % number})
+    finally:
+        try:
+            listener.shutdown(socket.SHUT_RDWR)  # wakes the accepting thread
+        except OSError:
+            pass
+        listener.close()
+    got = (done.returncode, done.stdout.decode(), done.stderr.decode(errors="replace"))
+    check(got == (1, "рисую\n" + NOT_INITIALIZED, "График показать нечем: %s.\n" % advice),
+          "a socket that is no X server: %r" % (got,))
+
+
+def run_without_display(program, variables):
+    """The probe's chart run with no display but those of the variables."""
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    env.update(variables)
+    return subprocess.run([str(BIN / program)], input=PROBE_CHART_INPUT.encode(), env=env,
+                          capture_output=True, timeout=PATIENCE_SECONDS)
+
+
+def listening_display_socket(start):
+    """A socket listening where the X library looks first for display :N
+    (its abstract name), N the first free number from start on; the socket
+    and N."""
+    listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    number = unused_display_number(start)
+    while True:
+        try:
+            listener.bind("\0/tmp/.X11-unix/X%d" % number)
+            break
+        except OSError:
+            number = unused_display_number(number + 1)
+    listener.listen(16)
+    return listener, number
+
+
+def close_every_connection(listener):
+    """What a server that speaks no X does: reads the client's first request,
+    then hangs up."""
+    while True:
+        try:
+            connection, _ = listener.accept()
+        except OSError:
+            return
+        connection.settimeout(PATIENCE_SECONDS)
+        try:
+            connection.recv(4096)
+        except OSError:
+            pass
+        connection.close()
 
 
 CASES = {
