@@ -201,14 +201,13 @@ int EndOnLostDisplay(void*) {
     base::ExitProgram(base::kStoppedExitCode);
 }
 
-// Both handlers, set in the X library. SDL keeps the error handler it finds
-// when it starts on the display, puts its own in front, and at its teardown
-// puts the one it found back just before it closes the display, which is
-// when the errors still under way arrive: so ours are set before SDL starts,
-// and SDL's teardown puts ours back, not Xlib's default. They are set again
-// once SDL has started, in front of SDL's own. The library is loaded here
-// first and kept loaded, so that the one SDL then loads is the same, with
-// the handlers set before it started. Nothing to do where there is no
+// Both handlers, set in the X library before SDL starts on the display. SDL
+// keeps the error handler it finds then, puts its own in front (which hands
+// each error on to the one it found), and at its teardown puts the one it
+// found back just before it closes the display, which is when the errors
+// still under way arrive: so that one must be ours, not Xlib's default. The
+// library is loaded here first and kept loaded, so that the one SDL then
+// loads is the same, with our handlers. Nothing to do where there is no
 // libX11.
 void HandleDisplayErrors() {
     using ErrorHandler = int (*)(void*, void*);
@@ -410,7 +409,6 @@ std::unique_ptr<OutputDriver> OpenWindowDriver(const DriverSettings& settings) {
         sdl.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, display.directFramebuffer ? "0" : "1");
         if (display.xlib) HandleDisplayErrors();
         if (sdl.InitSubSystem(SDL_INIT_VIDEO) != 0) continue;
-        if (display.xlib) HandleDisplayErrors();
         if (auto driver = OpenWindow(sdl, settings.title)) return driver;
         sdl.QuitSubSystem(SDL_INIT_VIDEO);
     }

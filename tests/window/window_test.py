@@ -30,12 +30,14 @@ xdotool or ImageMagick is missing.
 import argparse
 import ctypes
 import ctypes.util
+import fcntl
 import os
 import pty
 import socket
 import subprocess
 import sys
 import tempfile
+import termios
 import threading
 import time
 from pathlib import Path
@@ -193,9 +195,11 @@ class WindowRun:
         if terminal:
             master, slave = pty.openpty()
             self.master = master
+            # As in a terminal's session: the terminal is the controlling one.
             self.process = subprocess.Popen([str(BIN / program)], stdin=slave, stdout=slave,
                                             stderr=slave, env=display.environment(),
-                                            start_new_session=True)
+                                            start_new_session=True,
+                                            preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
             os.close(slave)
             self.reader = threading.Thread(target=self._read_terminal, daemon=True)
             self.reader.start()
@@ -339,6 +343,8 @@ def run_terminal(display, program, workdir):
     code, output = run.finish()
     check(code == 0 and output.endswith("конец\r\n"),
           "key at the terminal: code %d, output %r" % (code, output))
+    # With a window to show the chart, the terminal is asked nothing.
+    check("\x1b_G" not in output and "\x1b[c" not in output, "the terminal was asked: %r" % output)
 
 
 def run_destroyed(display, program, workdir):
