@@ -194,7 +194,10 @@ std::string PtySession::LeftForTheShell() {
         SendDueAnswers();
     }
     if (shellSlave_ < 0) return "";
-    // As a shell's line editor reads: byte by byte, without waiting.
+    if (!Ended()) return "(the program has not ended)";
+    // As a shell's line editor reads: byte by byte, without waiting (the
+    // descriptor is the program's no more, so it may be made non-blocking).
+    fcntl(shellSlave_, F_SETFL, fcntl(shellSlave_, F_GETFL) | O_NONBLOCK);
     termios cooked{};
     tcgetattr(shellSlave_, &cooked);
     termios reading = cooked;

@@ -83,7 +83,8 @@ public:
     const std::string& PipedOutput() const { return piped_; }
     // Once the program has ended (and every delayed answer is sent): the
     // bytes waiting in the terminal's input, which the shell would read
-    // next. Only with shellHoldsTerminal.
+    // next. Only with shellHoldsTerminal; a note saying so while the
+    // program still runs.
     std::string LeftForTheShell();
 
 private:
