@@ -41,11 +41,15 @@ test: deps-test build web
 	@$(MAKE) --no-print-directory test-sanitize
 	@$(MAKE) --no-print-directory test-arm64
 
-stress: deps-test build
-	@ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) --label-regex stress
-
 demo: build
 	@scripts/demo $(BUILD)/bin out
+
+# The heavy repeats that make test runs only lightly (the tests labelled
+# stress): 400 runs at once saving the same files, five rounds; every
+# address-space limit from where each program starts to where it ends well;
+# 200 rounds of each window test, several at once.
+stress: deps-test build
+	@ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) --label-regex stress
 
 # The web edition: the five programs built to WebAssembly with Debian's
 # emscripten, and the static site in build-web/site/ (the page, its script

@@ -6,6 +6,8 @@
 #   page_driver    web: the web page's canvas; none elsewhere
 #   window_driver  sdl: a window through SDL2 (its headers found); none
 #   sixel_encoder  libsixel: sixel through libsixel (its header found); none
+#   file_system    linux: what Linux tells of file systems and inode flags;
+#                  none in the WebAssembly build (Node's file system)
 # PRACTICUM_<UNIT>_VARIANT holds the variant a build compiles (the tests
 # follow it too), and practicum_add_variant(TARGET UNIT), called in the
 # unit's folder, adds its source to the target with what that variant needs.
@@ -15,9 +17,11 @@
 if(EMSCRIPTEN)
   set(PRACTICUM_TERMINAL_VARIANT web)
   set(PRACTICUM_PAGE_DRIVER_VARIANT web)
+  set(PRACTICUM_FILE_SYSTEM_VARIANT none)
 else()
   set(PRACTICUM_TERMINAL_VARIANT posix)
   set(PRACTICUM_PAGE_DRIVER_VARIANT none)
+  set(PRACTICUM_FILE_SYSTEM_VARIANT linux)
 endif()
 
 # Said where it was looked for: the arm64 and web builds go without SDL2 and
