@@ -8,8 +8,9 @@
 #include "program/program.h"
 
 int main(int argc, char** argv) {
-    program::StartProgram(argc, argv,
-                          {"console_probe", "Проба консоли", 205, "  n, затем n чисел.\n", "1\n2.5", nullptr, false});
+    program::ProgramInfo info{"console_probe", "Проба консоли", 205, "  n, затем n чисел.\n", "1\n2.5"};
+    info.showsChart = false;
+    program::StartProgram(argc, argv, info);
     console::ClearScreen();
     console::WriteText("Сколько чисел: n=");
     const int n = console::ReadInteger();
