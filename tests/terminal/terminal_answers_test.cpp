@@ -21,7 +21,7 @@ TEST(LateAnswers, TheAttributesReplyEndsAtItsFinalByte) {
         {"an Esc just before it", "\x1b\x1b[?6c", 5},
         {"a reply cut short", "\x1b[?62;2", -1},
         {"a cursor key", "\x1b[A", -1},
-        {"a function key ending in c", "\x1b[1c", -1},
+        {"a control sequence ending in c, not a private one", "\x1b[1c", -1},
         {"c typed alone", "c", -1},
         {"a private sequence of another kind", "\x1b[?1;2x", -1},
         {"the reply's text without its Esc", "[?62;22c", -1},
