@@ -38,8 +38,8 @@ build: deps-build
 	$(call configure,release,$(BUILD))
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# make test leaves out the heavy repeats (the tests labelled "stress"):
-# make stress runs them.
+# make test leaves out the heavy repeats labelled "stress" (a light version
+# of each is in the suite); make stress runs them alone.
 test: deps-test build web
 	@ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) --label-exclude stress
 	@$(MAKE) --no-print-directory test-sanitize
@@ -55,9 +55,10 @@ demo: deps-build
 # stress, listed in tests/CMakeLists.txt), natively and under the
 # sanitizers: 400 runs at once saving the same files, five rounds; every
 # address-space limit from where each program starts to where it ends well;
-# the random conversions, elementary functions and number model on many
-# more cases, the random whole-program runs natively, under the sanitizers
-# and under Node, and the fuzz targets for longer.
+# 200 rounds of each window test, several at once; the random conversions,
+# elementary functions and number model on many more cases, the random
+# whole-program runs natively, under the sanitizers and under Node, and the
+# fuzz targets for longer.
 stress: deps-test build web sanitize
 	@ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) --label-regex stress
 	@ctest --test-dir $(SANITIZE_BUILD) --output-on-failure --no-tests=error -j $(JOBS) --label-regex stress
