@@ -16,4 +16,10 @@ namespace console {
 
 std::string ShortestDecimal(numbers::Real x);
 
+// The same text by a plain search, the reference ShortestDecimal is tested
+// against: digit counts tried by bisection, each judged by the number reader
+// itself on the decimals of that many digits around x (some fifty times
+// slower).
+std::string ShortestDecimalByReader(numbers::Real x);
+
 }  // namespace console
