@@ -8,6 +8,7 @@
 #include <mpfr.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -404,6 +405,24 @@ TEST(ShortestDecimal, FastPathWritesWhatTheReaderJudgesOnRandomReals) {
         const Real x = RandomReal(random);
         ASSERT_EQ(console::ShortestDecimal(x), console::ShortestDecimalByReader(x))
             << FieldsText(Extended(x).Fields());
+    }
+}
+
+// Significands of few bits at every exponent: an odd number below 2^bits at
+// the top, or at every place below the leading one. Their values and the
+// ends of their intervals are short decimals, which scaled by a power of ten
+// fall exactly on a whole number or a half.
+TEST(ShortestDecimal, FastPathWritesWhatTheReaderJudgesOnShortSignificands) {
+    const long bits = testing_support::CountFlag("short-bits", 2);
+    for (int exponent = -128; exponent <= 126; ++exponent) {
+        for (std::uint64_t odd = 1; odd < (1ull << bits); odd += 2) {
+            const int width = std::bit_width(odd);
+            for (int shift = 40 - width; shift >= 0; --shift) {
+                const Real x = RealOf(exponent, odd << shift | (shift == 40 - width ? 0 : kLeastSignificand));
+                ASSERT_EQ(console::ShortestDecimal(x), console::ShortestDecimalByReader(x))
+                    << FieldsText(Extended(x).Fields());
+            }
+        }
     }
 }
 
