@@ -37,8 +37,9 @@ constexpr std::uint64_t kSmallestSignificand = std::uint64_t{1} << (kSignificand
 constexpr int kLowestUnitExponent = -128 - (kSignificandBits - 1) - kUnitBits;
 constexpr int kHighestUnitExponent = 126 - (kSignificandBits - 1) - kUnitBits;
 
-// The interval holds at least 2^24 units, so a power of ten no larger than
-// 2^(e + 24) fits in it: the scale the search starts at.
+// The interval is more than 2^24 units w = 2^e wide, so it holds a multiple
+// of the largest power of ten no larger than 2^(e + 24): the scale the
+// search starts at.
 constexpr int kStartBits = 24;
 
 // floor(p x log10(2)), exact for every |p| below 16500 (1292913986 / 2^32 is
@@ -131,14 +132,27 @@ Scaled ScaledDown(U128 v, int e, int j) {
     return {BitsFrom(product, shift), FractionOf(BitAt(product, shift - 1), AnyBitBelow(product, shift - 1))};
 }
 
-// Over the whole range: the starting scale's power of five is in the table,
-// a shifted numerator or denominator keeps within 128 bits (v < 2^67), the
-// shift of a product leaves a fraction, and its whole part fits in 64 bits
-// (the scaled ends are below 10 x 2^(67 - kStartBits)).
+// Whether 10^j <= 2^p, for the j and p of the Real range.
+constexpr bool PowerOfTenAtMost(int j, int p) {
+    // 10^j <= 2^p exactly when 5^j <= 2^(p - j), or 2^(j - p) <= 5^-j.
+    const int twos = j >= 0 ? p - j : j - p;
+    if (twos < 0) return j < 0;
+    if (twos >= 128) return j >= 0;
+    const U128 power = U128{1} << twos;
+    return j >= 0 ? kPowersOfFive[static_cast<std::size_t>(j)] <= power
+                  : power <= kPowersOfFive[static_cast<std::size_t>(-j)];
+}
+
+// Over the whole range: the starting scale is floor(log10(2^(e + 24))) and
+// its power of five is in the table, a shifted numerator or denominator
+// keeps within 128 bits (v < 2^67), the shift of a product leaves a
+// fraction, and its whole part fits in 64 bits (the scaled ends are below
+// 10 x 2^(67 - kStartBits)).
 constexpr bool ScalesFitEveryReal() {
     for (int e = kLowestUnitExponent; e <= kHighestUnitExponent; ++e) {
         const int j = FloorLog10OfPowerOfTwo(e + kStartBits);
-        if (j > kMostFives || -j > kMostFives) return false;
+        if (j + 1 > kMostFives || -j > kMostFives) return false;
+        if (!PowerOfTenAtMost(j, e + kStartBits) || PowerOfTenAtMost(j + 1, e + kStartBits)) return false;
         const int twos = e - j;
         if (j >= 0 && twos > 60) return false;
         if (j >= 0 && twos < 0 && -twos + 3 * j + 1 > 127) return false;  // 5^j < 8^j
