@@ -54,8 +54,9 @@ std::string PlainText(bool negative, const Decimal& d) {
     return text;
 }
 
-// The form of the header: plain up to kLongestPlain characters, else with
-// an exponent. The one place both ways make their texts.
+// The form shortest_decimal.h describes: plain up to kLongestPlain
+// characters, else with an exponent. The one place both ways make their
+// texts.
 std::string Text(bool negative, const Decimal& d) {
     std::string plain = PlainText(negative, d);
     if (plain.size() <= kLongestPlain) return plain;
