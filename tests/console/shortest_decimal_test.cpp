@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -292,6 +293,9 @@ struct EdgeClass {
     const char* name;
     std::vector<Real> (*values)();
 };
+
+// A class's name in the test's listing.
+void PrintTo(const EdgeClass& edges, std::ostream* out) { *out << edges.name; }
 
 class ShortestDecimalEdges : public testing::TestWithParam<EdgeClass> {};
 
