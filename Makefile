@@ -55,10 +55,11 @@ demo: deps-build
 # stress, listed in tests/CMakeLists.txt), natively and under the
 # sanitizers: 400 runs at once saving the same files, five rounds; every
 # address-space limit from where each program starts to where it ends well;
-# 200 rounds of each window test, several at once; the random conversions,
-# elementary functions and number model on many more cases, the random
-# whole-program runs natively, under the sanitizers and under Node, and the
-# fuzz targets for longer.
+# 200 rounds of each window test, several at once; the shortest decimal's
+# fast path against the reader's search on millions of Reals; the random
+# conversions, elementary functions and number model on many more cases, the
+# random whole-program runs natively, under the sanitizers and under Node,
+# and the fuzz targets for longer.
 stress: deps-test build web sanitize
 	@ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) --label-regex stress
 	@ctest --test-dir $(SANITIZE_BUILD) --output-on-failure --no-tests=error -j $(JOBS) --label-regex stress
