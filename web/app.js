@@ -2,15 +2,19 @@
 // (xterm.js) each program's dialogue runs in, and the chart's canvas, in the
 // page or full screen. Each run is a fresh instance of the program's
 // WebAssembly module, set up by program_contract.js; the sizes come from
-// fit.js, the replayed keys and links from replay.js.
+// fit.js, the replayed keys and links from replay.js. The terminal library
+// loads once the first prompt is on the screen: until then the page shows
+// the program's output as text (first_screen.js), so a first visit fetches
+// and runs only what the first prompt needs.
 //
 // Links: ?program=NAME starts a program; &example=NAME feeds it that example
 // as piped input; &input=TEXT (URL-encoded, a line end for each Enter, at
 // most 64 KB) types TEXT as keys, so the dialogue shows it as typed. When a
 // program ends, document.body.dataset.exitCode holds its exit code ("abort"
-// when its module failed), and the module exports the terminal, for scripts
-// that drive the page and read its screen.
-import { Terminal } from "./xterm.js";
+// when its module failed), and the module exports the terminal (terminal,
+// once loaded, and terminalReady, a promise of it), for scripts that drive
+// the page and read its screen.
+import { FirstScreen } from "./first_screen.js";
 import { fitFullScreen, fitInPage, kSurface, terminalFont } from "./fit.js";
 import { keepForOffline, noteUsed } from "./offline.js";
 import { kFactoryName, kProgramScript, programCode, programModule } from "./program_contract.js";
@@ -26,9 +30,11 @@ const PROGRAMS = [
 ];
 const EXAMPLES = window.PRACTICUM_EXAMPLES || {};
 const TERMINAL_ROWS = 25;
+// The terminal library, loaded after the first prompt.
+const TERMINAL_LIBRARY = "./xterm.js";
 // The terminal's font: 16 px where 40 columns fit, smaller down to a
 // screen 320 px wide (not below 10 px), and below that as at 320 px.
-const TERMINAL_FONT = { preferred: 16, smallest: 10, columns: 40, narrowest: 320 };
+const TERMINAL_FONT = { preferred: 16, smallest: 10, columns: 40, narrowest: 320, family: "monospace", lineHeight: 1.2 };
 // A replay hands the page back after this many milliseconds of keys.
 const REPLAY_SLICE_MS = 12;
 // The files of a chart, a button each, in order: the chart's field with the
@@ -39,23 +45,15 @@ const SAVES = [
   { kind: "csv", type: "text/csv", label: "Сохранить CSV" },
 ];
 
-// The terminal's questions and echo are read out by screen readers; its
-// input is labelled in Russian like the rest of the page. A line end starts
-// the next line at its left, as a terminal's output processing does.
-Terminal.strings.promptLabel = "Ввод для программы";
-Terminal.strings.tooMuchOutput = "Слишком много строк вывода, чтобы прочесть их";
-const terminal = new Terminal({
-  cols: 80,
-  rows: TERMINAL_ROWS,
-  convertEol: true,
-  cursorBlink: true,
-  fontFamily: "monospace",
-  fontSize: TERMINAL_FONT.preferred,
-  screenReaderMode: true,
-});
-// Tab moves the focus on (to the chart and its buttons) instead of being a
-// key of the dialogue, so the page works with the keyboard alone.
-terminal.attachCustomKeyEventHandler((event) => event.key !== "Tab");
+// The terminal (xterm.js) once loaded, and a promise of it.
+let terminal = null;
+let terminalLoaded;
+const terminalReady = new Promise((resolve) => { terminalLoaded = resolve; });
+// Until then: the first screen, shown as text, the output that made it (for
+// the terminal to take over with) and the font and columns the page chose.
+let firstScreen = null;
+let firstOutput = [];
+const opening = { font: TERMINAL_FONT.preferred, columns: 80 };
 const byId = (id) => document.getElementById(id);
 const page = byId("page");
 const terminalBox = byId("terminal");
@@ -82,8 +80,9 @@ const firstShown = new Promise((resolve) => { shownFirst = resolve; });
 // The program running now: its name, its input, the keys typed, its chart
 // and files.
 let run = null;
-const yieldToPage = globalThis.scheduler && scheduler.yield ? () => scheduler.yield()
-  : () => new Promise((resolve) => setTimeout(resolve, 0));
+// A replay's turn given to the page: a task of its own, after those already
+// waiting (frames, keys, the terminal library's loading), not before them.
+const yieldToPage = () => new Promise((resolve) => setTimeout(resolve, 0));
 
 // The keys typed on the page, as UTF-8 bytes, for the running program.
 function keyBytes(text) {
@@ -126,17 +125,30 @@ function deliverKeys(bytes) {
   }
 }
 
-terminal.onData((text) => deliverKeys(keyBytes(text)));
-// Keys pressed while the chart has the focus reach the program too, as a
-// terminal sends them: characters as UTF-8, Enter, Esc, Backspace, Ctrl+C,
-// and any other key as a function key's escape sequence. Tab moves the
-// focus on, and a modifier alone is no key.
+// A key pressed outside the terminal (on the chart, or before the terminal
+// has loaded) as the bytes a terminal sends: characters as UTF-8, Enter,
+// Esc, Backspace, Ctrl+C, and any other key as a function key's escape
+// sequence; null for Tab, which moves the focus on, and a modifier alone.
 const NO_KEYS = new Set(["Tab", "Shift", "Control", "Alt", "Meta", "AltGraph", "CapsLock", "NumLock"]);
 const NAMED_KEYS = { Enter: [13], Escape: [27], Backspace: [127] };
-canvas.addEventListener("keydown", (event) => {
-  if (NO_KEYS.has(event.key)) return;
-  const bytes = event.ctrlKey && event.key === "c" ? [3] : NAMED_KEYS[event.key]
+function keyOf(event) {
+  if (NO_KEYS.has(event.key)) return null;
+  return event.ctrlKey && event.key === "c" ? [3] : NAMED_KEYS[event.key]
     || (event.key.length === 1 ? Array.from(keyBytes(event.key)) : Array.from(keyBytes("\x1b[1~")));
+}
+canvas.addEventListener("keydown", (event) => {
+  const bytes = keyOf(event);
+  if (bytes === null) return;
+  event.preventDefault();
+  deliverKeys(bytes);
+});
+// Until the terminal has loaded, keys typed with the focus on the first
+// screen (or nowhere) go to the program.
+document.addEventListener("keydown", (event) => {
+  if (terminal || !run || event.defaultPrevented) return;
+  if (event.target !== document.body && event.target !== terminalBox.firstChild) return;
+  const bytes = keyOf(event);
+  if (bytes === null) return;
   event.preventDefault();
   deliverKeys(bytes);
 });
@@ -150,7 +162,7 @@ function terminalOutput(current) {
   let pending = [];
   const keeper = new ScreenKeeper();
   const show = () => {
-    if (run === current && pending.length > 0) terminal.write(new Uint8Array(keeper.pass(pending)));
+    if (run === current && pending.length > 0) showOutput(new Uint8Array(keeper.pass(pending)));
     pending = [];
   };
   return {
@@ -188,7 +200,7 @@ function readByte(current, timeoutMs) {
 function pageSide(current) {
   return {
     typesKeys: current.example === null,
-    columns: () => terminal.cols,
+    columns: () => (terminal ? terminal.cols : firstScreen.columns),
     readByte: (timeoutMs) => readByte(current, timeoutMs),
     showChart(chart) {
       if (run === current) showChart(current, chart);
@@ -412,6 +424,7 @@ window.addEventListener("popstate", closeFullScreen);
 // by the cell xterm.js lays out (its cells are whole device pixels, so one
 // may be a little wider than the font's).
 function fitTerminal() {
+  if (!terminal) return;
   const screen = terminalBox.querySelector(".xterm-screen");
   const cellWidth = () => (screen ? screen.getBoundingClientRect().width / terminal.cols : 0);
   if (!(cellWidth() > 0)) return;
@@ -429,10 +442,11 @@ function fitTerminal() {
 // The font and columns the terminal opens with, reckoned without laying
 // the page out (which the page's first frame does anyway): the window's
 // width less the page's margins and, side by side, the chart's column; the
-// cell's width from the font. fitPage checks it once the terminal is drawn.
-function openTerminal() {
+// cell's width from the font. The first screen shows them until the
+// terminal takes over, and fitPage checks them once it is drawn.
+function openFirstScreen() {
   const measure = document.createElement("canvas").getContext("2d");
-  measure.font = `100px ${terminal.options.fontFamily}`;
+  measure.font = `100px ${TERMINAL_FONT.family}`;
   const cellPerPixel = measure.measureText("W".repeat(10)).width / 1000;
   const layout = styleLayout();
   const body = getComputedStyle(document.body);
@@ -442,10 +456,82 @@ function openTerminal() {
   if (layout.wide) width -= layout.gap + fitInPage(chartRoom(pageWidth, layout), 1).css.width;
   if (cellPerPixel > 0) {
     const font = terminalFont(width, cellPerPixel, { ...TERMINAL_FONT, screen: window.innerWidth });
-    terminal.options.fontSize = font.size;
-    terminal.resize(font.columns, TERMINAL_ROWS);
+    Object.assign(opening, { font: font.size, columns: font.columns });
   }
-  terminal.open(terminalBox);
+  firstScreen = new FirstScreen(opening.columns, TERMINAL_ROWS);
+  const text = document.createElement("pre");
+  text.className = "first-screen";
+  text.tabIndex = -1;
+  text.setAttribute("aria-live", "polite");
+  Object.assign(text.style, { fontSize: `${opening.font}px`, width: `${opening.columns}ch`,
+    height: `${TERMINAL_ROWS * TERMINAL_FONT.lineHeight}em` });
+  terminalBox.replaceChildren(text);
+}
+
+// The program's output on the terminal's screen, or on the first screen
+// until the terminal has loaded.
+function showOutput(bytes) {
+  if (terminal) {
+    terminal.write(bytes, shownFirst);
+    return;
+  }
+  firstOutput.push(bytes);
+  firstScreen.write(bytes);
+  terminalBox.firstChild.textContent = firstScreen.text;
+  shownFirst();
+}
+
+function clearScreen() {
+  if (terminal) {
+    terminal.reset();
+    return;
+  }
+  firstOutput = [];
+  firstScreen.clear();
+  terminalBox.firstChild.textContent = "";
+}
+
+function focusScreen() {
+  if (terminal) terminal.focus();
+  else terminalBox.firstChild.focus({ preventScroll: true });
+}
+
+// The terminal library, loaded once; its terminal takes the first screen's
+// place with the output shown there, at the same font and columns. Its
+// questions and echo are read out by screen readers; its input is labelled
+// in Russian like the rest of the page. A line end starts the next line at
+// its left, as a terminal's output processing does.
+let terminalLoading = null;
+function loadTerminal() {
+  if (terminalLoading) return terminalLoading;
+  terminalLoading = import(TERMINAL_LIBRARY).then(({ Terminal }) => {
+    Terminal.strings.promptLabel = "Ввод для программы";
+    Terminal.strings.tooMuchOutput = "Слишком много строк вывода, чтобы прочесть их";
+    const opened = new Terminal({
+      cols: firstScreen.columns,
+      rows: TERMINAL_ROWS,
+      convertEol: true,
+      cursorBlink: true,
+      fontFamily: TERMINAL_FONT.family,
+      fontSize: opening.font,
+      screenReaderMode: true,
+    });
+    // Tab moves the focus on (to the chart and its buttons) instead of being
+    // a key of the dialogue, so the page works with the keyboard alone.
+    opened.attachCustomKeyEventHandler((event) => event.key !== "Tab");
+    opened.onData((text) => deliverKeys(keyBytes(text)));
+    const focused = document.activeElement === terminalBox.firstChild;
+    terminalBox.replaceChildren();
+    opened.open(terminalBox);
+    for (const bytes of firstOutput) opened.write(bytes);
+    firstOutput = [];
+    terminal = opened;
+    fitPage();
+    if (focused) terminal.focus();
+    terminalLoaded(terminal);
+    return terminal;
+  });
+  return terminalLoading;
 }
 
 // Everything sized by the room there is: the chart's column first, then the
@@ -462,7 +548,7 @@ window.addEventListener("resize", fitPage);
 function focusProgram() {
   if (!run || run.ended) return;
   if (run.chart && !chartArea.hidden) canvas.focus();
-  else terminal.focus();
+  else focusScreen();
 }
 
 function save(kind) {
@@ -565,8 +651,8 @@ async function start(name, example, input = "", source = input === "" ? "keyboar
     button.setAttribute("aria-pressed", String(button.dataset.program === name));
   }
   // The terminal of an earlier run is cleared (a new one is clear).
-  if (previous) terminal.reset();
-  terminal.focus();
+  if (previous) clearScreen();
+  focusScreen();
   requestAnimationFrame(() => bringIntoView(runArea));
   try {
     const makeModule = await loadFactory();
@@ -657,18 +743,6 @@ function startLink(program, parameters) {
   status.textContent = `Ссылка не принята: её ввод длиннее ${kMaxReplayBytes / 1024} КБ. ${sourceText(run)}`;
 }
 
-// The first prompt: the first text on the terminal's screen.
-function watchForFirstPrompt() {
-  const shown = () => terminalBox.querySelector(".xterm-rows") !== null
-    && terminalBox.querySelector(".xterm-rows").textContent.trim() !== "";
-  const observer = new MutationObserver(() => {
-    if (!shown()) return;
-    observer.disconnect();
-    shownFirst();
-  });
-  observer.observe(terminalBox, { childList: true, subtree: true, characterData: true });
-}
-
 function main() {
   const parameters = new URLSearchParams(window.location.search);
   const program = PROGRAMS.find((p) => p.name === parameters.get("program"));
@@ -682,20 +756,21 @@ function main() {
   }
   addSaveButtons();
   buildPicker();
-  openTerminal();
+  openFirstScreen();
   requestAnimationFrame(fitPage);
   if (program) {
-    watchForFirstPrompt();
     startLink(program, parameters);
   } else {
     document.querySelector("#programs button").focus();
   }
-  // The copy for offline use is made once the first prompt is on the screen
-  // (or the page, without a program, has loaded), so it delays neither.
+  // The terminal library, then the copy for offline use, once the first
+  // prompt is on the screen (or the page, without a program, has loaded),
+  // so that they delay neither.
   const ready = program ? firstShown : new Promise((resolve) => window.addEventListener("load", resolve));
-  keepForOffline(ready, byId("update"));
+  ready.then(() => requestAnimationFrame(() => setTimeout(loadTerminal, 0)));
+  keepForOffline(ready.then(() => terminalReady), byId("update"));
 }
 
 main();
 
-export { terminal };
+export { terminal, terminalReady };

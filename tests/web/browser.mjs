@@ -42,7 +42,8 @@ function chosenEncoding(request) {
 // onSent when given. Resolves to the server (its address().port).
 export function serve(folder, { cacheSeconds = 600, onSent = null } = {}) {
   const root = path.resolve(folder);
-  const server = http.createServer((request, response) => {
+  // Room for a replay link's longest &input= in the request's line.
+  const server = http.createServer({ maxHeaderSize: 1024 * 1024 }, (request, response) => {
     const name = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
     const file = path.join(root, path.normalize(name === "/" ? "/index.html" : name));
     if (!file.startsWith(root) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {

@@ -6,6 +6,7 @@
 import assert from "node:assert/strict";
 import { describe, test } from "node:test";
 
+import { FirstScreen } from "../../web/first_screen.js";
 import { fitFullScreen, fitInPage, terminalFont } from "../../web/fit.js";
 import { programModule } from "../../web/program_contract.js";
 import { Replay, answerLines, kMaxReplayBytes, pacer, replayable, runLink, typedText } from "../../web/replay.js";
@@ -178,6 +179,26 @@ describe("ScreenKeeper", () => {
       const keeper = new ScreenKeeper();
       const out = flushes.flatMap((flush) => keeper.pass(bytes(flush)));
       assert.equal(new TextDecoder().decode(Uint8Array.from(out)), shown);
+    });
+  }
+});
+
+describe("FirstScreen", () => {
+  const cases = [
+    { name: "the cleared screen and a prompt", output: ["\x1b[H\x1b[2JВведите размер таблицы: n="],
+      text: "Введите размер таблицы: n=" },
+    { name: "wrapped at the columns", output: ["Введите массив X\r\n1 2 3"], columns: 8, text: "Введите\nмассив X\n1 2 3" },
+    { name: "Backspace's erase of the echo", output: ["n=59\b \b", "\r\n"], text: "n=5" },
+    { name: "a character split between writes", output: [[0xd0], [0xb6, 0x31]], text: "ж1" },
+    { name: "other sequences and control bytes passed over", output: ["\x1b[1m1\x07\x1b[0K2\x1b73"], text: "123" },
+    { name: "a clear later on", output: ["1\r\n2", "\x1b[H\x1b[2J3"], text: "3" },
+    { name: "the rows scroll up", output: ["1\r\n2\r\n3\r\n4"], rows: 3, text: "2\n3\n4" },
+  ];
+  for (const { name, output, columns = 40, rows = 25, text } of cases) {
+    test(name, () => {
+      const screen = new FirstScreen(columns, rows);
+      for (const part of output) screen.write(typeof part === "string" ? new TextEncoder().encode(part) : Uint8Array.from(part));
+      assert.equal(screen.text, text);
     });
   }
 });
