@@ -209,7 +209,13 @@ function pageSide(current) {
       if (run === current) chartClosed();
     },
     exited: (code) => ended(current, code),
-    aborted: () => ended(current, "abort"),
+    aborted: () => {
+      ended(current, "abort");
+      if (run === current) {
+        status.textContent = `Программа ${current.name} прервана: её код не загрузился или не выполнился.`
+          + " Без сети работают только программы, уже запускавшиеся на этой странице.";
+      }
+    },
     output: (byte) => current.output.put(byte),
     input: current.example === null ? null : exampleInput(current.example),
   };
@@ -527,6 +533,7 @@ function loadTerminal() {
     firstOutput = [];
     terminal = opened;
     fitPage();
+    requestAnimationFrame(fitTerminal);
     if (focused) terminal.focus();
     terminalLoaded(terminal);
     return terminal;
@@ -542,6 +549,9 @@ function fitPage() {
   drawChart();
 }
 window.addEventListener("resize", fitPage);
+// The terminal's section changes its width with the layout (the chart shown
+// beside it, the fonts loaded), not only with the window.
+new ResizeObserver(() => fitTerminal()).observe(runArea);
 
 // The focus goes back to where keys reach the program: the chart while it
 // is shown and the program waits, the terminal while it asks.
