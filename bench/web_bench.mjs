@@ -111,7 +111,10 @@ async function coldAndWarm(browser, url, selector, served, throttle) {
     const cold = await load(page, url, served, watch);
     // What the first visit goes on fetching (the offline copy) is done
     // before the warm load.
-    await page.waitForTimeout(1500);
+    if (selector !== "body") {
+      await page.evaluate(() => Promise.race([navigator.serviceWorker.ready, new Promise((done) => setTimeout(done, 3000))]));
+      await page.waitForTimeout(300);
+    }
     const warm = await load(page, url, served, watch);
     return { cold, warm };
   } finally {
@@ -186,17 +189,18 @@ function bytesBeforePrompt(sites) {
   console.log(`aim: at most ${kilobytes(AIM_FIRST_BYTES)} gzip: ${worst <= AIM_FIRST_BYTES ? "yes" : "no"}`);
 }
 
-// A link of curvefit whose &input= text is about the size given: lines of
-// answers the dialogue takes, then the table that ends it.
+// A link of curvefit whose &input= text is about the size given: lines
+// typed and taken back with Esc, then the answers that end the dialogue.
 function replayText(size) {
-  const line = "50\n" + "1 ".repeat(50) + "\n" + "2 ".repeat(50) + "\n";
-  return `${line.repeat(Math.max(1, Math.floor(size / line.length) - 1))}5\n1 2 3 4 5\n1 4 9 16 25\n`;
+  const answers = "5\n1 2 3 4 5\n1 4 9 16 25\n";
+  const taken = `${"1 ".repeat(50)}\x1b`;
+  return taken.repeat(Math.floor((size - answers.length) / taken.length)) + answers;
 }
 
 async function replays(browser, served) {
   console.log("\nWeb edition: a replay link's keys to the chart (unthrottled), ms, and the frames drawn meanwhile");
   for (const size of [16, 32, 64]) {
-    const text = replayText(size * 1024 - 1200);
+    const text = replayText(size * 1024);
     const times = [];
     const frames = [];
     for (let round = 0; round < Math.max(1, Math.floor(ROUNDS / 2)); ++round) {
@@ -209,7 +213,7 @@ async function replays(browser, served) {
       });
       await page.goto(`${served.base}/index.html?program=curvefit&input=${encodeURIComponent(text)}`);
       const started = await page.evaluate(() => performance.now());
-      await page.waitForSelector("#chart", { state: "visible", timeout: 120000 });
+      await page.waitForSelector("#chart", { state: "visible", timeout: 60000 });
       const [ended, drawn] = await page.evaluate(() => [performance.now(), window.framesDrawn]);
       times.push(ended - started);
       frames.push(drawn);

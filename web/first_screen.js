@@ -63,9 +63,7 @@ export class FirstScreen {
 
   print(character) {
     if (this.column >= this.columns) this.newLine();
-    const line = this.lines[this.row];
-    while (line.length < this.column) line.push(" ");
-    line[this.column] = character;
+    this.lines[this.row][this.column] = character;
     this.column += 1;
   }
 }

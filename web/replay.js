@@ -46,7 +46,6 @@ export class Replay {
   // No more keys: the rest of the text is dropped.
   stop() {
     this.at = this.bytes.length;
-    this.keyEnd = this.at;
   }
 }
 
@@ -100,7 +99,7 @@ export function answerLines(keys) {
       line.pop();
     } else if (key.length === 1 && key[0] === kEscape) {
       line = [];
-    } else if (key[0] >= 32 || key.length > 1) {
+    } else if (key[0] >= 32) {
       line.push(text);
     }
   }

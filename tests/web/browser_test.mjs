@@ -430,6 +430,7 @@ const cases = [
     expectInView("the run-time error's lines", errorLines, await geometry(page));
     expectEqual("the chart's note", await page.textContent("#chart-note"),
       "Программа прервана ошибкой; график остался таким, каким был в тот момент.");
+    expectEqual("the close button of a chart no key closes", await page.isVisible("#close-chart"), false);
   } },
 
   // The three save buttons give the bytes --save writes, and give the focus
@@ -568,7 +569,8 @@ const cases = [
   // Two copies of the site on one origin, each a build of its own, keep
   // their own copies: the second's install and its next build delete
   // nothing of the first's, a program the first keeps later among them, and
-  // the first runs offline after all that.
+  // the first runs offline after all that. The next build deletes the
+  // single cache an older worker kept of its own path, not another path's.
   { name: "two_sites", size: "desktop", long: true, async run({ page, context }) {
     const root = fs.mkdtempSync(path.join(work, "sites-"));
     for (const folder of ["a", "b"]) fs.cpSync(site, path.join(root, folder), { recursive: true });
@@ -585,6 +587,11 @@ const cases = [
       await waitForKept(other, "/b/", ["index.html", "tableplot.wasm"]);
       await page.click('#programs button[data-program="ivpsolve"]');
       await waitForKept(page, "/a/", ["curvefit.wasm", "ivpsolve.wasm"]);
+      await other.evaluate(async () => {
+        for (const [name, folder] of [["practicum-older-b", "/b/"], ["practicum-older-c", "/c/"]]) {
+          await (await caches.open(name)).put(new URL(`${folder}index.html`, location.origin), new Response("older"));
+        }
+      });
       nextBuild("b-second");
       await other.reload();
       await waitInPage(other, async () => (await navigator.serviceWorker.getRegistration()).waiting !== null,
@@ -597,7 +604,7 @@ const cases = [
       await waitForKept(page, "/a/", ["index.html", "curvefit.wasm", "ivpsolve.wasm"]);
       const names = await page.evaluate(() => caches.keys());
       expectEqual("the caches of the two copies", names.map((name) => name.split(" ").slice(0, 2).join(" ")).sort(),
-        ["practicum /a/", "practicum /b/"]);
+        ["practicum /a/", "practicum /b/", "practicum-older-c"]);
     } finally {
       server.closeAllConnections();
       server.close();
@@ -639,7 +646,8 @@ const cases = [
   // Long links: one of 60 KB (lines typed and taken back with Esc, then the
   // answers) replays to the chart of its answers with frames drawn while it
   // runs; one over 64 KB is refused with a message, and the program waits
-  // for the keyboard with nothing of it typed.
+  // for the keyboard with nothing of it typed. A link whose answers end
+  // before the dialogue does hands over to the keyboard, and says so.
   { name: "long_links", size: "desktop", async run({ page, base }) {
     const answers = "5\n1 2 3 4 5\n1 4 9 16 25\n";
     const native = nativeFiles("curvefit", answers);
@@ -662,6 +670,12 @@ const cases = [
       "Ссылка не принята: её ввод длиннее 64 КБ. Программа curvefit: ввод с клавиатуры.");
     if ((await screenText(page)).includes("1 1")) fail("the refused link's keys were typed");
     await typeLines(page, inputLines(answers));
+    await expectChart(page, native.png);
+    await open(page, base, `program=curvefit&input=${encodeURIComponent("5\n1 2 3 4 5\n")}`);
+    await waitForScreen(page, "Введите массив Y");
+    expectEqual("the status line once the link's answers end", await page.textContent("#status"),
+      "Программа curvefit: ввод из ссылки. Ответы ссылки кончились. Дальше — с клавиатуры.");
+    await typeLines(page, inputLines(answers).slice(2));
     await expectChart(page, native.png);
   } },
 

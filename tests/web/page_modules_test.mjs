@@ -106,9 +106,10 @@ describe("runLink and typedText", () => {
 describe("answerLines", () => {
   const cases = [
     { name: "Backspace and Esc as the editor takes them", typed: keys("0", " ", "2", "\x7f", "1", "\r", "0", ".", "2",
-      "\x1b[D", "5", "\r", "7", "\x1b", "0", "\r"), answers: "0 1\n0.25\n0\n" },
+      "\x1b[D", "5", "\r", "7", " ", "8", "\x1b", "0", "\r"), answers: "0 1\n0.25\n0\n" },
     { name: "Backspace takes a whole character", typed: keys("ж", "\x7f", "5", "\r"), answers: "5\n" },
     { name: "a line not ended yet", typed: keys("1", "\r", "2", " ", "3"), answers: "1\n2 3\n" },
+    { name: "a line of one key not ended yet", typed: keys("1", "\r", "2"), answers: "1\n2\n" },
     { name: "an empty line stays a step", typed: keys("\r", "1", "\r"), answers: "\n1\n" },
     { name: "Ctrl+C and other control keys are no answer", typed: keys("1", "\x03", "\t", "\r"), answers: "1\n" },
     { name: "nothing typed", typed: [], answers: "" },
@@ -190,7 +191,7 @@ describe("FirstScreen", () => {
     { name: "wrapped at the columns", output: ["Введите массив X\r\n1 2 3"], columns: 8, text: "Введите\nмассив X\n1 2 3" },
     { name: "Backspace's erase of the echo", output: ["n=59\b \b", "\r\n"], text: "n=5" },
     { name: "a character split between writes", output: [[0xd0], [0xb6, 0x31]], text: "ж1" },
-    { name: "other sequences and control bytes passed over", output: ["\x1b[1m1\x07\x1b[0K2\x1b73"], text: "123" },
+    { name: "other sequences and control bytes passed over", output: ["\x1b[1m1\x07\x1b[0K2\x1b73\x7f\x00"], text: "123" },
     { name: "a clear later on", output: ["1\r\n2", "\x1b[H\x1b[2J3"], text: "3" },
     { name: "the rows scroll up", output: ["1\r\n2\r\n3\r\n4"], rows: 3, text: "2\n3\n4" },
   ];
