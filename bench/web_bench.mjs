@@ -115,8 +115,9 @@ async function coldAndWarm(browser, url, selector, served, throttle) {
       await page.evaluate(() => Promise.race([navigator.serviceWorker.ready, new Promise((done) => setTimeout(done, 3000))]));
       await page.waitForTimeout(300);
     }
+    const visit = [...served.sent];
     const warm = await load(page, url, served, watch);
-    return { cold, warm };
+    return { cold, warm, visit };
   } finally {
     await context.close();
   }
@@ -125,16 +126,17 @@ async function coldAndWarm(browser, url, selector, served, throttle) {
 // The pages timed in turns, ROUNDS times, at the throttle: medians of the
 // cold and warm loads, and the files of the first cold load.
 async function inTurns(browser, pages, throttle) {
-  const times = pages.map(() => ({ cold: [], warm: [], files: null }));
+  const times = pages.map(() => ({ cold: [], warm: [], files: null, visit: null }));
   for (let round = 0; round < ROUNDS; ++round) {
     for (const [i, { url, selector, served }] of pages.entries()) {
-      const { cold, warm } = await coldAndWarm(browser, url, selector, served, throttle);
+      const { cold, warm, visit } = await coldAndWarm(browser, url, selector, served, throttle);
       times[i].cold.push(cold.ms);
       times[i].warm.push(warm.ms);
       times[i].files = times[i].files || cold.files;
+      times[i].visit = times[i].visit || visit;
     }
   }
-  return times.map((t) => ({ cold: median(t.cold), warm: median(t.warm), files: t.files }));
+  return times.map((t) => ({ cold: median(t.cold), warm: median(t.warm), files: t.files, visit: t.visit }));
 }
 
 function firstBytes(folder, files) {
@@ -160,7 +162,10 @@ async function firstPrompts(browser, sites, floor) {
         + `${t.warm.toFixed(0).padStart(5)}  `);
       console.log(`${program.padEnd(12)}${cells.join("")}`);
       if (throttle === THROTTLE) {
-        for (const [i, s] of sites.entries()) s.firstFiles[program] = siteTimes[i].files;
+        for (const [i, s] of sites.entries()) {
+          s.firstFiles[program] = siteTimes[i].files;
+          s.visitFiles[program] = siteTimes[i].visit;
+        }
         const turns = siteTimes[0].cold / floorTimes.cold;
         sites[0].turns.push(turns);
       }
@@ -174,14 +179,15 @@ async function firstPrompts(browser, sites, floor) {
 }
 
 function bytesBeforePrompt(sites) {
-  console.log("\nWeb edition: bytes fetched before the first prompt of a first visit");
-  console.log(`program     ${sites.map((s) => `${s.label.padEnd(22)}`).join("")}`);
-  console.log(`            ${sites.map(() => "gzip      brotli      ").join("")}`);
+  console.log("\nWeb edition: bytes a first visit fetches, before its first prompt and in all (its offline copy made)");
+  console.log(`program     ${sites.map((s) => `${s.label.padEnd(36)}`).join("")}`);
+  console.log(`            ${sites.map(() => "gzip     brotli    all gzip  brotli  ").join("")}`);
   let worst = 0;
   for (const program of PROGRAMS) {
     const cells = sites.map((s) => {
       const bytes = firstBytes(s.folder, s.firstFiles[program]);
-      return `${kilobytes(bytes.gzip).padStart(7)}   ${kilobytes(bytes.brotli).padStart(7)}     `;
+      const visit = firstBytes(s.folder, s.visitFiles[program]);
+      return [bytes.gzip, bytes.brotli, visit.gzip, visit.brotli].map((b) => kilobytes(b).padStart(7)).join("  ") + "  ";
     });
     worst = Math.max(worst, firstBytes(sites[0].folder, sites[0].firstFiles[program]).gzip);
     console.log(`${program.padEnd(12)}${cells.join("")}`);
@@ -235,7 +241,7 @@ async function main() {
   fs.writeFileSync(path.join(floorFolder, "floor.html"), FLOOR_PAGE);
   const floor = await servedFolder(floorFolder);
   const sites = [{ label: "this", folder: site }, ...(reference ? [{ label: "reference", folder: reference }] : [])];
-  for (const s of sites) Object.assign(s, { served: await servedFolder(s.folder), firstFiles: {}, turns: [] });
+  for (const s of sites) Object.assign(s, { served: await servedFolder(s.folder), firstFiles: {}, visitFiles: {}, turns: [] });
   const browser = await launchBrowser(chromium);
   try {
     if (reference) console.log(`\nthis: ${site}; reference: ${reference}`);

@@ -1,12 +1,10 @@
-// The terminal's screen before the terminal library has loaded: the
-// program's first output (its cleared screen and first prompt, the echo of
-// keys typed early) kept as lines of text, so the page can show the first
-// prompt without waiting for the library, which then takes over from the
-// same bytes. It knows what a first prompt needs: text wrapped at the
-// columns, CR, LF, Backspace and the clear, the rows scrolling up as a
-// terminal's do; other escape sequences and control bytes are passed over.
-// Pure, tested under Node.
+// The terminal's screen before the terminal library has loaded, as lines of
+// text: the page shows the first prompt without waiting for the library,
+// which then takes over from the same bytes. Pure, tested under Node.
 
+// It knows what a first prompt needs: text wrapped at the columns, CR, LF,
+// Backspace and the clear, the rows scrolling up as a terminal's do; other
+// escape sequences and control bytes are passed over.
 export class FirstScreen {
   constructor(columns, rows) {
     this.columns = Math.max(1, columns);

@@ -1,8 +1,6 @@
 // The page's side of its copy for use without a network (service_worker.js):
-// the worker is registered once the page is idle after the first prompt, so
-// that it fetches nothing before it; it is told which programs this page has
-// started, to keep them too; and a new build waiting to take over is
-// announced, with a way to switch to it at once.
+// registered when the page is idle after the first prompt, told the programs
+// this page has started, and a waiting new build announced.
 
 // The program files the worker keeps as this page uses them.
 const used = new Set();

@@ -1,8 +1,6 @@
-// The contract between the page and a program's WebAssembly module, in one
-// place: the module's settings for a run, and Module.practicum, the page's
-// side of the programs' web terminal (lib/terminal/web/terminal.cpp) and
-// page driver (lib/display/page_driver.cpp). Nothing else of the page is
-// seen by the C++ code, and nothing else of the C++ code by the page.
+// The contract between the page and a program's WebAssembly module in one
+// place: the module's settings for a run, and Module.practicum, all the C++
+// code (lib/terminal/web/terminal.cpp, lib/display/page_driver.cpp) sees.
 
 // What a run's page offers the program (app.js gives one per run):
 //   typesKeys        true when the keys are typed on the page (or replayed

@@ -1,9 +1,9 @@
-// The program's output on its way to the page's terminal: a program clears
-// the screen before its chart as it would at a terminal, but the page shows
-// the chart beside the terminal, so the dialogue is kept there instead. Only
-// a clear before anything else was written (the program's start, on a fresh
-// terminal) passes; a later one becomes a line end. Pure, tested under Node.
+// The program's output on its way to the page's terminal, with the dialogue
+// kept where a program clears the screen for its chart (the page shows the
+// chart beside the terminal). Pure, tested under Node.
 
+// Only a clear before anything else was written (the program's start, on a
+// fresh terminal) passes; a later one becomes a line end.
 const kClear = new TextEncoder().encode("\x1b[H\x1b[2J");
 const kLineEnd = [13, 10];
 

@@ -1,13 +1,14 @@
-// The web edition's service worker: it keeps a copy of the site for use
-// without a network and answers the page from it. It keeps the page, its
-// scripts and style (FILES) when installed, and each program's code
-// (PROGRAMS) once a page has used it, so a first visit downloads only what
-// it runs. make_service_worker.py fills in the file names and a version made
-// from their contents: a new build is fetched into a cache of its own, with
-// the programs the old one kept, and takes over once no page of the old one
-// is open, or at once when a page asks (its "Доступна новая версия"), so a
-// page never mixes the files of two builds. Each copy of the site, by its
-// path, has caches of its own: two builds on one origin keep theirs.
+// The web edition's service worker: a copy of the site for use without a
+// network, one for each copy of the site by its path, the page answered
+// from it. make_service_worker.py fills in the names and the version.
+//
+// It keeps the page, its scripts and style (FILES) when installed, and each
+// program's code (PROGRAMS) once a page has used it, so a first visit
+// downloads only what it runs. A new build (a version made from the files'
+// contents) is fetched into a cache of its own, with the programs the old
+// one kept, and takes over once no page of the old one is open, or at once
+// when a page asks (its "Доступна новая версия"), so a page never mixes
+// the files of two builds. Two builds on one origin keep their caches.
 "use strict";
 
 const VERSION = "@VERSION@";

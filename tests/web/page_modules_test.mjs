@@ -1,8 +1,6 @@
-// The page's pure modules under Node's test runner: the replayed keys and the
-// links and answers made from typed keys (web/replay.js), the sizes of the
-// chart and the terminal's font (web/fit.js), the dialogue kept when a
-// program clears the screen (web/screen_keeper.js) and the module settings of
-// the contract with the C++ code (web/program_contract.js).
+// The page's pure modules (web/*.js) under Node's test runner: the replayed
+// keys, links and answers, the sizes of the chart and the terminal's font,
+// the dialogue kept at the chart, the first screen and the module settings.
 import assert from "node:assert/strict";
 import { describe, test } from "node:test";
 
