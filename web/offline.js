@@ -35,7 +35,9 @@ function watchForUpdates(registration, announcement) {
     worker.addEventListener("statechange", check);
     check();
   };
+  // A new build already waiting, one installing now, and one found later.
   whenInstalled(registration.waiting);
+  whenInstalled(registration.installing);
   registration.addEventListener("updatefound", () => whenInstalled(registration.installing));
   let reloading = false;
   navigator.serviceWorker.addEventListener("controllerchange", () => {
