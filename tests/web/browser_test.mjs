@@ -791,6 +791,14 @@ async function fullScreen(page, size, png) {
   });
   expectEqual("full screen's backing store", shown.backing, full.backing);
   expectEqual("full screen turned", shown.turned, full.turned);
+  // Pinch-zoom stays: the viewport allows it and nothing takes the gesture.
+  const zoom = await page.evaluate(() => ({
+    viewport: document.querySelector('meta[name="viewport"]').content,
+    touch: ["full-chart", "full-chart-canvas", "chart"].map((id) => getComputedStyle(document.getElementById(id)).touchAction),
+  }));
+  if (/user-scalable|maximum-scale/.test(zoom.viewport) || zoom.touch.some((action) => action !== "auto")) {
+    fail(`pinch-zoom is limited: ${JSON.stringify(zoom)}`);
+  }
   // Its CSS box is the backing store at the ratio, turned on the screen.
   const [across, down] = full.turned ? ["height", "width"] : ["width", "height"];
   if (Math.abs(shown.box[across] * shown.ratio - full.backing.width) > 1
