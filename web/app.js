@@ -34,7 +34,7 @@ const TERMINAL_ROWS = 25;
 const TERMINAL_LIBRARY = "./xterm.js";
 // The terminal's font: 16 px where 40 columns fit, smaller down to a
 // screen 320 px wide (not below 10 px), and below that as at 320 px.
-const TERMINAL_FONT = { preferred: 16, smallest: 10, columns: 40, narrowest: 320, family: "monospace", lineHeight: 1.2 };
+const TERMINAL_FONT = { preferred: 16, smallest: 10, columns: 40, narrowest: 320, family: "monospace" };
 // A replay hands the page back after this many milliseconds of keys.
 const REPLAY_SLICE_MS = 12;
 // The files of a chart, a button each, in order: the chart's field with the
@@ -469,9 +469,11 @@ function openFirstScreen() {
   text.className = "first-screen";
   text.tabIndex = -1;
   text.setAttribute("aria-live", "polite");
-  Object.assign(text.style, { fontSize: `${opening.font}px`, width: `${opening.columns}ch`,
-    height: `${TERMINAL_ROWS * TERMINAL_FONT.lineHeight}em` });
+  Object.assign(text.style, { fontFamily: TERMINAL_FONT.family, fontSize: `${opening.font}px`,
+    width: `${opening.columns}ch` });
   terminalBox.replaceChildren(text);
+  // As many rows high as the terminal will be, by the style's line height.
+  text.style.height = `${TERMINAL_ROWS * parseFloat(getComputedStyle(text).lineHeight)}px`;
 }
 
 // The program's output on the terminal's screen, or on the first screen

@@ -386,6 +386,38 @@ const cases = [
     await expectExit(page, 0);
   } },
 
+  // Before the terminal library has loaded (held back here), the first
+  // prompt is on the screen and keys typed reach the program, their echo
+  // shown; the library then takes over the same screen and the dialogue
+  // goes on to its chart.
+  { name: "first_screen", size: "phone", ratio: 2, async run({ page, base }) {
+    const text = exampleText("bvpsolve-square");
+    const native = nativeFiles("bvpsolve", text);
+    const [first, ...rest] = inputLines(text);
+    let release;
+    const held = new Promise((resolve) => { release = resolve; });
+    await page.route("**/xterm.js", async (route) => {
+      await held;
+      await route.continue();
+    });
+    await page.goto(`${base}/index.html?program=bvpsolve`);
+    const shown = () => page.evaluate(() => document.querySelector("#terminal pre").textContent);
+    await page.waitForFunction(() => document.querySelector("#terminal pre")?.textContent.includes("P,G,F"), null,
+      { timeout: WAIT_MS });
+    await page.keyboard.type(first);
+    await page.keyboard.press("Enter");
+    await page.waitForFunction(() => document.querySelector("#terminal pre").textContent.includes("краевого"), null,
+      { timeout: WAIT_MS });
+    const before = await shown();
+    expectEqual("the first screen", before.split("\n").slice(0, 2), ["Введите коэффициенты уравнения: P,G,F", first]);
+    release();
+    await prepare(page);
+    const rows = await page.evaluate(() => window.rowsOfPage());
+    expectEqual("the screen the terminal took over", rows.join("\n").trimEnd(), before);
+    await typeDialogue(page, rest.join("\n"));
+    await expectChart(page, native.png);
+  } },
+
   // Ctrl+C in the dialogue: "^C" and exit code 255; and while the chart
   // waits for its key, which leaves the chart on the page, closed.
   { name: "break", size: "desktop", async run({ page, base }) {
