@@ -91,18 +91,12 @@ function siteName(request) {
   return FILES.includes(name) || PROGRAMS.includes(name) ? name : null;
 }
 
-// A program not kept yet comes from the network and is kept as it passes.
-async function answer(event, name) {
-  const cache = await caches.open(CACHE);
-  const kept = await cache.match(name);
-  if (kept) return kept;
-  const response = await fetch(event.request);
-  if (response.ok && PROGRAMS.includes(name)) event.waitUntil(cache.put(name, response.clone()));
-  return response;
-}
-
+// A program not kept yet comes from the network (the page then asks for it
+// to be kept).
 self.addEventListener("fetch", (event) => {
   if (event.request.method !== "GET") return;
   const name = siteName(event.request);
-  if (name !== null) event.respondWith(answer(event, name));
+  if (name === null) return;
+  event.respondWith(caches.open(CACHE).then((cache) => cache.match(name))
+    .then((response) => response || fetch(event.request)));
 });
