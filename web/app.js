@@ -54,6 +54,8 @@ const terminalReady = new Promise((resolve) => { terminalLoaded = resolve; });
 let firstScreen = null;
 let firstOutput = [];
 const opening = { font: TERMINAL_FONT.preferred, columns: 80 };
+// A terminal cell's width per pixel of font size, measured as the page opens.
+let cellPerPixel = 0.6;
 const byId = (id) => document.getElementById(id);
 const page = byId("page");
 const terminalBox = byId("terminal");
@@ -425,24 +427,19 @@ fullChart.addEventListener("keydown", (event) => {
 });
 window.addEventListener("popstate", closeFullScreen);
 
-// The terminal's font and columns for the width of its section: the font
-// from fit.js by the width of a cell per pixel of font, then the columns
-// by the cell xterm.js lays out (its cells are whole device pixels, so one
-// may be a little wider than the font's).
+// The terminal's font and columns for the width of its section, from the
+// width of a cell per pixel of font (measured once): xterm.js's cells are
+// the font's advance, as this measure is, so nothing needs to be laid out
+// or drawn first.
 function fitTerminal() {
   if (!terminal) return;
-  const screen = terminalBox.querySelector(".xterm-screen");
-  const cellWidth = () => (screen ? screen.getBoundingClientRect().width / terminal.cols : 0);
-  if (!(cellWidth() > 0)) return;
   const style = getComputedStyle(terminalBox);
   const frame = ["paddingLeft", "paddingRight", "borderLeftWidth", "borderRightWidth"]
     .reduce((sum, side) => sum + parseFloat(style[side]), 0);
-  const width = runArea.clientWidth - frame;
-  const font = terminalFont(width, cellWidth() / terminal.options.fontSize,
+  const font = terminalFont(runArea.clientWidth - frame, cellPerPixel,
     { ...TERMINAL_FONT, screen: document.documentElement.clientWidth });
   if (font.size !== terminal.options.fontSize) terminal.options.fontSize = font.size;
-  const columns = Math.max(1, Math.floor(width / cellWidth()));
-  if (columns !== terminal.cols) terminal.resize(columns, TERMINAL_ROWS);
+  if (font.columns !== terminal.cols) terminal.resize(font.columns, TERMINAL_ROWS);
 }
 
 // The font and columns the terminal opens with, reckoned without laying
@@ -453,17 +450,15 @@ function fitTerminal() {
 function openFirstScreen() {
   const measure = document.createElement("canvas").getContext("2d");
   measure.font = `100px ${TERMINAL_FONT.family}`;
-  const cellPerPixel = measure.measureText("W".repeat(10)).width / 1000;
+  cellPerPixel = measure.measureText("W".repeat(10)).width / 1000 || cellPerPixel;
   const layout = styleLayout();
   const body = getComputedStyle(document.body);
   const box = getComputedStyle(terminalBox);
   const pageWidth = window.innerWidth - parseFloat(body.paddingLeft) - parseFloat(body.paddingRight);
   let width = pageWidth - parseFloat(box.paddingLeft) - parseFloat(box.paddingRight);
   if (layout.wide) width -= layout.gap + fitInPage(chartRoom(pageWidth, layout), 1).css.width;
-  if (cellPerPixel > 0) {
-    const font = terminalFont(width, cellPerPixel, { ...TERMINAL_FONT, screen: window.innerWidth });
-    Object.assign(opening, { font: font.size, columns: font.columns });
-  }
+  const font = terminalFont(width, cellPerPixel, { ...TERMINAL_FONT, screen: window.innerWidth });
+  Object.assign(opening, { font: font.size, columns: font.columns });
   firstScreen = new FirstScreen(opening.columns, TERMINAL_ROWS);
   const text = document.createElement("pre");
   text.className = "first-screen";
@@ -535,7 +530,6 @@ function loadTerminal() {
     firstOutput = [];
     terminal = opened;
     fitPage();
-    requestAnimationFrame(fitTerminal);
     if (focused) terminal.focus();
     terminalLoaded(terminal);
     return terminal;

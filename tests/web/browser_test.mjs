@@ -282,6 +282,7 @@ async function geometry(page) {
       terminal: box("#terminal"),
       screen: box("#terminal .xterm-screen"),
       columns: window.pageTerminal.cols,
+      font: window.pageTerminal.options.fontSize,
       firstRow: box("#terminal .xterm-rows > div"),
       chart: box("#chart"),
       backing: { width: canvas.width, height: canvas.height },
@@ -901,13 +902,21 @@ async function layout({ page, base }, size) {
   await fullScreen(page, size, native.png);
   if (size === "phone") {
     await page.screenshot({ path: path.join(work, "web-edition-phone.png") });
-    // The narrowest width served: the chart scaled down to it, still whole.
-    await resize(page, { width: 360, height: 740 });
-    g = await geometry(page);
-    expectNoSideScrolling("at 360 pixels", g);
-    expectTerminalFits(g);
-    expectColumns(g);
-    expectChartSize(g, 360 - 16);
+    // Narrower phones: the chart scaled down to the width, still whole, and
+    // 40 columns down to 320 px, the font smaller (never below 10 px);
+    // narrower still, the font of 320 px and fewer columns.
+    const fonts = {};
+    for (const width of [360, 320, 300]) {
+      await resize(page, { width, height: 740 });
+      g = await geometry(page);
+      expectNoSideScrolling(`at ${width} pixels`, g);
+      expectTerminalFits(g);
+      expectChartSize(g, width - 16);
+      fonts[width] = g.font;
+      if (width >= 320) expectColumns(g);
+      if (g.font < 10 || g.font > 16) fail(`the terminal's font is ${g.font} px at ${width} pixels`);
+    }
+    if (!(fonts[320] < fonts[360]) || fonts[300] !== fonts[320]) fail(`the terminal's fonts by width: ${JSON.stringify(fonts)}`);
   } else if (size === "desktop") {
     // A larger screen: the chart twice as large, the terminal narrower.
     await resize(page, { width: 1920, height: 1200 });
