@@ -680,7 +680,8 @@ const cases = [
   // answers) replays to the chart of its answers with frames drawn while it
   // runs; one over 64 KB is refused with a message, and the program waits
   // for the keyboard with nothing of it typed. A link whose answers end
-  // before the dialogue does hands over to the keyboard, and says so.
+  // before the dialogue does, or that a key typed meanwhile stops, hands
+  // over to the keyboard, and says so.
   { name: "long_links", size: "desktop", async run({ page, base }) {
     const answers = "5\n1 2 3 4 5\n1 4 9 16 25\n";
     const native = nativeFiles("curvefit", answers);
@@ -709,6 +710,25 @@ const cases = [
     expectEqual("the status line once the link's answers end", await page.textContent("#status"),
       "Программа curvefit: ввод из ссылки. Ответы ссылки кончились. Дальше — с клавиатуры.");
     await typeLines(page, inputLines(answers).slice(2));
+    await expectChart(page, native.png);
+    // A key typed before the link's keys are read (the program's code held
+    // back) stops them, and is the first key the program reads.
+    let release;
+    const held = new Promise((resolve) => { release = resolve; });
+    await page.route("**/curvefit.wasm", async (route) => {
+      await held;
+      await route.continue();
+    });
+    await page.goto(`${base}/index.html?${link(1024)}`);
+    await page.keyboard.press("5");
+    release();
+    await prepare(page);
+    await waitForScreen(page, "n=5");
+    expectEqual("the status line once a key stopped the link", await page.textContent("#status"),
+      "Программа curvefit: ввод из ссылки. Повтор остановлен клавишей. Дальше — с клавиатуры.");
+    if ((await screenText(page)).includes("1 1")) fail("the stopped link's keys were typed");
+    await page.keyboard.press("Enter");
+    await typeLines(page, inputLines(answers).slice(1));
     await expectChart(page, native.png);
   } },
 
