@@ -9,8 +9,9 @@
 //   readByte(ms)     a promise of the next byte typed, or of -1 when none
 //                    came within ms (ms < 0: wait for ever)
 //   showChart(chart) the chart: pixels (palette indexes, row by row),
-//                    width, height, palette (16 RGB triples), png, svg and
-//                    csv (bytes; csv null without a table of results),
+//                    width, height, palette (16 RGB triples), its files as
+//                    --save writes them (bytes): png, svg, pdf, and csv and
+//                    xlsx (null without a table of results),
 //                    texts ({x, y, colour, text} in drawing order, text as
 //                    UTF-8 bytes), waitsForKey (false: shown as a run-time
 //                    error ends the program)

@@ -1,13 +1,18 @@
 // The --save file driver.
 #include "display/file_driver.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "base/run_error.h"
+#include "codecs/csv_writer.h"
+#include "codecs/pdf_writer.h"
 #include "codecs/png_writer.h"
 #include "codecs/svg_writer.h"
+#include "codecs/xlsx_writer.h"
 #include "display/file_replacement.h"
 #include "display/result_table.h"
 #include "terminal/terminal.h"
@@ -16,6 +21,39 @@ namespace display {
 namespace {
 
 using raster::Chart;
+
+codecs::LocalTime ClockTime() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+            // A leap second is given as the second before it.
+            std::min(local.tm_sec, 59), static_cast<int>(local.tm_gmtoff / 60)};
+}
+
+struct SavedFacts {
+    std::function<RunFacts()> facts;
+    LocalClock clock = ClockTime;
+};
+
+SavedFacts& Saved() {
+    static SavedFacts saved;
+    return saved;
+}
+
+// The facts of the run, or none where start-up gave no way to them.
+std::optional<RunFacts> CurrentFacts() {
+    if (!Saved().facts) return std::nullopt;
+    return Saved().facts();
+}
+
+const base::RunRecord* RecordOf(const std::optional<RunFacts>& facts) { return facts ? &facts->record : nullptr; }
+
+std::optional<std::string> EncodeTable(ChartFileFormat format, const ResultTable& table,
+                                       const std::optional<RunFacts>& facts) {
+    if (format == ChartFileFormat::xlsx) return codecs::EncodeXlsx(table, RecordOf(facts));
+    return codecs::EncodeCsv(table);
+}
 
 // The file name goes out as it was given, already in the locale's code set.
 void ReportFailure(const DriverSettings& settings, const std::string& path, int error) {
@@ -105,6 +143,10 @@ std::string FileErrorReason(int error) {
     }
 }
 
+void SetRunFacts(std::function<RunFacts()> facts) { Saved().facts = std::move(facts); }
+
+void SetLocalClock(LocalClock clock) { Saved().clock = clock; }
+
 std::unique_ptr<OutputDriver> OpenFileDriver(const DriverSettings& settings) {
     if (settings.saveFiles.empty()) return nullptr;
     return std::make_unique<FileDriver>(settings);
@@ -123,25 +165,37 @@ std::optional<ChartFileFormat> ChartFileFormatOf(std::string_view path) {
     if (endsWith(".png")) return ChartFileFormat::png;
     if (endsWith(".svg")) return ChartFileFormat::svg;
     if (endsWith(".csv")) return ChartFileFormat::csv;
+    if (endsWith(".pdf")) return ChartFileFormat::pdf;
+    if (endsWith(".xlsx")) return ChartFileFormat::xlsx;
     return std::nullopt;
 }
 
+bool HoldsTable(ChartFileFormat format) { return format == ChartFileFormat::csv || format == ChartFileFormat::xlsx; }
+
 std::optional<std::string> EncodeChartFile(const std::string& path, const Chart& chart,
                                            const ResultTable* table) {
-    switch (ChartFileFormatOf(path).value_or(ChartFileFormat::svg)) {
-        case ChartFileFormat::png: return codecs::EncodePng(chart.Picture());
-        case ChartFileFormat::csv: return table ? std::optional(EncodeCsv(*table)) : std::nullopt;
+    const std::optional<RunFacts> facts = CurrentFacts();
+    const ChartFileFormat format = ChartFileFormatOf(path).value_or(ChartFileFormat::svg);
+    switch (format) {
+        case ChartFileFormat::png: return codecs::EncodePng(chart.Picture(), RecordOf(facts));
+        case ChartFileFormat::pdf:
+            return codecs::EncodePdf(chart.Calls(), {facts ? facts->summary : std::string(), RecordOf(facts),
+                                                     Saved().clock()});
+        case ChartFileFormat::csv:
+        case ChartFileFormat::xlsx: return table ? EncodeTable(format, *table, facts) : std::nullopt;
         case ChartFileFormat::svg: break;
     }
-    return codecs::EncodeSvg(chart.Calls());
+    return codecs::EncodeSvg(chart.Calls(), RecordOf(facts));
 }
 
 void SaveTableFilesOnExit(const DriverSettings& settings, const ResultTable& table) {
     std::vector<std::string> paths, contents;
+    const std::optional<RunFacts> facts = CurrentFacts();
     for (const std::string& path : settings.saveFiles) {
-        if (ChartFileFormatOf(path) != ChartFileFormat::csv) continue;
+        const std::optional<ChartFileFormat> format = ChartFileFormatOf(path);
+        if (!format || !HoldsTable(*format)) continue;
         paths.push_back(path);
-        contents.push_back(EncodeCsv(table));
+        contents.push_back(*EncodeTable(*format, table, facts));
     }
     if (const auto failure = SaveAll(paths, contents)) ReportFailure(settings, failure->path, failure->error);
 }

@@ -1,13 +1,17 @@
-// The output driver of the --save files: each file, PNG, SVG or CSV by its
-// name, written beside itself as a new file and renamed into place, all of
-// a run's files together (see file_replacement.h).
+// The output driver of the --save files: each file, PNG, SVG, PDF, CSV or
+// xlsx by its name, written beside itself as a new file and renamed into
+// place, all of a run's files together (see file_replacement.h). The chart's
+// files and the workbook carry the record of the run.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "base/run_record.h"
+#include "codecs/pdf_writer.h"
 #include "display/output_driver.h"
 
 namespace display {
@@ -16,20 +20,38 @@ namespace display {
 std::unique_ptr<OutputDriver> OpenFileDriver(const DriverSettings& settings);
 
 // The formats a --save file can have, by its name's extension in any case
-// (".png", ".svg", ".csv", after at least one other character); nothing for
-// any other name.
-enum class ChartFileFormat { png, svg, csv };
+// (".png", ".svg", ".pdf", ".csv", ".xlsx", after at least one other
+// character); nothing for any other name.
+enum class ChartFileFormat { png, svg, csv, pdf, xlsx };
 std::optional<ChartFileFormat> ChartFileFormatOf(std::string_view path);
+// Whether a file of the format holds the table of results (CSV, xlsx).
+bool HoldsTable(ChartFileFormat format);
 
 // The file's contents for its name: the PNG picture for ".png" (any case),
-// the table of results for ".csv" (nothing when there is none), the SVG
-// listing otherwise.
+// the PDF page for ".pdf", the table of results for ".csv" and the workbook
+// for ".xlsx" (nothing when there is no table), the SVG listing otherwise.
 std::optional<std::string> EncodeChartFile(const std::string& path, const raster::Chart& chart,
                                            const ResultTable* table);
 
 // On the way out of a run-time error before the surface opened: the table's
-// --save .csv files (a failure only reported); no chart file is written.
+// --save .csv and .xlsx files (a failure only reported); no chart file is
+// written.
 void SaveTableFilesOnExit(const DriverSettings& settings, const ResultTable& table);
+
+// What the saved files record of the run besides the chart: the record
+// itself and the program's one-line summary (the PDF's title). Program
+// start-up gives where to ask for them; they are asked for when a file is
+// made. Without it the files carry no record.
+struct RunFacts {
+    base::RunRecord record;
+    std::string summary;
+};
+void SetRunFacts(std::function<RunFacts()> facts);
+
+// The clock a saved file's date of making is read from (the PDF's creation
+// date): local time by default; a test fixes it.
+using LocalClock = codecs::LocalTime (*)();
+void SetLocalClock(LocalClock clock);
 
 // Why a file cannot be written or replaced (an errno value, or kSpecialFile
 // of file_replacement.h), in Russian for the usual reasons and in the

@@ -1,6 +1,7 @@
 // The page driver: hands the picture, the palette, the encoded files (the
-// PNG, the SVG and, with a table of results, the CSV) and the chart's texts
-// to the page (Module.practicum, see web/app.js).
+// PNG, the SVG, the PDF and, with a table of results, the CSV and the
+// workbook) and the chart's texts to the page (Module.practicum, see
+// web/app.js).
 #include "display/page_driver.h"
 
 #include <emscripten.h>
@@ -29,8 +30,8 @@ EM_JS(void, PageAddText, (int x, int y, int colour, const char* text, int size),
 // run-time error and this is the chart as it stood).
 EM_JS(void, PageShowChart,
       (const std::uint8_t* pixels, int width, int height, const std::uint8_t* palette,
-       const char* png, int pngSize, const char* svg, int svgSize, const char* csv, int csvSize,
-       int waitsForKey), {
+       const char* png, int pngSize, const char* svg, int svgSize, const char* pdf, int pdfSize,
+       const char* csv, int csvSize, const char* xlsx, int xlsxSize, int waitsForKey), {
     Module["practicum"]["showChart"]({
         "pixels": HEAPU8.slice(pixels, pixels + width * height),
         "width": width,
@@ -38,7 +39,9 @@ EM_JS(void, PageShowChart,
         "palette": HEAPU8.slice(palette, palette + 48),
         "png": HEAPU8.slice(png, png + pngSize),
         "svg": HEAPU8.slice(svg, svg + svgSize),
+        "pdf": HEAPU8.slice(pdf, pdf + pdfSize),
         "csv": csvSize < 0 ? null : HEAPU8.slice(csv, csv + csvSize),
+        "xlsx": xlsxSize < 0 ? null : HEAPU8.slice(xlsx, xlsx + xlsxSize),
         "texts": Module["practicumTexts"],
         "waitsForKey": waitsForKey !== 0
     });
@@ -62,11 +65,13 @@ void Show(const raster::Chart& chart, const ResultTable* table, bool waitsForKey
     // The file names only choose the encoding, as they do for --save.
     const std::string png = *EncodeChartFile("chart.png", chart, table);
     const std::string svg = *EncodeChartFile("chart.svg", chart, table);
+    const std::string pdf = *EncodeChartFile("chart.pdf", chart, table);
     const std::optional<std::string> csv = EncodeChartFile("chart.csv", chart, table);
+    const std::optional<std::string> xlsx = EncodeChartFile("chart.xlsx", chart, table);
     PageShowChart(pixels.data(), raster::kSurfaceWidth, raster::kSurfaceHeight, palette, png.data(),
-                  static_cast<int>(png.size()), svg.data(), static_cast<int>(svg.size()),
-                  csv ? csv->data() : nullptr, csv ? static_cast<int>(csv->size()) : -1,
-                  waitsForKey ? 1 : 0);
+                  static_cast<int>(png.size()), svg.data(), static_cast<int>(svg.size()), pdf.data(),
+                  static_cast<int>(pdf.size()), csv ? csv->data() : nullptr, csv ? static_cast<int>(csv->size()) : -1,
+                  xlsx ? xlsx->data() : nullptr, xlsx ? static_cast<int>(xlsx->size()) : -1, waitsForKey ? 1 : 0);
 }
 
 class PageDriver final : public OutputDriver {

@@ -1,36 +1,12 @@
-// A run's table of results and its CSV file (RFC 4180): UTF-8, the column
-// names first, then one line a row, fields apart by commas, every line ended
-// by LF, a field quoted only where it holds a comma, a quote or a line end
-// (its quotes doubled). Numbers are kept as Reals and written by
-// ShortestDecimal only when the file is made, so a run that saves no table
-// pays nothing for them.
+// The table of results a program hands over to graph (SetResultTable), for
+// the --save files that hold it; the table itself and its files are the
+// codecs' (codecs/result_table.h).
 #pragma once
 
-#include <string>
-#include <utility>
-#include <variant>
-#include <vector>
-
-#include "numbers/real.h"
+#include "codecs/result_table.h"
 
 namespace display {
 
-class ResultTable {
-public:
-    // One field: a text as it stands, or a number.
-    using Cell = std::variant<std::string, numbers::Real>;
-
-    explicit ResultTable(std::vector<std::string> columns) : columns_(std::move(columns)) {}
-    void AddRow(std::vector<Cell> cells) { rows_.push_back(std::move(cells)); }
-
-    const std::vector<std::string>& Columns() const { return columns_; }
-    const std::vector<std::vector<Cell>>& Rows() const { return rows_; }
-
-private:
-    std::vector<std::string> columns_;
-    std::vector<std::vector<Cell>> rows_;
-};
-
-std::string EncodeCsv(const ResultTable& table);
+using ResultTable = codecs::ResultTable;
 
 }  // namespace display

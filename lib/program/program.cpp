@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "codecs/run_record_text.h"
 #include "console/console.h"
 #include "display/file_driver.h"
 #include "display/file_replacement.h"
@@ -44,9 +45,9 @@ std::string Usage(const ProgramInfo& info) {
     text += " --save график.png\n"
             "\n"
             "Параметры:\n"
-            "  --save ФАЙЛ  записать график в ФАЙЛ (.png или .svg) вместо показа\n"
-            "               на экране, а таблицу результатов - в ФАЙЛ .csv;\n"
-            "               можно указать несколько раз\n"
+            "  --save ФАЙЛ  записать график в ФАЙЛ (.png, .svg или .pdf) вместо\n"
+            "               показа на экране, а таблицу результатов - в ФАЙЛ .csv\n"
+            "               или .xlsx; можно указать несколько раз\n"
             "  --help       показать эту справку и выйти\n"
             "  --version    показать версию и выйти\n"
             "\n"
@@ -127,6 +128,15 @@ void HandleMemoryExhaustion() {
     std::set_new_handler(EndWithoutMemory);
 }
 
+// The dialogue's questions with the values accepted for them, for the
+// record of the run the saved files carry. The console does not keep its
+// dialogue yet; until it does, the record lists none.
+std::vector<base::DialogueAnswer> DialogueAnswers() { return {}; }
+
+base::RunRecord RunRecordOf(std::string_view program) {
+    return {std::string(program), PRACTICUM_VERSION, {}, DialogueAnswers()};
+}
+
 std::vector<std::string> ParseArguments(int argc, char** argv, const ProgramInfo& info) {
     std::vector<std::string> saveFiles;
     for (int i = 1; i < argc; ++i) {
@@ -134,7 +144,7 @@ std::vector<std::string> ParseArguments(int argc, char** argv, const ProgramInfo
         std::string file;
         if (argument == "--help") PrintAndExit(Usage(info));
         if (argument == "--version") {
-            PrintAndExit(std::string(info.name) + " (Practicum) " PRACTICUM_VERSION "\n");
+            PrintAndExit(codecs::SoftwareName(RunRecordOf(info.name)) + "\n");
         }
         if (argument == "--save") {
             if (i + 1 == argc) Refuse(info, "после --save нужно имя файла");
@@ -145,7 +155,7 @@ std::vector<std::string> ParseArguments(int argc, char** argv, const ProgramInfo
             Refuse(info, "неизвестный аргумент «", argument, "»");
         }
         if (!display::ChartFileFormatOf(file)) {
-            Refuse(info, "файл «", file, "»: график сохраняется только в .png или .svg, таблица - в .csv");
+            Refuse(info, "файл «", file, "»: график сохраняется только в .png, .svg или .pdf, таблица - в .csv или .xlsx");
         }
         saveFiles.push_back(file);
     }
@@ -193,6 +203,9 @@ void StartProgram(int argc, char** argv, const ProgramInfo& info) {
     // the table handed over before it) before its message.
     console::StartConsole(info.realRangeError);
     display::StartGraph({std::move(saveFiles), std::string(info.name)});
+    display::SetRunFacts([name = std::string(info.name), summary = std::string(info.summary)] {
+        return display::RunFacts{RunRecordOf(name), summary};
+    });
     base::SetChartExitHook(display::DeliverChartOnExit);
     display::WarnWhenNoChartCanBeShown();
 }

@@ -1,8 +1,9 @@
 // The web edition under Node against the native programs: every example and
-// generated inputs (a fixed seed), each run by both with the same three
+// generated inputs (a fixed seed), each run by both with the same five
 // --save files. Standard output, standard error, the exit code and the saved
-// PNG, SVG and CSV must be the same bytes; only the run-time error's location (a code
-// address, which differs between the two builds) is left out.
+// PNG, SVG, PDF, CSV and workbook must be the same bytes; only the run-time
+// error's location (a code address, which differs between the two builds)
+// and the PDF's date of making are left out.
 //
 // Options of this test program (before the GoogleTest ones):
 //   --node-dir=DIR  the web edition's Node programs (build-web/node)
@@ -43,6 +44,8 @@ struct Outcome {
     std::optional<std::string> svg;
     std::optional<std::string> png;
     std::optional<std::string> csv;
+    std::optional<std::string> pdf;
+    std::optional<std::string> xlsx;
 };
 
 std::optional<std::string> FileIfThere(const fs::path& path) {
@@ -57,13 +60,16 @@ std::string WithoutLocation(const std::string& output) {
 }
 
 // Runs the native program (node empty) or its web edition under Node with
-// --save of an SVG, a PNG and a CSV in a fresh folder.
+// --save of an SVG, a PNG, a PDF, a CSV and a workbook in a fresh folder.
 Outcome RunOnce(const Settings& settings, const std::string& program, const std::string& input, bool node) {
     const testing_support::TemporaryFolder folder;
     const fs::path svg = folder.path() / "chart.svg";
     const fs::path png = folder.path() / "chart.png";
     const fs::path csv = folder.path() / "table.csv";
-    const std::vector<std::string> saves = {"--save", svg.string(), "--save", png.string(), "--save", csv.string()};
+    const fs::path pdf = folder.path() / "chart.pdf";
+    const fs::path xlsx = folder.path() / "table.xlsx";
+    const std::vector<std::string> saves = {"--save", svg.string(), "--save", png.string(), "--save", csv.string(),
+                                            "--save", pdf.string(), "--save", xlsx.string()};
     ProgramRun run;
     if (node) {
         std::vector<std::string> command = {"node", settings.nodeDir + "/" + program + ".js"};
@@ -72,8 +78,10 @@ Outcome RunOnce(const Settings& settings, const std::string& program, const std:
     } else {
         run = testing_support::RunProgramWithArgs(program, input, saves, kTimeLimitSeconds);
     }
+    std::optional<std::string> pdfBytes = FileIfThere(pdf);
+    if (pdfBytes) pdfBytes = testing_support::WithoutPdfDates(*pdfBytes);
     return {run.exitCode, WithoutLocation(run.output), run.errors, FileIfThere(svg), FileIfThere(png),
-            FileIfThere(csv)};
+            FileIfThere(csv), pdfBytes, FileIfThere(xlsx)};
 }
 
 // What differs between the native run and the one under Node, or "".
@@ -94,6 +102,8 @@ std::string Difference(const Outcome& native, const Outcome& web) {
     if (native.svg != web.svg) difference += "the saved SVG; ";
     if (native.png != web.png) difference += "the saved PNG; ";
     if (native.csv != web.csv) difference += "the saved CSV; ";
+    if (native.pdf != web.pdf) difference += "the saved PDF; ";
+    if (native.xlsx != web.xlsx) difference += "the saved workbook; ";
     return difference;
 }
 
