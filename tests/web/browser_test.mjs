@@ -103,8 +103,12 @@ function rowsOfPage() {
 
 // Waits until the screen shows the text (shown true) or no longer shows it.
 async function waitForScreen(page, text, shown = true) {
-  await page.waitForFunction(([wanted, present]) => window.screenOfPage().includes(wanted) === present,
-    [text, shown], { timeout: WAIT_MS });
+  try {
+    await page.waitForFunction(([wanted, present]) => window.screenOfPage().includes(wanted) === present,
+      [text, shown], { timeout: WAIT_MS });
+  } catch (error) {
+    fail(`the screen ${shown ? "lacks" : "still shows"} "${text}": ${error.message}\n${await screenText(page).catch(() => "")}`);
+  }
 }
 
 async function waitForExit(page) {
@@ -314,7 +318,9 @@ function expectTerminalFits(g) {
   const frame = g.terminal.width - g.screen.width;
   if (g.terminal.right > g.run.right + 0.5) fail(`the terminal (${g.terminal.right}) passes its section (${g.run.right})`);
   if (g.terminal.width + cell <= g.runContent) fail(`the terminal's ${g.columns} columns leave room for more`);
-  if (frame < 0) fail("the terminal's screen is wider than its box");
+  if (frame < 0) {
+    fail(`the terminal's screen (${g.screen.width} px, ${g.columns} columns at ${g.font} px) is wider than its box (${g.terminal.width} px)`);
+  }
 }
 
 // The chart's CSS size is the largest whole multiple of 640 x 480 in the
@@ -690,7 +696,7 @@ const cases = [
   // for the keyboard with nothing of it typed. A link whose answers end
   // before the dialogue does, or that a key typed meanwhile stops, hands
   // over to the keyboard, and says so.
-  { name: "long_links", size: "desktop", async run({ page, base }) {
+  { name: "long_links", size: "desktop", async run({ page, base, newPage }) {
     const answers = "5\n1 2 3 4 5\n1 4 9 16 25\n";
     const native = nativeFiles("curvefit", answers);
     const taken = `${"1 ".repeat(50)}\x1b`;
@@ -720,24 +726,26 @@ const cases = [
     await typeLines(page, inputLines(answers).slice(2));
     await expectChart(page, native.png);
     // A key typed before the link's keys are read (the program's code held
-    // back) stops them, and is the first key the program reads.
+    // back, on a fresh profile, where no service worker answers for it) stops
+    // them, and is the first key the program reads.
+    const fresh = await newPage("desktop", 1);
     let release;
     const held = new Promise((resolve) => { release = resolve; });
-    await page.route("**/curvefit.wasm", async (route) => {
+    await fresh.route("**/curvefit.wasm", async (route) => {
       await held;
       await route.continue();
     });
-    await page.goto(`${base}/index.html?${link(1024)}`);
-    await page.keyboard.press("5");
+    await fresh.goto(`${base}/index.html?${link(1024)}`);
+    await fresh.keyboard.press("5");
     release();
-    await prepare(page);
-    await waitForScreen(page, "n=5");
-    expectEqual("the status line once a key stopped the link", await page.textContent("#status"),
+    await prepare(fresh);
+    await waitForScreen(fresh, "n=5");
+    expectEqual("the status line once a key stopped the link", await fresh.textContent("#status"),
       "Программа curvefit: ввод из ссылки. Повтор остановлен клавишей. Дальше — с клавиатуры.");
-    if ((await screenText(page)).includes("1 1")) fail("the stopped link's keys were typed");
-    await page.keyboard.press("Enter");
-    await typeLines(page, inputLines(answers).slice(1));
-    await expectChart(page, native.png);
+    if ((await screenText(fresh)).includes("1 1")) fail("the stopped link's keys were typed");
+    await fresh.keyboard.press("Enter");
+    await typeLines(fresh, inputLines(answers).slice(1));
+    await expectChart(fresh, native.png);
   } },
 
   // Installable: Chromium finds nothing missing; the manifest's icons are
@@ -935,6 +943,10 @@ async function layout({ page, base }, size) {
     // narrower still, the font of 320 px and fewer columns.
     const fonts = {};
     for (const width of [360, 320, 300]) {
+      await resize(page, { width, height: 740 });
+      // The terminal in view: off the screen it lays itself out anew only
+      // once it is seen again.
+      await page.locator("#terminal").scrollIntoViewIfNeeded();
       await resize(page, { width, height: 740 });
       g = await geometry(page);
       expectNoSideScrolling(`at ${width} pixels`, g);
