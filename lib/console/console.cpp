@@ -12,6 +12,7 @@
 
 #include "base/error_reason.h"
 #include "console/number_reader.h"
+#include "numbers/real.h"
 #include "base/run_error.h"
 #include "terminal/escape_sequences.h"
 #include "terminal/terminal.h"
@@ -381,14 +382,14 @@ std::string QuotedToken(std::string_view token) {
 std::string RefusedNumberExplanation() {
     const std::optional<Refusal>& refusal = Console().refusal;
     if (!refusal) return "";
-    std::string_view why;
+    std::string why;
     switch (refusal->status) {
         case ReadStatus::tooLong:
             why = refusal->integer ? " - слишком длинная запись целого числа: не более 32 знаков"
                                    : " - слишком длинная запись числа: не более 64 знаков";
             break;
         case ReadStatus::outOfRange:
-            why = " - число вне допустимого диапазона: по модулю не больше 1.7E38";
+            why = " - число вне допустимого диапазона: по модулю не больше " + std::string(numbers::kRealLimitText);
             break;
         default:
             why = refusal->integer ? " - не целое число: нужно целое число без точки, например 5 или -12"

@@ -39,7 +39,7 @@ std::string PrintfText(std::string_view input) {
 std::string Usage(const ProgramInfo& info) {
     std::string text = "Использование: ";
     text += info.name;
-    text += " [--save ФАЙЛ]...\n";
+    text += info.offersExact ? " [--save ФАЙЛ]... [--exact]\n" : " [--save ФАЙЛ]...\n";
     text += info.summary;
     text += ".\n\nДиалог (числа разделяются пробелами или концами строк):\n";
     text += info.dialogue;
@@ -52,8 +52,14 @@ std::string Usage(const ProgramInfo& info) {
             "Параметры:\n"
             "  --save ФАЙЛ  записать график в ФАЙЛ (.png, .svg или .pdf) вместо\n"
             "               показа на экране, а таблицу результатов - в ФАЙЛ .csv\n"
-            "               или .xlsx; можно указать несколько раз\n"
-            "  --help       показать эту справку и выйти\n"
+            "               или .xlsx; можно указать несколько раз\n";
+    if (info.offersExact) {
+        text += "  --exact      нарисовать и точное решение, а перед графиком вывести\n"
+                "               наибольшую погрешность каждого метода на сетке и его\n"
+                "               порядок (по сравнению с решением с шагом h/2); в таблицу\n"
+                "               добавляются точное решение и погрешности\n";
+    }
+    text += "  --help       показать эту справку и выйти\n"
             "  --version    показать версию и выйти\n"
             "\n"
             "График показывают файлы --save, иначе окно (если задан дисплей DISPLAY\n"
@@ -158,18 +164,34 @@ void HandleMemoryExhaustion() {
 // dialogue yet; until it does, the record lists none.
 std::vector<base::DialogueAnswer> DialogueAnswers() { return {}; }
 
-base::RunRecord RunRecordOf(std::string_view program) {
-    return {std::string(program), PRACTICUM_VERSION, {}, DialogueAnswers()};
+// The options that change a run's results, as the record names them.
+std::vector<std::string> RecordedOptions(const RunOptions& options) {
+    if (options.exact) return {"--exact"};
+    return {};
 }
 
-std::vector<std::string> ParseArguments(int argc, char** argv, const ProgramInfo& info) {
+base::RunRecord RunRecordOf(std::string_view program, const RunOptions& options = {}) {
+    return {std::string(program), PRACTICUM_VERSION, RecordedOptions(options), DialogueAnswers()};
+}
+
+struct Arguments {
     std::vector<std::string> saveFiles;
+    RunOptions options;
+};
+
+Arguments ParseArguments(int argc, char** argv, const ProgramInfo& info) {
+    Arguments arguments;
+    std::vector<std::string>& saveFiles = arguments.saveFiles;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         std::string file;
         if (argument == "--help") PrintAndExit(Usage(info));
         if (argument == "--version") {
             PrintAndExit(codecs::SoftwareName(RunRecordOf(info.name)) + "\n");
+        }
+        if (argument == "--exact" && info.offersExact) {
+            arguments.options.exact = true;
+            continue;
         }
         if (argument == "--save") {
             if (i + 1 == argc) Refuse(info, "после --save нужно имя файла");
@@ -185,7 +207,7 @@ std::vector<std::string> ParseArguments(int argc, char** argv, const ProgramInfo
         }
         saveFiles.push_back(file);
     }
-    return saveFiles;
+    return arguments;
 }
 
 // The line under a run-time error: the program's name, then the console's
@@ -213,7 +235,7 @@ void CheckSaveFiles(const ProgramInfo& info, const std::vector<std::string>& fil
 
 // The process-wide objects, each built once, in the order they rely on each
 // other, with the ways out they take part in registered as they come.
-void StartProgram(int argc, char** argv, const ProgramInfo& info) {
+RunOptions StartProgram(int argc, char** argv, const ProgramInfo& info) {
     // The run-time error's line in the user's terms.
     ProgramExplainer() = {std::string(info.name), info.explain};
     base::SetExplanationHook(ExplainRunError);
@@ -223,19 +245,25 @@ void StartProgram(int argc, char** argv, const ProgramInfo& info) {
     base::SetTerminalExitHook(terminal::Finish);
     HandleMemoryExhaustion();
     // The command line, refused before anything is asked.
-    std::vector<std::string> saveFiles = ParseArguments(argc, argv, info);
-    CheckSaveFiles(info, saveFiles);
+    Arguments arguments = ParseArguments(argc, argv, info);
+    CheckSaveFiles(info, arguments.saveFiles);
     // The console on what standard input is, then graph with its drivers'
     // settings; a run-time error from here on delivers the open chart (or
     // the table handed over before it) before its message.
     console::StartConsole(info.realRangeError);
-    display::StartGraph({std::move(saveFiles), std::string(info.name)});
-    display::SetRunFacts([name = std::string(info.name), summary = std::string(info.summary)] {
-        return display::RunFacts{RunRecordOf(name), summary};
+    display::StartGraph({std::move(arguments.saveFiles), std::string(info.name)});
+    display::SetRunFacts([name = std::string(info.name), summary = std::string(info.summary),
+                          options = arguments.options] {
+        return display::RunFacts{RunRecordOf(name, options), summary};
     });
     base::SetChartExitHook(display::DeliverChartOnExit);
     base::SetFailureHook(display::LeaveFilesOfAFailedRun);
     display::WarnWhenNoChartCanBeShown();
+    return arguments.options;
+}
+
+void WriteNotice(std::string_view text) {
+    terminal::WriteError(ProgramExplainer().name + ": " + terminal::InLocale(text) + "\n");
 }
 
 int FinishProgram() {
