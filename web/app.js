@@ -106,9 +106,9 @@ function sourceText(current) {
 // over; the status line says why.
 function handOver(current, why) {
   current.replay.stop();
-  if (current.handedOver || current.chart) return;
+  if (current.handedOver || current.chart || run !== current) return;
   current.handedOver = true;
-  status.textContent = `${sourceText(current)} ${why} Дальше — с клавиатуры.`;
+  status.textContent = `${sourceText(current).slice(0, -1)}; ${why}, дальше ввод с клавиатуры.`;
 }
 
 // One key typed on the page, as its bytes. The keys of the dialogue (before
@@ -116,7 +116,7 @@ function handOver(current, why) {
 // answers. A key typed while a link's keys are replayed stops them.
 function deliverKeys(bytes) {
   if (!run || run.ended) return;
-  if (!run.replay.done) handOver(run, "Повтор остановлен клавишей.");
+  if (!run.replay.done) handOver(run, "повтор остановлен клавишей");
   if (!run.chart) run.typed.push(Uint8Array.from(bytes));
   run.keys.push(...bytes);
   const waiting = run.waiting;
@@ -183,8 +183,8 @@ function readByte(current, timeoutMs) {
     if (!current.chart) current.typed.push(key);
   });
   if (replayed !== null) return current.paced(replayed);
-  if (current.source === "link") handOver(current, "Ответы ссылки кончились.");
-  if (current.source === "answers") handOver(current, "Ответы кончились.");
+  if (current.source === "link") handOver(current, "ответы ссылки кончились");
+  if (current.source === "answers") handOver(current, "ответы кончились");
   if (current.keys.length > current.keysRead) return Promise.resolve(current.keys[current.keysRead++]);
   return new Promise((resolve) => {
     const waiting = { resolve, timer: null };
@@ -204,6 +204,15 @@ function pageSide(current) {
     typesKeys: current.example === null,
     columns: () => (terminal ? terminal.cols : firstScreen.columns),
     readByte: (timeoutMs) => readByte(current, timeoutMs),
+    // A value refused at the keyboard: the keys typed ahead of it go, and so
+    // does the rest of a link's keys, whose replay stops there and hands
+    // over to the keyboard.
+    discardTypedAhead() {
+      current.keysRead = current.keys.length;
+      if (current.replay.done) return;
+      handOver(current, current.source === "link" ? "ссылка остановлена на ошибке ввода"
+        : "повтор остановлен на ошибке ввода");
+    },
     showChart(chart) {
       if (run === current) showChart(current, chart);
     },

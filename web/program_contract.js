@@ -1,6 +1,6 @@
 // The contract between the page and a program's WebAssembly module in one
 // place: the module's settings for a run, and Module.practicum, all the C++
-// code (lib/terminal/web/terminal.cpp, lib/display/page_driver.cpp) sees.
+// code (lib/terminal/terminal_web.cpp, lib/display/page_driver_web.cpp) sees.
 
 // What a run's page offers the program (app.js gives one per run):
 //   typesKeys        true when the keys are typed on the page (or replayed
@@ -16,6 +16,8 @@
 //                    UTF-8 bytes), waitsForKey (false: shown as a run-time
 //                    error ends the program)
 //   closeChart()     the program is done with the chart (its key came)
+//   discardTypedAhead() a value was refused at the keyboard: the keys typed
+//                    ahead of it are dropped, and a link's replay stops
 //   exited(code)     the program ended with the exit code
 //   aborted()        the program's module failed
 //   output(byte)     a byte of standard output or standard error
@@ -29,6 +31,7 @@ export function programModule(name, run) {
       readByte: (timeoutMs) => run.readByte(timeoutMs),
       showChart: (chart) => run.showChart(chart),
       closeChart: () => run.closeChart(),
+      discardTypedAhead: () => run.discardTypedAhead(),
     },
     arguments: [],
     thisProgram: name,

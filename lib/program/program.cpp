@@ -49,6 +49,12 @@ std::string Usage(const ProgramInfo& info) {
     text += info.name;
     text += " --save график.png\n"
             "\n"
+            "С клавиатуры строка вмещает 4096 байт. Если число записано неверно или\n"
+            "программа его не принимает, она говорит почему и спрашивает его снова;\n"
+            "при вводе из файла или канала такое число завершает работу с кодом\n"
+            "ошибки или отказа. Ctrl+Z приостанавливает программу (если оболочка\n"
+            "управляет заданиями), Ctrl+C прерывает её.\n"
+            "\n"
             "Параметры:\n"
             "  --save ФАЙЛ  записать график в ФАЙЛ (.png, .svg или .pdf) вместо\n"
             "               показа на экране, а таблицу результатов - в ФАЙЛ .csv\n"
@@ -59,14 +65,14 @@ std::string Usage(const ProgramInfo& info) {
                 "               порядок (по сравнению с решением с шагом h/2); в таблицу\n"
                 "               добавляются точное решение и погрешности\n";
     }
-    text += "  --help       показать эту справку и выйти\n"
+    text += "  -h, --help   показать эту справку и выйти\n"
             "  --version    показать версию и выйти\n"
             "\n"
             "График показывают файлы --save, иначе окно (если задан дисплей DISPLAY\n"
-            "или WAYLAND_DISPLAY), иначе сам терминал, если он умеет рисовать\n"
-            "(протокол kitty или sixel); если показать его нечем, программа\n"
-            "завершается с кодом 1 (если это ясно сразу, программа говорит об этом\n"
-            "до первого вопроса).\n"
+            "или WAYLAND_DISPLAY и он принимает соединение), иначе сам терминал,\n"
+            "если он умеет рисовать (протокол kitty или sixel). Это выясняется при\n"
+            "запуске: если показать график нечем, программа говорит об этом и\n"
+            "завершается с кодом 1 до первого вопроса.\n"
             "\n"
             "Файлы --save записываются в конце, только если работа завершилась\n"
             "успешно, все вместе и целиком: в каждом остаётся либо прежнее\n"
@@ -159,19 +165,17 @@ void HandleMemoryExhaustion() {
     std::set_new_handler(EndWithoutMemory);
 }
 
-// The dialogue's questions with the values accepted for them, for the
-// record of the run the saved files carry. The console does not keep its
-// dialogue yet; until it does, the record lists none.
-std::vector<base::DialogueAnswer> DialogueAnswers() { return {}; }
-
 // The options that change a run's results, as the record names them.
 std::vector<std::string> RecordedOptions(const RunOptions& options) {
     if (options.exact) return {"--exact"};
     return {};
 }
 
+// The record of the run the saved files carry: the options that change its
+// results, and the dialogue's questions with the values accepted for them
+// as the console keeps them.
 base::RunRecord RunRecordOf(std::string_view program, const RunOptions& options = {}) {
-    return {std::string(program), PRACTICUM_VERSION, RecordedOptions(options), DialogueAnswers()};
+    return {std::string(program), PRACTICUM_VERSION, RecordedOptions(options), console::DialogueTranscript()};
 }
 
 struct Arguments {
@@ -185,7 +189,7 @@ Arguments ParseArguments(int argc, char** argv, const ProgramInfo& info) {
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         std::string file;
-        if (argument == "--help") PrintAndExit(Usage(info));
+        if (argument == "--help" || argument == "-h") PrintAndExit(Usage(info));
         if (argument == "--version") {
             PrintAndExit(codecs::SoftwareName(RunRecordOf(info.name)) + "\n");
         }
@@ -217,7 +221,7 @@ std::string ExplainRunError(int code) {
     std::string text = console::RefusedNumberExplanation();
     if (text.empty() && explainer.explain != nullptr) text = terminal::InLocale(explainer.explain(code));
     if (text.empty()) return "";
-    return explainer.name + ": " + text;
+    return console::ForErrorStream(explainer.name + ": " + text);
 }
 
 // A --save file that cannot be written, as far as can be told now, is
@@ -250,7 +254,7 @@ RunOptions StartProgram(int argc, char** argv, const ProgramInfo& info) {
     // The console on what standard input is, then graph with its drivers'
     // settings; a run-time error from here on delivers the open chart (or
     // the table handed over before it) before its message.
-    console::StartConsole(info.realRangeError);
+    console::StartConsole({info.name, info.realRangeError});
     display::StartGraph({std::move(arguments.saveFiles), std::string(info.name)});
     display::SetRunFacts([name = std::string(info.name), summary = std::string(info.summary),
                           options = arguments.options] {
@@ -258,13 +262,12 @@ RunOptions StartProgram(int argc, char** argv, const ProgramInfo& info) {
     });
     base::SetChartExitHook(display::DeliverChartOnExit);
     base::SetFailureHook(display::LeaveFilesOfAFailedRun);
-    display::WarnWhenNoChartCanBeShown();
+    // Where the chart will go, known before the first question.
+    if (info.showsChart) display::EndWhenNoChartCanBeShown();
     return arguments.options;
 }
 
-void WriteNotice(std::string_view text) {
-    terminal::WriteError(ProgramExplainer().name + ": " + terminal::InLocale(text) + "\n");
-}
+void WriteNotice(std::string_view text) { console::WriteNote(text); }
 
 int FinishProgram() {
     int code = ExitCodeAfterOutput(0);
