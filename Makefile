@@ -47,7 +47,8 @@ demo: build
 # The heavy repeats that make test runs only lightly (the tests labelled
 # stress): 400 runs at once saving the same files, five rounds; every
 # address-space limit from where each program starts to where it ends well;
-# 200 rounds of each window test, several at once.
+# 200 rounds of each window test, several at once; the shortest decimal's
+# fast path against the reader's search on millions of Reals.
 stress: deps-test build
 	@ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) --label-regex stress
 
