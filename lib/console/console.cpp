@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/number_reader.h"
@@ -239,6 +240,8 @@ private:
 // held either.
 class StreamLines : public LineSource {
 public:
+    explicit StreamLines(InputSource input) : input_(std::move(input)) {}
+
     std::optional<std::string> NextLine() override {
         std::string line;
         std::size_t run = 0;  // characters since the last separator
@@ -263,7 +266,7 @@ private:
     bool Refill() {
         terminal::Flush();
         buffer_.resize(kChunk);
-        const std::ptrdiff_t got = terminal::ReadInput(buffer_.data(), kChunk);
+        const std::ptrdiff_t got = input_(buffer_.data(), kChunk);
         if (got < 0) EndOnReadFailure(errno);
         buffer_.resize(static_cast<std::size_t>(got));
         next_ = 0;
@@ -273,6 +276,7 @@ private:
     static constexpr std::size_t kChunk = 4096;
     static constexpr std::size_t kLongLine = 1 << 16;
     static constexpr std::size_t kLongestToken = std::max(kRealTokenLimit, kIntegerTokenLimit);
+    InputSource input_;
     std::string buffer_;
     std::size_t next_ = 0;
 };
@@ -287,6 +291,8 @@ struct Refusal {
 // The one console of the program, built by StartConsole.
 struct ConsoleState {
     std::unique_ptr<LineSource> lines;
+    // Whether the lines are typed at the terminal (the line editor's).
+    bool typed = false;
     std::unique_ptr<NumberReader> reader;
     int realRangeError = 205;
     std::optional<Refusal> refusal;
@@ -303,7 +309,7 @@ ConsoleState& Console() {
 // Follows the cursor column over text written where the echo is shown (the
 // program's own text, well-formed UTF-8).
 void Advance(int& column, std::string_view text) {
-    if (!terminal::InputIsTerminal()) return;
+    if (!Console().typed) return;
     const int columns = terminal::Columns();
     std::size_t i = 0;
     while (i < text.size()) {
@@ -332,12 +338,13 @@ void FinishKey(int byte) {
 
 }  // namespace
 
-void StartConsole(int realRangeError) {
+void StartConsole(int realRangeError, InputSource input) {
     ConsoleState& console = Console();
-    if (terminal::InputIsTerminal()) {
+    console.typed = input == nullptr && terminal::InputIsTerminal();
+    if (console.typed) {
         console.lines = std::make_unique<TerminalLines>(console.column);
     } else {
-        console.lines = std::make_unique<StreamLines>();
+        console.lines = std::make_unique<StreamLines>(input != nullptr ? std::move(input) : terminal::ReadInput);
     }
     console.reader = std::make_unique<NumberReader>(*console.lines);
     console.realRangeError = realRangeError;
@@ -353,7 +360,7 @@ void ClearScreen() {
 // text goes to that terminal too, so that the person typing sees the prompts.
 void WriteText(std::string_view text) {
     terminal::Write(text);
-    if (terminal::InputIsTerminal() && !terminal::EchoSharesOutput()) terminal::Echo(terminal::InLocale(text));
+    if (Console().typed && !terminal::EchoSharesOutput()) terminal::Echo(terminal::InLocale(text));
     Advance(Console().column, text);
 }
 

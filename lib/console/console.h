@@ -2,17 +2,19 @@
 // Standard input a terminal: raw mode with a line editor of our own (echo,
 // Backspace, Esc, Enter; at most 126 characters, a bell for more), the echo
 // and the prompts on that terminal even when standard output goes
-// elsewhere. Standard input a pipe or file: lines as they come, nothing
-// echoed, the end of input reads as 0; a read that fails ends the program
-// with a message and exit code 1. A dumb terminal (TERM=dumb) gets no escape
-// sequences: the line is erased with backspaces and the screen is not
-// cleared. Texts are UTF-8; they are written as CP866 where the locale asks
-// for it.
+// elsewhere. Standard input a pipe or file (or the values of a replayed
+// run): lines as they come, nothing echoed, the end of input reads as 0; a
+// read that fails ends the program with a message and exit code 1. A dumb
+// terminal (TERM=dumb) gets no escape sequences: the line is erased with
+// backspaces and the screen is not cleared. Texts are UTF-8; they are
+// written as CP866 where the locale asks for it.
 // The console sits above the terminal and below graph, whose key wait reads
 // its key with PollTerminalKey.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,12 +22,19 @@
 
 namespace console {
 
+// Where piped lines come from: fills the buffer as terminal::ReadInput does
+// (the byte count, 0 at the end of the input, -1 with errno set when the
+// read failed).
+using InputSource = std::function<std::ptrdiff_t(char* buffer, std::size_t size)>;
+
 // Builds the console on what the terminal found standard input to be: the
-// line editor at a terminal, lines of a pipe or file otherwise. realRangeError
-// is the run-time error of a typed real beyond the Real range (205, or 106 in
+// line editor at a terminal, lines of a pipe or file otherwise. Given an
+// input source instead (the values of a replayed run), the lines come from
+// it exactly as from a pipe, whatever standard input is. realRangeError is
+// the run-time error of a typed real beyond the Real range (205, or 106 in
 // curvefit). Called once by program start-up, after the terminal's Start and
 // before anything is read.
-void StartConsole(int realRangeError);
+void StartConsole(int realRangeError, InputSource input = nullptr);
 
 // Clears the screen and homes the cursor (only when standard output is a
 // terminal that is not dumb).

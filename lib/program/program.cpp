@@ -1,7 +1,10 @@
 // The command line and start-up shared by the five programs.
 #include "program/program.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,7 @@
 #include "display/file_driver.h"
 #include "display/file_replacement.h"
 #include "display/graph.h"
+#include "program/replay.h"
 #include "base/run_error.h"
 #include "terminal/terminal.h"
 
@@ -34,7 +38,7 @@ std::string PrintfText(std::string_view input) {
 std::string Usage(const ProgramInfo& info) {
     std::string text = "Использование: ";
     text += info.name;
-    text += " [--save ФАЙЛ]...\n";
+    text += " [--save ФАЙЛ]... [--replay ФАЙЛ]\n";
     text += info.summary;
     text += ".\n\nДиалог (числа разделяются пробелами или концами строк):\n";
     text += info.dialogue;
@@ -48,6 +52,9 @@ std::string Usage(const ProgramInfo& info) {
             "  --save ФАЙЛ  записать график в ФАЙЛ (.png, .svg или .pdf) вместо\n"
             "               показа на экране, а таблицу результатов - в ФАЙЛ .csv\n"
             "               или .xlsx; можно указать несколько раз\n"
+            "  --replay ФАЙЛ  повторить прогон, сохранённый в ФАЙЛ (.png, .svg, .pdf\n"
+            "               или .xlsx этой программы): ответы диалога берутся из\n"
+            "               записанных в файле, как из канала\n"
             "  --help       показать эту справку и выйти\n"
             "  --version    показать версию и выйти\n"
             "\n"
@@ -137,14 +144,35 @@ base::RunRecord RunRecordOf(std::string_view program) {
     return {std::string(program), PRACTICUM_VERSION, {}, DialogueAnswers()};
 }
 
-std::vector<std::string> ParseArguments(int argc, char** argv, const ProgramInfo& info) {
+struct Arguments {
     std::vector<std::string> saveFiles;
+    std::optional<std::string> replayFile;
+};
+
+// The file of --replay FILE or --replay=FILE, given once.
+void TakeReplayFile(const ProgramInfo& info, Arguments& arguments, std::string file) {
+    if (arguments.replayFile) Refuse(info, "--replay можно указать только один раз");
+    arguments.replayFile = std::move(file);
+}
+
+Arguments ParseArguments(int argc, char** argv, const ProgramInfo& info) {
+    Arguments arguments;
+    std::vector<std::string>& saveFiles = arguments.saveFiles;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         std::string file;
         if (argument == "--help") PrintAndExit(Usage(info));
         if (argument == "--version") {
             PrintAndExit(codecs::SoftwareName(RunRecordOf(info.name)) + "\n");
+        }
+        if (argument == "--replay") {
+            if (i + 1 == argc) Refuse(info, "после --replay нужно имя файла");
+            TakeReplayFile(info, arguments, argv[++i]);
+            continue;
+        }
+        if (argument.starts_with("--replay=")) {
+            TakeReplayFile(info, arguments, argument.substr(9));
+            continue;
         }
         if (argument == "--save") {
             if (i + 1 == argc) Refuse(info, "после --save нужно имя файла");
@@ -159,7 +187,7 @@ std::vector<std::string> ParseArguments(int argc, char** argv, const ProgramInfo
         }
         saveFiles.push_back(file);
     }
-    return saveFiles;
+    return arguments;
 }
 
 // The line under a run-time error: the program's name, then the console's
@@ -184,6 +212,43 @@ void CheckSaveFiles(const ProgramInfo& info, const std::vector<std::string>& fil
 
 }  // namespace
 
+// A line on standard error that the run goes on from: the program's name
+// and the UTF-8 text in the locale's code set.
+void WriteReplayNote(const ProgramInfo& info, std::string_view text) {
+    terminal::WriteError(std::string(info.name) + ": " + terminal::InLocale(text) + "\n");
+}
+
+// The values of a replayed run, served as a pipe serves its bytes.
+console::InputSource ReplayedInput(std::string values) {
+    return [values = std::move(values), at = std::size_t{0}](char* buffer, std::size_t size) mutable {
+        const std::size_t count = std::min(size, values.size() - at);
+        std::memcpy(buffer, values.data() + at, count);
+        at += count;
+        return static_cast<std::ptrdiff_t>(count);
+    };
+}
+
+// The input of a replayed run, from the record of the file: refused, as a
+// bad argument is, when the file gives none for this program; the record's
+// other version and its options said on standard error.
+console::InputSource ReplayInput(const ProgramInfo& info, const std::string& path) {
+    const FileBytes file = ReadReplayFile(path);
+    const ReplayPlan plan = file.fault.empty() ? PlanReplay(file.bytes, info.name, PRACTICUM_VERSION) : ReplayPlan{};
+    const std::string& fault = file.fault.empty() ? plan.fault : file.fault;
+    if (!fault.empty()) {
+        terminal::WriteError(std::string(info.name) + terminal::InLocale(": повторить прогон из файла «") + path +
+                             terminal::InLocale("» нельзя: " + fault) + "\n");
+        base::ExitProgram(kUsageExitCode);
+    }
+    if (!plan.versionNote.empty()) WriteReplayNote(info, plan.versionNote);
+    // No option of this version changes results: one a record lists (of
+    // another version) is said and left out.
+    for (const std::string& option : plan.options) {
+        WriteReplayNote(info, "параметр «" + option + "» из записи эта версия не знает: прогон идёт без него");
+    }
+    return ReplayedInput(plan.input);
+}
+
 // The process-wide objects, each built once, in the order they rely on each
 // other, with the ways out they take part in registered as they come.
 void StartProgram(int argc, char** argv, const ProgramInfo& info) {
@@ -195,14 +260,17 @@ void StartProgram(int argc, char** argv, const ProgramInfo& info) {
     terminal::Start();
     base::SetTerminalExitHook(terminal::Finish);
     HandleMemoryExhaustion();
-    // The command line, refused before anything is asked.
-    std::vector<std::string> saveFiles = ParseArguments(argc, argv, info);
-    CheckSaveFiles(info, saveFiles);
-    // The console on what standard input is, then graph with its drivers'
-    // settings; a run-time error from here on delivers the open chart (or
-    // the table handed over before it) before its message.
-    console::StartConsole(info.realRangeError);
-    display::StartGraph({std::move(saveFiles), std::string(info.name)});
+    // The command line, refused before anything is asked, with the record of
+    // a replayed file.
+    Arguments arguments = ParseArguments(argc, argv, info);
+    console::InputSource input = arguments.replayFile ? ReplayInput(info, *arguments.replayFile) : nullptr;
+    CheckSaveFiles(info, arguments.saveFiles);
+    // The console on what standard input is (or on the replayed values),
+    // then graph with its drivers' settings; a run-time error from here on
+    // delivers the open chart (or the table handed over before it) before
+    // its message.
+    console::StartConsole(info.realRangeError, std::move(input));
+    display::StartGraph({std::move(arguments.saveFiles), std::string(info.name)});
     display::SetRunFacts([name = std::string(info.name), summary = std::string(info.summary)] {
         return display::RunFacts{RunRecordOf(name), summary};
     });

@@ -1,0 +1,39 @@
+// Files that carry the record of a run and nothing else of one (a blank
+// picture, no drawing, an empty table), written by the programs' own
+// writers: what the tests give --replay where a saved file's record does
+// not hold the values they need.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/run_record.h"
+
+namespace testing_support {
+
+// Whether the files a run saves record its dialogue's values. Not yet: the
+// console does not keep its dialogue, so the records list none, and the
+// whole-program replays are given files written here with the values piped
+// in. Once it does, they replay the saved files themselves.
+inline constexpr bool kSavedRecordsHoldTheDialogue = false;
+
+// The formats a record travels in, by their extensions.
+inline const std::vector<std::string> kRecordFormats = {"png", "svg", "pdf", "xlsx"};
+
+// The file of the format ("png", "svg", "pdf", "xlsx") holding the record,
+// or holding none when record is null.
+std::string RecordFileBytes(std::string_view format, const base::RunRecord* record);
+
+// A record of the program and version whose one question holds the values.
+base::RunRecord RecordOfValues(const std::string& program, const std::string& version,
+                               const std::vector<std::string>& values);
+
+// The blank-separated tokens of a piped input, as a record keeps them.
+std::vector<std::string> Tokens(std::string_view input);
+
+// Writes the bytes to the file.
+void WriteBytes(const std::filesystem::path& path, std::string_view bytes);
+
+}  // namespace testing_support
