@@ -83,16 +83,14 @@ std::optional<Reference> KeyReference(std::string_view dictionary, std::string_v
     return Reference{*object};
 }
 
-// The value of the key when it is a whole number written in place.
+// The value of the key when it is a whole number. (A reference to one, as
+// a stream's length may be, reads as its object's number, which the stream
+// then does not end at.)
 std::optional<std::uint64_t> KeyNumber(std::string_view dictionary, std::string_view key) {
     const std::size_t at = KeyAt(dictionary, key);
     if (at == std::string_view::npos) return std::nullopt;
     Cursor cursor(dictionary, at + key.size());
-    const std::optional<std::uint64_t> value = cursor.Number();
-    if (!value) return std::nullopt;
-    Cursor after = cursor;
-    if (after.Number() && after.Take("R")) return std::nullopt;  // a reference, not a number
-    return value;
+    return cursor.Number();
 }
 
 // The objects' places by the cross-reference tables, and the trailer's
@@ -189,14 +187,14 @@ StreamData UncompressedStream(std::string_view body) {
     return {body.substr(start, *length), ""};
 }
 
-// The contents of each <practicum:input> of the XMP packet.
+// The contents of each <practicum:input> of the XMP packet (of one not
+// closed, the rest of the packet, whose markup then refuses it).
 std::vector<std::string_view> RecordElements(std::string_view xmp) {
     constexpr std::string_view kOpen = "<practicum:input>", kClose = "</practicum:input>";
     std::vector<std::string_view> contents;
     for (std::size_t at = 0; (at = xmp.find(kOpen, at)) != std::string_view::npos;) {
         at += kOpen.size();
-        const std::size_t end = xmp.find(kClose, at);
-        if (end == std::string_view::npos) break;
+        const std::size_t end = std::min(xmp.find(kClose, at), xmp.size());
         contents.push_back(xmp.substr(at, end - at));
         at = end;
     }

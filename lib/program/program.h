@@ -1,7 +1,7 @@
 // Start-up shared by the five programs: the command line (--save FILE of a
-// chart or a table, --help, --version), and the process-wide objects built
-// in order (the terminal, the console, graph) with their parts of every way
-// out of the program.
+// chart or a table, --replay FILE of a saved run, --help, --version), and
+// the process-wide objects built in order (the terminal, the console, graph)
+// with their parts of every way out of the program.
 #pragma once
 
 #include <string>
@@ -29,7 +29,9 @@ struct ProgramInfo {
 // --help and --version print and exit 0; an unknown argument, a bad --save
 // name or a --save file that cannot be written (its folder missing or not
 // writable, a folder, FIFO, device or socket of that name) prints a message
-// and exits 2.
+// and exits 2. With --replay FILE the console is fed the values of the
+// file's record instead of standard input, as a pipe would feed them; a
+// file that gives no record of this program prints its reason and exits 2.
 void StartProgram(int argc, char** argv, const ProgramInfo& info);
 
 // Flushes and restores the console; the exit code of a normal run: 0, or 1

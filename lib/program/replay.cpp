@@ -3,7 +3,6 @@
 #include "program/replay.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,11 +36,6 @@ std::string ValuesAsInput(const base::RunRecord& record) {
 FileBytes ReadReplayFile(const std::string& path) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return {"", ReadFault(errno)};
-    struct stat status {};
-    if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
-        close(fd);
-        return {"", ReadFault(EISDIR)};
-    }
     FileBytes file;
     char buffer[65536];
     for (;;) {

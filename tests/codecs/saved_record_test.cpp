@@ -209,12 +209,21 @@ std::string Workbook(const std::vector<codecs::ZipEntry>& entries) {
 
 const std::string kSheet(codecs::kInputSheetEntry);
 
+// The workbook with a 16-bit field of the record sheet's central header
+// (at the offset from its start) set to the value.
+std::string WithCentralField(std::string zip, std::size_t field, int value) {
+    const std::size_t header = zip.rfind("PK\x01\x02", zip.rfind(kSheet));
+    zip[header + field] = static_cast<char>(value);
+    zip[header + field + 1] = 0;
+    return zip;
+}
+
 TEST(SavedRecord, OtherContentBesideTheRecordIsPassedOver) {
     const std::string record = codecs::RunRecordText(Record());
     const std::string svg = RecordFileBytes("svg", &Record());
     std::string commented = codecs::EncodeZip({{kSheet, SheetWithRecords(1), true}});
-    commented[commented.size() - 2] = 7;  // the end record's comment length
-    commented += "comment";
+    commented[commented.size() - 2] = 13;  // the end record's comment length
+    commented += std::string("PK\x05\x06 comment", 13);
     const struct {
         const char* what;
         std::string file;
@@ -223,22 +232,31 @@ TEST(SavedRecord, OtherContentBesideTheRecordIsPassedOver) {
          PngWith([](const auto& chunk) {
              std::vector<std::pair<std::string, std::string>> chunks = {chunk};
              if (chunk.first == "IHDR") {
-                 chunks.push_back({"iTXt", std::string("practicum\0\0\0\0\0", 14) + "#practicum-input 1\n"});
+                 chunks.push_back({"iTXt", std::string("practicum-input-old\0\0\0\0\0", 24) + "#practicum-input 1\n"});
                  chunks.push_back({"tEXt", std::string("practicum-input\0x", 17)});
              }
              return chunks;
          })},
-        {"an SVG's other metadata, empty and with markup",
-         std::string(svg).insert(svg.find("<metadata>"), "<metadata/><metadata id=\"m\"><rdf:RDF/></metadata>\n")},
+        {"an SVG's other metadata, with markup and empty, and an element named alike",
+         std::string(svg).insert(svg.find("<metadata>"),
+                                 "<metadataset>#practicum-input 1\n</metadataset>\n"
+                                 "<metadata id=\"m\"><rdf:RDF/></metadata>\n<metadata/>")},
         {"an SVG with an XML declaration", "<?xml version=\"1.0\"?>\n" + svg},
         {"a PDF updated incrementally, its catalog in the first table",
          WithSection(Pdf({kCatalog, Stream("/Type /Metadata /Subtype /XML", Xmp(RecordElement()))}), 3,
                      {"<< /Producer (other) >>"}, "/Root 1 0 R /Info 3 0 R")},
-        {"a PDF whose update replaces the catalog and its metadata",
-         WithSection(Pdf({kCatalog, Stream("/Type /Metadata", Xmp(""))}), 1,
-                     {"<< /Type /Catalog /Metadata 3 0 R >>", "<< >>", Stream("/Type /Metadata", Xmp(RecordElement()))},
-                     "/Root 1 0 R")},
-        {"a workbook with a comment after its directory", commented},
+        {"a PDF whose update replaces its metadata",
+         WithSection(Pdf({kCatalog, Stream("/Type /Metadata", Xmp(""))}), 2,
+                     {Stream("/Type /Metadata", Xmp(RecordElement()))}, "/Root 1 0 R")},
+        {"a PDF whose update makes a new catalog with new metadata",
+         WithSection(Pdf({kCatalog, Stream("/Type /Metadata", Xmp(""))}), 2,
+                     {"<< >>", "<< /Type /Catalog /Metadata 4 0 R >>", Stream("/Type /Metadata", Xmp(RecordElement()))},
+                     "/Root 3 0 R")},
+        {"a PDF stream whose dictionary has keys that begin as /Length and whose line ends in CR LF",
+         Pdf({kCatalog, Replaced(Stream("/Type /Metadata /Length2 7", Xmp(RecordElement())), "stream\n", "stream\r\n")})},
+        {"a workbook with a comment after its directory, a false end record in it", commented},
+        {"a workbook whose sheet names the record's first line within a text",
+         Workbook({{kSheet, Replaced(SheetWithRecords(1), "<t>Запись прогона</t>", "<t>см. #practicum-input 1</t>"), true}})},
         {"a report in capitals",
          Replaced(Replaced(Report(&Record()), "<!DOCTYPE html>", "<!doctype HTML>"), "</html>", "</HTML>")},
     };
@@ -300,10 +318,10 @@ TEST(SavedRecord, DamagedAndForeignFilesAreRefusedWithTheirReason) {
                  {"iTXt", RecordChunkData(std::string("\0\0", 2), "ru#practicum-input 1\n")}};
          }),
          "файл PNG испорчен: блок записи прогона неполон"},
-        {"a PNG record chunk ending at its keyword",
+        {"a PNG record chunk ending at its compression flag",
          PngWith([](const auto& chunk) {
              if (chunk.first != "iTXt") return std::vector<std::pair<std::string, std::string>>{chunk};
-             return std::vector<std::pair<std::string, std::string>>{{"iTXt", RecordChunkData("", "")}};
+             return std::vector<std::pair<std::string, std::string>>{{"iTXt", RecordChunkData(std::string(1, '\0'), "")}};
          }),
          "файл PNG испорчен: блок записи прогона неполон"},
         {"a second SVG record", std::string(svg).insert(svg.find("<metadata>"), metadata),
@@ -320,9 +338,12 @@ TEST(SavedRecord, DamagedAndForeignFilesAreRefusedWithTheirReason) {
          "%PDF-1.7\n1 0 obj\n<< /Type /XRef /Filter /FlateDecode /Length 0 >>\nstream\n\nendstream\nendobj\n"
          "startxref\n9\n%%EOF\n",
          "таблица ссылок файла PDF сжата или испорчена: запись прогона так не прочитать"},
-        {"a PDF table pointing at another object's place",
-         Replaced(Pdf({kCatalog, Stream("/Type /Metadata", Xmp(RecordElement()))}), "0000000009 00000 n",
-                  "0000000001 00000 n"),
+        {"a PDF table giving the catalog another object's place",
+         [] {
+             const std::string pdf = Pdf({kCatalog, Stream("/Type /Metadata", Xmp(RecordElement()))});
+             const std::string second = std::to_string(pdf.find("2 0 obj"));
+             return Replaced(pdf, "0000000009 00000 n", std::string(10 - second.size(), '0') + second + " 00000 n");
+         }(),
          "файл PDF испорчен: каталог не на своём месте"},
         {"a PDF metadata stream longer than the file",
          Pdf({kCatalog, "<< /Type /Metadata /Length 9999 >>\nstream\n" + Xmp(RecordElement()) + "\nendstream"}),
@@ -346,6 +367,9 @@ TEST(SavedRecord, DamagedAndForeignFilesAreRefusedWithTheirReason) {
          "файл PDF испорчен: таблица ссылок не на своём месте"},
         {"a PDF table with an entry damaged", Replaced(Pdf({kCatalog}), "0000000009", "x"),
          "файл PDF испорчен: таблица ссылок неполна"},
+        {"a PDF record not closed",
+         Pdf({kCatalog, Stream("/Type /Metadata", Xmp(Replaced(RecordElement(), "</practicum:input>", "")))}),
+         "запись прогона в файле испорчена: в ней разметка"},
         {"a second PDF record", Pdf({kCatalog, Stream("/Type /Metadata", Xmp(RecordElement() + RecordElement()))}),
          "в файле больше одной записи прогона"},
         {"something after the PDF's end", RecordFileBytes("pdf", &Record()) + "x",
@@ -354,6 +378,19 @@ TEST(SavedRecord, DamagedAndForeignFilesAreRefusedWithTheirReason) {
          "файл испорчен: не сходится контрольная сумма части «xl/worksheets/sheet2.xml»"},
         {"a workbook's record sheet compressed", Workbook({{kSheet, SheetWithRecords(1), false}}),
          "часть «xl/worksheets/sheet2.xml» сжата или зашифрована: без распаковки её не прочитать"},
+        {"a workbook's record sheet said compressed", WithCentralField(xlsx, 10, 8),
+         "часть «xl/worksheets/sheet2.xml» сжата или зашифрована: без распаковки её не прочитать"},
+        {"a workbook's record sheet said encrypted", WithCentralField(xlsx, 8, 1),
+         "часть «xl/worksheets/sheet2.xml» сжата или зашифрована: без распаковки её не прочитать"},
+        {"a workbook's record sheet placed where no header is", WithCentralField(xlsx, 42, 1),
+         "файл испорчен: часть «xl/worksheets/sheet2.xml» не на своём месте"},
+        {"a workbook's directory past its end record",
+         [&] {
+             std::string zip = xlsx;
+             zip[zip.size() - 5] = '\x7F';  // the directory's offset, high byte
+             return zip;
+         }(),
+         "файл испорчен: оглавление архива не на своём месте"},
         {"a workbook's record sheet twice",
          Workbook({{kSheet, SheetWithRecords(1), true}, {kSheet, SheetWithRecords(1), true}}),
          "файл испорчен: часть «xl/worksheets/sheet2.xml» записана дважды"},
