@@ -209,6 +209,33 @@ std::string Workbook(const std::vector<codecs::ZipEntry>& entries) {
 
 const std::string kSheet(codecs::kInputSheetEntry);
 
+std::uint32_t Little(const std::string& bytes, std::size_t at, int size) {
+    std::uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+void PutLittle(std::string& bytes, std::size_t at, int size, std::uint32_t value) {
+    for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i) & 0xFF);
+}
+
+// The archive as other writers make one: the record sheet's local header
+// with an extra field, the first entry's central header with an extra
+// field and a comment (the offsets after them moved on).
+std::string WithExtras(std::string zip) {
+    const std::size_t local = zip.rfind("PK\x03\x04", zip.find(kSheet));
+    const std::size_t end = zip.size() - 22;
+    PutLittle(zip, local + 28, 2, 4);
+    zip.insert(local + 30 + kSheet.size(), "\x01\x00\x00\x00", 4);
+    const std::size_t directory = Little(zip, end + 4 + 16, 4) + 4;  // the end record moved on by 4
+    PutLittle(zip, end + 4 + 16, 4, static_cast<std::uint32_t>(directory));
+    PutLittle(zip, directory + 30, 2, 4);
+    PutLittle(zip, directory + 32, 2, 3);
+    zip.insert(directory + 46 + Little(zip, directory + 28, 2), std::string("\x02\x00\x00\x00abc", 7));
+    PutLittle(zip, zip.size() - 22 + 12, 4, Little(zip, zip.size() - 22 + 12, 4) + 7);  // the directory's size
+    return zip;
+}
+
 // The workbook with a 16-bit field of the record sheet's central header
 // (at the offset from its start) set to the value.
 std::string WithCentralField(std::string zip, std::size_t field, int value) {
@@ -222,8 +249,9 @@ TEST(SavedRecord, OtherContentBesideTheRecordIsPassedOver) {
     const std::string record = codecs::RunRecordText(Record());
     const std::string svg = RecordFileBytes("svg", &Record());
     std::string commented = codecs::EncodeZip({{kSheet, SheetWithRecords(1), true}});
-    commented[commented.size() - 2] = 13;  // the end record's comment length
-    commented += std::string("PK\x05\x06 comment", 13);
+    const std::string comment = std::string("PK\x05\x06", 4) + std::string(26, 'x');
+    commented[commented.size() - 2] = static_cast<char>(comment.size());  // the end record's comment length
+    commented += comment;
     const struct {
         const char* what;
         std::string file;
@@ -240,7 +268,7 @@ TEST(SavedRecord, OtherContentBesideTheRecordIsPassedOver) {
         {"an SVG's other metadata, with markup and empty, and an element named alike",
          std::string(svg).insert(svg.find("<metadata>"),
                                  "<metadataset>#practicum-input 1\n</metadataset>\n"
-                                 "<metadata id=\"m\"><rdf:RDF/></metadata>\n<metadata/>")},
+                                 "<metadata id=\"m\"><rdf:RDF/></metadata>\n<metadata id=\"e\"/>")},
         {"an SVG with an XML declaration", "<?xml version=\"1.0\"?>\n" + svg},
         {"a PDF updated incrementally, its catalog in the first table",
          WithSection(Pdf({kCatalog, Stream("/Type /Metadata /Subtype /XML", Xmp(RecordElement()))}), 3,
@@ -255,6 +283,7 @@ TEST(SavedRecord, OtherContentBesideTheRecordIsPassedOver) {
         {"a PDF stream whose dictionary has keys that begin as /Length and whose line ends in CR LF",
          Pdf({kCatalog, Replaced(Stream("/Type /Metadata /Length2 7", Xmp(RecordElement())), "stream\n", "stream\r\n")})},
         {"a workbook with a comment after its directory, a false end record in it", commented},
+        {"a workbook with extra fields and a comment in its headers", WithExtras(Workbook({{kSheet, SheetWithRecords(1), true}}))},
         {"a workbook whose sheet names the record's first line within a text",
          Workbook({{kSheet, Replaced(SheetWithRecords(1), "<t>Запись прогона</t>", "<t>см. #practicum-input 1</t>"), true}})},
         {"a report in capitals",
