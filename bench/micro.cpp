@@ -1,18 +1,26 @@
 // Microbenchmarks of the pieces of a run: the curve fits of a full table, the
 // boundary-value sweep on the largest grid, the three integrators over the
-// most steps, drawing one chart on the surface and encoding it as PNG and SVG.
+// most steps, drawing one chart on the surface and encoding it as PNG and SVG,
+// and the start-up check of a --save file.
 // The fault handlers are not installed: the inputs here never fault.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "bvpsolve/bvp_solver.h"
+#include "bvpsolve/exact_solution.h"
+#include "charts/exact_curve.h"
+#include "ivpsolve/exact_solution.h"
 #include "raster/chart.h"
 #include "curvefit/fit_table.h"
+#include "numbers/elementary/elementary.h"
 #include "numbers/format_fixed.h"
 #include "ivpsolve/ivp_solver.h"
 #include "codecs/pdf_writer.h"
 #include "codecs/png_writer.h"
+#include "display/file_replacement.h"
 #include "numbers/real.h"
 #include "ivpsolve/right_hand_side.h"
 #include "raster/surface.h"
@@ -61,7 +69,11 @@ void SweepOfTwentyNodes(benchmark::State& state) {
         state.SkipWithError("the grid does not have MaxNodes nodes");
         return;
     }
-    for (auto _ : state) benchmark::DoNotOptimize(bvpsolve::SolveGrid(problem));
+    for (auto _ : state) {
+        bvpsolve::BvpGrid grid;
+        benchmark::DoNotOptimize(bvpsolve::SolveGrid(problem, grid));
+        benchmark::DoNotOptimize(grid);
+    }
 }
 BENCHMARK(SweepOfTwentyNodes);
 
@@ -96,6 +108,29 @@ void AllThreeIntegratorsInLockStep(benchmark::State& state) {
     if (solution.stepCount != kSteps) state.SkipWithError("the run does not take MaxSteps steps");
 }
 BENCHMARK(AllThreeIntegratorsInLockStep);
+
+// The exact solutions at the 301 pixel columns of the chart frame, as
+// --exact samples them: ivpsolve's tenth-step example, and bvpsolve's
+// oscillation example (complex roots: an exponential, a cosine and a sine a
+// column).
+void ExactIvpSolutionPerColumn(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            charts::SampleExactCurve(0, 1, [](Real x) { return ivpsolve::ExactSolution(0, 0, x); }));
+    }
+}
+BENCHMARK(ExactIvpSolutionPerColumn);
+
+void ExactBvpSolutionPerColumn(benchmark::State& state) {
+    const bvpsolve::Coefficient none = [](Real) { return Real(); };
+    const bvpsolve::BvpProblem problem{none, none, none, 1, -numbers::Extended(2) / 10, 1, 2, 1, 0, 0, 3,
+                                       numbers::Extended(3) / 16};
+    const bvpsolve::ExactSolution exact(numbers::Extended(1) / 2, 9, 0, problem);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(charts::SampleExactCurve(0, 3, [&exact](Real x) { return exact.At(x); }));
+    }
+}
+BENCHMARK(ExactBvpSolutionPerColumn);
 
 // One chart of the usual size: a frame, 11 x 11 labelled grid lines, a
 // 500-segment curve, 50 point discs and a caption, drawn on the surface and
@@ -173,6 +208,24 @@ void EncodePdfOfChart(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(EncodePdfOfChart);
+
+// The start-up check of a --save file, which every saving run makes before
+// its first question: an existing file in the temporary folder (through a
+// link, as a user's own link is followed), and a new one.
+void CheckOfASaveFile(benchmark::State& state) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "practicum-bench-check";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path chart = folder / "chart.png";
+    std::ofstream(chart) << "old";
+    const std::filesystem::path link = folder / "link.png";
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(chart, link);
+    const std::string paths[] = {chart.string(), link.string(), (folder / "new.png").string()};
+    const std::string& path = paths[state.range(0)];
+    for (auto _ : state) benchmark::DoNotOptimize(display::CheckReplaceable(path));
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(CheckOfASaveFile)->Arg(0)->Arg(1)->Arg(2)->ArgName("existing_link_new");
 
 }  // namespace
 

@@ -77,9 +77,9 @@ void Show(const raster::Chart& chart, const ResultTable* table, bool waitsForKey
 class PageDriver final : public OutputDriver {
 public:
     // The key wait at the terminal follows: the key is typed on the page.
-    bool PresentForKey(const raster::Chart& chart, const ResultTable* table) override {
+    KeyWait ShowForKey(const raster::Chart& chart, const ResultTable* table) override {
         Show(chart, table, true);
-        return false;
+        return KeyWait::atTerminal;
     }
 
     // The partial chart stays on the page after the run-time error.

@@ -1,7 +1,10 @@
 // The command line and start-up shared by the five programs.
 #include "program/program.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -14,7 +17,9 @@
 #include "display/file_replacement.h"
 #include "display/graph.h"
 #include "program/replay.h"
+#include "base/error_reason.h"
 #include "base/run_error.h"
+#include "base/write_all.h"
 #include "terminal/terminal.h"
 
 namespace program {
@@ -38,7 +43,8 @@ std::string PrintfText(std::string_view input) {
 std::string Usage(const ProgramInfo& info) {
     std::string text = "Использование: ";
     text += info.name;
-    text += " [--save ФАЙЛ]... [--replay ФАЙЛ]\n";
+    text += info.offersExact ? " [--save ФАЙЛ]... [--exact]" : " [--save ФАЙЛ]...";
+    text += " [--replay ФАЙЛ]\n";
     text += info.summary;
     text += ".\n\nДиалог (числа разделяются пробелами или концами строк):\n";
     text += info.dialogue;
@@ -51,8 +57,14 @@ std::string Usage(const ProgramInfo& info) {
             "Параметры:\n"
             "  --save ФАЙЛ  записать график в ФАЙЛ (.png, .svg или .pdf) вместо\n"
             "               показа на экране, а таблицу результатов - в ФАЙЛ .csv\n"
-            "               или .xlsx; можно указать несколько раз\n"
-            "  --replay ФАЙЛ\n"
+            "               или .xlsx; можно указать несколько раз\n";
+    if (info.offersExact) {
+        text += "  --exact      нарисовать и точное решение, а перед графиком вывести\n"
+                "               наибольшую погрешность каждого метода на сетке и его\n"
+                "               порядок (по сравнению с решением с шагом h/2); в таблицу\n"
+                "               добавляются точное решение и погрешности\n";
+    }
+    text += "  --replay ФАЙЛ\n"
             "               повторить прогон, сохранённый в ФАЙЛ (.png, .svg, .pdf\n"
             "               или .xlsx этой программы): ответы диалога берутся из\n"
             "               записи в файле, как из канала; --save можно добавить\n"
@@ -65,16 +77,20 @@ std::string Usage(const ProgramInfo& info) {
             "завершается с кодом 1 (если это ясно сразу, программа говорит об этом\n"
             "до первого вопроса).\n"
             "\n"
-            "Файлы --save записываются все вместе и целиком: в каждом остаётся либо\n"
-            "прежнее содержимое, либо всё новое; права доступа сохраняются,\n"
-            "символическая ссылка остаётся, заменяется файл, на который она указывает.\n"
+            "Файлы --save записываются в конце, только если работа завершилась\n"
+            "успешно, все вместе и целиком: в каждом остаётся либо прежнее\n"
+            "содержимое, либо всё новое; после ошибки или отказа файлы остаются\n"
+            "как были. Права доступа сохраняются, символическая ссылка остаётся,\n"
+            "заменяется файл, на который она указывает (в общей папке вроде /tmp -\n"
+            "только если ссылка ваша или владельца папки).\n"
             "\n"
             "Коды завершения: 0 - успешно; 1 - работу прервало окружение (график\n"
             "нечем показать, файл не записан, дисплей пропал или не отвечает, ввод\n"
             "не прочитан, вывод не записан, не хватило памяти); 2 - неверные\n"
-            "аргументы (в том числе файл --save, который нельзя записать: нет папки\n"
-            "или права писать в неё, под этим именем папка, канал, устройство или\n"
-            "сокет) или отвергнутые данные; 106, 200, 205, 207 - ошибка выполнения\n"
+            "аргументы (в том числе файл --save, который заведомо нельзя записать:\n"
+            "нет папки или права писать в неё, под этим именем папка, канал,\n"
+            "устройство или сокет, файл защищён и т. п.) или отвергнутые данные;\n"
+            "106, 200, 205, 207 - ошибка выполнения\n"
             "(что её вызвало - в стандартном потоке ошибок);\n"
             "255 - прервано клавишами Ctrl+C.\n";
     return text;
@@ -110,7 +126,7 @@ int ExitCodeAfterOutput(int code) {
     const int error = terminal::OutputError();
     if (error == 0) return code;
     terminal::WriteError(ProgramExplainer().name +
-                         terminal::InLocale(": не удалось вывести текст: " + display::FileErrorReason(error)) + "\n");
+                         terminal::InLocale(": не удалось вывести текст: " + base::ErrorReason(error)) + "\n");
     return base::kStoppedExitCode;
 }
 
@@ -125,11 +141,27 @@ std::string& MemoryMessage() {
 }
 
 // Memory ran out: the message made at start-up (writing it allocates
-// nothing), exit code 1.
+// nothing), exit code 1. Before start-up (a static object's allocation,
+// before main) the executable's own name stands in it, and there is no
+// terminal to put back nor file to leave.
 void EndWithoutMemory() {
+    if (MemoryMessage().empty()) {
+        const std::string_view name = program_invocation_short_name;
+        constexpr std::string_view kRest = ": не хватает памяти\n";
+        base::WriteAll(STDERR_FILENO, name.data(), name.size());
+        base::WriteAll(STDERR_FILENO, kRest.data(), kRest.size());
+        _exit(base::kStoppedExitCode);
+    }
     terminal::WriteError(MemoryMessage());
     base::ExitProgram(base::kStoppedExitCode);
 }
+
+// The one out-of-memory path serves every allocation, those of static
+// objects before main too: it is set before any of them is made.
+struct MemoryHandlerFirst {
+    MemoryHandlerFirst() { std::set_new_handler(EndWithoutMemory); }
+};
+[[gnu::init_priority(101)]] const MemoryHandlerFirst memoryHandlerFirst;
 
 void HandleMemoryExhaustion() {
     MemoryMessage() = ProgramExplainer().name + terminal::InLocale(": не хватает памяти") + "\n";
@@ -141,13 +173,31 @@ void HandleMemoryExhaustion() {
 // dialogue yet; until it does, the record lists none.
 std::vector<base::DialogueAnswer> DialogueAnswers() { return {}; }
 
-base::RunRecord RunRecordOf(std::string_view program) {
-    return {std::string(program), PRACTICUM_VERSION, {}, DialogueAnswers()};
+// The options that change a run's results, as the record names them.
+std::vector<std::string> RecordedOptions(const RunOptions& options) {
+    if (options.exact) return {"--exact"};
+    return {};
+}
+
+base::RunRecord RunRecordOf(std::string_view program, const RunOptions& options = {}) {
+    return {std::string(program), PRACTICUM_VERSION, RecordedOptions(options), DialogueAnswers()};
+}
+
+// Takes an option that changes the run's results (--exact, where the
+// program offers it), given on the command line or listed by a replayed
+// record; false for any other.
+bool TakeResultOption(std::string_view option, const ProgramInfo& info, RunOptions& options) {
+    if (option == "--exact" && info.offersExact) {
+        options.exact = true;
+        return true;
+    }
+    return false;
 }
 
 struct Arguments {
     std::vector<std::string> saveFiles;
     std::optional<std::string> replayFile;
+    RunOptions options;
 };
 
 // The file of --replay FILE or --replay=FILE, given once.
@@ -175,16 +225,20 @@ Arguments ParseArguments(int argc, char** argv, const ProgramInfo& info) {
             TakeReplayFile(info, arguments, argument.substr(9));
             continue;
         }
+        if (TakeResultOption(argument, info, arguments.options)) {
+            continue;
+        }
         if (argument == "--save") {
             if (i + 1 == argc) Refuse(info, "после --save нужно имя файла");
             file = argv[++i];
         } else if (argument.starts_with("--save=")) {
             file = argument.substr(7);
         } else {
-            Refuse(info, "неизвестный аргумент «", argument, "»");
+            Refuse(info, "неизвестный аргумент «", display::ShownName(argument), "»");
         }
         if (!display::ChartFileFormatOf(file)) {
-            Refuse(info, "файл «", file, "»: график сохраняется только в .png, .svg или .pdf, таблица - в .csv или .xlsx");
+            Refuse(info, "файл «", display::ShownName(file),
+                   "»: график сохраняется только в .png, .svg или .pdf, таблица - в .csv или .xlsx");
         }
         saveFiles.push_back(file);
     }
@@ -206,17 +260,10 @@ std::string ExplainRunError(int code) {
 void CheckSaveFiles(const ProgramInfo& info, const std::vector<std::string>& files) {
     for (const std::string& file : files) {
         if (const int error = display::CheckReplaceable(file)) {
-            Refuse(info, "график нельзя записать в файл «", file, "»: " + display::FileErrorReason(error));
+            Refuse(info, "график нельзя записать в файл «", display::ShownName(file),
+                   "»: " + display::FileErrorReason(error));
         }
     }
-}
-
-}  // namespace
-
-// A line on standard error that the run goes on from: the program's name
-// and the UTF-8 text in the locale's code set.
-void WriteReplayNote(const ProgramInfo& info, std::string_view text) {
-    terminal::WriteError(std::string(info.name) + ": " + terminal::InLocale(text) + "\n");
 }
 
 // The values of a replayed run, served as a pipe serves its bytes.
@@ -230,29 +277,32 @@ console::InputSource ReplayedInput(std::string values) {
 }
 
 // The input of a replayed run, from the record of the file: refused, as a
-// bad argument is, when the file gives none for this program; the record's
-// other version and its options said on standard error.
-console::InputSource ReplayInput(const ProgramInfo& info, const std::string& path) {
+// bad argument is, when the file gives none for this program. The options
+// the record lists that change results are taken; another version and an
+// option the program does not take are said on standard error.
+console::InputSource ReplayInput(const ProgramInfo& info, const std::string& path, RunOptions& options) {
     const FileBytes file = ReadReplayFile(path);
     const ReplayPlan plan = file.fault.empty() ? PlanReplay(file.bytes, info.name, PRACTICUM_VERSION) : ReplayPlan{};
     const std::string& fault = file.fault.empty() ? plan.fault : file.fault;
     if (!fault.empty()) {
-        terminal::WriteError(std::string(info.name) + terminal::InLocale(": повторить прогон из файла «") + path +
-                             terminal::InLocale("» нельзя: " + fault) + "\n");
+        terminal::WriteError(std::string(info.name) + terminal::InLocale(": повторить прогон из файла «") +
+                             display::ShownName(path) + terminal::InLocale("» нельзя: " + fault) + "\n");
         base::ExitProgram(kUsageExitCode);
     }
-    if (!plan.versionNote.empty()) WriteReplayNote(info, plan.versionNote);
-    // No option of this version changes results: one a record lists (of
-    // another version) is said and left out.
+    if (!plan.versionNote.empty()) WriteNotice(plan.versionNote);
     for (const std::string& option : plan.options) {
-        WriteReplayNote(info, "параметр «" + option + "» из записи эта версия не знает: прогон идёт без него");
+        if (!TakeResultOption(option, info, options)) {
+            WriteNotice("параметр «" + option + "» из записи программа не принимает: прогон идёт без него");
+        }
     }
     return ReplayedInput(plan.input);
 }
 
+}  // namespace
+
 // The process-wide objects, each built once, in the order they rely on each
 // other, with the ways out they take part in registered as they come.
-void StartProgram(int argc, char** argv, const ProgramInfo& info) {
+RunOptions StartProgram(int argc, char** argv, const ProgramInfo& info) {
     // The run-time error's line in the user's terms.
     ProgramExplainer() = {std::string(info.name), info.explain};
     base::SetExplanationHook(ExplainRunError);
@@ -264,7 +314,8 @@ void StartProgram(int argc, char** argv, const ProgramInfo& info) {
     // The command line, refused before anything is asked, with the record of
     // a replayed file.
     Arguments arguments = ParseArguments(argc, argv, info);
-    console::InputSource input = arguments.replayFile ? ReplayInput(info, *arguments.replayFile) : nullptr;
+    console::InputSource input =
+        arguments.replayFile ? ReplayInput(info, *arguments.replayFile, arguments.options) : nullptr;
     CheckSaveFiles(info, arguments.saveFiles);
     // The console on what standard input is (or on the replayed values),
     // then graph with its drivers' settings; a run-time error from here on
@@ -272,15 +323,27 @@ void StartProgram(int argc, char** argv, const ProgramInfo& info) {
     // its message.
     console::StartConsole(info.realRangeError, std::move(input));
     display::StartGraph({std::move(arguments.saveFiles), std::string(info.name)});
-    display::SetRunFacts([name = std::string(info.name), summary = std::string(info.summary)] {
-        return display::RunFacts{RunRecordOf(name), summary};
+    display::SetRunFacts([name = std::string(info.name), summary = std::string(info.summary),
+                          options = arguments.options] {
+        return display::RunFacts{RunRecordOf(name, options), summary};
     });
     base::SetChartExitHook(display::DeliverChartOnExit);
+    base::SetFailureHook(display::LeaveFilesOfAFailedRun);
     display::WarnWhenNoChartCanBeShown();
+    return arguments.options;
+}
+
+void WriteNotice(std::string_view text) {
+    terminal::WriteError(ProgramExplainer().name + ": " + terminal::InLocale(text) + "\n");
 }
 
 int FinishProgram() {
-    const int code = ExitCodeAfterOutput(0);
+    int code = ExitCodeAfterOutput(0);
+    if (code != 0) {
+        display::LeaveFilesOfAFailedRun({code, {}, {}});
+    } else if (!display::SaveFilesAtTheEnd()) {
+        code = base::kStoppedExitCode;
+    }
     terminal::Restore();
     return code;
 }

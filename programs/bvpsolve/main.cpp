@@ -3,6 +3,7 @@
 // as a table and a chart.
 #include <string>
 
+#include "bvpsolve/accuracy.h"
 #include "bvpsolve/bvp_solver.h"
 #include "console/console.h"
 #include "program/program.h"
@@ -19,12 +20,18 @@ const std::string kNodeRange = "от 1 до " + std::to_string(bvpsolve::kMaxNod
 
 // The grid solution, then the chart; a grid of more nodes than the solver
 // holds, or of fewer than one, or a step that does not fit the interval a
-// whole number of times, is refused before anything is stored.
-void SolveBvp(const BvpProblem& problem) {
+// whole number of times, is refused before anything is stored. With
+// exact, the error and the order are written before the chart, which shows
+// the exact solution of the constant coefficients P, G, F too.
+void SolveBvp(const BvpProblem& problem, Real P, Real G, Real F, bool exact) {
     using bvpsolve::RunStep;
-    bvpsolve::NoteStep(RunStep::counting, &problem);
-    const bvpsolve::GridCount count = bvpsolve::NodeCount(problem.a, problem.b, problem.h);
-    switch (count.status) {
+    bvpsolve::BvpGrid grid;
+    const bvpsolve::GridStatus status =
+        bvpsolve::SolveGrid(problem, grid, [&problem, &grid](bvpsolve::BvpStage stage) {
+            bvpsolve::NoteStep(stage == bvpsolve::BvpStage::counting ? RunStep::counting : RunStep::solving,
+                               &problem, &grid);
+        });
+    switch (status) {
         case bvpsolve::GridStatus::fits:
             break;
         case bvpsolve::GridStatus::outOfRange:
@@ -34,12 +41,14 @@ void SolveBvp(const BvpProblem& problem) {
             console::WriteLine("Шаг h должен укладываться в отрезок [a,b] целое число раз");
             base::ExitProgram(2);
     }
-    bvpsolve::BvpGrid grid;
-    grid.n = count.n;
-    bvpsolve::NoteStep(RunStep::solving, &problem, &grid);
-    bvpsolve::SolveOnGrid(problem, grid);
     bvpsolve::NoteStep(RunStep::charting, &problem, &grid);
-    bvpsolve::ShowSolution(problem.a, problem.b, problem.h, grid);
+    if (!exact) {
+        bvpsolve::ShowSolution(problem.a, problem.b, problem.h, grid);
+        return;
+    }
+    const bvpsolve::BvpAccuracy accuracy = bvpsolve::MeasureAccuracy(P, G, F, problem, grid);
+    for (const std::string& line : bvpsolve::AccuracyReport(accuracy)) console::WriteLine(line);
+    bvpsolve::ShowSolution(problem.a, problem.b, problem.h, grid, &accuracy);
 }
 
 // A prompt in two pieces, answered on the next line.
@@ -58,10 +67,10 @@ int main(int argc, char** argv) {
         "  V0, V1, B1 - условие V0*y(b)+V1*y'(b)=B1;\n"
         "  a, b - интервал; h - шаг сетки (" + kNodeRange + " узлов), укладывается в [a,b]\n"
         "  целое число раз: узлов столько, сколько ближайшее к (b-a)/h целое, и ещё один.\n";
-    program::StartProgram(
+    const program::RunOptions options = program::StartProgram(
         argc, argv,
         {"bvpsolve", "Решение краевой задачи для линейного уравнения второго порядка",
-         205, dialogue, "0 0 2\n1 0 0\n1 0 1\n0 1\n0.25", bvpsolve::ExplainRunError});
+         205, dialogue, "0 0 2\n1 0 0\n1 0 1\n0 1\n0.25", bvpsolve::ExplainRunError, true});
     console::ClearScreen();
     console::WriteLine("Введите коэффициенты уравнения: P,G,F");
     const Real P = console::ReadReal();
@@ -84,6 +93,7 @@ int main(int argc, char** argv) {
     // The coefficient functions: constant here, each returns its typed value
     // whatever x is.
     SolveBvp({[P](Real) { return P; }, [G](Real) { return G; }, [F](Real) { return F; },
-              Z0, Z1, A1, V0, V1, B1, a, b, h});
+              Z0, Z1, A1, V0, V1, B1, a, b, h},
+             P, G, F, options.exact);
     return program::FinishProgram();
 }

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/shortest_decimal.h"
+#include "ivpsolve/accuracy.h"
 #include "ivpsolve/ivp_solver.h"
 #include "program/program.h"
 #include "ivpsolve/right_hand_side.h"
@@ -18,25 +20,40 @@ using ivpsolve::Real;
 const std::string kStepLimit = std::to_string(ivpsolve::kMaxSteps);
 
 // The integration, then the chart; a step that never reaches b, or a grid of
-// more steps than the arrays hold, is refused before the chart opens.
-void SolveIvp(Real a, Real b, Real h, Real y0, ivpsolve::SlopeFunction& f) {
+// more steps than the arrays hold, is refused before the chart opens. A last
+// node short of b is noted, and the run goes on. With exact, the methods'
+// errors and orders are written before the chart, which shows the exact
+// solution too.
+void SolveIvp(Real a, Real b, Real h, Real y0, ivpsolve::SlopeFunction& f, bool exact) {
     using ivpsolve::RunStep;
     ivpsolve::IvpSolution solution;
-    ivpsolve::StartSolution(a, b, h, y0, solution);
-    if (a <= b && h <= 0) {
-        console::WriteLine("Шаг h должен быть положительным");
-        base::ExitProgram(2);
+    const ivpsolve::IvpStatus status =
+        ivpsolve::IntegrateIvp(a, b, h, y0, f, solution, [&solution](ivpsolve::IvpStage stage) {
+            ivpsolve::NoteStep(stage == ivpsolve::IvpStage::counting ? RunStep::counting : RunStep::integrating,
+                               &solution);
+        });
+    switch (status) {
+        case ivpsolve::IvpStatus::solved:
+            break;
+        case ivpsolve::IvpStatus::stepNotPositive:
+            console::WriteLine("Шаг h должен быть положительным");
+            base::ExitProgram(2);
+        case ivpsolve::IvpStatus::tooManySteps:
+            console::WriteLine("Число шагов не может превышать " + kStepLimit);
+            base::ExitProgram(2);
     }
-    ivpsolve::NoteStep(RunStep::counting, &solution);
-    const int steps = ivpsolve::StepCount(a, b, h);
-    if (steps < 0) {
-        console::WriteLine("Число шагов не может превышать " + kStepLimit);
-        base::ExitProgram(2);
+    if (ivpsolve::LastNodeShortOfB(solution)) {
+        program::WriteNotice("шаг h не укладывается в отрезок [a,b] целое число раз: последний узел x = " +
+                             console::ShortestDecimal(ivpsolve::NodeAbscissae(solution)[solution.stepCount]));
     }
-    ivpsolve::NoteStep(RunStep::integrating, &solution);
-    ivpsolve::IntegrateSteps(steps, f, solution);
     ivpsolve::NoteStep(RunStep::charting, &solution);
-    ivpsolve::ShowSolutions(solution);
+    if (!exact) {
+        ivpsolve::ShowSolutions(solution);
+        return;
+    }
+    const ivpsolve::IvpAccuracy accuracy = ivpsolve::MeasureAccuracy(solution, f);
+    for (const std::string& line : ivpsolve::AccuracyReport(accuracy)) console::WriteLine(line);
+    ivpsolve::ShowSolutions(solution, &accuracy);
 }
 
 }  // namespace
@@ -45,11 +62,12 @@ int main(int argc, char** argv) {
     const std::string dialogue = "  a, b - интервал; h - шаг (больше нуля, не более " +
                                  kStepLimit + " шагов; последний узел не дальше b);\n"
                                  "  y0 - начальное условие.\n";
-    program::StartProgram(argc, argv,
-                         {"ivpsolve",
-                          "Решение задачи Коши y'=x*(y+2)-x^3, y(a)=y0 методами Эйлера,\n"
-                          "модифицированным методом Эйлера и методом Рунге-Кутта",
-                          205, dialogue, "0 1\n0.25\n0", ivpsolve::ExplainRunError});
+    const program::RunOptions options =
+        program::StartProgram(argc, argv,
+                              {"ivpsolve",
+                               "Решение задачи Коши y'=x*(y+2)-x^3, y(a)=y0 методами Эйлера,\n"
+                               "модифицированным методом Эйлера и методом Рунге-Кутта",
+                               205, dialogue, "0 1\n0.25\n0", ivpsolve::ExplainRunError, true});
     console::ClearScreen();
     console::WriteLine("Введите интервал [a,b] ");
     const Real a = console::ReadReal();
@@ -58,6 +76,6 @@ int main(int argc, char** argv) {
     const Real h = console::ReadReal();
     console::WriteLine("Введите начальное условие y0 ");
     const Real y0 = console::ReadReal();
-    SolveIvp(a, b, h, y0, ivpsolve::RightHandSide);
+    SolveIvp(a, b, h, y0, ivpsolve::RightHandSide, options.exact);
     return program::FinishProgram();
 }

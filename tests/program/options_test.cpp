@@ -42,6 +42,7 @@ TEST(Options, AnythingElseIsRefusedWithCodeTwoNamingIt) {
         {{"--save", ".csv"}, "«.csv»"},
         {{"--save", "table.csv.txt"}, "«table.csv.txt»"},
         {{"--save=chart.png", "-x"}, "«-x»"},
+        {{"--exact"}, "«--exact»"},  // offered only where the program has an exact solution
     };
     for (const auto& c : cases) {
         const ProgramRun run = Probe(c.args);

@@ -31,6 +31,13 @@ constexpr const char* kVersion = PRACTICUM_VERSION_TEXT;
 
 const fs::path kExamples = fs::path(PRACTICUM_SOURCE_DIR) / "examples";
 
+std::string ProgramOf(const std::string& example) { return example.substr(0, example.find('-')); }
+
+// Whether the program's --help offers --exact.
+bool OffersExact(const std::string& program) {
+    return RunProgramWithArgs(program, "", {"--help"}).output.find("  --exact ") != std::string::npos;
+}
+
 std::vector<std::string> ExampleNames() {
     std::vector<std::string> names;
     for (const fs::directory_entry& entry : fs::directory_iterator(kExamples)) {
@@ -77,32 +84,30 @@ void ExpectSameRun(const ProgramRun& replayed, const ProgramRun& piped) {
     EXPECT_EQ(replayed.errors, piped.errors);
 }
 
-class ReplayRoundTrip : public testing::TestWithParam<std::string> {};
-
-// The example piped in with every format saved, then replayed from each of
-// its files with every format saved again: the same dialogue, the same
-// exit code, the same files.
-TEST_P(ReplayRoundTrip, EachSavedFileReplaysToTheSameFiles) {
-    const std::string example = GetParam();
-    const std::string program = example.substr(0, example.find('-'));
+// The example piped in with the options and every format saved, then
+// replayed from each of its files with every format saved again: the same
+// dialogue, the same exit code, the same files.
+void ExpectRoundTrips(const std::string& example, const std::vector<std::string>& options) {
+    const std::string program = ProgramOf(example);
     const std::string input = ReadFile(kExamples / (example + ".txt"));
     const testing_support::TemporaryFolder folder;
     const fs::path original = folder.path() / "original";
-    const ProgramRun piped = RunProgramWithArgs(program, input, SaveEveryFormat(original));
+    const ProgramRun piped = RunProgramWithArgs(program, input, Joined(options, SaveEveryFormat(original)));
     for (const std::string& format : testing_support::kRecordFormats) {
         SCOPED_TRACE(format);
         fs::path source = original / ("chart." + format);
         if (testing_support::kSavedRecordsHoldTheDialogue) {
             if (!fs::exists(source)) continue;  // a run that saved no file of it
             const codecs::FoundRecord found = codecs::FindSavedRecord(ReadFile(source));
+            const base::RunRecord record = codecs::ParseRunRecordText(found.text).record;
             std::vector<std::string> values;
-            for (const auto& answer : codecs::ParseRunRecordText(found.text).record.answers) {
-                values.insert(values.end(), answer.values.begin(), answer.values.end());
-            }
+            for (const auto& answer : record.answers) values.insert(values.end(), answer.values.begin(), answer.values.end());
             EXPECT_EQ(values, testing_support::Tokens(input));
+            EXPECT_EQ(record.options, options);
         } else {
             source = folder.path() / ("record." + format);
-            const base::RunRecord record = RecordOfValues(program, kVersion, testing_support::Tokens(input));
+            base::RunRecord record = RecordOfValues(program, kVersion, testing_support::Tokens(input));
+            record.options = options;
             testing_support::WriteBytes(source, RecordFileBytes(format, &record));
         }
         const fs::path replayed = folder.path() / ("from-" + format);
@@ -110,6 +115,22 @@ TEST_P(ReplayRoundTrip, EachSavedFileReplaysToTheSameFiles) {
             RunProgramWithArgs(program, "", Joined({"--replay", source.string()}, SaveEveryFormat(replayed)));
         ExpectSameRun(replay, piped);
         ExpectSameFiles(replayed, original);
+    }
+}
+
+class ReplayRoundTrip : public testing::TestWithParam<std::string> {};
+
+// Each example as it is, and with --exact where its program offers it: a
+// run with --exact records it, and its replay takes it from there.
+TEST_P(ReplayRoundTrip, EachSavedFileReplaysToTheSameFiles) {
+    const std::string example = GetParam();
+    {
+        SCOPED_TRACE("as it is");
+        ExpectRoundTrips(example, {});
+    }
+    if (OffersExact(ProgramOf(example))) {
+        SCOPED_TRACE("with --exact");
+        ExpectRoundTrips(example, {"--exact"});
     }
 }
 
@@ -221,9 +242,43 @@ TEST(ReplayRun, AnotherVersionAndAnOptionNotTakenAreSaidAndTheRunGoesOn) {
     EXPECT_EQ(replay.errors, std::string("ivpsolve: файл сохранён версией 0.9.0, а это версия ") + kVersion +
                                  ": результат может отличаться от сохранённого\n"
                                  "ivpsolve: параметр «--save=" + planted +
-                                 "» из записи эта версия не знает: прогон идёт без него\n");
+                                 "» из записи программа не принимает: прогон идёт без него\n");
     EXPECT_FALSE(fs::exists(planted));
     ExpectSameFiles(folder.path() / "replayed", folder.path() / "piped");
+}
+
+// --exact in the record is taken as if given, and so is one the teacher
+// adds to a record without it; a program that does not offer it says so
+// and runs without it.
+TEST(ReplayRun, TheRecordsExactIsTakenAndOneCanBeAdded) {
+    const std::vector<std::string> values = {"0", "1", "0.25", "0"};
+    const struct {
+        const char* what;
+        const char* program;
+        std::vector<std::string> recorded, added, piped;
+        std::string note;
+    } cases[] = {
+        {"recorded", "ivpsolve", {"--exact"}, {}, {"--exact"}, ""},
+        {"added", "ivpsolve", {}, {"--exact"}, {"--exact"}, ""},
+        {"recorded and added", "ivpsolve", {"--exact"}, {"--exact"}, {"--exact"}, ""},
+        {"recorded where it is not offered", "tableplot", {"--exact"}, {}, {},
+         "tableplot: параметр «--exact» из записи программа не принимает: прогон идёт без него\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const testing_support::TemporaryFolder folder;
+        base::RunRecord record = RecordOfValues(c.program, kVersion, values);
+        record.options = c.recorded;
+        const fs::path file = RecordFile(folder.path(), record, "record.png");
+        const ProgramRun piped =
+            RunProgramWithArgs(c.program, Lines(values), Joined(c.piped, SaveEveryFormat(folder.path() / "piped")));
+        const ProgramRun replay = RunProgramWithArgs(
+            c.program, "", Joined(Joined({"--replay", file.string()}, c.added), SaveEveryFormat(folder.path() / "replayed")));
+        EXPECT_EQ(replay.exitCode, piped.exitCode);
+        EXPECT_EQ(replay.output, piped.output);
+        EXPECT_EQ(replay.errors, c.note + piped.errors);
+        ExpectSameFiles(folder.path() / "replayed", folder.path() / "piped");
+    }
 }
 
 // Standard input a terminal: the values still come from the record, as

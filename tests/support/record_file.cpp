@@ -10,12 +10,12 @@
 #include "codecs/result_table.h"
 #include "codecs/svg_writer.h"
 #include "codecs/xlsx_writer.h"
-#include "raster/surface.h"
+#include "own_surface.h"
 
 namespace testing_support {
 
 std::string RecordFileBytes(std::string_view format, const base::RunRecord* record) {
-    if (format == "png") return codecs::EncodePng(raster::Surface(), record);
+    if (format == "png") return codecs::EncodePng(OwnSurface(), record);
     if (format == "svg") return codecs::EncodeSvg({}, record);
     if (format == "pdf") return codecs::EncodePdf({}, {"Запись прогона", record, {2024, 1, 31, 9, 5, 0, 180}});
     if (format == "xlsx") return codecs::EncodeXlsx(codecs::ResultTable({"x", "y"}), record);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kitty_terminal.h"
 #include "program_run.h"
 
 namespace {
@@ -111,6 +112,20 @@ TEST(CurvefitRun, DiscCentresRoundAfterLeftAndBottomAreAddedButCurveRowsBefore) 
     // The curve rounds its 1.5 rows alone: 355 - 2.
     EXPECT_EQ(run.calls[42 + 2].x1, 121);
     EXPECT_EQ(run.calls[42 + 2].y1, 353);
+}
+
+TEST(CurvefitRun, PointsAllAtOneHeightAreDrawnAcrossTheMiddleOfAWidenedRange) {
+    // y = 4 at every x: the line fits exactly and its samples are 4 too, so
+    // the range is [4 - 2, 4 + 2] and curve and points lie on the middle row.
+    const ProgramRun run = RunProgram("curvefit", "3\n1 2 3\n4 4 4\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.errors, "");
+    ASSERT_EQ(run.calls.size(), 42u + 401u + 3u + 4u);
+    EXPECT_EQ(run.calls[1].text, "  2.00");
+    EXPECT_EQ(run.calls[19].text, "  6.00");
+    for (int i = 0; i <= 400; ++i) EXPECT_EQ(run.calls[42 + static_cast<std::size_t>(i)].y1, 205) << i;
+    const std::vector<DrawCall> discs = {PointDisc(119, 205), PointDisc(319, 205), PointDisc(519, 205)};
+    EXPECT_EQ(Slice(run.calls, 443, 3), discs);
 }
 
 TEST(CurvefitRun, AnswersTypedAheadOnOneLineStillGetTheirPrompts) {
@@ -238,11 +253,13 @@ TEST(CurvefitRun, EndsWithTheRunTimeErrorOfEachFault) {
          "или 3E-4; числа разделяются пробелами или концами строк"},
         {"a real beyond range", "2\n1 2\n3 1e39\n", 106, kDialogue, false,
          "«1e39» - число вне допустимого диапазона: по модулю не больше 1.7E38"},
+        // One point whose fits pass, their divisors left nonzero by rounding:
+        // x and y ranges both empty, so no widening.
+        {"one point reaching the chart", "1\n19.26\n3\n", 207, kDialogue, true,
+         "все значения Y равны: масштаб графика по оси Y не определён"},
         {"exp of the kind 3 intercept beyond Real", "2\n1 2\n1e30 1e-20\n", 205, kDialogue, false,
          "при подборе формул число вышло за допустимый диапазон (по модулю больше 1.7E38): значения таблицы "
          "слишком велики или формула растёт на них слишком быстро"},
-        {"a constant curve leaves no y range", "3\n1 2 3\n4 4 4\n", 207, kDialogue, true,
-         "все значения Y равны: масштаб графика по оси Y не определён"},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -252,9 +269,13 @@ TEST(CurvefitRun, EndsWithTheRunTimeErrorOfEachFault) {
         EXPECT_EQ(run.output.substr(0, c.outputStart.size() + message.size()),
                   c.outputStart + message);
         EXPECT_EQ(run.errors, "curvefit: " + c.explanation + "\n");
-        EXPECT_EQ(run.svgWritten, c.chartOpen);
+        EXPECT_FALSE(run.svgWritten) << "a run that fails writes no file";
         if (c.chartOpen) {
-            EXPECT_TRUE(run.calls.empty());
+            // Nothing is drawn yet: a blank chart is left at a kitty terminal.
+            const testing_support::KittyRun shown = testing_support::RunAtKittyTerminal("curvefit", c.input);
+            EXPECT_EQ(shown.exitCode, c.code);
+            ASSERT_TRUE(shown.shown);
+            EXPECT_TRUE(*shown.shown == testing_support::PixelsOf({}));
         }
     }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kitty_terminal.h"
 #include "program_run.h"
 
 namespace {
@@ -142,7 +143,7 @@ struct FailureCase {
     std::string input;
     int exitCode;
     bool surfaceOpen;        // the error arises on the open surface
-    std::size_t callsDrawn;  // the calls kept in the saved drawing
+    std::size_t callsDrawn;  // the calls drawn when it arises, of CosineRows()
     std::string explanation;  // the line on standard error, after "funcplot: "
 };
 
@@ -157,8 +158,6 @@ TEST(FuncplotRun, RunTimeErrorsAriseBeforeOrAfterTheSurfaceOpens) {
         {"zero height, empty interval", "400\n0\n5\n5\n2 2\n", 207, false, 0, kZeroHeight},
         {"empty interval", "400\n300\n5\n5\n2 2\n", 207, true, 0,
          "при a = b все значения функции равны: масштаб по оси Y не определён"},
-        {"an interval too short for cos to change", "400\n300\n5\n5\n0 1E-30\n", 207, true, 0,
-         "все значения функции на отрезке равны: масштаб по оси Y не определён"},
         {"sampling beyond Real", "1\n300\n5\n5\n-1.7E38 1.7E38\n", 205, false, 0,
          "при выборе точек графика число вышло за допустимый диапазон (по модулю больше 1.7E38): слишком "
          "длинный отрезок [a,b]"},
@@ -174,15 +173,29 @@ TEST(FuncplotRun, RunTimeErrorsAriseBeforeOrAfterTheSurfaceOpens) {
         const std::string message = "Runtime error " + std::to_string(c.exitCode) + " at ";
         EXPECT_EQ(run.output.rfind(kDialogue + message, 0), 0u) << run.output;
         EXPECT_EQ(run.errors, "funcplot: " + c.explanation + "\n");
-        EXPECT_EQ(run.svgWritten, c.surfaceOpen);
-        EXPECT_EQ(run.calls.size(), c.callsDrawn);
+        EXPECT_FALSE(run.svgWritten) << "a run that fails writes no file";
+        // The chart as it stood is left at a kitty terminal.
+        const testing_support::KittyRun shown = testing_support::RunAtKittyTerminal("funcplot", c.input);
+        EXPECT_EQ(shown.exitCode, c.exitCode);
+        EXPECT_EQ(shown.shown.has_value(), c.surfaceOpen);
+        const std::vector<DrawCall> rows = CosineRows();
+        if (shown.shown) {
+            EXPECT_TRUE(*shown.shown == testing_support::PixelsOf({rows.begin(), rows.begin() + c.callsDrawn}));
+        }
     }
 }
 
-TEST(FuncplotRun, TheHorizontalGridIsKeptWhenTheColumnsFail) {
-    const ProgramRun run = RunProgram("funcplot", "400\n300\n5\n1\n0 4\n");
-    ASSERT_EQ(run.exitCode, 200);
-    EXPECT_EQ(run.calls, CosineRows());
+TEST(FuncplotRun, AnIntervalTooShortForCosToChangeIsDrawnInAWidenedRange) {
+    // Every sample is 1: the range [0.5, 1.5], every pixel on the middle row.
+    const ProgramRun run = RunProgram("funcplot", "400\n300\n5\n5\n0 1E-30\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.errors, "");
+    ASSERT_GE(run.calls.size(), 10u);
+    const char* labels[] = {"  0.50", "  0.75", "  1.00", "  1.25", "  1.50"};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(run.calls[2 * i + 1].text, labels[i]) << "row " << i;
+    const std::vector<DrawCall> pixels = Pixels(run);
+    ASSERT_EQ(pixels.size(), 401u);
+    for (int i = 0; i <= 400; ++i) EXPECT_EQ(pixels[i], CurvePixel(119 + i, 239)) << "column " << i;
 }
 
 }  // namespace
