@@ -36,18 +36,6 @@ std::string Escaped(std::string_view text) {
     return out;
 }
 
-// A report laid out as the report writer lays it out: the chart's SVG
-// inline, with its own <metadata>, then the element of the record.
-std::string Report(const base::RunRecord* record) {
-    std::string html = "<!DOCTYPE html>\n<html lang=\"ru\">\n<head><meta charset=\"utf-8\"><title>t</title></head>\n<body>\n";
-    html += codecs::EncodeSvg({}, record);
-    if (record != nullptr) {
-        html += "<pre id=\"" + std::string(codecs::kHtmlRecordId) + "\" hidden>" +
-                Escaped(codecs::RunRecordText(*record)) + "</pre>\n";
-    }
-    return html + "</body>\n</html>\n";
-}
-
 struct Format {
     std::string name;
     std::function<std::string(const base::RunRecord*)> encode;
@@ -59,7 +47,8 @@ const std::vector<Format>& Formats() {
         for (const std::string& format : testing_support::kRecordFormats) {
             list.push_back({format, [format](const base::RunRecord* record) { return RecordFileBytes(format, record); }});
         }
-        list.push_back({"html", Report});
+        const std::string report(testing_support::kReportFormat);
+        list.push_back({report, [report](const base::RunRecord* record) { return RecordFileBytes(report, record); }});
         return list;
     }();
     return formats;
@@ -287,7 +276,7 @@ TEST(SavedRecord, OtherContentBesideTheRecordIsPassedOver) {
         {"a workbook whose sheet names the record's first line within a text",
          Workbook({{kSheet, Replaced(SheetWithRecords(1), "<t>Запись прогона</t>", "<t>см. #practicum-input 1</t>"), true}})},
         {"a report in capitals",
-         Replaced(Replaced(Report(&Record()), "<!DOCTYPE html>", "<!doctype HTML>"), "</html>", "</HTML>")},
+         Replaced(Replaced(RecordFileBytes("html", &Record()), "<!DOCTYPE html>", "<!doctype HTML>"), "</html>", "</HTML>")},
     };
     for (const auto& c : cases) {
         const codecs::FoundRecord found = codecs::FindSavedRecord(c.file);
@@ -430,12 +419,12 @@ TEST(SavedRecord, DamagedAndForeignFilesAreRefusedWithTheirReason) {
         {"a ZIP's local header alone", "PK\x03\x04", "файл оборван"},
         {"a second record in the report",
          [] {
-             std::string html = Report(&Record());
+             std::string html = RecordFileBytes("html", &Record());
              const std::size_t at = html.find("<pre");
              return html.insert(at, html.substr(at, html.find("</pre>") + 7 - at));
          }(),
          "в файле больше одной записи прогона"},
-        {"a report cut inside its record", Report(&Record()).substr(0, Report(&Record()).find("</pre>")) + "</html>",
+        {"a report cut inside its record", RecordFileBytes("html", &Record()).substr(0, RecordFileBytes("html", &Record()).find("</pre>")) + "</html>",
          "файл оборван"},
     };
     for (const auto& c : cases) EXPECT_EQ(codecs::FindSavedRecord(c.file).fault, c.fault) << c.what;

@@ -8,11 +8,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "codecs/run_record_text.h"
 #include "codecs/saved_record.h"
+#include "display/file_driver.h"
 #include "program_run.h"
 #include "pty_session.h"
 #include "record_file.h"
@@ -48,10 +50,11 @@ std::vector<std::string> ExampleNames() {
 }
 
 // --save of a file of each format in the folder: chart.png, chart.svg, ...
-std::vector<std::string> SaveEveryFormat(const fs::path& folder) {
+std::vector<std::string> SaveEveryFormat(const fs::path& folder,
+                                         const std::vector<std::string>& formats = testing_support::kRecordFormats) {
     fs::create_directories(folder);
     std::vector<std::string> args;
-    for (const std::string& format : testing_support::kRecordFormats) {
+    for (const std::string& format : formats) {
         args.push_back("--save");
         args.push_back((folder / ("chart." + format)).string());
     }
@@ -64,14 +67,19 @@ std::vector<std::string> Joined(std::vector<std::string> first, const std::vecto
 }
 
 // A saved file as two runs of the same problem must agree on it: a PDF
-// without its dates of making; "" for none.
+// without its dates of making, a report without its date and time of the
+// run; "" for none.
 std::string Comparable(const fs::path& file) {
+    static const std::regex kIsoTime("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}([-+][0-9]{2}:[0-9]{2}|Z)?");
     const std::string bytes = ReadFile(file);
-    return file.extension() == ".pdf" ? testing_support::WithoutPdfDates(bytes) : bytes;
+    if (file.extension() == ".pdf") return testing_support::WithoutPdfDates(bytes);
+    if (file.extension() == ".html") return std::regex_replace(bytes, kIsoTime, "1970-01-01T00:00:00");
+    return bytes;
 }
 
-void ExpectSameFiles(const fs::path& replayed, const fs::path& original) {
-    for (const std::string& format : testing_support::kRecordFormats) {
+void ExpectSameFiles(const fs::path& replayed, const fs::path& original,
+                     const std::vector<std::string>& formats = testing_support::kRecordFormats) {
+    for (const std::string& format : formats) {
         const fs::path name = "chart." + format;
         EXPECT_EQ(fs::exists(replayed / name), fs::exists(original / name)) << name;
         EXPECT_TRUE(Comparable(replayed / name) == Comparable(original / name)) << name << " differs";
@@ -87,13 +95,14 @@ void ExpectSameRun(const ProgramRun& replayed, const ProgramRun& piped) {
 // The example piped in with the options and every format saved, then
 // replayed from each of its files with every format saved again: the same
 // dialogue, the same exit code, the same files.
-void ExpectRoundTrips(const std::string& example, const std::vector<std::string>& options) {
+void ExpectRoundTrips(const std::string& example, const std::vector<std::string>& options,
+                      const std::vector<std::string>& formats = testing_support::kRecordFormats) {
     const std::string program = ProgramOf(example);
     const std::string input = ReadFile(kExamples / (example + ".txt"));
     const testing_support::TemporaryFolder folder;
     const fs::path original = folder.path() / "original";
-    const ProgramRun piped = RunProgramWithArgs(program, input, Joined(options, SaveEveryFormat(original)));
-    for (const std::string& format : testing_support::kRecordFormats) {
+    const ProgramRun piped = RunProgramWithArgs(program, input, Joined(options, SaveEveryFormat(original, formats)));
+    for (const std::string& format : formats) {
         SCOPED_TRACE(format);
         fs::path source = original / ("chart." + format);
         if (testing_support::kSavedRecordsHoldTheDialogue) {
@@ -112,9 +121,9 @@ void ExpectRoundTrips(const std::string& example, const std::vector<std::string>
         }
         const fs::path replayed = folder.path() / ("from-" + format);
         const ProgramRun replay =
-            RunProgramWithArgs(program, "", Joined({"--replay", source.string()}, SaveEveryFormat(replayed)));
+            RunProgramWithArgs(program, "", Joined({"--replay", source.string()}, SaveEveryFormat(replayed, formats)));
         ExpectSameRun(replay, piped);
-        ExpectSameFiles(replayed, original);
+        ExpectSameFiles(replayed, original, formats);
     }
 }
 
@@ -140,6 +149,17 @@ INSTANTIATE_TEST_SUITE_P(Examples, ReplayRoundTrip, testing::ValuesIn(ExampleNam
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
+
+// The report of every example, replayed from the report, is the same
+// report but for its date.
+TEST(ReplayRun, EachReportReplaysToTheSameReport) {
+    const std::string report(testing_support::kReportFormat);
+    if (!display::ChartFileFormatOf("chart." + report)) GTEST_SKIP() << "this build saves no report (--save FILE.html)";
+    for (const std::string& example : ExampleNames()) {
+        SCOPED_TRACE(example);
+        ExpectRoundTrips(example, {}, {report});
+    }
+}
 
 // A record whose values are the tokens, in an SVG file in the folder.
 fs::path RecordFile(const fs::path& folder, const base::RunRecord& record, const std::string& name = "record.svg") {

@@ -22,8 +22,13 @@ inline constexpr bool kSavedRecordsHoldTheDialogue = false;
 // The formats a record travels in, by their extensions.
 inline const std::vector<std::string> kRecordFormats = {"png", "svg", "pdf", "xlsx"};
 
-// The file of the format ("png", "svg", "pdf", "xlsx") holding the record,
-// or holding none when record is null.
+// The report's format, which carries the record in an element of its own;
+// laid out here as the report writer lays it out (the chart's SVG inline,
+// with its own <metadata>, then the record's element) until it saves them.
+inline constexpr std::string_view kReportFormat = "html";
+
+// The file of the format ("png", "svg", "pdf", "xlsx", "html") holding the
+// record, or holding none when record is null.
 std::string RecordFileBytes(std::string_view format, const base::RunRecord* record);
 
 // A record of the program and version whose one question holds the values.
