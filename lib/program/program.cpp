@@ -21,6 +21,7 @@
 #include "base/run_error.h"
 #include "base/write_all.h"
 #include "terminal/terminal.h"
+#include "text/escaped.h"
 
 namespace program {
 namespace {
@@ -292,7 +293,8 @@ console::InputSource ReplayInput(const ProgramInfo& info, const std::string& pat
     if (!plan.versionNote.empty()) WriteNotice(plan.versionNote);
     for (const std::string& option : plan.options) {
         if (!TakeResultOption(option, info, options)) {
-            WriteNotice("параметр «" + option + "» из записи программа не принимает: прогон идёт без него");
+            WriteNotice("параметр «" + text::Escaped(option, false) +
+                        "» из записи программа не принимает: прогон идёт без него");
         }
     }
     return ReplayedInput(plan.input);

@@ -10,6 +10,7 @@
 #include "codecs/run_record_text.h"
 #include "codecs/saved_record.h"
 #include "display/file_driver.h"
+#include "text/escaped.h"
 
 namespace program {
 namespace {
@@ -21,6 +22,10 @@ std::string ReadFault(int error) {
         default: return display::FileErrorReason(error);
     }
 }
+
+// A field of the record in a message: a character that does not print
+// (a C1 control) as \xHH, as names are shown.
+std::string Shown(std::string_view field) { return text::Escaped(field, false); }
 
 // The record's values in order, each on a line, as a pipe would bring them.
 std::string ValuesAsInput(const base::RunRecord& record) {
@@ -70,7 +75,7 @@ ReplayPlan PlanReplay(std::string_view bytes, std::string_view program, std::str
         return plan;
     }
     if (record.program != program) {
-        plan.fault = "файл сохранён программой " + record.program + ", а не " + std::string(program);
+        plan.fault = "файл сохранён программой " + Shown(record.program) + ", а не " + std::string(program);
         return plan;
     }
     plan.input = ValuesAsInput(record);
@@ -80,7 +85,7 @@ ReplayPlan PlanReplay(std::string_view bytes, std::string_view program, std::str
     }
     plan.options = record.options;
     if (record.version != version) {
-        plan.versionNote = "файл сохранён версией " + record.version + ", а это версия " + std::string(version) +
+        plan.versionNote = "файл сохранён версией " + Shown(record.version) + ", а это версия " + std::string(version) +
                            ": результат может отличаться от сохранённого";
     }
     return plan;

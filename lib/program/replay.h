@@ -26,7 +26,7 @@ FileBytes ReadReplayFile(const std::string& path);
 
 struct ReplayPlan {
     std::string input;                 // the record's values, each on a line of its own, as piped in again
-    std::vector<std::string> options;  // the options the record lists, in order
+    std::vector<std::string> options;  // the options the record lists, in order (UTF-8 as they stand)
     std::string versionNote;           // when the record's version is not this one, a line saying so; else ""
     std::string fault;                 // why the file cannot be replayed (Russian, UTF-8); "" when it can
 };

@@ -220,7 +220,7 @@ std::string WithExtras(std::string zip) {
     PutLittle(zip, end + 4 + 16, 4, static_cast<std::uint32_t>(directory));
     PutLittle(zip, directory + 30, 2, 4);
     PutLittle(zip, directory + 32, 2, 3);
-    zip.insert(directory + 46 + Little(zip, directory + 28, 2), std::string("\x02\x00\x00\x00abc", 7));
+    zip.insert(directory + 46 + Little(zip, directory + 28, 2), std::string("\x02\x00\x00\x00" "abc", 7));
     PutLittle(zip, zip.size() - 22 + 12, 4, Little(zip, zip.size() - 22 + 12, 4) + 7);  // the directory's size
     return zip;
 }

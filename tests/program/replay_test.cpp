@@ -46,6 +46,7 @@ TEST(Replay, TheRecordsValuesArePipedInOneALineWithItsOptions) {
 TEST(Replay, AFileThatGivesNoRunOfThisProgramIsRefused) {
     const base::RunRecord other = testing_support::RecordOfValues("tableplot", kVersion, {"1"});
     const base::RunRecord silent{"ivpsolve", kVersion, {}, {{"Введите h", {}}}};
+    const base::RunRecord control = testing_support::RecordOfValues("ivp\u009B2Jsolve", kVersion, {"1"});
     std::string damaged = RecordFileBytes("svg", &other);
     damaged.replace(damaged.find("#program"), damaged.find("</metadata>") - damaged.find("#program"), "#program ivpsolve\n");
     const struct {
@@ -54,6 +55,8 @@ TEST(Replay, AFileThatGivesNoRunOfThisProgramIsRefused) {
         const char* fault;
     } cases[] = {
         {"another program's", RecordFileBytes("pdf", &other), "файл сохранён программой tableplot, а не ivpsolve"},
+        {"another program's whose name holds a control", RecordFileBytes("png", &control),
+         "файл сохранён программой ivp\\xC2\\x9B2Jsolve, а не ivpsolve"},
         {"a record without values", RecordFileBytes("svg", &silent), "в записи прогона нет ни одного значения"},
         {"a damaged record", damaged, "запись прогона испорчена: строка 3: нет версии"},
         {"a file without a record", RecordFileBytes("png", nullptr), "в файле нет записи прогона"},
