@@ -27,6 +27,8 @@ namespace program {
 namespace {
 
 constexpr int kUsageExitCode = 2;
+// The one option that changes a run's results, as given and as recorded.
+constexpr std::string_view kExactOption = "--exact";
 
 // The example input as printf would take it: line ends written as \n.
 std::string PrintfText(std::string_view input) {
@@ -176,7 +178,7 @@ std::vector<base::DialogueAnswer> DialogueAnswers() { return {}; }
 
 // The options that change a run's results, as the record names them.
 std::vector<std::string> RecordedOptions(const RunOptions& options) {
-    if (options.exact) return {"--exact"};
+    if (options.exact) return {std::string(kExactOption)};
     return {};
 }
 
@@ -188,7 +190,7 @@ base::RunRecord RunRecordOf(std::string_view program, const RunOptions& options 
 // program offers it), given on the command line or listed by a replayed
 // record; false for any other.
 bool TakeResultOption(std::string_view option, const ProgramInfo& info, RunOptions& options) {
-    if (option == "--exact" && info.offersExact) {
+    if (option == kExactOption && info.offersExact) {
         options.exact = true;
         return true;
     }
@@ -226,9 +228,7 @@ Arguments ParseArguments(int argc, char** argv, const ProgramInfo& info) {
             TakeReplayFile(info, arguments, argument.substr(9));
             continue;
         }
-        if (TakeResultOption(argument, info, arguments.options)) {
-            continue;
-        }
+        if (TakeResultOption(argument, info, arguments.options)) continue;
         if (argument == "--save") {
             if (i + 1 == argc) Refuse(info, "после --save нужно имя файла");
             file = argv[++i];
