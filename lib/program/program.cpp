@@ -57,6 +57,12 @@ std::string Usage(const ProgramInfo& info) {
     text += info.name;
     text += " --save график.png\n"
             "\n"
+            "С клавиатуры строка вмещает 4096 байт. Если число записано неверно или\n"
+            "программа его не принимает, она говорит почему и спрашивает его снова;\n"
+            "при вводе из файла или канала такое число завершает работу с кодом\n"
+            "ошибки или отказа. Ctrl+Z приостанавливает программу (если оболочка\n"
+            "управляет заданиями), Ctrl+C прерывает её.\n"
+            "\n"
             "Параметры:\n"
             "  --save ФАЙЛ  записать график в ФАЙЛ (.png, .svg или .pdf) вместо\n"
             "               показа на экране, а таблицу результатов - в ФАЙЛ .csv\n"
@@ -71,14 +77,14 @@ std::string Usage(const ProgramInfo& info) {
             "               повторить прогон, сохранённый в ФАЙЛ (.png, .svg, .pdf\n"
             "               или .xlsx этой программы): ответы диалога берутся из\n"
             "               записи в файле, как из канала; --save можно добавить\n"
-            "  --help       показать эту справку и выйти\n"
+            "  -h, --help   показать эту справку и выйти\n"
             "  --version    показать версию и выйти\n"
             "\n"
             "График показывают файлы --save, иначе окно (если задан дисплей DISPLAY\n"
-            "или WAYLAND_DISPLAY), иначе сам терминал, если он умеет рисовать\n"
-            "(протокол kitty или sixel); если показать его нечем, программа\n"
-            "завершается с кодом 1 (если это ясно сразу, программа говорит об этом\n"
-            "до первого вопроса).\n"
+            "или WAYLAND_DISPLAY и он принимает соединение), иначе сам терминал,\n"
+            "если он умеет рисовать (протокол kitty или sixel). Это выясняется при\n"
+            "запуске: если показать график нечем, программа говорит об этом и\n"
+            "завершается с кодом 1 до первого вопроса.\n"
             "\n"
             "Файлы --save записываются в конце, только если работа завершилась\n"
             "успешно, все вместе и целиком: в каждом остаётся либо прежнее\n"
@@ -171,19 +177,17 @@ void HandleMemoryExhaustion() {
     std::set_new_handler(EndWithoutMemory);
 }
 
-// The dialogue's questions with the values accepted for them, for the
-// record of the run the saved files carry. The console does not keep its
-// dialogue yet; until it does, the record lists none.
-std::vector<base::DialogueAnswer> DialogueAnswers() { return {}; }
-
 // The options that change a run's results, as the record names them.
 std::vector<std::string> RecordedOptions(const RunOptions& options) {
     if (options.exact) return {std::string(kExactOption)};
     return {};
 }
 
+// The record of the run the saved files carry: the options that change its
+// results, and the dialogue's questions with the values accepted for them
+// as the console keeps them.
 base::RunRecord RunRecordOf(std::string_view program, const RunOptions& options = {}) {
-    return {std::string(program), PRACTICUM_VERSION, RecordedOptions(options), DialogueAnswers()};
+    return {std::string(program), PRACTICUM_VERSION, RecordedOptions(options), console::DialogueTranscript()};
 }
 
 // Takes an option that changes the run's results (--exact, where the
@@ -215,7 +219,7 @@ Arguments ParseArguments(int argc, char** argv, const ProgramInfo& info) {
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         std::string file;
-        if (argument == "--help") PrintAndExit(Usage(info));
+        if (argument == "--help" || argument == "-h") PrintAndExit(Usage(info));
         if (argument == "--version") {
             PrintAndExit(codecs::SoftwareName(RunRecordOf(info.name)) + "\n");
         }
@@ -253,7 +257,7 @@ std::string ExplainRunError(int code) {
     std::string text = console::RefusedNumberExplanation();
     if (text.empty() && explainer.explain != nullptr) text = terminal::InLocale(explainer.explain(code));
     if (text.empty()) return "";
-    return explainer.name + ": " + text;
+    return console::ForErrorStream(explainer.name + ": " + text);
 }
 
 // A --save file that cannot be written, as far as can be told now, is
@@ -277,11 +281,18 @@ console::InputSource ReplayedInput(std::string values) {
     };
 }
 
-// The input of a replayed run, from the record of the file: refused, as a
-// bad argument is, when the file gives none for this program. The options
-// the record lists that change results are taken; another version and an
-// option the program does not take are said on standard error.
-console::InputSource ReplayInput(const ProgramInfo& info, const std::string& path, RunOptions& options) {
+// A replayed run: the record's values for the console, and the notes to
+// say once the console is there.
+struct Replay {
+    console::InputSource input;
+    std::vector<std::string> notes;
+};
+
+// The replay of the file's record: refused, as a bad argument is, when the
+// file gives none for this program. The options the record lists that
+// change results are taken; another version and an option the program does
+// not take are noted.
+Replay ReplayOf(const ProgramInfo& info, const std::string& path, RunOptions& options) {
     const FileBytes file = ReadReplayFile(path);
     const ReplayPlan plan = file.fault.empty() ? PlanReplay(file.bytes, info.name, PRACTICUM_VERSION) : ReplayPlan{};
     const std::string& fault = file.fault.empty() ? plan.fault : file.fault;
@@ -290,14 +301,15 @@ console::InputSource ReplayInput(const ProgramInfo& info, const std::string& pat
                              display::ShownName(path) + terminal::InLocale("» нельзя: " + fault) + "\n");
         base::ExitProgram(kUsageExitCode);
     }
-    if (!plan.versionNote.empty()) WriteNotice(plan.versionNote);
+    Replay replay{ReplayedInput(plan.input), {}};
+    if (!plan.versionNote.empty()) replay.notes.push_back(plan.versionNote);
     for (const std::string& option : plan.options) {
         if (!TakeResultOption(option, info, options)) {
-            WriteNotice("параметр «" + text::Escaped(option, false) +
-                        "» из записи программа не принимает: прогон идёт без него");
+            replay.notes.push_back("параметр «" + text::Escaped(option, false) +
+                                   "» из записи программа не принимает: прогон идёт без него");
         }
     }
-    return ReplayedInput(plan.input);
+    return replay;
 }
 
 }  // namespace
@@ -316,14 +328,14 @@ RunOptions StartProgram(int argc, char** argv, const ProgramInfo& info) {
     // The command line, refused before anything is asked, with the record of
     // a replayed file.
     Arguments arguments = ParseArguments(argc, argv, info);
-    console::InputSource input =
-        arguments.replayFile ? ReplayInput(info, *arguments.replayFile, arguments.options) : nullptr;
+    Replay replay = arguments.replayFile ? ReplayOf(info, *arguments.replayFile, arguments.options) : Replay{};
     CheckSaveFiles(info, arguments.saveFiles);
     // The console on what standard input is (or on the replayed values),
     // then graph with its drivers' settings; a run-time error from here on
     // delivers the open chart (or the table handed over before it) before
     // its message.
-    console::StartConsole(info.realRangeError, std::move(input));
+    console::StartConsole({info.name, info.realRangeError, std::move(replay.input)});
+    for (const std::string& note : replay.notes) WriteNotice(note);
     display::StartGraph({std::move(arguments.saveFiles), std::string(info.name)});
     display::SetRunFacts([name = std::string(info.name), summary = std::string(info.summary),
                           options = arguments.options] {
@@ -331,13 +343,12 @@ RunOptions StartProgram(int argc, char** argv, const ProgramInfo& info) {
     });
     base::SetChartExitHook(display::DeliverChartOnExit);
     base::SetFailureHook(display::LeaveFilesOfAFailedRun);
-    display::WarnWhenNoChartCanBeShown();
+    // Where the chart will go, known before the first question.
+    if (info.showsChart) display::EndWhenNoChartCanBeShown();
     return arguments.options;
 }
 
-void WriteNotice(std::string_view text) {
-    terminal::WriteError(ProgramExplainer().name + ": " + terminal::InLocale(text) + "\n");
-}
+void WriteNotice(std::string_view text) { console::WriteNote(text); }
 
 int FinishProgram() {
     int code = ExitCodeAfterOutput(0);

@@ -1,5 +1,4 @@
 // Start-up shared by the five programs: the command line (--save FILE of a
-// Start-up shared by the five programs: the command line (--save FILE of a
 // chart or a table, --replay FILE of a saved run, --help, --version, and
 // --exact for the programs that offer it), and the process-wide objects
 // built in order (the terminal, the console, graph) with their parts of
@@ -25,6 +24,9 @@ struct ProgramInfo {
     // Whether the program offers --exact: its problem has a closed-form
     // solution to compare the methods with. The others refuse the option.
     bool offersExact = false;
+    // Whether the program shows a chart, so that start-up finds out first
+    // where it will go; false only for a probe of the console alone.
+    bool showsChart = true;
 };
 
 // What the command line asked for beyond the --save files.
@@ -43,7 +45,9 @@ struct RunOptions {
 // the file's record instead of standard input, as a pipe would feed them,
 // and the options the record lists that the program offers are taken as if
 // given; a file that gives no record of this program prints its reason and
-// exits 2.
+// exits 2. Then, for a program that shows a chart, finds out where it will
+// go: when nothing can show it, a message and exit code 1, before the first
+// question.
 RunOptions StartProgram(int argc, char** argv, const ProgramInfo& info);
 
 // Flushes standard output, then writes the --save files (only now: a run

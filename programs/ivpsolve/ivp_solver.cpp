@@ -84,13 +84,20 @@ void IntegrateSteps(int steps, SlopeFunction& f, IvpSolution& solution) {
     solution.stepCount = static_cast<std::int16_t>(steps);
 }
 
+IvpStatus CheckStep(Real a, Real b, Real h, int& steps, const StageNote& note, int maxSteps) {
+    if (a <= b && h <= 0) return IvpStatus::stepNotPositive;
+    if (note) note(IvpStage::counting);
+    steps = StepCount(a, b, h, maxSteps);
+    return steps < 0 ? IvpStatus::tooManySteps : IvpStatus::solved;
+}
+
 IvpStatus IntegrateIvp(Real a, Real b, Real h, Real y0, SlopeFunction& f, IvpSolution& solution,
                        const StageNote& note, int maxSteps) {
     StartSolution(a, b, h, y0, solution);
-    if (a <= b && h <= 0) return IvpStatus::stepNotPositive;
-    if (note) note(IvpStage::counting);
-    const int steps = StepCount(a, b, h, maxSteps);
-    if (steps < 0) return IvpStatus::tooManySteps;
+    int steps = 0;
+    if (const IvpStatus status = CheckStep(a, b, h, steps, note, maxSteps); status != IvpStatus::solved) {
+        return status;
+    }
     if (note) note(IvpStage::integrating);
     IntegrateSteps(steps, f, solution);
     return IvpStatus::solved;

@@ -71,6 +71,12 @@ using StageNote = std::function<void(IvpStage)>;
 // step does not go into [a, b] a whole number of times).
 bool LastNodeShortOfB(const IvpSolution& solution);
 
+// The test of the step that IntegrateIvp makes before it takes one:
+// stepNotPositive for h <= 0 with a <= b, tooManySteps when the nodes up to
+// b need more than maxSteps steps (counted by StepCount, into steps, after
+// note is told of the counting), solved otherwise.
+IvpStatus CheckStep(Real a, Real b, Real h, int& steps, const StageNote& note = nullptr, int maxSteps = kMaxSteps);
+
 // Integrates StepCount steps from x = a, one step of each method per node,
 // and fills the solution. With a > b no step is taken (stepCount 0). The
 // steps are counted before any is taken: a refused run has only the initial

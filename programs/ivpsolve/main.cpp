@@ -6,10 +6,11 @@
 #include "console/console.h"
 #include "console/shortest_decimal.h"
 #include "ivpsolve/accuracy.h"
+#include "ivpsolve/dialogue.h"
 #include "ivpsolve/ivp_solver.h"
 #include "program/program.h"
-#include "ivpsolve/right_hand_side.h"
 #include "base/run_error.h"
+#include "ivpsolve/right_hand_side.h"
 #include "ivpsolve/solutions_chart.h"
 #include "ivpsolve/error_explanation.h"
 
@@ -19,11 +20,11 @@ using ivpsolve::Real;
 
 const std::string kStepLimit = std::to_string(ivpsolve::kMaxSteps);
 
-// The integration, then the chart; a step that never reaches b, or a grid of
-// more steps than the arrays hold, is refused before the chart opens. A last
-// node short of b is noted, and the run goes on. With exact, the methods'
-// errors and orders are written before the chart, which shows the exact
-// solution too.
+// The integration, then the chart; the dialogue has refused a step that
+// never reaches b or needs more steps than the arrays hold. A last node
+// short of b is noted, and the run goes on. With exact, the methods' errors
+// and orders are written before the chart, which shows the exact solution
+// too.
 void SolveIvp(Real a, Real b, Real h, Real y0, ivpsolve::SlopeFunction& f, bool exact) {
     using ivpsolve::RunStep;
     ivpsolve::IvpSolution solution;
@@ -32,15 +33,9 @@ void SolveIvp(Real a, Real b, Real h, Real y0, ivpsolve::SlopeFunction& f, bool 
             ivpsolve::NoteStep(stage == ivpsolve::IvpStage::counting ? RunStep::counting : RunStep::integrating,
                                &solution);
         });
-    switch (status) {
-        case ivpsolve::IvpStatus::solved:
-            break;
-        case ivpsolve::IvpStatus::stepNotPositive:
-            console::WriteLine("Шаг h должен быть положительным");
-            base::ExitProgram(2);
-        case ivpsolve::IvpStatus::tooManySteps:
-            console::WriteLine("Число шагов не может превышать " + kStepLimit);
-            base::ExitProgram(2);
+    if (status != ivpsolve::IvpStatus::solved) {
+        console::WriteLine(ivpsolve::StepRefusalText(status));
+        base::ExitProgram(console::kRefusalExitCode);
     }
     if (ivpsolve::LastNodeShortOfB(solution)) {
         program::WriteNotice("шаг h не укладывается в отрезок [a,b] целое число раз: последний узел x = " +
@@ -69,13 +64,7 @@ int main(int argc, char** argv) {
                                "модифицированным методом Эйлера и методом Рунге-Кутта",
                                205, dialogue, "0 1\n0.25\n0", ivpsolve::ExplainRunError, true});
     console::ClearScreen();
-    console::WriteLine("Введите интервал [a,b] ");
-    const Real a = console::ReadReal();
-    const Real b = console::ReadReal();
-    console::WriteLine("Введите шаг разностной сетки h ");
-    const Real h = console::ReadReal();
-    console::WriteLine("Введите начальное условие y0 ");
-    const Real y0 = console::ReadReal();
-    SolveIvp(a, b, h, y0, ivpsolve::RightHandSide, options.exact);
+    const ivpsolve::TypedProblem p = ivpsolve::AskProblem();
+    SolveIvp(p.a, p.b, p.h, p.y0, ivpsolve::RightHandSide, options.exact);
     return program::FinishProgram();
 }

@@ -1,5 +1,5 @@
-// The command line every program shares: --help, --version, --save and the
-// refusal of anything else.
+// The command line every program shares: --help (or -h), --version, --save
+// and the refusal of anything else.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,6 +23,9 @@ TEST(Options, HelpAndVersionPrintAndEndWithZero) {
     EXPECT_NE(help.output.find("Пример: printf '1\\n2.5\\n' | console_probe --save"), std::string::npos)
         << help.output;
     EXPECT_NE(help.output.find("Коды завершения"), std::string::npos);
+
+    EXPECT_EQ(Probe({"-h"}).output, help.output);
+    EXPECT_EQ(Probe({"--save=x.png", "-h"}).exitCode, 0);
 
     const ProgramRun version = Probe({"--version"});
     EXPECT_EQ(version.exitCode, 0);

@@ -104,21 +104,14 @@ void ExpectRoundTrips(const std::string& example, const std::vector<std::string>
     const ProgramRun piped = RunProgramWithArgs(program, input, Joined(options, SaveEveryFormat(original, formats)));
     for (const std::string& format : formats) {
         SCOPED_TRACE(format);
-        fs::path source = original / ("chart." + format);
-        if (testing_support::kSavedRecordsHoldTheDialogue) {
-            if (!fs::exists(source)) continue;  // a run that saved no file of it
-            const codecs::FoundRecord found = codecs::FindSavedRecord(ReadFile(source));
-            const base::RunRecord record = codecs::ParseRunRecordText(found.text).record;
-            std::vector<std::string> values;
-            for (const auto& answer : record.answers) values.insert(values.end(), answer.values.begin(), answer.values.end());
-            EXPECT_EQ(values, testing_support::Tokens(input));
-            EXPECT_EQ(record.options, options);
-        } else {
-            source = folder.path() / ("record." + format);
-            base::RunRecord record = RecordOfValues(program, kVersion, testing_support::Tokens(input));
-            record.options = options;
-            testing_support::WriteBytes(source, RecordFileBytes(format, &record));
-        }
+        const fs::path source = original / ("chart." + format);
+        if (!fs::exists(source)) continue;  // a run that saved no file of it
+        const codecs::FoundRecord found = codecs::FindSavedRecord(ReadFile(source));
+        const base::RunRecord record = codecs::ParseRunRecordText(found.text).record;
+        std::vector<std::string> values;
+        for (const auto& answer : record.answers) values.insert(values.end(), answer.values.begin(), answer.values.end());
+        EXPECT_EQ(values, testing_support::Tokens(input));
+        EXPECT_EQ(record.options, options);
         const fs::path replayed = folder.path() / ("from-" + format);
         const ProgramRun replay =
             RunProgramWithArgs(program, "", Joined({"--replay", source.string()}, SaveEveryFormat(replayed, formats)));

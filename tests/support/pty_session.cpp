@@ -37,7 +37,11 @@ PtySession::PtySession(PtyScene scene) : scene_(std::move(scene)) {
     }
     pid_ = fork();
     if (pid_ == 0) Child(slave, input[0], output[1]);
-    close(slave);
+    if (scene_.shellHoldsTerminal) {
+        shellSlave_ = slave;
+    } else {
+        close(slave);
+    }
     close(input[0]);
     close(output[1]);
     pipeOutput_ = output[0];
@@ -53,10 +57,12 @@ PtySession::PtySession(PtyScene scene) : scene_(std::move(scene)) {
 
 PtySession::~PtySession() {
     if (pid_ > 0 && !exited_) {
+        if (scene_.jobControl) Kill(SIGKILL);
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
     close(master_);
+    if (shellSlave_ >= 0) close(shellSlave_);
     if (pipeOutput_ >= 0) close(pipeOutput_);
     if (inputOpen_ >= 0) close(inputOpen_);
 }
@@ -81,6 +87,40 @@ void RunInBackground() {
     signal(SIGTTOU, SIG_IGN);  // it may still set the terminal's mode and write
 }
 
+// A job of a shell with job control: the job in a process group of its own,
+// in the foreground; this process, the session leader, says when it stops
+// and in which mode it left the terminal, gives the terminal its cooked
+// mode (as a shell does), and ends as the job ended.
+void RunAsJob(int slave) {
+    signal(SIGTTOU, SIG_IGN);  // the leader sets modes while the job is in the foreground
+    const pid_t job = fork();
+    if (job == 0) {
+        setpgid(0, 0);
+        tcsetpgrp(slave, getpgrp());
+        signal(SIGTTOU, SIG_DFL);
+        return;
+    }
+    setpgid(job, job);
+    for (;;) {
+        int status = 0;
+        if (waitpid(job, &status, WUNTRACED) != job) _exit(1);
+        if (WIFSTOPPED(status)) {
+            termios mode{};
+            tcgetattr(slave, &mode);
+            const std::string_view said = (mode.c_lflag & ICANON) ? "[stopped: cooked]\r\n" : "[stopped: raw]\r\n";
+            termios cooked = CookedTerminalSettings();
+            tcsetattr(slave, TCSADRAIN, &cooked);
+            (void)!write(slave, said.data(), said.size());
+            continue;
+        }
+        if (WIFSIGNALED(status)) {
+            signal(WTERMSIG(status), SIG_DFL);
+            raise(WTERMSIG(status));
+        }
+        _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
+    }
+}
+
 }  // namespace
 
 void PtySession::Child(int slave, int input, int output) {
@@ -89,6 +129,7 @@ void PtySession::Child(int slave, int input, int output) {
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);  // the signals that dump core leave no file
     if (scene_.background) RunInBackground();
+    if (scene_.jobControl) RunAsJob(slave);
     dup2(scene_.inputPiped ? input : slave, STDIN_FILENO);
     dup2(scene_.output == PtyScene::Output::terminal ? slave : output, STDOUT_FILENO);
     dup2(slave, STDERR_FILENO);
@@ -105,12 +146,7 @@ void PtySession::Child(int slave, int input, int output) {
 // Keys typed before the program has taken the terminal would be edited by
 // the terminal's own cooked mode, whose erase works on bytes: the first keys
 // wait until the program's line editor is in charge (or the program ended).
-void PtySession::AwaitRawMode() {
-    PlayUntil([this](const std::string&) {
-        termios mode{};
-        return tcgetattr(master_, &mode) == 0 && !(mode.c_lflag & ICANON);
-    });
-}
+void PtySession::AwaitRawMode() { AwaitRaw(); }
 
 void PtySession::Send(std::string_view keys) {
     if (!scene_.inputPiped && !keysSent_) AwaitRawMode();
@@ -162,7 +198,21 @@ bool PtySession::Ended() {
     return exited_;
 }
 
-void PtySession::Kill(int signal) { kill(pid_, signal); }
+void PtySession::Kill(int signal) {
+    const pid_t foreground = scene_.jobControl ? tcgetpgrp(master_) : -1;
+    if (foreground > 0) {
+        kill(-foreground, signal);
+    } else {
+        kill(pid_, signal);
+    }
+}
+
+bool PtySession::AwaitRaw() {
+    return PlayUntil([this](const std::string&) {
+        termios mode{};
+        return tcgetattr(master_, &mode) == 0 && !(mode.c_lflag & ICANON);
+    });
+}
 
 void PtySession::Resize(unsigned short rows, unsigned short columns) {
     winsize size{rows, columns, 0, 0};
@@ -175,7 +225,40 @@ bool PtySession::TerminalRestored() const {
     return SameTerminalMode(after, before_);
 }
 
+void PtySession::SendDueAnswers() {
+    const auto now = Clock::now();
+    while (!delayed_.empty() && delayed_.front().due <= now) {
+        Send(delayed_.front().bytes);
+        delayed_.erase(delayed_.begin());
+    }
+}
+
+std::string PtySession::LeftForTheShell() {
+    while (!delayed_.empty()) {
+        std::this_thread::sleep_until(delayed_.front().due);
+        SendDueAnswers();
+    }
+    if (shellSlave_ < 0) return "";
+    if (!Ended()) return "(the program has not ended)";
+    // As a shell's line editor reads: byte by byte, without waiting (the
+    // descriptor is the program's no more, so it may be made non-blocking).
+    fcntl(shellSlave_, F_SETFL, fcntl(shellSlave_, F_GETFL) | O_NONBLOCK);
+    termios cooked{};
+    tcgetattr(shellSlave_, &cooked);
+    termios reading = cooked;
+    reading.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    reading.c_cc[VMIN] = 0;
+    reading.c_cc[VTIME] = 0;
+    tcsetattr(shellSlave_, TCSANOW, &reading);
+    std::string left;
+    char buffer[4096];
+    for (ssize_t got; (got = read(shellSlave_, buffer, sizeof buffer)) > 0;) left.append(buffer, got);
+    tcsetattr(shellSlave_, TCSANOW, &cooked);
+    return left;
+}
+
 void PtySession::Read(int timeoutMs) {
+    SendDueAnswers();
     pollfd fds[2] = {{master_, POLLIN, 0}, {pipeOutput_, POLLIN, 0}};
     if (poll(fds, pipeOutput_ >= 0 ? 2 : 1, timeoutMs) <= 0) return;
     char buffer[65536];
@@ -184,7 +267,10 @@ void PtySession::Read(int timeoutMs) {
         if (got > 0) screen_.append(buffer, static_cast<std::size_t>(got));
         if (scene_.answer) {
             const std::string reply = scene_.answer(screen_);
-            if (!reply.empty()) Send(reply);
+            if (!reply.empty() && scene_.answerDelay.count() == 0) Send(reply);
+            if (!reply.empty() && scene_.answerDelay.count() > 0) {
+                delayed_.push_back({Clock::now() + scene_.answerDelay, reply});
+            }
         }
     }
     if (pipeOutput_ >= 0 && (fds[1].revents & POLLIN)) {

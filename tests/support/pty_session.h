@@ -40,9 +40,22 @@ struct PtyScene {
     // not read it (SIGTTIN ignored, as in a job whose shell has gone): each
     // read of the terminal fails with EIO.
     bool background = false;
+    // The program runs as a job of a shell with job control: in a process
+    // group of its own, in the foreground. When the job stops, the "shell"
+    // writes "[stopped: raw]" or "[stopped: cooked]" (the mode the job left
+    // the terminal in) and gives the terminal its cooked mode, as a shell
+    // does; Kill(SIGCONT) is then its fg. Otherwise the program leads its
+    // session, an orphaned process group the kernel does not stop.
+    bool jobControl = false;
     // Called with everything the program wrote on the terminal so far, after
-    // each read; the bytes it returns are sent back, as a terminal answers.
+    // each read; the bytes it returns are sent back, as a terminal answers,
+    // answerDelay later (a terminal over a slow link).
     std::function<std::string(const std::string& screen)> answer;
+    std::chrono::milliseconds answerDelay{0};
+    // The terminal stays open after the program, as the shell that started
+    // it holds it: what the program left unread there is the shell's next
+    // input (LeftForTheShell).
+    bool shellHoldsTerminal = false;
 };
 
 class PtySession {
@@ -67,22 +80,37 @@ public:
     bool Ended();
     // Changes the window size, as a user resizing the terminal window does.
     void Resize(unsigned short rows, unsigned short columns);
-    // Sends the program the signal, as kill does.
+    // Sends the program the signal, as kill does (a job: its process group).
     void Kill(int signal);
+    // Whether the terminal is in raw mode (the program's line editor in
+    // charge), read until it is or the program ended.
+    bool AwaitRaw();
     // Whether the terminal's mode is the cooked mode it had before the
     // program was started.
     bool TerminalRestored() const;
 
     const std::string& Screen() const { return screen_; }
     const std::string& PipedOutput() const { return piped_; }
+    // Once the program has ended (and every delayed answer is sent): the
+    // bytes waiting in the terminal's input, which the shell would read
+    // next. Only with shellHoldsTerminal; a note saying so while the
+    // program still runs.
+    std::string LeftForTheShell();
 
 private:
     [[noreturn]] void Child(int slave, int input, int output);
     void Read(int timeoutMs);
     void AwaitRawMode();
+    void SendDueAnswers();
+
+    struct DelayedAnswer {
+        std::chrono::steady_clock::time_point due;
+        std::string bytes;
+    };
 
     PtyScene scene_;
     int master_ = -1;
+    int shellSlave_ = -1;  // the terminal as the shell holds it
     int pipeOutput_ = -1;
     int inputOpen_ = -1;  // the input pipe while it is kept open
     pid_t pid_ = -1;
@@ -92,6 +120,7 @@ private:
     termios before_{};
     std::string screen_;
     std::string piped_;
+    std::vector<DelayedAnswer> delayed_;
 };
 
 // The rows a terminal of the given size shows after the bytes, each without

@@ -1,7 +1,7 @@
 // Files that carry the record of a run and nothing else of one (a blank
 // picture, no drawing, an empty table), written by the programs' own
-// writers: what the tests give --replay where a saved file's record does
-// not hold the values they need.
+// writers: what the tests give --replay to run chosen values, options,
+// versions or programs, and the readers to find the record in.
 #pragma once
 
 #include <filesystem>
@@ -12,12 +12,6 @@
 #include "base/run_record.h"
 
 namespace testing_support {
-
-// Whether the files a run saves record its dialogue's values. Not yet: the
-// console does not keep its dialogue, so the records list none, and the
-// whole-program replays are given files written here with the values piped
-// in. Once it does, they replay the saved files themselves.
-inline constexpr bool kSavedRecordsHoldTheDialogue = false;
 
 // The formats a record travels in, by their extensions.
 inline const std::vector<std::string> kRecordFormats = {"png", "svg", "pdf", "xlsx"};

@@ -117,10 +117,11 @@ TEST(FuncplotRun, TheWidestGridTakesSixHundredAndOneSamples) {
     EXPECT_EQ(pixels.back().x1, 619);
 }
 
+// As soon as Wx is read: nothing more is asked.
 TEST(FuncplotRun, RefusesAGridWiderThanSixHundredPixels) {
     const ProgramRun run = RunProgram("funcplot", "601\n300\n5\n5\n0 4\n");
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.output, kDialogue + "Ширина сетки не может превышать 600\n");
+    EXPECT_EQ(run.output, "Введите ширину сетки: Wx=Ширина сетки не может превышать 600\n");
     EXPECT_FALSE(run.svgWritten);
 }
 

@@ -280,6 +280,8 @@ TEST(IvpsolveRun, RefusalsAndRunTimeErrorsEndTheRunBeforeAnythingIsDrawn) {
     const FailureCase cases[] = {
         {"zero step", "0 1\n0\n0\n", 2, "Шаг h должен быть положительным\n", ""},
         {"negative step", "0 1\n-0.25\n0\n", 2, "Шаг h должен быть положительным\n", ""},
+        {"zero step with a = b", "1 1\n0\n0\n", 2, "Шаг h должен быть положительным\n", ""},
+        {"the input ends before h", "0 1\n", 2, "Шаг h должен быть положительным\n", ""},
         {"100 steps", "0 1\n0.01\n0\n", 2, "Число шагов не может превышать 50\n", ""},
         {"51 steps, values that would overflow", "0 51\n1\n1\n", 2, "Число шагов не может превышать 50\n", ""},
         {"a > b: only y0", "1 0\n0.25\n0\n", 207, "Runtime error 207 at ",
@@ -302,8 +304,9 @@ TEST(IvpsolveRun, RefusalsAndRunTimeErrorsEndTheRunBeforeAnythingIsDrawn) {
         SCOPED_TRACE(c.what);
         const ProgramRun run = RunProgram("ivpsolve", c.input);
         EXPECT_EQ(run.exitCode, c.code);
+        // A step refused is refused as soon as it is read.
         if (c.code == 2)
-            EXPECT_TRUE(run.output.ends_with("y0 \n" + c.message)) << run.output;
+            EXPECT_TRUE(run.output.ends_with("h \n" + c.message)) << run.output;
         else
             EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
         EXPECT_EQ(run.errors, (c.notice.empty() ? "" : "ivpsolve: " + c.notice + "\n") +

@@ -1,25 +1,31 @@
 // The terminal on a POSIX system: termios raw mode, the descriptors of
 // standard input and output and of /dev/tty, the signal handlers that put the
-// terminal back, and the CP866 conversion of the console.
+// terminal back (and, for job control, take raw mode again), and the CP866
+// conversion of the console.
 #include "terminal/terminal.h"
 
 #include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
+#include <limits.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "base/write_all.h"
+#include "terminal/terminal_answers.h"
 #include "text/utf8.h"
 
 namespace terminal {
@@ -28,29 +34,46 @@ namespace {
 using base::WriteAll;
 
 constexpr int kDefaultColumns = 80;
+// How long typed-ahead keys are read and dropped once they stop coming (the
+// rest of a paste still on its way), and at most.
+constexpr int kTypedAheadQuietMs = 50;
+constexpr int kTypedAheadLongestMs = 2000;
 
-// A terminal put in raw mode, and its mode before. raw is read by the signal
-// handlers, so it is set only once saved is complete.
+// A terminal put in raw mode, its mode before and the raw one. raw is read by
+// the signal handlers, so it is set only once saved is complete; stopped
+// marks a raw mode given back while the program is stopped.
 struct RawMode {
     int fd = -1;
     termios saved{};
+    termios rawSettings{};
     volatile std::sig_atomic_t raw = 0;
+    volatile std::sig_atomic_t stopped = 0;
 };
 
 // Standard output's buffer: a fixed array, so that the Break, in a signal
 // handler too, can write out what it holds. used grows only after the bytes
-// below it are in place.
+// below it are in place; written counts those at its front already written
+// out, so that a flush cut short by a signal resumes where it stood.
 struct OutputBuffer {
     static constexpr std::size_t kSize = 8192;
     char bytes[kSize];
     volatile std::sig_atomic_t used = 0;
+    volatile std::sig_atomic_t written = 0;
     volatile std::sig_atomic_t error = 0;  // of the first write that failed
+};
+
+// The device attributes reply the terminal still owes (ExpectAttributesReply).
+// Read by the signal handlers too, so owed is set only once the deadline is.
+struct OwedReply {
+    timespec deadline{};  // CLOCK_MONOTONIC
+    volatile std::sig_atomic_t owed = 0;
 };
 
 struct TerminalState {
     bool inputIsTerminal = false;
     bool outputIsTerminal = false;
     bool errorIsTerminal = false;
+    bool jobControl = false;  // SIGTSTP has our handler
     RawMode keyboard;     // standard input
     RawMode tty;          // the controlling terminal while a driver has it open
     int echo = -1;        // where the echo goes when it does not share standard output
@@ -59,6 +82,7 @@ struct TerminalState {
     std::string unread;   // bytes given back by Unread, returned first
     iconv_t toCp866 = reinterpret_cast<iconv_t>(-1);
     OutputBuffer output;
+    OwedReply owedReply;
 };
 
 TerminalState& State() {
@@ -67,6 +91,7 @@ TerminalState& State() {
 }
 
 volatile std::sig_atomic_t resized = 0;
+volatile std::sig_atomic_t resumed = 0;  // continued since the last wait for a key
 
 // Raw mode of the terminal at fd, for the line editor and the key wait (and
 // for a terminal's answers to a query, which arrive byte by byte, unechoed).
@@ -93,6 +118,7 @@ bool EnableRawMode(RawMode& mode, int fd) {
     // A read returns as soon as one byte is there, without a timer.
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
+    mode.rawSettings = raw;
     if (tcsetattr(fd, TCSADRAIN, &raw) != 0) return false;
     mode.raw = 1;
     return true;
@@ -102,6 +128,38 @@ void RestoreMode(RawMode& mode) {
     if (!mode.raw) return;
     mode.raw = 0;
     tcsetattr(mode.fd, TCSADRAIN, &mode.saved);
+}
+
+// The milliseconds from now to the time on the monotonic clock, at least 0.
+// Async-signal-safe.
+int MillisecondsUntil(const timespec& time) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const long long left = (static_cast<long long>(time.tv_sec) - now.tv_sec) * 1000 +
+                           (time.tv_nsec - now.tv_nsec + 999999) / 1000000;
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// Reads and drops what arrives on the controlling terminal until the owed
+// device attributes reply has come or its patience has run out: the answers
+// before it, and keys typed among them, which cannot be told from the
+// answers' own bytes once cut off. One byte at a time, so that nothing after
+// the reply is taken. Async-signal-safe.
+void DropOwedAnswers(TerminalState& s) {
+    if (!s.owedReply.owed) return;
+    s.owedReply.owed = 0;
+    if (s.tty.fd < 0) return;
+    AttributesReplyEnd end;
+    for (;;) {
+        pollfd answers{s.tty.fd, POLLIN, 0};
+        const int ready = poll(&answers, 1, MillisecondsUntil(s.owedReply.deadline));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0 || !(answers.revents & POLLIN)) return;
+        unsigned char byte = 0;
+        const ssize_t got = ::read(s.tty.fd, &byte, 1);
+        if (got < 0 && errno == EINTR) continue;
+        if (got != 1 || end.Feed(byte)) return;
+    }
 }
 
 // Whether the descriptor is the same terminal as standard input.
@@ -148,9 +206,56 @@ void WriteOut(OutputBuffer& output, const char* bytes, std::size_t size) {
     if (error != 0 && output.error == 0) output.error = error;
 }
 
+// Every catchable signal held while it lives, for the few instructions of a
+// piece of the flush: what a handler would see is consistent again by the
+// time it runs. (Not EndingSignalsHeld, whose wait for sent faults is the
+// saver's over the renames, during which a message may be flushed; nothing
+// in that piece can fault.)
+class AllSignalsHeld {
+public:
+    AllSignalsHeld() {
+        sigset_t all;
+        sigfillset(&all);
+        sigprocmask(SIG_BLOCK, &all, &saved_);
+    }
+    ~AllSignalsHeld() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+    AllSignalsHeld(const AllSignalsHeld&) = delete;
+    AllSignalsHeld& operator=(const AllSignalsHeld&) = delete;
+
+private:
+    sigset_t saved_;
+};
+
+// The most a piece of the flush writes: what a pipe that polls writable
+// takes at once without blocking.
+constexpr std::size_t kFlushPiece = PIPE_BUF;
+
+// Writes out what the buffer holds and has not written yet, then empties it.
+// The Break flushes from its signal handler before it ends the program, and
+// may interrupt a flush here: so each piece is written and counted with the
+// signals held, and a handler always resumes after the last byte written,
+// never writing one twice. The wait until the descriptor takes more (a full
+// pipe, a stopped terminal) is made with the signals let through, so that
+// Ctrl+C and kill still end a program whose output is stuck. A failure is
+// noted and drops the rest. Async-signal-safe.
 void FlushOutput(OutputBuffer& output) {
-    WriteOut(output, output.bytes, static_cast<std::size_t>(output.used));
+    while (output.written < output.used) {
+        pollfd out{STDOUT_FILENO, POLLOUT, 0};
+        if (poll(&out, 1, -1) < 0 && errno == EINTR) continue;
+        const AllSignalsHeld held;
+        const auto start = static_cast<std::size_t>(output.written);
+        const std::size_t size = std::min(static_cast<std::size_t>(output.used) - start, kFlushPiece);
+        const ssize_t got = ::write(STDOUT_FILENO, output.bytes + start, size);
+        if (got > 0) {
+            output.written = static_cast<std::sig_atomic_t>(start + static_cast<std::size_t>(got));
+        } else if (got == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
+            if (output.error == 0) output.error = got == 0 ? EIO : errno;
+            output.written = output.used;
+        }
+    }
+    const AllSignalsHeld held;
     output.used = 0;
+    output.written = 0;
 }
 
 void Append(OutputBuffer& output, std::string_view bytes) {
@@ -275,6 +380,88 @@ void InstallEndingHandlers() {
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
+// Job control. A stop (SIGTSTP: Ctrl+Z, kill -TSTP) gives the terminal back
+// as it was, then stops the program as the default action would; a continue
+// (after that or after SIGSTOP, which cannot be caught, whatever mode the
+// shell left the terminal in) takes raw mode again and has the next wait for
+// a key end with kResumed, so that the line being typed is shown again.
+// Where the group is orphaned the kernel discards the stop: raw mode comes
+// back at once and the line is left as it stands. Async-signal-safe.
+void TakeRawModeAgain(RawMode& mode, bool evenIfRaw) {
+    if (!mode.stopped && !(evenIfRaw && mode.raw)) return;
+    mode.stopped = 0;
+    if (tcsetattr(mode.fd, TCSADRAIN, &mode.rawSettings) == 0) mode.raw = 1;
+}
+
+void OnContinue(int) {
+    const int saved = errno;
+    TakeRawModeAgain(State().keyboard, true);
+    TakeRawModeAgain(State().tty, true);
+    resumed = 1;
+    errno = saved;
+}
+
+void OnStop(int signal) {
+    const int saved = errno;
+    TerminalState& s = State();
+    s.keyboard.stopped = s.keyboard.raw;
+    s.tty.stopped = s.tty.raw;
+    Restore();
+    struct sigaction ours {};
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(signal, &fallback, &ours);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(signal);  // stops here until continued; discarded in an orphaned group
+    sigaction(signal, &ours, nullptr);
+    TakeRawModeAgain(s.keyboard, false);
+    TakeRawModeAgain(s.tty, false);
+    errno = saved;
+}
+
+// The handlers of job control, unless SIGTSTP was ignored at the start (the
+// program then cannot be stopped by it, as before).
+void InstallJobControl() {
+    TerminalState& s = State();
+    if (IgnoredAtStart(SIGTSTP)) return;
+    Install(SIGTSTP, OnStop, 0);
+    Install(SIGCONT, OnContinue, SA_RESTART);
+    s.jobControl = true;
+}
+
+// Waits until the descriptor can be read (timeoutMs negative: for ever):
+// 1, 0 on the time limit, -1 with errno. A wait without limit ends early,
+// with EINTR, once the program has been continued; SIGCONT is let in only
+// while waiting, so that none comes between the look at the flag and the
+// wait. A job in the background does not wait: its read of the terminal
+// stops it, or fails where it may not stop.
+int WaitForInput(int fd, int timeoutMs) {
+    pollfd input{fd, POLLIN, 0};
+    if (timeoutMs >= 0) return poll(&input, 1, timeoutMs);
+    const pid_t foreground = tcgetpgrp(fd);
+    if (foreground >= 0 && foreground != getpgrp()) return 1;
+    sigset_t block, before;
+    sigemptyset(&block);
+    sigaddset(&block, SIGCONT);
+    sigprocmask(SIG_BLOCK, &block, &before);
+    int ready = -1;
+    if (resumed) {
+        errno = EINTR;
+    } else {
+        sigset_t waiting = before;
+        sigdelset(&waiting, SIGCONT);
+        ready = ppoll(&input, 1, nullptr, &waiting);
+    }
+    const int error = errno;
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    errno = error;
+    return ready;
+}
+
 }  // namespace
 
 void Start() {
@@ -290,6 +477,7 @@ void Start() {
     if (!IgnoredAtStart(SIGINT)) InstallWithInfo(SIGINT, OnInterrupt);
     Install(SIGWINCH, OnResize, SA_RESTART);
     InstallEndingHandlers();
+    InstallJobControl();
     if (!s.inputIsTerminal) return;
     s.echoSharesOutput = IsStandardInput(STDOUT_FILENO);
     if (!s.echoSharesOutput) s.echo = OpenEchoTerminal();
@@ -298,6 +486,7 @@ void Start() {
 
 void Restore() {
     TerminalState& s = State();
+    DropOwedAnswers(s);
     RestoreMode(s.tty);
     RestoreMode(s.keyboard);
 }
@@ -327,6 +516,7 @@ EndingSignalsHeld::~EndingSignalsHeld() {
 bool InputIsTerminal() { return State().inputIsTerminal; }
 bool OutputIsTerminal() { return State().outputIsTerminal; }
 bool ErrorIsTerminal() { return State().errorIsTerminal; }
+bool ErrorShownAtTerminal() { return State().errorIsTerminal; }
 bool UsesCp866() { return State().toCp866 != reinterpret_cast<iconv_t>(-1); }
 
 std::string InLocale(std::string_view utf8) {
@@ -366,7 +556,8 @@ int Columns() {
     }
     if (s.columns == 0) {
         winsize size{};
-        const bool known = ioctl(STDIN_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0;
+        const int fd = s.inputIsTerminal ? STDIN_FILENO : STDOUT_FILENO;
+        const bool known = ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0;
         s.columns = known ? size.ws_col : kDefaultColumns;
     }
     return s.columns;
@@ -383,28 +574,41 @@ int ReadByte(int timeoutMs) {
     }
     const int keys = s.tty.fd >= 0 ? s.tty.fd : STDIN_FILENO;
     for (;;) {
-        if (timeoutMs >= 0) {
-            pollfd fd{keys, POLLIN, 0};
-            const int ready = poll(&fd, 1, timeoutMs);
-            if (ready < 0 && errno == EINTR) continue;
-            if (ready == 0) return kTimeout;
+        if (timeoutMs < 0 && resumed) {
+            resumed = 0;
+            return kResumed;
         }
+        const int ready = WaitForInput(keys, timeoutMs);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready == 0) return kTimeout;
         unsigned char byte = 0;
         const ssize_t got = ::read(keys, &byte, 1);
         if (got == 1) return byte;
         if (got == 0) return kEnd;
-        if (errno == EINTR) continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            // Left non-blocking by whoever opened it: wait for the key.
-            pollfd fd{keys, POLLIN, 0};
-            poll(&fd, 1, timeoutMs);
-            continue;
-        }
+        if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;  // EAGAIN: left non-blocking
         return kFailed;
     }
 }
 
 void Unread(std::string_view bytes) { State().unread.insert(0, bytes); }
+
+void DiscardTypedAhead() {
+    TerminalState& s = State();
+    s.unread.clear();
+    if (!s.inputIsTerminal && s.tty.fd < 0) return;
+    const int keys = s.tty.fd >= 0 ? s.tty.fd : STDIN_FILENO;
+    tcflush(keys, TCIFLUSH);
+    char dropped[256];
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTypedAheadLongestMs);
+    while (std::chrono::steady_clock::now() < until) {
+        pollfd input{keys, POLLIN, 0};
+        if (poll(&input, 1, kTypedAheadQuietMs) <= 0 || ::read(keys, dropped, sizeof dropped) <= 0) break;
+    }
+}
+
+void Suspend() {
+    if (State().jobControl) kill(0, SIGTSTP);
+}
 
 bool OpenControllingTerminal() {
     TerminalState& s = State();
@@ -416,13 +620,16 @@ bool OpenControllingTerminal() {
     return true;
 }
 
+// Keys given back stay given back: they are the keyboard's, read first by
+// whoever reads the keys next (the line editor at standard input's
+// terminal, or the key wait once the controlling terminal is open again).
 void CloseControllingTerminal() {
     TerminalState& s = State();
     if (s.tty.fd < 0) return;
+    DropOwedAnswers(s);
     RestoreMode(s.tty);
     ::close(s.tty.fd);
     s.tty.fd = -1;
-    s.unread.clear();
 }
 
 void WriteControllingTerminal(std::string_view bytes) {
@@ -431,5 +638,20 @@ void WriteControllingTerminal(std::string_view bytes) {
 }
 
 bool KeysAreTyped() { return State().inputIsTerminal || State().tty.fd >= 0; }
+
+void ExpectAttributesReply(int patienceMs) {
+    OwedReply& owed = State().owedReply;
+    clock_gettime(CLOCK_MONOTONIC, &owed.deadline);
+    owed.deadline.tv_sec += patienceMs / 1000;
+    owed.deadline.tv_nsec += static_cast<long>(patienceMs % 1000) * 1000000;
+    if (owed.deadline.tv_nsec >= 1000000000) {
+        owed.deadline.tv_nsec -= 1000000000;
+        ++owed.deadline.tv_sec;
+    }
+    std::atomic_signal_fence(std::memory_order_release);
+    owed.owed = 1;
+}
+
+void AttributesReplyRead() { State().owedReply.owed = 0; }
 
 }  // namespace terminal
