@@ -201,7 +201,7 @@ TEST(IvpsolveExact, SpecialCasesSayWhatTheyAreAndTheRunGoesOn) {
 TEST(IvpsolveExact, HelpOffersTheOption) {
     const ProgramRun run = testing_support::RunProgramWithArgs("ivpsolve", "", {"--help"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.output.rfind("Использование: ivpsolve [--save ФАЙЛ]... [--exact]\n", 0), 0u) << run.output;
+    EXPECT_EQ(run.output.rfind("Использование: ivpsolve [--save ФАЙЛ]... [--exact] [--replay ФАЙЛ]\n", 0), 0u) << run.output;
     EXPECT_NE(run.output.find("  --exact      "), std::string::npos);
 }
 
