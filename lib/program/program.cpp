@@ -172,9 +172,10 @@ struct MemoryHandlerFirst {
 };
 [[gnu::init_priority(101)]] const MemoryHandlerFirst memoryHandlerFirst;
 
+// The message in the program's own name and the locale's code set, for the
+// handler set before main.
 void HandleMemoryExhaustion() {
     MemoryMessage() = ProgramExplainer().name + terminal::InLocale(": не хватает памяти") + "\n";
-    std::set_new_handler(EndWithoutMemory);
 }
 
 // The options that change a run's results, as the record names them.
