@@ -5,7 +5,7 @@
 // Module.practicum (lib/terminal/web/terminal.cpp and
 // lib/display/page_driver.cpp) for the typed keys, one byte at a time, the
 // terminal's width, and the chart with its PNG and SVG files, the CSV of its
-// table and its texts.
+// table, the report of the run and its text alternative.
 //
 // Links: ?program=NAME starts a program; &example=NAME feeds it that example
 // as piped input; &input=TEXT (URL-encoded, a line end for each Enter) types
@@ -189,10 +189,11 @@ function showChart(current, chart) {
     png: new Blob([chart.png], { type: "image/png" }),
     svg: new Blob([chart.svg], { type: "image/svg+xml" }),
     csv: chart.csv === null ? null : new Blob([chart.csv], { type: "text/csv" }),
+    html: chart.html === null ? null : new Blob([chart.html], { type: "text/html" }),
   };
   document.getElementById("save-csv").hidden = chart.csv === null;
-  const texts = chart.texts.map((text) => ({ ...text, text: new TextDecoder().decode(text.text) }));
-  canvas.setAttribute("aria-label", chartDescription(current.name, texts));
+  document.getElementById("save-html").hidden = chart.html === null;
+  canvas.setAttribute("aria-label", chart.description);
   chartNote.textContent = chart.waitsForKey ? "Любая клавиша закрывает график."
     : "Программа прервана ошибкой; график остался таким, каким был в тот момент.";
   chartArea.hidden = false;
@@ -202,43 +203,6 @@ function showChart(current, chart) {
     current.replayKey.length = 0;
     bringIntoView(chartArea);
   }
-}
-
-// A number as the charts' scale labels write it (FormatFixed).
-const NUMBER = /^-?\d+(\.\d+)?(E[+-]\d+)?$/;
-
-// The chart's text alternative, built from the texts it draws: the scale
-// labels (single numbers in a row or a column) told as the range of each
-// axis, the axis letters left out, and every other text (title, captions,
-// the formula, the legend, the table's rows) in drawing order.
-function chartDescription(name, texts) {
-  const numbers = texts.filter((t) => NUMBER.test(t.text.trim()));
-  const row = numbers.filter((t) => numbers.filter((u) => u.y === t.y).length > 1);
-  const column = numbers.filter((t) => numbers.filter((u) => u.x === t.x).length > 1);
-  const axisLetters = new Set(["X", "Y"]);
-  const lines = texts.filter((t) => !row.includes(t) && !column.includes(t) && !axisLetters.has(t.text.trim()))
-    .map((t) => t.text.trim().replace(/\s+/g, " ")).filter((line) => line !== "");
-  const axes = [];
-  if (row.length > 0) {
-    const [first, last] = ends(row, (t) => t.x);
-    axes.push(`ось X от ${first} до ${last}`);
-  }
-  if (column.length > 0) {
-    const [first, last] = ends(column, (t) => -t.y);
-    axes.push(`ось Y от ${first} до ${last}`);
-  }
-  if (axes.length > 0) {
-    const scales = axes.join(", ");
-    lines.push(scales[0].toUpperCase() + scales.slice(1));
-  }
-  const sentences = lines.map((line) => (/[.:;!?]$/.test(line) ? line : `${line}.`));
-  return [`График программы ${name}.`, ...sentences].join(" ");
-}
-
-// The labels at the two ends of an axis, in the order of the place given.
-function ends(labels, place) {
-  const sorted = [...labels].sort((a, b) => place(a) - place(b));
-  return [sorted[0].text.trim(), sorted[sorted.length - 1].text.trim()];
 }
 
 // The element brought into view when it is not wholly on the screen.
@@ -354,6 +318,7 @@ function save(kind) {
 document.getElementById("save-png").addEventListener("click", () => save("png"));
 document.getElementById("save-svg").addEventListener("click", () => save("svg"));
 document.getElementById("save-csv").addEventListener("click", () => save("csv"));
+document.getElementById("save-html").addEventListener("click", () => save("html"));
 
 // The link that replays the run: its example, or the keys typed in its
 // dialogue so far, each Enter a line end. Cursor and function keys and Alt

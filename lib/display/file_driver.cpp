@@ -8,7 +8,9 @@
 #include "base/run_error.h"
 #include "codecs/png_writer.h"
 #include "codecs/svg_writer.h"
+#include "display/chart_description.h"
 #include "display/file_replacement.h"
+#include "display/report_writer.h"
 #include "display/result_table.h"
 #include "terminal/terminal.h"
 
@@ -41,12 +43,17 @@ std::optional<SaveFailure> SaveAll(const std::vector<std::string>& paths,
     return SaveFailure{paths[failure->file], failure->error};
 }
 
-// Writes the chart and the table to every file that has contents for them.
-std::optional<SaveFailure> SaveChart(const std::vector<std::string>& saveFiles, const Chart& chart,
-                                     const ResultTable* table) {
+// Writes the chart and the table to every file that has contents for them;
+// the reports, if any, carry the one date and time.
+std::optional<SaveFailure> SaveChart(const DriverSettings& settings, const Chart& chart, const ResultTable* table,
+                                     bool complete) {
+    SavedRun run{chart, table, settings, "", complete};
+    for (const std::string& path : settings.saveFiles) {
+        if (ChartFileFormatOf(path) == ChartFileFormat::html) run.dateTime = ReportDateTime(settings);
+    }
     std::vector<std::string> paths, contents;
-    for (const std::string& path : saveFiles) {
-        std::optional<std::string> bytes = EncodeChartFile(path, chart, table);
+    for (const std::string& path : settings.saveFiles) {
+        std::optional<std::string> bytes = EncodeChartFile(path, run);
         if (!bytes) continue;
         paths.push_back(path);
         contents.push_back(std::move(*bytes));
@@ -59,7 +66,7 @@ public:
     explicit FileDriver(DriverSettings settings) : settings_(std::move(settings)) {}
 
     bool PresentForKey(const Chart& chart, const ResultTable* table) override {
-        if (const auto failure = SaveChart(settings_.saveFiles, chart, table)) {
+        if (const auto failure = SaveChart(settings_, chart, table, true)) {
             ReportFailure(settings_, failure->path, failure->error);
             base::ExitProgram(base::kStoppedExitCode);
         }
@@ -72,7 +79,7 @@ public:
     // The run-time error that ends the program keeps its own exit code; a
     // file that cannot be written is only reported.
     void PresentOnExit(const Chart& chart, const ResultTable* table) override {
-        if (const auto failure = SaveChart(settings_.saveFiles, chart, table)) {
+        if (const auto failure = SaveChart(settings_, chart, table, false)) {
             ReportFailure(settings_, failure->path, failure->error);
         }
     }
@@ -82,6 +89,18 @@ public:
 private:
     DriverSettings settings_;
 };
+
+// The report of a run whose chart is complete.
+RunReport ReportOf(const SavedRun& run) {
+    RunReport report;
+    report.summary = run.settings.summary;
+    report.dateTime = run.dateTime;
+    report.record = RecordOfRun(run.settings);
+    report.table = run.table;
+    report.svg = codecs::EncodeSvg(run.chart.Calls());
+    report.chartDescription = ChartDescription(run.settings.title, run.chart.Calls());
+    return report;
+}
 
 }  // namespace
 
@@ -123,17 +142,26 @@ std::optional<ChartFileFormat> ChartFileFormatOf(std::string_view path) {
     if (endsWith(".png")) return ChartFileFormat::png;
     if (endsWith(".svg")) return ChartFileFormat::svg;
     if (endsWith(".csv")) return ChartFileFormat::csv;
+    if (endsWith(".html")) return ChartFileFormat::html;
     return std::nullopt;
 }
 
-std::optional<std::string> EncodeChartFile(const std::string& path, const Chart& chart,
-                                           const ResultTable* table) {
+std::optional<std::string> EncodeChartFile(const std::string& path, const SavedRun& run) {
     switch (ChartFileFormatOf(path).value_or(ChartFileFormat::svg)) {
-        case ChartFileFormat::png: return codecs::EncodePng(chart.Picture());
-        case ChartFileFormat::csv: return table ? std::optional(EncodeCsv(*table)) : std::nullopt;
+        case ChartFileFormat::png: return codecs::EncodePng(run.chart.Picture());
+        case ChartFileFormat::csv: return run.table ? std::optional(EncodeCsv(*run.table)) : std::nullopt;
+        case ChartFileFormat::html: return run.complete ? std::optional(EncodeReport(ReportOf(run))) : std::nullopt;
         case ChartFileFormat::svg: break;
     }
-    return codecs::EncodeSvg(chart.Calls());
+    return codecs::EncodeSvg(run.chart.Calls());
+}
+
+std::string ReportDateTime(const DriverSettings& settings) {
+    return settings.clock ? settings.clock() : LocalDateTime();
+}
+
+base::RunRecord RecordOfRun(const DriverSettings& settings) {
+    return {settings.title, settings.version, settings.options, {}};
 }
 
 void SaveTableFilesOnExit(const DriverSettings& settings, const ResultTable& table) {

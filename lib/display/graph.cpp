@@ -68,11 +68,12 @@ const ResultTable* Table() {
     return graph.table ? &*graph.table : nullptr;
 }
 
-// Whether the table of results will be used: a --save .csv file writes it,
-// the page offers it.
+// Whether the table of results will be used: a --save .csv file or report
+// writes it, the page offers it.
 bool TableWanted() {
     for (const std::string& path : Graph().settings.saveFiles) {
-        if (ChartFileFormatOf(path) == ChartFileFormat::csv) return true;
+        const auto format = ChartFileFormatOf(path);
+        if (format == ChartFileFormat::csv || format == ChartFileFormat::html) return true;
     }
     return PageDriverMayServe();
 }

@@ -1,6 +1,7 @@
 // The page driver: hands the picture, the palette, the encoded files (the
-// PNG, the SVG and, with a table of results, the CSV) and the chart's texts
-// to the page (Module.practicum, see web/app.js).
+// PNG, the SVG, with a table of results the CSV, and for a complete chart the
+// report) and the chart's text alternative to the page (Module.practicum,
+// see web/app.js).
 #include "display/page_driver.h"
 
 #include <emscripten.h>
@@ -8,8 +9,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "display/chart_description.h"
 #include "display/file_driver.h"
 #include "raster/surface.h"
 
@@ -17,20 +20,14 @@ namespace display {
 namespace {
 
 EM_JS(int, PageShowsCharts, (), { return Module["practicum"] ? 1 : 0; });
-// The texts of the chart so far start afresh; then each text call, its
-// origin, colour and UTF-8 bytes, is added in drawing order.
-EM_JS(void, PageStartTexts, (), { Module["practicumTexts"] = []; });
-EM_JS(void, PageAddText, (int x, int y, int colour, const char* text, int size), {
-    Module["practicumTexts"].push(
-        {"x": x, "y": y, "colour": colour, "text": HEAPU8.slice(text, text + size)});
-});
 // The picture as palette indexes, row by row; the palette as 16 RGB triples;
-// whether the program now waits for a key (otherwise it is ending on a
-// run-time error and this is the chart as it stood).
+// the files' bytes (a size below 0: no such file); the text alternative,
+// UTF-8; whether the program now waits for a key (otherwise it is ending on
+// a run-time error and this is the chart as it stood).
 EM_JS(void, PageShowChart,
       (const std::uint8_t* pixels, int width, int height, const std::uint8_t* palette,
        const char* png, int pngSize, const char* svg, int svgSize, const char* csv, int csvSize,
-       int waitsForKey), {
+       const char* html, int htmlSize, const char* description, int descriptionSize, int waitsForKey), {
     Module["practicum"]["showChart"]({
         "pixels": HEAPU8.slice(pixels, pixels + width * height),
         "width": width,
@@ -39,19 +36,18 @@ EM_JS(void, PageShowChart,
         "png": HEAPU8.slice(png, png + pngSize),
         "svg": HEAPU8.slice(svg, svg + svgSize),
         "csv": csvSize < 0 ? null : HEAPU8.slice(csv, csv + csvSize),
-        "texts": Module["practicumTexts"],
+        "html": htmlSize < 0 ? null : HEAPU8.slice(html, html + htmlSize),
+        "description": new TextDecoder().decode(HEAPU8.slice(description, description + descriptionSize)),
         "waitsForKey": waitsForKey !== 0
     });
 });
 EM_JS(void, PageCloseChart, (), { Module["practicum"]["closeChart"](); });
 
-void Show(const raster::Chart& chart, const ResultTable* table, bool waitsForKey) {
-    PageStartTexts();
-    for (const raster::DrawCall& call : chart.Calls()) {
-        if (call.kind != raster::DrawCall::Kind::text) continue;
-        PageAddText(call.x1, call.y1, call.colour, call.text.data(),
-                    static_cast<int>(call.text.size()));
-    }
+// The bytes and size of a file for the page: a size of -1 for none.
+const char* Bytes(const std::optional<std::string>& file) { return file ? file->data() : nullptr; }
+int Size(const std::optional<std::string>& file) { return file ? static_cast<int>(file->size()) : -1; }
+
+void Show(const DriverSettings& settings, const raster::Chart& chart, const ResultTable* table, bool waitsForKey) {
     const std::vector<std::uint8_t> pixels = chart.Picture().Pixels();
     std::uint8_t palette[raster::kPaletteSize * 3];
     for (int i = 0; i < raster::kPaletteSize; ++i) {
@@ -59,39 +55,47 @@ void Show(const raster::Chart& chart, const ResultTable* table, bool waitsForKey
         palette[3 * i + 1] = raster::kPalette[i].green;
         palette[3 * i + 2] = raster::kPalette[i].blue;
     }
-    // The file names only choose the encoding, as they do for --save.
-    const std::string png = *EncodeChartFile("chart.png", chart, table);
-    const std::string svg = *EncodeChartFile("chart.svg", chart, table);
-    const std::optional<std::string> csv = EncodeChartFile("chart.csv", chart, table);
-    PageShowChart(pixels.data(), raster::kSurfaceWidth, raster::kSurfaceHeight, palette, png.data(),
-                  static_cast<int>(png.size()), svg.data(), static_cast<int>(svg.size()),
-                  csv ? csv->data() : nullptr, csv ? static_cast<int>(csv->size()) : -1,
-                  waitsForKey ? 1 : 0);
+    // The file names only choose the encoding, as they do for --save; the
+    // report is made of a complete chart only.
+    const SavedRun run{chart, table, settings, waitsForKey ? ReportDateTime(settings) : "", waitsForKey};
+    const std::optional<std::string> png = EncodeChartFile("chart.png", run);
+    const std::optional<std::string> svg = EncodeChartFile("chart.svg", run);
+    const std::optional<std::string> csv = EncodeChartFile("chart.csv", run);
+    const std::optional<std::string> html = EncodeChartFile("chart.html", run);
+    const std::string description = ChartDescription(settings.title, chart.Calls());
+    PageShowChart(pixels.data(), raster::kSurfaceWidth, raster::kSurfaceHeight, palette, Bytes(png), Size(png),
+                  Bytes(svg), Size(svg), Bytes(csv), Size(csv), Bytes(html), Size(html), description.data(),
+                  static_cast<int>(description.size()), waitsForKey ? 1 : 0);
 }
 
 class PageDriver final : public OutputDriver {
 public:
+    explicit PageDriver(DriverSettings settings) : settings_(std::move(settings)) {}
+
     // The key wait at the terminal follows: the key is typed on the page.
     bool PresentForKey(const raster::Chart& chart, const ResultTable* table) override {
-        Show(chart, table, true);
+        Show(settings_, chart, table, true);
         return false;
     }
 
     // The partial chart stays on the page after the run-time error.
     void PresentOnExit(const raster::Chart& chart, const ResultTable* table) override {
-        Show(chart, table, false);
+        Show(settings_, chart, table, false);
     }
 
     void Close() override { PageCloseChart(); }
+
+private:
+    DriverSettings settings_;
 };
 
 }  // namespace
 
 bool PageDriverMayServe() { return PageShowsCharts() != 0; }
 
-std::unique_ptr<OutputDriver> OpenPageDriver(const DriverSettings&) {
+std::unique_ptr<OutputDriver> OpenPageDriver(const DriverSettings& settings) {
     if (!PageDriverMayServe()) return nullptr;
-    return std::make_unique<PageDriver>();
+    return std::make_unique<PageDriver>(settings);
 }
 
 }  // namespace display

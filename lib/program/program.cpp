@@ -45,7 +45,8 @@ std::string Usage(const ProgramInfo& info) {
             "\n"
             "Параметры:\n"
             "  --save ФАЙЛ  записать график в ФАЙЛ (.png или .svg) вместо показа\n"
-            "               на экране, а таблицу результатов - в ФАЙЛ .csv;\n"
+            "               на экране, таблицу результатов - в ФАЙЛ .csv, отчёт\n"
+            "               о запуске (условие, таблица и график) - в ФАЙЛ .html;\n"
             "               можно указать несколько раз\n"
             "  --help       показать эту справку и выйти\n"
             "  --version    показать версию и выйти\n"
@@ -145,7 +146,8 @@ std::vector<std::string> ParseArguments(int argc, char** argv, const ProgramInfo
             Refuse(info, "неизвестный аргумент «", argument, "»");
         }
         if (!display::ChartFileFormatOf(file)) {
-            Refuse(info, "файл «", file, "»: график сохраняется только в .png или .svg, таблица - в .csv");
+            Refuse(info, "файл «", file,
+                   "»: график сохраняется только в .png или .svg, таблица - в .csv, отчёт - в .html");
         }
         saveFiles.push_back(file);
     }
@@ -192,7 +194,12 @@ void StartProgram(int argc, char** argv, const ProgramInfo& info) {
     // settings; a run-time error from here on delivers the open chart (or
     // the table handed over before it) before its message.
     console::StartConsole(info.realRangeError);
-    display::StartGraph({std::move(saveFiles), std::string(info.name)});
+    display::DriverSettings settings;
+    settings.saveFiles = std::move(saveFiles);
+    settings.title = info.name;
+    settings.summary = info.summary;
+    settings.version = PRACTICUM_VERSION;
+    display::StartGraph(std::move(settings));
     base::SetChartExitHook(display::DeliverChartOnExit);
     display::WarnWhenNoChartCanBeShown();
 }

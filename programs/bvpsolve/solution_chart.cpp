@@ -40,7 +40,7 @@ void DrawTable(const ChartFrame& frame, const BvpGrid& grid) {
 }  // namespace
 
 display::ResultTable SolutionTable(const BvpGrid& grid) {
-    display::ResultTable table({"x", "y"});
+    display::ResultTable table("Решение в узлах сетки", {{"x", "x"}, {"y", "y"}});
     for (int j = 1; j <= grid.n; ++j) table.AddRow({grid.X[j], grid.Y[j]});
     return table;
 }

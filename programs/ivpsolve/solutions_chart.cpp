@@ -64,7 +64,10 @@ void DrawTable(const ChartFrame& frame, const IvpSolution& solution) {
 }  // namespace
 
 display::ResultTable SolutionsTable(const IvpSolution& solution) {
-    display::ResultTable table({"x", "euler", "modified_euler", "runge_kutta"});
+    display::ResultTable table("Решения в узлах сетки", {{"x", "x"},
+                                                         {"euler", "Метод Эйлера"},
+                                                         {"modified_euler", "Модифицированный метод Эйлера"},
+                                                         {"runge_kutta", "Метод Рунге-Кутта"}});
     const NodeValues x = NodeAbscissae(solution);
     for (int j = 0; j <= solution.stepCount; ++j) {
         table.AddRow({x[j], solution.euler[j], solution.modifiedEuler[j], solution.rungeKutta[j]});

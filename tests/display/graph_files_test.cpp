@@ -1,8 +1,8 @@
 // The chart and its --save files: the drawing calls recorded with their
 // colours, the PNG decoded back to the surface's pixels, the SVG listing
-// exactly and read back, and whole runs of screen_probe (a chart, drawing
-// without the surface, a write that fails partway at a file-size limit, a
-// run-time error while the chart is open).
+// exactly and read back, and whole runs of screen_probe (a chart and its
+// report, drawing without the surface, a write that fails partway at a
+// file-size limit, a run-time error while the chart is open).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +23,7 @@
 #include "codecs/png_writer.h"
 #include "program_run.h"
 #include "raster/surface.h"
+#include "report_file.h"
 #include "codecs/svg_writer.h"
 #include "test_files.h"
 
@@ -257,6 +258,29 @@ TEST(GraphRun, SavesTheChartAsDrawnInBothFormats) {
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"chart.PNG"}));
 }
 
+// The report of the probe's run: its own description, name and version, the
+// run's SVG inline and its texts told; no table, since the probe hands over
+// none.
+TEST(GraphRun, ReportsTheRunWithItsChart) {
+    TemporaryFolder folder;
+    const fs::path html = folder.path() / "report.html";
+    const fs::path svg = folder.path() / "chart.svg";
+    const auto run = testing_support::RunProgramWithArgs("screen_probe", "1\n", {"--save", html, "--save", svg});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    const std::string report = ReadFile(html);
+    EXPECT_NE(report.find("<h1>Проба графики</h1>"), std::string::npos);
+    EXPECT_NE(report.find("Программа screen_probe (Practicum) версии " PRACTICUM_VERSION_TEXT ", запуск <time"),
+              std::string::npos);
+    EXPECT_NE(report.find("aria-label=\"График программы screen_probe. Ответ: a &amp; &lt;b&gt; &quot;c&quot; ё. "
+                          "AB.\">\n" + ReadFile(svg) + "</div>"),
+              std::string::npos);
+    EXPECT_EQ(report.find("<table"), std::string::npos);
+    const auto record = testing_support::ReadReportRecord(report);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->program, "screen_probe");
+    EXPECT_EQ(record->version, PRACTICUM_VERSION_TEXT);
+}
+
 TEST(GraphRun, DrawingWithoutTheSurfaceEndsWithTheBgiError) {
     // Scenario 2 draws before InitGraph (though a file is named); scenario 4
     // calls InitGraph with nothing to show the surface on.
@@ -292,10 +316,13 @@ TEST(GraphRun, AWriteThatFailsPartwayKeepsTheOldFileAndLeavesNoTemporary) {
     }
 }
 
+// The chart as it stood; no report of a run that did not complete.
 TEST(GraphRun, ARunTimeErrorWithTheChartOpenStillSavesIt) {
     TemporaryFolder folder;
     const fs::path png = folder.path() / "chart.png";
-    const auto run = testing_support::RunProgram("screen_probe", "3\n0\n", {"--save", png});
+    const fs::path html = folder.path() / "report.html";
+    const auto run = testing_support::RunProgram("screen_probe", "3\n0\n", {"--save", png, "--save", html});
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"chart.png"}));
     EXPECT_EQ(run.exitCode, 200);
     EXPECT_EQ(run.output.rfind("рисую\nRuntime error 200 at ", 0), 0u) << run.output;
     ASSERT_TRUE(run.svgWritten);

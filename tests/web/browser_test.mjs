@@ -46,15 +46,24 @@ function expectEqual(what, actual, expected) {
   }
 }
 
-// The native program's run on the input: its PNG, SVG and CSV files.
+// The native program's run on the input: its PNG, SVG and CSV files, and
+// its report (null when the run wrote none).
 function nativeFiles(program, input, status = 0) {
   const folder = fs.mkdtempSync(path.join(work, `${program}-`));
   const png = path.join(folder, "chart.png");
   const svg = path.join(folder, "chart.svg");
   const csv = path.join(folder, "table.csv");
-  const run = spawnSync(path.join(bin, program), ["--save", png, "--save", svg, "--save", csv], { input });
+  const html = path.join(folder, "report.html");
+  const run = spawnSync(path.join(bin, program), ["--save", png, "--save", svg, "--save", csv, "--save", html],
+    { input });
   if (run.status !== status) fail(`native ${program} ended with ${run.status}, not ${status}`);
-  return { png: fs.readFileSync(png), svg: fs.readFileSync(svg), csv: fs.readFileSync(csv) };
+  return { png: fs.readFileSync(png), svg: fs.readFileSync(svg), csv: fs.readFileSync(csv),
+    html: fs.existsSync(html) ? fs.readFileSync(html) : null };
+}
+
+// A report's bytes with the date and time of the run masked.
+function withoutDate(report) {
+  return report.toString("utf8").replace(/\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d/g, "DATE");
 }
 
 function exampleText(name) {
@@ -394,11 +403,13 @@ const cases = [
     expectInView("the run-time error's lines", errorLines, await geometry(page));
     expectEqual("the chart's note", await page.textContent("#chart-note"),
       "Программа прервана ошибкой; график остался таким, каким был в тот момент.");
+    if (native.html !== null) fail("the native run wrote a report of the interrupted chart");
+    expectEqual("the report button hidden", await page.isHidden("#save-html"), true);
   } },
 
-  // The three save buttons give the bytes --save writes, and give the focus
-  // back to the chart, so that a key still closes it; once it is closed
-  // they still save it.
+  // The four save buttons give the bytes --save writes (the report but for
+  // its date and time), and give the focus back to the chart, so that a key
+  // still closes it; once it is closed they still save it.
   { name: "files", size: "desktop", async run({ page, base }) {
     const text = exampleText("bvpsolve-square");
     const native = nativeFiles("bvpsolve", text);
@@ -407,11 +418,12 @@ const cases = [
     await page.waitForSelector("#chart", { state: "visible", timeout: WAIT_MS });
     const saveAll = async (when, focused) => {
       for (const [button, expected] of [["#save-png", native.png], ["#save-svg", native.svg],
-        ["#save-csv", native.csv]]) {
+        ["#save-csv", native.csv], ["#save-html", native.html]]) {
         const [download] = await Promise.all([page.waitForEvent("download", { timeout: WAIT_MS }),
           page.click(button)]);
         const saved = fs.readFileSync(await download.path());
-        if (!saved.equals(expected)) fail(`${button} ${when} saved ${saved.length} bytes unlike --save's ${expected.length}`);
+        const same = button === "#save-html" ? withoutDate(saved) === withoutDate(expected) : saved.equals(expected);
+        if (!same) fail(`${button} ${when} saved ${saved.length} bytes unlike --save's ${expected.length}`);
         if (focused) expectEqual(`the focus after ${button}`, await page.evaluate(() => document.activeElement.id), focused);
       }
     };

@@ -1,8 +1,9 @@
 // The web edition under Node against the native programs: every example and
-// generated inputs (a fixed seed), each run by both with the same three
+// generated inputs (a fixed seed), each run by both with the same four
 // --save files. Standard output, standard error, the exit code and the saved
-// PNG, SVG and CSV must be the same bytes; only the run-time error's location (a code
-// address, which differs between the two builds) is left out.
+// PNG, SVG, CSV and report must be the same bytes; only the run-time error's
+// location (a code address, which differs between the two builds) and the
+// report's date and time are left out.
 //
 // Options of this test program (before the GoogleTest ones):
 //   --node-dir=DIR  the web edition's Node programs (build-web/node)
@@ -21,6 +22,7 @@
 
 #include "program_run.h"
 #include "random_input.h"
+#include "report_file.h"
 #include "test_files.h"
 
 namespace {
@@ -43,6 +45,7 @@ struct Outcome {
     std::optional<std::string> svg;
     std::optional<std::string> png;
     std::optional<std::string> csv;
+    std::optional<std::string> html;  // without its date
 };
 
 std::optional<std::string> FileIfThere(const fs::path& path) {
@@ -57,13 +60,15 @@ std::string WithoutLocation(const std::string& output) {
 }
 
 // Runs the native program (node empty) or its web edition under Node with
-// --save of an SVG, a PNG and a CSV in a fresh folder.
+// --save of an SVG, a PNG, a CSV and a report in a fresh folder.
 Outcome RunOnce(const Settings& settings, const std::string& program, const std::string& input, bool node) {
     const testing_support::TemporaryFolder folder;
     const fs::path svg = folder.path() / "chart.svg";
     const fs::path png = folder.path() / "chart.png";
     const fs::path csv = folder.path() / "table.csv";
-    const std::vector<std::string> saves = {"--save", svg.string(), "--save", png.string(), "--save", csv.string()};
+    const fs::path html = folder.path() / "report.html";
+    const std::vector<std::string> saves = {"--save", svg.string(), "--save", png.string(),
+                                            "--save", csv.string(), "--save", html.string()};
     ProgramRun run;
     if (node) {
         std::vector<std::string> command = {"node", settings.nodeDir + "/" + program + ".js"};
@@ -72,8 +77,10 @@ Outcome RunOnce(const Settings& settings, const std::string& program, const std:
     } else {
         run = testing_support::RunProgramWithArgs(program, input, saves, kTimeLimitSeconds);
     }
+    std::optional<std::string> report = FileIfThere(html);
+    if (report) report = testing_support::WithoutReportDate(*report);
     return {run.exitCode, WithoutLocation(run.output), run.errors, FileIfThere(svg), FileIfThere(png),
-            FileIfThere(csv)};
+            FileIfThere(csv), report};
 }
 
 // What differs between the native run and the one under Node, or "".
@@ -94,6 +101,7 @@ std::string Difference(const Outcome& native, const Outcome& web) {
     if (native.svg != web.svg) difference += "the saved SVG; ";
     if (native.png != web.png) difference += "the saved PNG; ";
     if (native.csv != web.csv) difference += "the saved CSV; ";
+    if (native.html != web.html) difference += "the saved report; ";
     return difference;
 }
 

@@ -1,0 +1,235 @@
+// The --save HTML report as its readers read it: every example's report
+// (saved by the native build with its CSV and SVG) and the sample reports of
+// the kinds no example makes yet (report_samples), checked by the W3C Nu
+// HTML checker (vnu.jar from web/node_modules on Java), or printed to PDF by
+// Chromium (Debian's, headless, through playwright-core) with the report's
+// own print style and read back by pdftotext and pdfinfo: every field of the
+// table and every text of the chart in the printed text in order, each
+// example on at most two A4 pages but funcplot's, whose long table flows in
+// columns side by side.
+//
+// Usage: node report_test.mjs CHECK BIN SAMPLES EXAMPLES WORK
+//   CHECK     valid (the Nu checker) or print (Chromium, pdftotext)
+//   BIN       the native build's bin/
+//   SAMPLES   the report_samples program
+//   EXAMPLES  examples/
+//   WORK      a folder for the runs' files and the prints
+// Exit code 0 when every report passes, 1 when one fails, 77 when Java, the
+// checker, Chromium, playwright-core or poppler's tools are missing.
+import { spawnSync } from "node:child_process";
+import fs from "node:fs";
+import { createRequire } from "node:module";
+import path from "node:path";
+
+import { CHROMIUM, launchBrowser, playwrightChromium } from "../web/browser.mjs";
+
+const [check, bin, samples, examples, work] = process.argv.slice(2);
+const A4 = { width: 210, height: 297 }; // mm
+const MM_PER_POINT = 25.4 / 72;
+
+function skip(reason) {
+  console.log(`skipped: ${reason}`);
+  process.exit(77);
+}
+
+function commandExists(name) {
+  return spawnSync("sh", ["-c", `command -v ${name}`]).status === 0;
+}
+
+function unescapeXml(text) {
+  return text.replace(/&lt;/g, "<").replace(/&gt;/g, ">").replace(/&quot;/g, '"').replace(/&amp;/g, "&");
+}
+
+// The RFC 4180 fields of each record of the CSV, the header first.
+function csvRecords(text) {
+  const records = [];
+  let record = [];
+  let field = "";
+  for (let at = 0; at < text.length; ++at) {
+    const c = text[at];
+    if (c === '"') {
+      for (++at; at < text.length && !(text[at] === '"' && text[at + 1] !== '"'); ++at) {
+        field += text[at];
+        if (text[at] === '"') ++at;
+      }
+    } else if (c === ",") {
+      record.push(field);
+      field = "";
+    } else if (c === "\n") {
+      record.push(field);
+      records.push(record);
+      record = [];
+      field = "";
+    } else {
+      field += c;
+    }
+  }
+  return records;
+}
+
+// The fields of each row of the report's table and its column headings,
+// as the HTML writes them.
+function reportTable(html) {
+  const fields = (row) => [...row.matchAll(/<t[hd][^>]*>([^<]*)<\/t[hd]>/g)].map(([, text]) => unescapeXml(text));
+  const head = html.match(/<thead>(.*?)<\/thead>/s);
+  const body = html.match(/<tbody>(.*?)<\/tbody>/s);
+  return { headings: head ? fields(head[1]) : [], rows: body ? [...body[1].matchAll(/<tr>(.*?)<\/tr>/g)].map(([, row]) => fields(row)) : [] };
+}
+
+// What the report of a run must hold of its CSV and SVG: every row of the
+// table field for field, a heading for each column, the chart's very SVG.
+function reportFaults(html, csv, svg) {
+  const faults = [];
+  const table = reportTable(html);
+  if (JSON.stringify(table.rows) !== JSON.stringify(csv.slice(1))) faults.push("its table is not the CSV's rows");
+  if (table.headings.length !== csv[0].length) faults.push(`${table.headings.length} headings for ${csv[0].length} columns`);
+  if (!html.includes(`aria-label="График программы`) || !html.includes(`">\n${svg}</div>`)) faults.push("its chart is not the SVG's");
+  return faults;
+}
+
+// Every example's run with --save of its report, CSV and SVG, the report
+// checked against the other two; the reports with what they must show.
+function exampleReports() {
+  const reports = [];
+  for (const file of fs.readdirSync(examples).filter((name) => name.endsWith(".txt")).sort()) {
+    const name = path.basename(file, ".txt");
+    const program = name.split("-")[0];
+    const saved = (extension) => path.join(work, `${name}.${extension}`);
+    for (const extension of ["html", "csv", "svg"]) fs.rmSync(saved(extension), { force: true });
+    const run = spawnSync(path.join(bin, program),
+      ["--save", saved("html"), "--save", saved("csv"), "--save", saved("svg")],
+      { input: fs.readFileSync(path.join(examples, file)) });
+    if (run.status !== 0) throw new Error(`${name}: exit code ${run.status}`);
+    // A run that draws no chart (a refused table) leaves no report.
+    if (!fs.existsSync(saved("svg"))) {
+      if (fs.existsSync(saved("html"))) throw new Error(`${name}: a report without a chart`);
+      continue;
+    }
+    const svg = fs.readFileSync(saved("svg"), "utf8");
+    const csv = csvRecords(fs.readFileSync(saved("csv"), "utf8"));
+    const faults = reportFaults(fs.readFileSync(saved("html"), "utf8"), csv, svg);
+    if (faults.length > 0) throw new Error(`${name}: the report: ${faults.join("; ")}`);
+    reports.push({
+      name,
+      program,
+      html: saved("html"),
+      cells: csv.slice(1).flat(),
+      texts: [...svg.matchAll(/<text [^>]*>([^<]*)<\/text>/g)].map(([, text]) => unescapeXml(text)),
+      pages: program === "funcplot" ? null : 2,
+    });
+  }
+  return reports;
+}
+
+function sampleReports() {
+  const folder = path.join(work, "samples");
+  fs.mkdirSync(folder, { recursive: true });
+  const run = spawnSync(samples, [folder]);
+  if (run.status !== 0) throw new Error(`report_samples: exit code ${run.status} ${run.stderr}`);
+  return fs.readdirSync(folder).filter((name) => name.endsWith(".html")).sort()
+    .map((name) => ({ name, html: path.join(folder, name), cells: [], texts: [], pages: 2 }));
+}
+
+// The Nu checker on every report at once: its errors, none allowed (its
+// warnings are advice).
+function checkValid(reports) {
+  const require = createRequire(new URL("../../web/package.json", import.meta.url));
+  let jar;
+  try {
+    jar = String(require("vnu-jar"));
+  } catch {
+    skip("no vnu-jar in web/node_modules (cd web && npm ci)");
+  }
+  if (!commandExists("java")) skip("no java (Debian's default-jre-headless) to run the Nu HTML checker");
+  const run = spawnSync("java", ["-jar", jar, "--format", "json", "--also-check-svg", "--exit-zero-always",
+    ...reports.map((r) => r.html)], { encoding: "utf8", maxBuffer: 64 << 20 });
+  if (run.status !== 0) throw new Error(`the Nu checker failed: ${run.stderr}`);
+  const messages = JSON.parse(run.stderr).messages;
+  const errors = messages.filter((m) => m.type === "error" || m.type === "non-document-error");
+  for (const m of errors) console.log(`${m.url}:${m.lastLine}: ${m.message}`);
+  // The checker does find errors in this setting: a table cell outside a row.
+  const broken = path.join(work, "broken.html");
+  fs.writeFileSync(broken, fs.readFileSync(reports[0].html, "utf8").replace("<tbody>\n", "<tbody>\n<td>1</td>"));
+  const probe = spawnSync("java", ["-jar", jar, "--format", "json", "--exit-zero-always", broken], { encoding: "utf8" });
+  if (!JSON.parse(probe.stderr).messages.some((m) => m.type === "error")) throw new Error("the checker saw no error in a broken table");
+  return errors.length === 0;
+}
+
+// Whether the words come in the text in order, the blanks of both left out.
+function inOrder(text, words) {
+  const squeezed = text.replace(/\s+/g, "");
+  let at = 0;
+  for (const word of words) {
+    const found = squeezed.indexOf(word.replace(/\s+/g, ""), at);
+    if (found < 0) return word;
+    at = found + word.replace(/\s+/g, "").length;
+  }
+  return null;
+}
+
+function run(command, args) {
+  const result = spawnSync(command, args, { encoding: "utf8", maxBuffer: 64 << 20 });
+  if (result.status !== 0) throw new Error(`${command} failed: ${result.stderr}`);
+  return result.stdout;
+}
+
+// Each report printed as Chromium prints it with the report's own page
+// size and margins, the print read back.
+async function checkPrint(reports) {
+  const chromium = playwrightChromium();
+  if (!chromium) skip("no playwright-core in web/node_modules (cd web && npm ci)");
+  if (!fs.existsSync(CHROMIUM)) skip(`no ${CHROMIUM}`);
+  if (!commandExists("pdftotext") || !commandExists("pdfinfo")) skip("no pdftotext or pdfinfo (Debian's poppler-utils)");
+  const browser = await launchBrowser(chromium);
+  let passed = true;
+  try {
+    const page = await browser.newPage();
+    for (const report of reports) {
+      const faults = [];
+      const pdf = report.html.replace(/\.html$/, ".pdf");
+      await page.goto(`file://${report.html}`);
+      await page.pdf({ path: pdf, preferCSSPageSize: true });
+      const info = run("pdfinfo", [pdf]);
+      const pages = Number(info.match(/^Pages:\s+(\d+)/m)[1]);
+      const [, width, height] = info.match(/^Page size:\s+([\d.]+) x ([\d.]+) pts/m).map(Number);
+      if (Math.abs(width * MM_PER_POINT - A4.width) > 1 || Math.abs(height * MM_PER_POINT - A4.height) > 1) {
+        faults.push(`pages of ${width} x ${height} pt, not A4`);
+      }
+      if (report.pages !== null && pages > report.pages) faults.push(`${pages} pages, more than ${report.pages}`);
+      const printed = run("pdftotext", ["-raw", pdf, "-"]);
+      const cell = inOrder(printed, report.cells);
+      if (cell !== null) faults.push(`the table's field "${cell}" is not in the print in its place`);
+      const text = inOrder(printed, report.texts);
+      if (text !== null) faults.push(`the chart's text "${text}" is not in the print in its place`);
+      // A table that flows: rows side by side, two numbers or more a line.
+      if (report.pages === null) {
+        const layout = run("pdftotext", ["-layout", pdf, "-"]);
+        if (!layout.split("\n").some((line) => (line.match(/-?\d+\.\d+/g) || []).length >= 4)) {
+          faults.push("the long table does not flow in columns");
+        }
+      }
+      console.log(`${report.name}: ${pages} pages${faults.length ? `: ${faults.join("; ")}` : ""}`);
+      if (faults.length) passed = false;
+    }
+  } finally {
+    await browser.close();
+  }
+  return passed;
+}
+
+async function main() {
+  if (!["valid", "print"].includes(check)) {
+    console.error("usage: node report_test.mjs valid|print BIN SAMPLES EXAMPLES WORK");
+    process.exit(2);
+  }
+  fs.mkdirSync(work, { recursive: true });
+  const reports = [...exampleReports(), ...sampleReports()];
+  const passed = check === "valid" ? checkValid(reports) : await checkPrint(reports);
+  console.log(passed ? `${reports.length} reports passed` : "failed");
+  process.exit(passed ? 0 : 1);
+}
+
+main().catch((error) => {
+  console.error(error.message);
+  process.exit(1);
+});

@@ -1,0 +1,215 @@
+// The HTML report from plain inputs: a document that needs nothing from
+// outside, the problem, the table with its headings and the CSV's numbers,
+// the chart inline with its text alternative or the run's ending in its
+// place, the extra block, every text escaped, and the record of the run read
+// back from its element; the local date and time it is stamped with; and the
+// report a --save .html file gets, beside the SVG of the same chart.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "display/file_driver.h"
+#include "display/report_writer.h"
+#include "display/result_table.h"
+#include "numbers/extended.h"
+#include "program_run.h"
+#include "raster/chart.h"
+#include "report_file.h"
+
+namespace {
+
+using display::EncodeReport;
+using display::ResultTable;
+using display::RunReport;
+
+// Every text a run gives the report, with the characters HTML reserves.
+base::RunRecord Record() {
+    return {"ivpsolve", "9.9 <b>", {"--exact", "--x=\"&\""},
+            {{"Введите интервал [a,b] ", {"0", "1"}}, {"Шаг h <&> ", {"0.25"}}, {"Пусто ", {}}}};
+}
+
+ResultTable Table(int rows) {
+    ResultTable table("Решения & <узлы>", {{"x", "x"}, {"name", "Метод \"Эйлера\""}, {"y", "y"}});
+    for (int i = 0; i < rows; ++i) {
+        table.AddRow({numbers::Real(numbers::Extended(i) / numbers::Extended(10)), "a<b", numbers::Real(-3)});
+    }
+    return table;
+}
+
+RunReport Report(const ResultTable* table) {
+    RunReport report;
+    report.summary = "Решение задачи Коши y'=x*(y+2)-x^3,\nметодами <трёх>";
+    report.dateTime = "2025-03-01T14:05:09+03:00";
+    report.record = Record();
+    report.table = table;
+    report.svg = "<svg id=\"chart-svg\"><text>&amp;</text></svg>\n";
+    report.chartDescription = "График программы ivpsolve. \"a\" & <b>.";
+    return report;
+}
+
+// The count of the text in the document.
+int Count(const std::string& html, const std::string& text) {
+    int count = 0;
+    for (std::size_t at = html.find(text); at != std::string::npos; at = html.find(text, at + 1)) ++count;
+    return count;
+}
+
+TEST(ReportWriter, IsOneDocumentThatNeedsNothingFromOutside) {
+    const ResultTable table = Table(2);
+    const std::string html = EncodeReport(Report(&table));
+    EXPECT_TRUE(html.starts_with("<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n"));
+    EXPECT_TRUE(html.ends_with("</body>\n</html>\n"));
+    for (const char* outside : {"<script", "<link", "<img", "<iframe", " src=", "href=\"http", "url(", "@import"}) {
+        EXPECT_EQ(Count(html, outside), 0) << outside;
+    }
+    EXPECT_EQ(Count(html, "<title>ivpsolve: отчёт о запуске 2025-03-01T14:05:09+03:00</title>"), 1);
+    EXPECT_EQ(Count(html, "<h1>Решение задачи Коши y'=x*(y+2)-x^3, методами &lt;трёх&gt;</h1>"), 1);
+    EXPECT_EQ(Count(html, "версии 9.9 &lt;b&gt;, параметры --exact --x=&quot;&amp;&quot;, запуск <time "
+                          "datetime=\"2025-03-01T14:05:09+03:00\">2025-03-01T14:05:09+03:00</time>"),
+              1);
+    EXPECT_EQ(Count(html, "@page{size:A4;"), 1);
+}
+
+TEST(ReportWriter, ListsTheProblemAsTyped) {
+    const std::string html = EncodeReport(Report(nullptr));
+    EXPECT_EQ(Count(html, "<dl>\n<div><dt>Введите интервал [a,b] </dt><dd>0 1</dd></div>\n"
+                          "<div><dt>Шаг h &lt;&amp;&gt; </dt><dd>0.25</dd></div>\n"
+                          "<div><dt>Пусто </dt><dd></dd></div>\n</dl>"),
+              1);
+    RunReport unrecorded = Report(nullptr);
+    unrecorded.record.answers.clear();
+    const std::string without = EncodeReport(unrecorded);
+    EXPECT_EQ(Count(without, "<dl>"), 0);
+    EXPECT_EQ(Count(without, "<p>Вопросы диалога и введённые значения не записаны.</p>"), 1);
+}
+
+TEST(ReportWriter, TablesEveryRowWithHeadingsAndTheShortestNumbers) {
+    const ResultTable table = Table(3);
+    const std::string html = EncodeReport(Report(&table));
+    EXPECT_EQ(Count(html, "<table>\n<caption>Решения &amp; &lt;узлы&gt;</caption>\n"
+                          "<thead><tr><th scope=\"col\">x</th><th scope=\"col\">Метод &quot;Эйлера&quot;</th>"
+                          "<th scope=\"col\">y</th></tr></thead>\n<tbody>\n"
+                          "<tr><th scope=\"row\">0</th><td class=\"text\">a&lt;b</td><td>-3</td></tr>\n"
+                          "<tr><th scope=\"row\">0.1</th><td class=\"text\">a&lt;b</td><td>-3</td></tr>\n"
+                          "<tr><th scope=\"row\">0.2</th><td class=\"text\">a&lt;b</td><td>-3</td></tr>\n"
+                          "</tbody>\n</table>"),
+              1);
+    EXPECT_EQ(Count(EncodeReport(Report(nullptr)), "<table"), 0);
+    ResultTable texts({"a", "b"});
+    texts.AddRow({"1", numbers::Real(2)});
+    EXPECT_EQ(Count(EncodeReport(Report(&texts)), "<tr><th scope=\"row\" class=\"text\">1</th><td>2</td></tr>"), 1);
+}
+
+TEST(ReportWriter, FlowsOnlyALongTableInColumns) {
+    for (const auto& [rows, flows] : {std::pair{60, false}, {61, true}}) {
+        const ResultTable table = Table(rows);
+        const std::string html = EncodeReport(Report(&table));
+        EXPECT_EQ(Count(html, "<div class=\"flow\">\n<table>"), flows ? 1 : 0) << rows;
+        EXPECT_EQ(Count(html, "<tr><th scope=\"row\">"), rows);
+    }
+}
+
+TEST(ReportWriter, ShowsTheChartWithItsAlternativeOrTheEndingInItsPlace) {
+    RunReport report = Report(nullptr);
+    EXPECT_EQ(Count(EncodeReport(report),
+                    "<figure>\n<div class=\"chart\" role=\"img\" aria-label=\"График программы ivpsolve. "
+                    "&quot;a&quot; &amp; &lt;b&gt;.\">\n<svg id=\"chart-svg\"><text>&amp;</text></svg>\n</div>\n"
+                    "</figure>"),
+              1);
+    report.ending = display::RunEnding{207, "a = b: масштаб <не> определён"};
+    const std::string failed = EncodeReport(report);
+    EXPECT_EQ(Count(failed, "<svg"), 0);
+    EXPECT_EQ(Count(failed, "<figure"), 0);
+    EXPECT_EQ(Count(failed, "<h2 id=\"ending\">Выполнение прервано</h2>\n<p>a = b: масштаб &lt;не&gt; определён</p>\n"
+                            "<p>Код завершения: 207.</p>"),
+              1);
+}
+
+TEST(ReportWriter, KeepsTheExtraBlockAsItStands) {
+    RunReport report = Report(nullptr);
+    EXPECT_EQ(Count(EncodeReport(report), "<pre>"), 0);
+    report.block = display::ReportBlock{"Погрешности & порядки", "\n  h   e<1>\n0.1  3E-4\n"};
+    const std::string html = EncodeReport(report);
+    EXPECT_EQ(Count(html, "<h2 id=\"block\">Погрешности &amp; порядки</h2>\n<pre>\n\n  h   e&lt;1&gt;\n0.1  3E-4\n</pre>"),
+              1);
+    EXPECT_LT(html.find("</figure>"), html.find("<h2 id=\"block\">"));
+}
+
+TEST(ReportWriter, RecordsTheRunInAnElementReadBackAsItWasGiven) {
+    const std::string html = EncodeReport(Report(nullptr));
+    const auto record = testing_support::ReadReportRecord(html);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->program, "ivpsolve");
+    EXPECT_EQ(record->version, "9.9 <b>");
+    EXPECT_EQ(record->options, "--exact --x=\"&\"");
+    EXPECT_EQ(record->values, "0\n1\n0.25\n");
+    EXPECT_EQ(Count(html, "<pre id=\"practicum-record\" hidden "), 1);
+    RunReport unrecorded = Report(nullptr);
+    unrecorded.record.answers.clear();
+    EXPECT_EQ(testing_support::ReadReportRecord(EncodeReport(unrecorded))->values, "");
+}
+
+TEST(ReportWriter, StampsTheLocalTimeWithItsOffset) {
+    const std::regex kIso8601("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}[+-][0-9]{2}:[0-9]{2}");
+    const char* saved = std::getenv("TZ");
+    const std::string before = saved ? saved : "";
+    for (const auto& [zone, offset] : {std::pair{"<+03>-3", "+03:00"}, {"<-0530>5:30", "-05:30"}, {"UTC0", "+00:00"}}) {
+        setenv("TZ", zone, 1);
+        tzset();
+        const std::string now = display::LocalDateTime();
+        EXPECT_TRUE(std::regex_match(now, kIso8601)) << now;
+        EXPECT_TRUE(now.ends_with(offset)) << now;
+    }
+    if (saved) {
+        setenv("TZ", before.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
+}
+
+// The fixed clock of the file tests.
+std::string FixedClock() { return "2031-12-24T23:59:58-01:00"; }
+
+TEST(ReportFile, HoldsTheChartsSvgAndTextsTheRunsSettingsAndTheClocksTime) {
+    raster::Chart chart;
+    chart.SetColor(raster::yellow);
+    chart.OutTextXY(10, 20, "Заголовок");
+    chart.Line(0, 0, 5, 5);
+    const ResultTable table = Table(1);
+    display::DriverSettings settings;
+    settings.title = "curvefit";
+    settings.summary = "Подбирает формулу";
+    settings.version = "1.2.3";
+    settings.clock = FixedClock;
+    const display::SavedRun run{chart, &table, settings, display::ReportDateTime(settings)};
+    const auto html = display::EncodeChartFile("report.HTML", run);
+    ASSERT_TRUE(html);
+    const std::string svg = *display::EncodeChartFile("chart.svg", run);
+    EXPECT_EQ(Count(*html, "role=\"img\" aria-label=\"График программы curvefit. Заголовок.\">\n" + svg + "</div>"), 1);
+    EXPECT_EQ(Count(*html, "<h1>Подбирает формулу</h1>"), 1);
+    EXPECT_EQ(Count(*html, "<time datetime=\"2031-12-24T23:59:58-01:00\">"), 1);
+    EXPECT_EQ(Count(*html, "<caption>Решения &amp; &lt;узлы&gt;</caption>"), 1);
+    const auto record = testing_support::ReadReportRecord(*html);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->program, "curvefit");
+    EXPECT_EQ(record->version, "1.2.3");
+    // A run-time error ends the run with the chart as it stands: no report.
+    const display::SavedRun failed{chart, &table, settings, FixedClock(), false};
+    EXPECT_FALSE(display::EncodeChartFile("report.html", failed));
+    EXPECT_TRUE(display::EncodeChartFile("chart.svg", failed));
+}
+
+TEST(ReportFile, IsChosenByTheHtmlExtension) {
+    using display::ChartFileFormat;
+    EXPECT_EQ(display::ChartFileFormatOf("a.html"), ChartFileFormat::html);
+    EXPECT_EQ(display::ChartFileFormatOf("A.HtMl"), ChartFileFormat::html);
+    EXPECT_EQ(display::ChartFileFormatOf(".html"), std::nullopt);
+    EXPECT_EQ(display::ChartFileFormatOf("a.htm"), std::nullopt);
+    EXPECT_EQ(display::ChartFileFormatOf("a.html.txt"), std::nullopt);
+}
+
+}  // namespace
