@@ -17,9 +17,9 @@ constexpr std::size_t kFlowingRows = 60;
 // The style: the screen a column of text; on paper A4 with the wider margin
 // on the left for binding, the chart as wide as the text at 4:3, no table
 // row, figure or question split over two pages, a heading kept with what
-// follows it.
+// follows it (a table's head repeats on each page by itself).
 constexpr std::string_view kStyle =
-    "body{font:16px/1.4 sans-serif;color:#000;background:#fff;max-width:46em;margin:1.5em auto;padding:0 1em}\n"
+    "body{font:16px/1.4 sans-serif;color:#000;background:#fff;max-width:60em;margin:1.5em auto;padding:0 1em}\n"
     "h1{font-size:1.35em;margin:0 0 .3em}\n"
     "h2{font-size:1.1em;margin:1.2em 0 .4em;break-after:avoid}\n"
     ".run{margin:0}\n"
@@ -32,7 +32,6 @@ constexpr std::string_view kStyle =
     "th,td{border:1px solid #777;padding:.1em .45em}\n"
     "td,tbody th{text-align:right;font-weight:normal}\n"
     ".text{text-align:left}\n"
-    "thead{display:table-header-group}\n"
     "tr{break-inside:avoid}\n"
     ".flow{columns:18em;column-gap:1.5em;font-size:.85em;line-height:1.2}\n"
     ".flow table{width:100%}\n"

@@ -41,6 +41,14 @@ std::vector<DrawCall> Frame() {
     };
 }
 
+// Labels "1" to "N" drawn at one place: more than a sort keeps in order
+// unless it is a stable one.
+std::vector<DrawCall> SamePlace(int count) {
+    std::vector<DrawCall> calls;
+    for (int i = 1; i <= count; ++i) calls.push_back(Text(0, 7, std::to_string(i)));
+    return calls;
+}
+
 const DescriptionCase kCases[] = {
     {"no texts", {DrawCall{}}, "График программы p."},
     {"the frame's ranges last, by place", Frame(),
@@ -48,16 +56,14 @@ const DescriptionCase kCases[] = {
     {"a column of labels alone",
      {Text(5, 50, "2.0"), Text(5, 10, "9.0"), Text(5, 90, "-1.0"), Text(60, 5, "конец!")},
      "График программы p. конец! Ось Y от -1.0 до 9.0."},
-    {"equal places keep the order drawn",
-     {Text(0, 7, "1"), Text(0, 7, "2"), Text(0, 7, "3")},
-     "График программы p. Ось X от 1 до 3, ось Y от 1 до 3."},
+    {"equal places keep the order drawn", SamePlace(20), "График программы p. Ось X от 1 до 20, ось Y от 1 до 20."},
     {"a number alone in its row and column is a sentence",
      {Text(10, 10, "1.5"), Text(20, 20, "2.5"), Text(30, 30, " a  b\tc ")},
      "График программы p. 1.5. 2.5. a b c."},
     {"texts like numbers that are not FormatFixed's",
-     {Text(0, 9, "1."), Text(1, 9, ".5"), Text(2, 9, "+1"), Text(3, 9, "1E5"), Text(4, 9, "1e+05"),
+     {Text(0, 9, "1."), Text(1, 9, ".5"), Text(2, 9, "+1"), Text(3, 9, "2E10"), Text(4, 9, "1e+05"),
       Text(5, 9, "1,5"), Text(6, 9, "- 1"), Text(7, 9, "1.0E+"), Text(8, 9, "5;"), Text(9, 9, "7")},
-     "График программы p. 1. .5. +1. 1E5. 1e+05. 1,5. - 1. 1.0E+. 5; 7."},
+     "График программы p. 1. .5. +1. 2E10. 1e+05. 1,5. - 1. 1.0E+. 5; 7."},
     {"blank texts and lone axis letters left out, a letter in a text kept",
      {Text(0, 0, "   "), Text(0, 10, "X"), Text(0, 20, "Y"), Text(0, 30, "XY"), Text(0, 40, "Ось Y?")},
      "График программы p. XY. Ось Y?"},

@@ -6,7 +6,8 @@
 // own print style and read back by pdftotext and pdfinfo: every field of the
 // table and every text of the chart in the printed text in order, each
 // example on at most two A4 pages but funcplot's, whose long table flows in
-// columns side by side.
+// columns side by side; the chart on one page, at 4:3 and as wide as the
+// text; the text within the margins; no table row split over two pages.
 //
 // Usage: node report_test.mjs CHECK BIN SAMPLES EXAMPLES WORK
 //   CHECK     valid (the Nu checker) or print (Chromium, pdftotext)
@@ -22,10 +23,18 @@ import { createRequire } from "node:module";
 import path from "node:path";
 
 import { CHROMIUM, launchBrowser, playwrightChromium } from "../web/browser.mjs";
+import { decodeRgbPng } from "../web/png.mjs";
 
 const [check, bin, samples, examples, work] = process.argv.slice(2);
 const A4 = { width: 210, height: 297 }; // mm
+// The report's print margins, the left one for binding.
+const MARGINS = { top: 20, right: 15, bottom: 20, left: 30 }; // mm
+const TEXT_WIDTH = A4.width - MARGINS.left - MARGINS.right;
 const MM_PER_POINT = 25.4 / 72;
+// How far from the margins a glyph's box may reach, and the chart's size
+// from its rendered pixels may be off.
+const TOLERANCE = 1.5; // mm
+const RENDER_DPI = 50;
 
 function skip(reason) {
   console.log(`skipped: ${reason}`);
@@ -38,6 +47,11 @@ function commandExists(name) {
 
 function unescapeXml(text) {
   return text.replace(/&lt;/g, "<").replace(/&gt;/g, ">").replace(/&quot;/g, '"').replace(/&amp;/g, "&");
+}
+
+// The report with its date and time of the run masked.
+function withoutDate(html) {
+  return html.replace(/\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d/g, "DATE");
 }
 
 // The RFC 4180 fields of each record of the CSV, the header first.
@@ -107,15 +121,25 @@ function exampleReports() {
     }
     const svg = fs.readFileSync(saved("svg"), "utf8");
     const csv = csvRecords(fs.readFileSync(saved("csv"), "utf8"));
-    const faults = reportFaults(fs.readFileSync(saved("html"), "utf8"), csv, svg);
+    const html = fs.readFileSync(saved("html"), "utf8");
+    const faults = reportFaults(html, csv, svg);
+    // A report saved alone is the same (but for its date).
+    const alone = path.join(work, `${name}-alone.html`);
+    spawnSync(path.join(bin, program), ["--save", alone], { input: fs.readFileSync(path.join(examples, file)) });
+    if (!fs.existsSync(alone) || withoutDate(fs.readFileSync(alone, "utf8")) !== withoutDate(html)) {
+      faults.push("saved alone it differs");
+    }
     if (faults.length > 0) throw new Error(`${name}: the report: ${faults.join("; ")}`);
     reports.push({
       name,
       program,
       html: saved("html"),
       cells: csv.slice(1).flat(),
+      firstFields: new Set(csv.slice(1).map((record) => record[0])),
       texts: [...svg.matchAll(/<text [^>]*>([^<]*)<\/text>/g)].map(([, text]) => unescapeXml(text)),
       pages: program === "funcplot" ? null : 2,
+      flows: program === "funcplot",
+      chart: true,
     });
   }
   return reports;
@@ -126,8 +150,11 @@ function sampleReports() {
   fs.mkdirSync(folder, { recursive: true });
   const run = spawnSync(samples, [folder]);
   if (run.status !== 0) throw new Error(`report_samples: exit code ${run.status} ${run.stderr}`);
-  return fs.readdirSync(folder).filter((name) => name.endsWith(".html")).sort()
-    .map((name) => ({ name, html: path.join(folder, name), cells: [], texts: [], pages: 2 }));
+  // The tall rows' sample is long on purpose: its rows must stay whole.
+  return fs.readdirSync(folder).filter((name) => name.endsWith(".html")).sort().map((name) => ({
+    name, html: path.join(folder, name), cells: [], texts: [], pages: name.includes("tall") ? null : 2,
+    flows: false, chart: !name.includes("failed") && !name.includes("refused"), rowsWhole: name.includes("tall"),
+  }));
 }
 
 // The Nu checker on every report at once: its errors, none allowed (its
@@ -167,10 +194,103 @@ function inOrder(text, words) {
   return null;
 }
 
-function run(command, args) {
-  const result = spawnSync(command, args, { encoding: "utf8", maxBuffer: 64 << 20 });
+function run(command, args, encoding = "utf8") {
+  const result = spawnSync(command, args, { encoding, maxBuffer: 64 << 20 });
   if (result.status !== 0) throw new Error(`${command} failed: ${result.stderr}`);
   return result.stdout;
+}
+
+// The words of each page of the PDF with their boxes in mm, as pdftotext
+// places them.
+function pageWords(pdf) {
+  const pages = [];
+  for (const [, page] of run("pdftotext", ["-bbox", pdf, "-"]).matchAll(/<page [^>]*>(.*?)<\/page>/gs)) {
+    pages.push([...page.matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g)]
+      .map(([, x0, y0, x1, y1, word]) => ({ x0: x0 * MM_PER_POINT, y0: y0 * MM_PER_POINT, x1: x1 * MM_PER_POINT,
+        y1: y1 * MM_PER_POINT, word: unescapeXml(word) })));
+  }
+  return pages;
+}
+
+function marginFaults(pages) {
+  const faults = [];
+  pages.forEach((words, index) => {
+    for (const w of words) {
+      if (w.x0 < MARGINS.left - TOLERANCE || w.x1 > A4.width - MARGINS.right + TOLERANCE ||
+        w.y0 < MARGINS.top - TOLERANCE || w.y1 > A4.height - MARGINS.bottom + TOLERANCE) {
+        faults.push(`"${w.word}" on page ${index + 1} at ${w.x0.toFixed(1)}..${w.x1.toFixed(1)} mm across, ` +
+          `${w.y0.toFixed(1)}..${w.y1.toFixed(1)} mm down passes the margins`);
+        return;
+      }
+    }
+  });
+  return faults;
+}
+
+// The chart on the printed pages: the pages whose rows are more than half
+// black (the chart's background), and the black box on them in mm.
+function printedCharts(pdf) {
+  const prefix = pdf.replace(/\.pdf$/, "-page");
+  run("pdftoppm", ["-r", String(RENDER_DPI), "-png", pdf, prefix]);
+  const found = [];
+  const pngs = fs.readdirSync(path.dirname(pdf)).filter((name) => name.startsWith(path.basename(prefix)) && name.endsWith(".png"));
+  for (const name of pngs.sort()) {
+    const { width, height, rgb } = decodeRgbPng(fs.readFileSync(path.join(path.dirname(pdf), name)));
+    fs.rmSync(path.join(path.dirname(pdf), name));
+    const black = (x, y) => rgb[3 * (y * width + x)] === 0 && rgb[3 * (y * width + x) + 1] === 0 && rgb[3 * (y * width + x) + 2] === 0;
+    let top = -1, bottom = -1, left = width, right = -1;
+    for (let y = 0; y < height; ++y) {
+      let count = 0;
+      for (let x = 0; x < width; ++x) count += black(x, y) ? 1 : 0;
+      if (count <= width / 2) continue;
+      if (top < 0) top = y;
+      bottom = y;
+      for (let x = 0; x < width; ++x) {
+        if (!black(x, y)) continue;
+        left = Math.min(left, x);
+        right = Math.max(right, x);
+      }
+    }
+    const mm = (pixels) => (pixels * 25.4) / RENDER_DPI;
+    const page = Number(name.match(/-(\d+)\.png$/)[1]) - 1;
+    if (top >= 0) found.push({ page, width: mm(right - left + 1), height: mm(bottom - top + 1), left: mm(left) });
+  }
+  return found;
+}
+
+// The chart on one page, with its heading, as wide as the text at 4:3.
+function chartFaults(pdf, words) {
+  const charts = printedCharts(pdf);
+  if (charts.length !== 1) return [`the chart is on ${charts.length} pages`];
+  const [chart] = charts;
+  const faults = [];
+  if (!words[chart.page].some((w) => w.word === "График")) faults.push("the chart's heading is not on its page");
+  if (Math.abs(chart.width - TEXT_WIDTH) > TOLERANCE || Math.abs(chart.left - MARGINS.left) > TOLERANCE) {
+    faults.push(`the chart is ${chart.width.toFixed(1)} mm wide from ${chart.left.toFixed(1)} mm, not the text's ${TEXT_WIDTH} from ${MARGINS.left}`);
+  }
+  if (Math.abs(chart.height - (chart.width * 3) / 4) > TOLERANCE) {
+    faults.push(`the chart is ${chart.width.toFixed(1)} x ${chart.height.toFixed(1)} mm, not 4:3`);
+  }
+  return faults;
+}
+
+// Each question and each row of the tall rows' sample is marked by its own
+// word in all its text: each such word is on one page only.
+function splitRows(pages) {
+  const split = [];
+  const pagesOf = new Map();
+  pages.forEach((words, index) => {
+    for (const { word } of words) {
+      if (!/^(ряд|в)\d+$/.test(word)) continue;
+      if (!pagesOf.has(word)) pagesOf.set(word, new Set());
+      pagesOf.get(word).add(index);
+    }
+  });
+  for (const [word, on] of pagesOf) if (on.size > 1) split.push(word);
+  if (![...pagesOf.keys()].some((w) => w.startsWith("в")) || ![...pagesOf.keys()].some((w) => w.startsWith("ряд"))) {
+    return ["no marked questions or rows"];
+  }
+  return split.length > 0 ? [`split over two pages: ${split.join(", ")}`] : [];
 }
 
 // Each report printed as Chromium prints it with the report's own page
@@ -201,12 +321,15 @@ async function checkPrint(reports) {
       if (cell !== null) faults.push(`the table's field "${cell}" is not in the print in its place`);
       const text = inOrder(printed, report.texts);
       if (text !== null) faults.push(`the chart's text "${text}" is not in the print in its place`);
-      // A table that flows: rows side by side, two numbers or more a line.
-      if (report.pages === null) {
-        const layout = run("pdftotext", ["-layout", pdf, "-"]);
-        if (!layout.split("\n").some((line) => (line.match(/-?\d+\.\d+/g) || []).length >= 4)) {
-          faults.push("the long table does not flow in columns");
-        }
+      const words = pageWords(pdf);
+      faults.push(...marginFaults(words));
+      if (report.chart) faults.push(...chartFaults(pdf, words));
+      if (report.rowsWhole) faults.push(...splitRows(words));
+      // A table that flows has rows beside rows: some row's first field
+      // starts right of the middle of the text.
+      const middle = MARGINS.left + TEXT_WIDTH / 2;
+      if (report.flows && !words.flat().some((w) => report.firstFields.has(w.word) && w.x0 > middle)) {
+        faults.push("the long table does not flow in columns");
       }
       console.log(`${report.name}: ${pages} pages${faults.length ? `: ${faults.join("; ")}` : ""}`);
       if (faults.length) passed = false;

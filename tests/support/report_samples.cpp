@@ -1,10 +1,12 @@
 // Writes reports of the kinds no example's run makes yet into the folder
 // given, for the checks that read reports as their readers do (the HTML
-// checker, Chromium's print): a run whose dialogue is recorded, with the
-// largest table that stays off the flowing columns, an extra block and
-// the characters HTML reserves; a run that ended without its chart; a
-// refused run without a table. The table is as long as bvpsolve's longest,
-// the dialogue's as bvpsolve's. Usage: report_samples FOLDER
+// checker, Chromium's print): a run whose dialogue is recorded, with a table
+// as long as bvpsolve's longest, an extra block and the characters HTML
+// reserves; a run that ended without its chart; a refused run without a
+// table; a dialogue and a table whose questions and rows are many lines
+// tall, each longer than a page, each question or row marked by a word of
+// its own in all its text ("в7", "ряд7").
+// Usage: report_samples FOLDER
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -68,6 +70,29 @@ RunReport SampleReport(const raster::Chart& chart, const ResultTable* table) {
     return report;
 }
 
+// Rows whose text cell wraps over several lines.
+ResultTable TallRows() {
+    ResultTable table("Высокие строки", {{"n", "№"}, {"text", "Текст"}});
+    for (int row = 1; row <= 30; ++row) {
+        const std::string mark = "ряд" + std::to_string(row);
+        std::string text = mark;
+        for (int i = 0; i < 60; ++i) text += " " + mark;
+        table.AddRow({mark, text});
+    }
+    return table;
+}
+
+// Questions whose values wrap over several lines, each question marked by
+// a word of its own in its text and its values ("в7").
+std::vector<base::DialogueAnswer> TallAnswers() {
+    std::vector<base::DialogueAnswer> answers;
+    for (int question = 1; question <= 30; ++question) {
+        const std::string mark = "в" + std::to_string(question);
+        answers.push_back({"Вопрос " + mark + " ", std::vector<std::string>(90, mark)});
+    }
+    return answers;
+}
+
 bool Write(const std::string& path, const std::string& bytes) {
     std::ofstream file(path, std::ios::binary);
     file << bytes;
@@ -92,7 +117,11 @@ int main(int argc, char** argv) {
     RunReport refused = SampleReport(chart, nullptr);
     refused.record.answers.resize(2);
     refused.ending = display::RunEnding{2, "Число шагов не может превышать 50"};
+    const ResultTable tall = TallRows();
+    RunReport tallRows = SampleReport(chart, &tall);
+    tallRows.record.answers = TallAnswers();
     const bool written = Write(folder + "/sample-recorded.html", display::EncodeReport(recorded)) &&
+                         Write(folder + "/sample-tall-rows.html", display::EncodeReport(tallRows)) &&
                          Write(folder + "/sample-failed.html", display::EncodeReport(failed)) &&
                          Write(folder + "/sample-refused.html", display::EncodeReport(refused));
     return written ? 0 : 1;
