@@ -1,6 +1,7 @@
 // The --save file driver.
 #include "display/file_driver.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -48,8 +49,9 @@ std::optional<SaveFailure> SaveAll(const std::vector<std::string>& paths,
 std::optional<SaveFailure> SaveChart(const DriverSettings& settings, const Chart& chart, const ResultTable* table,
                                      bool complete) {
     SavedRun run{chart, table, settings, "", complete};
-    for (const std::string& path : settings.saveFiles) {
-        if (ChartFileFormatOf(path) == ChartFileFormat::html) run.dateTime = ReportDateTime(settings);
+    const auto isReport = [](const std::string& path) { return ChartFileFormatOf(path) == ChartFileFormat::html; };
+    if (std::any_of(settings.saveFiles.begin(), settings.saveFiles.end(), isReport)) {
+        run.dateTime = ReportDateTime(settings);
     }
     std::vector<std::string> paths, contents;
     for (const std::string& path : settings.saveFiles) {

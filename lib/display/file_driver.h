@@ -1,6 +1,6 @@
 // The output driver of the --save files: each file, PNG, SVG, CSV or the
-// HTML report by its name, written beside itself as a new file and renamed into place, all of
-// a run's files together (see file_replacement.h).
+// HTML report by its name, written beside itself as a new file and renamed
+// into place, all of a run's files together (see file_replacement.h).
 #pragma once
 
 #include <memory>
