@@ -11,6 +11,7 @@
 #include "curvefit/fit_table.h"
 #include "numbers/format_fixed.h"
 #include "ivpsolve/ivp_solver.h"
+#include "codecs/pdf_writer.h"
 #include "codecs/png_writer.h"
 #include "numbers/real.h"
 #include "ivpsolve/right_hand_side.h"
@@ -160,6 +161,18 @@ void EncodeSvgOfChart(benchmark::State& state) {
     state.counters["calls"] = static_cast<double>(chart.Calls().size());
 }
 BENCHMARK(EncodeSvgOfChart);
+
+void EncodePdfOfChart(benchmark::State& state) {
+    const raster::Chart chart = DrawChart();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string pdf = codecs::EncodePdf(chart.Calls(), {"chart"});
+        bytes = pdf.size();
+        benchmark::DoNotOptimize(pdf.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(EncodePdfOfChart);
 
 }  // namespace
 

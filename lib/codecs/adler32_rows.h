@@ -1,8 +1,8 @@
 // The zlib stream's Adler-32 kept row by row from how each byte differs from
-// the one a row above it, which the compressor learns as it looks for
-// matches: a row that repeats the one above costs nothing. The compressor's
-// fast path, kept apart from it and checked against the plain Adler32 of
-// adler32.h; inline, as the compressor tells it of every stretch of literals.
+// the one a row above it: bytes that a match at the row distance covers are
+// known to equal those above and cost nothing, so a row that repeats the one
+// above is free. The stream writer's fast path, told of the bytes from the
+// matcher's tokens and checked against the plain Adler32 of adler32.h.
 // Conventions: a byte's change is d[k] - d[k - rowBytes], from zero in the
 // first row; the sums of changes are exact until a row is folded into the
 // totals modulo 65521.
@@ -62,16 +62,6 @@ inline ByteChanges SpanChanges(const unsigned char* here, const unsigned char* a
     return changes;
 }
 
-// The changes over `length` bytes all equal to `value` (a run) from the
-// bytes above them. A run's own sums are known without reading it, and
-// those of the bytes above are their changes from zero.
-inline ByteChanges RunChanges(unsigned value, const unsigned char* above, std::size_t length) {
-    const ByteChanges sums = SpanChanges(above, nullptr, length);
-    const auto n = static_cast<std::int64_t>(length);
-    const auto v = static_cast<std::int64_t>(value);
-    return {v * n - sums.sum, v * (n * (n - 1) / 2) - sums.weighted};
-}
-
 // The Adler-32 of bytes laid out in rows, told only of the bytes that may
 // differ from the row above: every other byte is taken to equal the one
 // above it, so each row starts from the sums of the row above (zeros above
@@ -94,13 +84,6 @@ public:
             Add(begin, SpanChanges(data_ + begin, above, rowEnd - begin));
             begin = rowEnd;
         }
-    }
-
-    // The changes of bytes from `begin` on, all in begin's row, are known.
-    void Changed(std::size_t begin, const ByteChanges& changes) {
-        if (begin >= fullEnd_) return;
-        ToRowOf(begin);
-        Add(begin, changes);
     }
 
     // The checksum of all the bytes.

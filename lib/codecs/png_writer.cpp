@@ -1,5 +1,6 @@
-// PNG encoding of the surface: signature, IHDR, PLTE, one IDAT of the
-// surface's own unfiltered 4-bit scanlines in a zlib stream of our own, IEND.
+// PNG encoding of the surface: signature, IHDR, PLTE, the record's iTXt and
+// tEXt chunks when there is a record, one IDAT of the surface's own
+// unfiltered 4-bit scanlines in a zlib stream of our own, IEND.
 // Each chunk is written in place at the end of the file and closed with its
 // length and CRC.
 #include "codecs/png_writer.h"
@@ -9,6 +10,7 @@
 
 #include "codecs/crc32.h"
 #include "codecs/deflate.h"
+#include "codecs/run_record_text.h"
 
 namespace codecs {
 namespace {
@@ -16,6 +18,8 @@ namespace {
 constexpr std::string_view kSignature = "\x89PNG\r\n\x1a\n";
 constexpr int kBitDepth = 4;
 constexpr int kIndexedColour = 3;
+// The keyword of the record's chunk, ended by its NUL.
+constexpr std::string_view kRecordKeyword{"practicum-input\0", 16};
 
 void AppendBigEndian(std::string& out, std::uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
@@ -64,12 +68,25 @@ std::string Palette() {
     return data;
 }
 
+// The record as international text: the keyword, no compression (flag and
+// method 0), no language tag or translated keyword, the UTF-8 text.
+std::string RecordText(const base::RunRecord& record) {
+    std::string data(kRecordKeyword);
+    data += std::string(4, '\0');  // the flag, the method, the two empty texts' ends
+    data += RunRecordText(record);
+    return data;
+}
+
 }  // namespace
 
-std::string EncodePng(const raster::Surface& picture) {
+std::string EncodePng(const raster::Surface& picture, const base::RunRecord* record) {
     std::string png(kSignature);
     AppendChunk(png, "IHDR", Header());
     AppendChunk(png, "PLTE", Palette());
+    if (record != nullptr) {
+        AppendChunk(png, "iTXt", RecordText(*record));
+        AppendChunk(png, "tEXt", std::string("Software") + '\0' + SoftwareName(*record));
+    }
     const std::size_t idat = BeginChunk(png, "IDAT");
     AppendZlibStream(png, picture.Scanlines(), raster::kScanlineBytes);
     EndChunk(png, idat);

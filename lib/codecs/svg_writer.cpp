@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "codecs/glyph_rectangles.h"
+#include "codecs/run_record_text.h"
+#include "codecs/xml_text.h"
 #include "raster/surface.h"
 #include "text/utf8.h"
 
@@ -17,19 +20,6 @@ namespace {
 using raster::DrawCall;
 using raster::kGlyphSize;
 using raster::kPaletteSize;
-
-// The text with & < > " as their XML entities, appended.
-void AppendEscaped(std::string& out, std::string_view text) {
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-        }
-    }
-}
 
 // "#RRGGBB" of each palette colour, as HexColour writes it, made at compile
 // time.
@@ -96,7 +86,7 @@ void AppendElement(std::string& out, const DrawCall& call) {
             e.Colour(call.colour)
                 << "\" font-family=\"monospace\" font-size=\"8\" dominant-baseline=\"text-before-edge\">";
             out += e.Text();
-            AppendEscaped(out, call.text);
+            AppendXmlText(out, call.text);
             out += "</text>\n";
             break;
     }
@@ -166,40 +156,17 @@ bool OnPixelCentres(const DrawCall& call) {
 
 }  // namespace
 
-// Each run of a row's set pixels, joined with the same columns of the rows
-// below while they are set, as one rectangle.
 std::string GlyphOutline(const std::uint8_t* rows) {
-    std::uint8_t left[kGlyphSize];  // the pixels not yet in a rectangle
-    std::memcpy(left, rows, kGlyphSize);
     std::string d;
-    for (int row = 0; row < kGlyphSize; ++row) {
-        for (int column = 0; column < kGlyphSize; ++column) {
-            if ((left[row] & (0x80u >> column)) == 0) continue;
-            int width = 0;
-            while (column + width < kGlyphSize && (left[row] & (0x80u >> (column + width))) != 0) ++width;
-            const unsigned run = ((0xFFu << (kGlyphSize - width)) & 0xFFu) >> column;
-            int height = 0;
-            while (row + height < kGlyphSize && (left[row + height] & run) == run) {
-                left[row + height] = static_cast<std::uint8_t>(left[row + height] & ~run);
-                ++height;
-            }
-            ElementText e;
-            e << "M" << column << " " << row << "h" << width << "v" << height << "h-" << width << "z";
-            d += e.Text();
-            column += width - 1;
-        }
+    for (const GlyphRectangle& r : GlyphRectangles(rows)) {
+        ElementText e;
+        e << "M" << r.x << " " << r.y << "h" << r.width << "v" << r.height << "h-" << r.width << "z";
+        d += e.Text();
     }
     return d;
 }
 
-std::string XmlEscape(std::string_view text) {
-    std::string escaped;
-    escaped.reserve(text.size());
-    AppendEscaped(escaped, text);
-    return escaped;
-}
-
-std::string EncodeSvg(const std::vector<DrawCall>& calls) {
+std::string EncodeSvg(const std::vector<DrawCall>& calls, const base::RunRecord* record) {
     std::string svg =
         "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
         "width=\"640\" height=\"480\" viewBox=\"0 0 640 480\" xml:space=\"preserve\" "
@@ -208,6 +175,11 @@ std::string EncodeSvg(const std::vector<DrawCall>& calls) {
         // size whose monospace letters (0.6 em wide) span the 8-pixel cells
         // of the glyphs drawn with them.
         "<style>text{fill-opacity:0;font-size:13.33px}use{pointer-events:none}</style>\n";
+    if (record != nullptr) {
+        svg += "<metadata>";
+        AppendXmlText(svg, RunRecordText(*record));
+        svg += "</metadata>\n";
+    }
     svg.reserve(svg.size() + 4096 + 80 * calls.size());
     AppendGlyphDefinitions(svg, calls);
     svg += "<rect x=\"0\" y=\"0\" width=\"640\" height=\"480\" fill=\"#000000\"/>\n";

@@ -1,14 +1,18 @@
-// The output driver of the --save files: each file, PNG, SVG, CSV or the
-// HTML report by its name, written beside itself as a new file and renamed
-// into place, all of a run's files together (see file_replacement.h).
+// The output driver of the --save files: each file, PNG, SVG, PDF, CSV,
+// xlsx or the HTML report by its name, written beside itself as a new file
+// and renamed into place, all of a run's files together (see
+// file_replacement.h). The chart's files, the workbook and the report carry
+// the record of the run.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "base/run_record.h"
+#include "codecs/pdf_writer.h"
 #include "display/output_driver.h"
 
 namespace display {
@@ -17,40 +21,45 @@ namespace display {
 std::unique_ptr<OutputDriver> OpenFileDriver(const DriverSettings& settings);
 
 // The formats a --save file can have, by its name's extension in any case
-// (".png", ".svg", ".csv", ".html", after at least one other character);
-// nothing for any other name.
-enum class ChartFileFormat { png, svg, csv, html };
+// (".png", ".svg", ".pdf", ".csv", ".xlsx", ".html", after at least one
+// other character); nothing for any other name.
+enum class ChartFileFormat { png, svg, csv, pdf, xlsx, html };
 std::optional<ChartFileFormat> ChartFileFormatOf(std::string_view path);
-
-// What a run's files are made of: its chart, its table of results (nullptr
-// when the run handed over none), its settings, and for the report the date
-// and time the files are made.
-struct SavedRun {
-    const raster::Chart& chart;
-    const ResultTable* table = nullptr;
-    const DriverSettings& settings;
-    std::string dateTime;
-    bool complete = true;  // false: a run-time error ends the run with the chart as it stands
-};
+// Whether a file of the format holds the table of results (CSV, xlsx), and
+// so is written even without a chart.
+bool HoldsTable(ChartFileFormat format);
+// Whether a --save file of the name needs the table of results: one that
+// holds it, or the report.
+bool NeedsTable(std::string_view path);
 
 // The file's contents for its name: the PNG picture for ".png" (any case),
-// the table of results for ".csv" (nothing when there is none), the report
-// for ".html" (nothing when the run did not complete its chart), the SVG
-// listing otherwise.
-std::optional<std::string> EncodeChartFile(const std::string& path, const SavedRun& run);
-
-// The date and time of the report made now: the settings' clock, or the
-// system's.
-std::string ReportDateTime(const DriverSettings& settings);
-
-// The record of the run: the program, version and options of the settings,
-// and the dialogue's questions with the values accepted, of which the
-// console keeps none yet.
-base::RunRecord RecordOfRun(const DriverSettings& settings);
+// the PDF page for ".pdf", the table of results for ".csv" and the workbook
+// for ".xlsx" (nothing when there is no table), the report for ".html"
+// (nothing unless the chart is complete: a run-time error left it as it
+// stood), the SVG listing otherwise.
+std::optional<std::string> EncodeChartFile(const std::string& path, const raster::Chart& chart,
+                                           const ResultTable* table, bool chartComplete);
 
 // On the way out of a run-time error before the surface opened: the table's
-// --save .csv files (a failure only reported); no chart file is written.
+// --save .csv and .xlsx files (a failure only reported); no chart file is
+// written.
 void SaveTableFilesOnExit(const DriverSettings& settings, const ResultTable& table);
+
+// What the saved files record of the run besides the chart: the record
+// itself and the program's one-line summary (the PDF's title). Program
+// start-up gives where to ask for them; they are asked for when a file is
+// made. Without it the files carry no record.
+struct RunFacts {
+    base::RunRecord record;
+    std::string summary;
+};
+void SetRunFacts(std::function<RunFacts()> facts);
+
+// The clock a saved file's date of making is read from (the PDF's creation
+// date, the report's date of the run): local time by default, and again
+// after nullptr; a test fixes it.
+using LocalClock = codecs::LocalTime (*)();
+void SetLocalClock(LocalClock clock);
 
 // Why a file cannot be written or replaced (an errno value, or kSpecialFile
 // of file_replacement.h), in Russian for the usual reasons and in the

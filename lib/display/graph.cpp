@@ -68,12 +68,11 @@ const ResultTable* Table() {
     return graph.table ? &*graph.table : nullptr;
 }
 
-// Whether the table of results will be used: a --save .csv file or report
-// writes it, the page offers it.
+// Whether the table of results will be used: a --save .csv, .xlsx or .html
+// file writes it, the page offers it.
 bool TableWanted() {
     for (const std::string& path : Graph().settings.saveFiles) {
-        const auto format = ChartFileFormatOf(path);
-        if (format == ChartFileFormat::csv || format == ChartFileFormat::html) return true;
+        if (NeedsTable(path)) return true;
     }
     return PageDriverMayServe();
 }

@@ -15,13 +15,7 @@ namespace display {
 // Fixed at start-up from the command line and the program.
 struct DriverSettings {
     std::vector<std::string> saveFiles;
-    std::string title;    // the program's name, also the window's title
-    std::string summary;  // the program's one-line description, for the report
-    std::string version;
-    std::vector<std::string> options;  // the options that change results
-    // The local date and time the report is made, ISO 8601; nullptr for the
-    // clock of the system (LocalDateTime). A seam for the tests.
-    std::string (*clock)() = nullptr;
+    std::string title;  // the program's name, also the window's title
 };
 
 // One way of showing the surface. A driver is opened by InitGraph and closed

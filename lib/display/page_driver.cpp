@@ -1,7 +1,7 @@
 // The page driver: hands the picture, the palette, the encoded files (the
-// PNG, the SVG, with a table of results the CSV, and for a complete chart the
-// report) and the chart's text alternative to the page (Module.practicum,
-// see web/app.js).
+// PNG, the SVG, the PDF, with a table of results the CSV and the workbook,
+// and for a complete chart the report) and the chart's text alternative to
+// the page (Module.practicum, see web/app.js).
 #include "display/page_driver.h"
 
 #include <emscripten.h>
@@ -26,8 +26,9 @@ EM_JS(int, PageShowsCharts, (), { return Module["practicum"] ? 1 : 0; });
 // a run-time error and this is the chart as it stood).
 EM_JS(void, PageShowChart,
       (const std::uint8_t* pixels, int width, int height, const std::uint8_t* palette,
-       const char* png, int pngSize, const char* svg, int svgSize, const char* csv, int csvSize,
-       const char* html, int htmlSize, const char* description, int descriptionSize, int waitsForKey), {
+       const char* png, int pngSize, const char* svg, int svgSize, const char* pdf, int pdfSize,
+       const char* csv, int csvSize, const char* xlsx, int xlsxSize, const char* html, int htmlSize,
+       const char* description, int descriptionSize, int waitsForKey), {
     Module["practicum"]["showChart"]({
         "pixels": HEAPU8.slice(pixels, pixels + width * height),
         "width": width,
@@ -35,7 +36,9 @@ EM_JS(void, PageShowChart,
         "palette": HEAPU8.slice(palette, palette + 48),
         "png": HEAPU8.slice(png, png + pngSize),
         "svg": HEAPU8.slice(svg, svg + svgSize),
+        "pdf": HEAPU8.slice(pdf, pdf + pdfSize),
         "csv": csvSize < 0 ? null : HEAPU8.slice(csv, csv + csvSize),
+        "xlsx": xlsxSize < 0 ? null : HEAPU8.slice(xlsx, xlsx + xlsxSize),
         "html": htmlSize < 0 ? null : HEAPU8.slice(html, html + htmlSize),
         "description": new TextDecoder().decode(HEAPU8.slice(description, description + descriptionSize)),
         "waitsForKey": waitsForKey !== 0
@@ -57,15 +60,14 @@ void Show(const DriverSettings& settings, const raster::Chart& chart, const Resu
     }
     // The file names only choose the encoding, as they do for --save; the
     // report is made of a complete chart only.
-    const SavedRun run{chart, table, settings, waitsForKey ? ReportDateTime(settings) : "", waitsForKey};
-    const std::optional<std::string> png = EncodeChartFile("chart.png", run);
-    const std::optional<std::string> svg = EncodeChartFile("chart.svg", run);
-    const std::optional<std::string> csv = EncodeChartFile("chart.csv", run);
-    const std::optional<std::string> html = EncodeChartFile("chart.html", run);
+    const auto file = [&](const char* name) { return EncodeChartFile(name, chart, table, waitsForKey); };
+    const std::optional<std::string> png = file("chart.png"), svg = file("chart.svg"), pdf = file("chart.pdf"),
+                                     csv = file("chart.csv"), xlsx = file("chart.xlsx"), html = file("chart.html");
     const std::string description = ChartDescription(settings.title, chart.Calls());
     PageShowChart(pixels.data(), raster::kSurfaceWidth, raster::kSurfaceHeight, palette, Bytes(png), Size(png),
-                  Bytes(svg), Size(svg), Bytes(csv), Size(csv), Bytes(html), Size(html), description.data(),
-                  static_cast<int>(description.size()), waitsForKey ? 1 : 0);
+                  Bytes(svg), Size(svg), Bytes(pdf), Size(pdf), Bytes(csv), Size(csv), Bytes(xlsx), Size(xlsx),
+                  Bytes(html), Size(html), description.data(), static_cast<int>(description.size()),
+                  waitsForKey ? 1 : 0);
 }
 
 class PageDriver final : public OutputDriver {

@@ -2,10 +2,12 @@
 #include "display/report_writer.h"
 
 #include <cstddef>
-#include <ctime>
 #include <string>
 #include <string_view>
 #include <variant>
+
+#include "codecs/csv_writer.h"
+#include "codecs/run_record_text.h"
 
 namespace display {
 namespace {
@@ -81,8 +83,7 @@ void AppendHead(std::string& out, const RunReport& report) {
     const base::RunRecord& record = report.record;
     out += "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
-    out += "<meta name=\"generator\" content=\"" + Escaped(record.program) + " (Practicum) " +
-           Escaped(record.version) + "\">\n";
+    out += "<meta name=\"generator\" content=\"" + Escaped(codecs::SoftwareName(record)) + "\">\n";
     out += "<title>" + Escaped(record.program) + ": отчёт о запуске " + Escaped(report.dateTime) + "</title>\n";
     out += "<style>\n";
     out += kStyle;
@@ -118,7 +119,7 @@ void AppendRow(std::string& out, const std::vector<ResultTable::Cell>& row) {
     out += "<tr>";
     for (std::size_t i = 0; i < row.size(); ++i) {
         const bool text = std::holds_alternative<std::string>(row[i]);
-        const std::string cell = Escaped(CellText(row[i]));
+        const std::string cell = Escaped(codecs::CellText(row[i]));
         if (i == 0) {
             out += "<th scope=\"row\"" + std::string(text ? " class=\"text\"" : "") + ">" + cell + "</th>";
         } else {
@@ -164,13 +165,8 @@ void AppendBlock(std::string& out, const ReportBlock& block) {
 }
 
 void AppendRecord(std::string& out, const base::RunRecord& record) {
-    out += "<pre id=\"" + std::string(kRecordElementId) + "\" hidden data-program=\"" + Escaped(record.program) +
-           "\" data-version=\"" + Escaped(record.version) + "\" data-options=\"" +
-           Escaped(Joined(record.options, " ")) + "\">";
-    for (const base::DialogueAnswer& answer : record.answers) {
-        for (const std::string& value : answer.values) out += Escaped(value) + "\n";
-    }
-    out += "</pre>\n";
+    out += "<pre id=\"" + std::string(kRecordElementId) + "\" hidden>" + Escaped(codecs::RunRecordText(record)) +
+           "</pre>\n";
 }
 
 }  // namespace
@@ -193,18 +189,6 @@ std::string EncodeReport(const RunReport& report) {
     AppendRecord(html, report.record);
     html += "</body>\n</html>\n";
     return html;
-}
-
-std::string LocalDateTime() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[40];
-    const std::size_t size = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local);
-    std::string dateTime(text, size);
-    // strftime writes the offset as +0300; the extended format has +03:00.
-    if (dateTime.size() >= 5) dateTime.insert(dateTime.size() - 2, ":");
-    return dateTime;
 }
 
 }  // namespace display

@@ -45,16 +45,11 @@ struct RunReport {
 // The HTML document.
 std::string EncodeReport(const RunReport& report);
 
-// The id of the element that holds the record of the run:
-//   <pre id="practicum-record" hidden data-program="P" data-version="V"
-//   data-options="O">VALUES</pre>
-// the options apart by blanks, VALUES each accepted value on a line of its
-// own (what a pipe would feed the dialogue), & < > " written as &amp; &lt;
-// &gt; &quot; in the attributes and the text alike.
+// The id of the element that holds the record of the run in its text form
+// (codecs/run_record_text.h), with & < > written as &amp; &lt; &gt;:
+//   <pre id="practicum-record" hidden>#practicum-input 1
+//   #program ivpsolve
+//   ...</pre>
 inline constexpr char kRecordElementId[] = "practicum-record";
-
-// The local date and time now, ISO 8601 with the offset from UTC:
-// "2025-03-01T14:05:09+03:00".
-std::string LocalDateTime();
 
 }  // namespace display

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "codecs/base64.h"
 #include "codecs/png_writer.h"
 #include "base/run_error.h"
 #include "codecs/sixel_encoder.h"
@@ -37,23 +38,6 @@ constexpr std::string_view kCannotShow = "не удалось показать �
 
 enum class Protocol { kitty, sixel };
 
-std::string Base64(std::string_view bytes) {
-    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        const std::size_t left = bytes.size() - i;
-        std::uint32_t group = static_cast<unsigned char>(bytes[i]) << 16;
-        if (left > 1) group |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-        if (left > 2) group |= static_cast<unsigned char>(bytes[i + 2]);
-        out += kDigits[(group >> 18) & 63];
-        out += kDigits[(group >> 12) & 63];
-        out += left > 1 ? kDigits[(group >> 6) & 63] : '=';
-        out += left > 2 ? kDigits[group & 63] : '=';
-    }
-    return out;
-}
-
 // The sequence as the terminal must receive it from inside the multiplexer.
 std::string Outward(Multiplexer multiplexer, std::string_view sequence) {
     return multiplexer == Multiplexer::tmux ? terminal::escape::TmuxPassThrough(sequence) : std::string(sequence);
@@ -61,7 +45,7 @@ std::string Outward(Multiplexer multiplexer, std::string_view sequence) {
 
 // The PNG transmitted and shown at the cursor in chunks.
 std::string KittyImage(Multiplexer multiplexer, const std::string& png) {
-    const std::string data = Base64(png);
+    const std::string data = codecs::Base64(png);
     std::string out;
     for (std::size_t start = 0; start < data.size(); start += kKittyChunk) {
         const bool more = start + kKittyChunk < data.size();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "codecs/run_record_text.h"
 #include "console/console.h"
 #include "display/file_driver.h"
 #include "display/file_replacement.h"
@@ -44,10 +45,10 @@ std::string Usage(const ProgramInfo& info) {
     text += " --save график.png\n"
             "\n"
             "Параметры:\n"
-            "  --save ФАЙЛ  записать график в ФАЙЛ (.png или .svg) вместо показа\n"
-            "               на экране, таблицу результатов - в ФАЙЛ .csv, отчёт\n"
-            "               о запуске (условие, таблица и график) - в ФАЙЛ .html;\n"
-            "               можно указать несколько раз\n"
+            "  --save ФАЙЛ  записать график в ФАЙЛ (.png, .svg или .pdf) вместо\n"
+            "               показа на экране, таблицу результатов - в ФАЙЛ .csv\n"
+            "               или .xlsx, отчёт о запуске (условие, таблица и график)\n"
+            "               - в ФАЙЛ .html; можно указать несколько раз\n"
             "  --help       показать эту справку и выйти\n"
             "  --version    показать версию и выйти\n"
             "\n"
@@ -128,6 +129,15 @@ void HandleMemoryExhaustion() {
     std::set_new_handler(EndWithoutMemory);
 }
 
+// The dialogue's questions with the values accepted for them, for the
+// record of the run the saved files carry. The console does not keep its
+// dialogue yet; until it does, the record lists none.
+std::vector<base::DialogueAnswer> DialogueAnswers() { return {}; }
+
+base::RunRecord RunRecordOf(std::string_view program) {
+    return {std::string(program), PRACTICUM_VERSION, {}, DialogueAnswers()};
+}
+
 std::vector<std::string> ParseArguments(int argc, char** argv, const ProgramInfo& info) {
     std::vector<std::string> saveFiles;
     for (int i = 1; i < argc; ++i) {
@@ -135,7 +145,7 @@ std::vector<std::string> ParseArguments(int argc, char** argv, const ProgramInfo
         std::string file;
         if (argument == "--help") PrintAndExit(Usage(info));
         if (argument == "--version") {
-            PrintAndExit(std::string(info.name) + " (Practicum) " PRACTICUM_VERSION "\n");
+            PrintAndExit(codecs::SoftwareName(RunRecordOf(info.name)) + "\n");
         }
         if (argument == "--save") {
             if (i + 1 == argc) Refuse(info, "после --save нужно имя файла");
@@ -147,7 +157,8 @@ std::vector<std::string> ParseArguments(int argc, char** argv, const ProgramInfo
         }
         if (!display::ChartFileFormatOf(file)) {
             Refuse(info, "файл «", file,
-                   "»: график сохраняется только в .png или .svg, таблица - в .csv, отчёт - в .html");
+                   "»: график сохраняется только в .png, .svg или .pdf, таблица - в .csv или .xlsx, "
+                   "отчёт - в .html");
         }
         saveFiles.push_back(file);
     }
@@ -194,12 +205,10 @@ void StartProgram(int argc, char** argv, const ProgramInfo& info) {
     // settings; a run-time error from here on delivers the open chart (or
     // the table handed over before it) before its message.
     console::StartConsole(info.realRangeError);
-    display::DriverSettings settings;
-    settings.saveFiles = std::move(saveFiles);
-    settings.title = info.name;
-    settings.summary = info.summary;
-    settings.version = PRACTICUM_VERSION;
-    display::StartGraph(std::move(settings));
+    display::StartGraph({std::move(saveFiles), std::string(info.name)});
+    display::SetRunFacts([name = std::string(info.name), summary = std::string(info.summary)] {
+        return display::RunFacts{RunRecordOf(name), summary};
+    });
     base::SetChartExitHook(display::DeliverChartOnExit);
     display::WarnWhenNoChartCanBeShown();
 }

@@ -1,7 +1,6 @@
-// The checksums against zlib's own, and the compressor's row-by-row Adler-32
-// against the plain one, told of the bytes in each of the ways the compressor
-// tells it: all of them, only those that differ from the row above, or a
-// row's changes at once with runs summed without reading them.
+// The checksums against zlib's own, and the stream writer's row-by-row
+// Adler-32 against the plain one, told of all the bytes or only of those that
+// differ from the row above.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -80,7 +79,6 @@ unsigned char Above(const std::string& bytes, std::size_t rowBytes, std::size_t 
 // neighbours.
 struct Stretch {
     std::size_t begin, end;
-    bool run;
 };
 
 std::vector<Stretch> DifferingStretches(const std::string& bytes, std::size_t rowBytes) {
@@ -93,13 +91,12 @@ std::vector<Stretch> DifferingStretches(const std::string& bytes, std::size_t ro
         const std::size_t rowEnd = std::min(bytes.size(), (k / rowBytes + 1) * rowBytes);
         std::size_t end = k + 1;
         while (end < rowEnd && bytes[end] == bytes[k] && static_cast<unsigned char>(bytes[end]) != Above(bytes, rowBytes, end)) ++end;
-        const bool run = end - k >= 2;
-        if (!run) {
+        if (end - k < 2) {
             while (end < rowEnd && static_cast<unsigned char>(bytes[end]) != Above(bytes, rowBytes, end) &&
                    (end + 1 >= rowEnd || bytes[end + 1] != bytes[end]))
                 ++end;
         }
-        stretches.push_back({k, end, run});
+        stretches.push_back({k, end});
         k = end;
     }
     return stretches;
@@ -138,24 +135,6 @@ TEST(Checksums, RowAdler32IsThePlainOneHoweverTold) {
         for (const Stretch& s : stretches) differing.Fresh(s.begin, s.end);
         EXPECT_EQ(differing.Finish(), plain) << "the differing bytes told";
 
-        // A row's changes summed by column, as the compressor sums the
-        // literals and runs of a row.
-        codecs::RowAdler32 byRows(Data(bytes), bytes.size(), w);
-        for (std::size_t i = 0; i < stretches.size();) {
-            const std::size_t rowStart = stretches[i].begin / w * w;
-            codecs::ByteChanges changes;
-            for (; i < stretches.size() && stretches[i].begin < rowStart + w; ++i) {
-                const Stretch& s = stretches[i];
-                const unsigned char* above = rowStart > 0 ? Data(bytes) + s.begin - w : nullptr;
-                const std::size_t length = s.end - s.begin;
-                const codecs::ByteChanges span =
-                    s.run && above != nullptr ? codecs::RunChanges(Data(bytes)[s.begin], above, length)
-                                              : codecs::SpanChanges(Data(bytes) + s.begin, above, length);
-                codecs::AddAt(changes, s.begin - rowStart, span);
-            }
-            byRows.Changed(rowStart, changes);
-        }
-        EXPECT_EQ(byRows.Finish(), plain) << "each row's changes told at once";
     }
 }
 

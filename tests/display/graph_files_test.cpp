@@ -275,10 +275,12 @@ TEST(GraphRun, ReportsTheRunWithItsChart) {
                           "AB.\">\n" + ReadFile(svg) + "</div>"),
               std::string::npos);
     EXPECT_EQ(report.find("<table"), std::string::npos);
+    EXPECT_NE(testing_support::WithoutReportDate(report).find("<time datetime=\"DATE\">DATE</time>"),
+              std::string::npos);
     const auto record = testing_support::ReadReportRecord(report);
     ASSERT_TRUE(record);
-    EXPECT_EQ(record->program, "screen_probe");
-    EXPECT_EQ(record->version, PRACTICUM_VERSION_TEXT);
+    EXPECT_TRUE(record->starts_with("#practicum-input 1\n#program screen_probe\n#version " PRACTICUM_VERSION_TEXT "\n"))
+        << *record;
 }
 
 TEST(GraphRun, DrawingWithoutTheSurfaceEndsWithTheBgiError) {

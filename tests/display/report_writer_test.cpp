@@ -2,8 +2,8 @@
 // outside, the problem, the table with its headings and the CSV's numbers,
 // the chart inline with its text alternative or the run's ending in its
 // place, the extra block, every text escaped, and the record of the run read
-// back from its element; the local date and time it is stamped with; and the
-// report a --save .html file gets, beside the SVG of the same chart.
+// back from its element; and the report a --save .html file gets, beside the
+// SVG of the same chart, dated by the clock.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "codecs/run_record_text.h"
 #include "display/file_driver.h"
 #include "display/report_writer.h"
 #include "display/result_table.h"
@@ -138,28 +139,71 @@ TEST(ReportWriter, KeepsTheExtraBlockAsItStands) {
     EXPECT_LT(html.find("</figure>"), html.find("<h2 id=\"block\">"));
 }
 
-TEST(ReportWriter, RecordsTheRunInAnElementReadBackAsItWasGiven) {
+TEST(ReportWriter, RecordsTheRunInItsElementReadBackAsItWasGiven) {
     const std::string html = EncodeReport(Report(nullptr));
-    const auto record = testing_support::ReadReportRecord(html);
-    ASSERT_TRUE(record);
-    EXPECT_EQ(record->program, "ivpsolve");
-    EXPECT_EQ(record->version, "9.9 <b>");
-    EXPECT_EQ(record->options, "--exact --x=\"&\"");
-    EXPECT_EQ(record->values, "0\n1\n0.25\n");
-    EXPECT_EQ(Count(html, "<pre id=\"practicum-record\" hidden "), 1);
-    RunReport unrecorded = Report(nullptr);
-    unrecorded.record.answers.clear();
-    EXPECT_EQ(testing_support::ReadReportRecord(EncodeReport(unrecorded))->values, "");
+    EXPECT_EQ(Count(html, "<pre id=\"practicum-record\" hidden>#practicum-input 1\n#program ivpsolve\n"), 1);
+    const auto text = testing_support::ReadReportRecord(html);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, codecs::RunRecordText(Record()));
+    const codecs::ParsedRunRecord parsed = codecs::ParseRunRecordText(*text);
+    EXPECT_EQ(parsed.fault, "");
+    EXPECT_EQ(parsed.record.version, "9.9 <b>");
+    EXPECT_EQ(parsed.record.options, Record().options);
+    ASSERT_EQ(parsed.record.answers.size(), 3u);
+    EXPECT_EQ(parsed.record.answers[1].question, "Шаг h <&> ");
+    EXPECT_EQ(parsed.record.answers[0].values, (std::vector<std::string>{"0", "1"}));
 }
 
-TEST(ReportWriter, StampsTheLocalTimeWithItsOffset) {
+// The files of a run's chart saved in-process with the run's facts and a
+// fixed clock, as program start-up and a test give them.
+class ReportFile : public testing::Test {
+protected:
+    static codecs::LocalTime FixedClock() { return {2031, 12, 24, 23, 59, 58, -60}; }
+
+    void SetUp() override {
+        chart_.SetColor(raster::yellow);
+        chart_.OutTextXY(10, 20, "Заголовок");
+        chart_.Line(0, 0, 5, 5);
+        display::SetRunFacts([] { return display::RunFacts{{"curvefit", "1.2.3", {}, {}}, "Подбирает формулу"}; });
+        display::SetLocalClock(FixedClock);
+    }
+    void TearDown() override {
+        display::SetRunFacts(nullptr);
+        display::SetLocalClock(nullptr);
+    }
+
+    raster::Chart chart_;
+    ResultTable table_ = Table(1);
+};
+
+TEST_F(ReportFile, HoldsTheChartsSvgAndTextsTheRunsFactsAndTheClocksTime) {
+    const auto html = display::EncodeChartFile("report.HTML", chart_, &table_, true);
+    ASSERT_TRUE(html);
+    const std::string svg = *display::EncodeChartFile("chart.svg", chart_, &table_, true);
+    EXPECT_EQ(Count(*html, "role=\"img\" aria-label=\"График программы curvefit. Заголовок.\">\n" + svg + "</div>"), 1);
+    EXPECT_EQ(Count(*html, "<h1>Подбирает формулу</h1>"), 1);
+    EXPECT_EQ(Count(*html, "<time datetime=\"2031-12-24T23:59:58-01:00\">"), 1);
+    EXPECT_EQ(Count(*html, "<caption>Решения &amp; &lt;узлы&gt;</caption>"), 1);
+    EXPECT_EQ(testing_support::ReadReportRecord(*html),
+              codecs::RunRecordText({"curvefit", "1.2.3", {}, {}}));
+    // A run-time error ends the run with the chart as it stands: no report.
+    EXPECT_FALSE(display::EncodeChartFile("report.html", chart_, &table_, false));
+    EXPECT_TRUE(display::EncodeChartFile("chart.svg", chart_, &table_, false));
+}
+
+// The system's clock as the report gives it: the local time with its offset
+// from UTC, as the time zone has it.
+TEST_F(ReportFile, IsDatedByTheLocalClockWithItsOffset) {
+    display::SetLocalClock(nullptr);
     const std::regex kIso8601("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}[+-][0-9]{2}:[0-9]{2}");
     const char* saved = std::getenv("TZ");
     const std::string before = saved ? saved : "";
     for (const auto& [zone, offset] : {std::pair{"<+03>-3", "+03:00"}, {"<-0530>5:30", "-05:30"}, {"UTC0", "+00:00"}}) {
         setenv("TZ", zone, 1);
         tzset();
-        const std::string now = display::LocalDateTime();
+        const std::string html = *display::EncodeChartFile("report.html", chart_, nullptr, true);
+        const std::size_t at = html.find("<time datetime=\"") + 16;
+        const std::string now = html.substr(at, html.find('"', at) - at);
         EXPECT_TRUE(std::regex_match(now, kIso8601)) << now;
         EXPECT_TRUE(now.ends_with(offset)) << now;
     }
@@ -171,39 +215,7 @@ TEST(ReportWriter, StampsTheLocalTimeWithItsOffset) {
     tzset();
 }
 
-// The fixed clock of the file tests.
-std::string FixedClock() { return "2031-12-24T23:59:58-01:00"; }
-
-TEST(ReportFile, HoldsTheChartsSvgAndTextsTheRunsSettingsAndTheClocksTime) {
-    raster::Chart chart;
-    chart.SetColor(raster::yellow);
-    chart.OutTextXY(10, 20, "Заголовок");
-    chart.Line(0, 0, 5, 5);
-    const ResultTable table = Table(1);
-    display::DriverSettings settings;
-    settings.title = "curvefit";
-    settings.summary = "Подбирает формулу";
-    settings.version = "1.2.3";
-    settings.clock = FixedClock;
-    const display::SavedRun run{chart, &table, settings, display::ReportDateTime(settings)};
-    const auto html = display::EncodeChartFile("report.HTML", run);
-    ASSERT_TRUE(html);
-    const std::string svg = *display::EncodeChartFile("chart.svg", run);
-    EXPECT_EQ(Count(*html, "role=\"img\" aria-label=\"График программы curvefit. Заголовок.\">\n" + svg + "</div>"), 1);
-    EXPECT_EQ(Count(*html, "<h1>Подбирает формулу</h1>"), 1);
-    EXPECT_EQ(Count(*html, "<time datetime=\"2031-12-24T23:59:58-01:00\">"), 1);
-    EXPECT_EQ(Count(*html, "<caption>Решения &amp; &lt;узлы&gt;</caption>"), 1);
-    const auto record = testing_support::ReadReportRecord(*html);
-    ASSERT_TRUE(record);
-    EXPECT_EQ(record->program, "curvefit");
-    EXPECT_EQ(record->version, "1.2.3");
-    // A run-time error ends the run with the chart as it stands: no report.
-    const display::SavedRun failed{chart, &table, settings, FixedClock(), false};
-    EXPECT_FALSE(display::EncodeChartFile("report.html", failed));
-    EXPECT_TRUE(display::EncodeChartFile("chart.svg", failed));
-}
-
-TEST(ReportFile, IsChosenByTheHtmlExtension) {
+TEST(ReportFormat, IsChosenByTheHtmlExtension) {
     using display::ChartFileFormat;
     EXPECT_EQ(display::ChartFileFormatOf("a.html"), ChartFileFormat::html);
     EXPECT_EQ(display::ChartFileFormatOf("A.HtMl"), ChartFileFormat::html);

@@ -105,13 +105,14 @@ private:
     }
 };
 
-// The PNG that --save writes for the probe's input.
+// The PNG that --save writes for the probe's input, without the record of
+// the run it carries: a terminal is sent the picture alone.
 std::string SavedPng(const std::string& input) {
     const testing_support::TemporaryFolder folder;
     const std::string path = (folder.path() / "chart.png").string();
     const auto run = testing_support::RunProgramWithArgs("screen_probe", input, {"--save", path});
     EXPECT_EQ(run.exitCode, 0);
-    return testing_support::ReadFile(path);
+    return testing_support::WithoutTextChunks(testing_support::ReadFile(path));
 }
 
 // The palette indexes of a PNG the file driver wrote, row by row.

@@ -34,6 +34,7 @@ std::optional<DecodedPng> DecodePng(std::string_view png) {
         if (type == "IHDR") header = data;
         if (type == "PLTE") decoded.palette = data;
         if (type == "IDAT") compressed += data;
+        if (type == "iTXt" || type == "tEXt") decoded.texts.emplace_back(type, data);
         ended = type == "IEND";
         at += 12 + length;
     }
@@ -56,6 +57,17 @@ std::optional<DecodedPng> DecodePng(std::string_view png) {
         }
     }
     return decoded;
+}
+
+std::string WithoutTextChunks(std::string_view png) {
+    std::string kept(png.substr(0, 8));
+    for (std::size_t at = 8; at + 12 <= png.size();) {
+        const std::size_t size = 12 + BigEndian(png, at);
+        const std::string_view type = png.substr(at + 4, 4);
+        if (type != "iTXt" && type != "tEXt") kept += png.substr(at, size);
+        at += size;
+    }
+    return kept;
 }
 
 }  // namespace testing_support

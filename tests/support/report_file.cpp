@@ -3,6 +3,7 @@
 
 #include <regex>
 #include <string_view>
+#include <utility>
 
 namespace testing_support {
 namespace {
@@ -25,15 +26,6 @@ std::string Unescaped(std::string_view text) {
     return plain;
 }
 
-// The value of the attribute in the start tag; "" when it is not there.
-std::string Attribute(std::string_view tag, std::string_view name) {
-    const std::string start = " " + std::string(name) + "=\"";
-    const std::size_t at = tag.find(start);
-    if (at == std::string_view::npos) return "";
-    const std::size_t from = at + start.size();
-    return Unescaped(tag.substr(from, tag.find('"', from) - from));
-}
-
 }  // namespace
 
 std::string WithoutReportDate(const std::string& html) {
@@ -41,16 +33,14 @@ std::string WithoutReportDate(const std::string& html) {
     return std::regex_replace(html, kDateTime, "DATE");
 }
 
-std::optional<ReportRecord> ReadReportRecord(const std::string& html) {
-    const std::size_t start = html.find("<pre id=\"practicum-record\"");
+std::optional<std::string> ReadReportRecord(const std::string& html) {
+    constexpr std::string_view kStart = "<pre id=\"practicum-record\" hidden>";
+    const std::size_t start = html.find(kStart);
     if (start == std::string::npos) return std::nullopt;
-    const std::size_t tagEnd = html.find('>', start);
-    const std::size_t end = html.find("</pre>", tagEnd);
-    if (tagEnd == std::string::npos || end == std::string::npos) return std::nullopt;
-    const std::string_view tag = std::string_view(html).substr(start, tagEnd - start);
-    return ReportRecord{Attribute(tag, "data-program"), Attribute(tag, "data-version"),
-                        Attribute(tag, "data-options"),
-                        Unescaped(std::string_view(html).substr(tagEnd + 1, end - tagEnd - 1))};
+    const std::size_t from = start + kStart.size();
+    const std::size_t end = html.find("</pre>", from);
+    if (end == std::string::npos) return std::nullopt;
+    return Unescaped(std::string_view(html).substr(from, end - from));
 }
 
 }  // namespace testing_support

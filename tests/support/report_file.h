@@ -1,8 +1,8 @@
 // The --save HTML reports in the tests: the date and time of the run masked,
 // so that two runs' reports compare byte for byte, and the record of the run
 // read back from its element as a program would, with no HTML parser: the
-// element found by its id, its attributes and text taken as they stand and
-// their character references decoded.
+// element found by its id, its text taken as it stands and its character
+// references decoded.
 #pragma once
 
 #include <optional>
@@ -14,12 +14,8 @@ namespace testing_support {
 // replaced by "DATE".
 std::string WithoutReportDate(const std::string& html);
 
-struct ReportRecord {
-    std::string program, version, options;
-    std::string values;  // the element's text
-};
-// The record element of the report; nothing when there is none, or it is
-// not closed.
-std::optional<ReportRecord> ReadReportRecord(const std::string& html);
+// The text of the report's record element; nothing when there is none, or
+// it is not closed.
+std::optional<std::string> ReadReportRecord(const std::string& html);
 
 }  // namespace testing_support

@@ -65,7 +65,7 @@ RunReport SampleReport(const raster::Chart& chart, const ResultTable* table) {
                       {"Введите интервал [a,b] ", {"0", "1"}},
                       {"Введите шаг сетки h ", {"0.0526315789473684"}}}};
     report.table = table;
-    report.svg = codecs::EncodeSvg(chart.Calls());
+    report.svg = codecs::EncodeSvg(chart.Calls(), &report.record);
     report.chartDescription = display::ChartDescription("bvpsolve", chart.Calls());
     return report;
 }

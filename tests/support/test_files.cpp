@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <system_error>
 
@@ -49,6 +50,13 @@ FileSizeLimit::FileSizeLimit(rlim_t bytes) {
 FileSizeLimit::~FileSizeLimit() {
     ::setrlimit(RLIMIT_FSIZE, &saved_);
     ::signal(SIGXFSZ, savedHandler_);
+}
+
+std::string WithoutPdfDates(std::string pdf) {
+    static const std::regex kInformation("D:[0-9]{14}[-+][0-9]{2}'[0-9]{2}'");
+    static const std::regex kXmp("<xmp:CreateDate>[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:]{8}[-+][0-9]{2}:[0-9]{2}<");
+    pdf = std::regex_replace(pdf, kInformation, "D:19700101000000+00'00'");
+    return std::regex_replace(pdf, kXmp, "<xmp:CreateDate>1970-01-01T00:00:00+00:00<");
 }
 
 }  // namespace testing_support

@@ -49,4 +49,8 @@ private:
     sighandler_t savedHandler_ = SIG_DFL;
 };
 
+// The PDF with its dates of making (the information's and the XMP's) put
+// at 1970-01-01 00:00 UTC, so that two runs' files compare on the rest.
+std::string WithoutPdfDates(std::string pdf);
+
 }  // namespace testing_support

@@ -1,9 +1,10 @@
 // The web edition under Node against the native programs: every example and
-// generated inputs (a fixed seed), each run by both with the same four
+// generated inputs (a fixed seed), each run by both with the same six
 // --save files. Standard output, standard error, the exit code and the saved
-// PNG, SVG, CSV and report must be the same bytes; only the run-time error's
-// location (a code address, which differs between the two builds) and the
-// report's date and time are left out.
+// PNG, SVG, PDF, CSV, workbook and report must be the same bytes; only the
+// run-time error's location (a code address, which differs between the two
+// builds), the PDF's date of making and the report's date of the run are
+// left out.
 //
 // Options of this test program (before the GoogleTest ones):
 //   --node-dir=DIR  the web edition's Node programs (build-web/node)
@@ -45,6 +46,8 @@ struct Outcome {
     std::optional<std::string> svg;
     std::optional<std::string> png;
     std::optional<std::string> csv;
+    std::optional<std::string> pdf;
+    std::optional<std::string> xlsx;
     std::optional<std::string> html;  // without its date
 };
 
@@ -60,15 +63,18 @@ std::string WithoutLocation(const std::string& output) {
 }
 
 // Runs the native program (node empty) or its web edition under Node with
-// --save of an SVG, a PNG, a CSV and a report in a fresh folder.
+// --save of an SVG, a PNG, a PDF, a CSV, a workbook and a report in a fresh
+// folder.
 Outcome RunOnce(const Settings& settings, const std::string& program, const std::string& input, bool node) {
     const testing_support::TemporaryFolder folder;
     const fs::path svg = folder.path() / "chart.svg";
     const fs::path png = folder.path() / "chart.png";
     const fs::path csv = folder.path() / "table.csv";
+    const fs::path pdf = folder.path() / "chart.pdf";
+    const fs::path xlsx = folder.path() / "table.xlsx";
     const fs::path html = folder.path() / "report.html";
-    const std::vector<std::string> saves = {"--save", svg.string(), "--save", png.string(),
-                                            "--save", csv.string(), "--save", html.string()};
+    const std::vector<std::string> saves = {"--save", svg.string(), "--save", png.string(), "--save", csv.string(),
+                                            "--save", pdf.string(), "--save", xlsx.string(), "--save", html.string()};
     ProgramRun run;
     if (node) {
         std::vector<std::string> command = {"node", settings.nodeDir + "/" + program + ".js"};
@@ -77,10 +83,12 @@ Outcome RunOnce(const Settings& settings, const std::string& program, const std:
     } else {
         run = testing_support::RunProgramWithArgs(program, input, saves, kTimeLimitSeconds);
     }
+    std::optional<std::string> pdfBytes = FileIfThere(pdf);
+    if (pdfBytes) pdfBytes = testing_support::WithoutPdfDates(*pdfBytes);
     std::optional<std::string> report = FileIfThere(html);
     if (report) report = testing_support::WithoutReportDate(*report);
     return {run.exitCode, WithoutLocation(run.output), run.errors, FileIfThere(svg), FileIfThere(png),
-            FileIfThere(csv), report};
+            FileIfThere(csv), pdfBytes, FileIfThere(xlsx), report};
 }
 
 // What differs between the native run and the one under Node, or "".
@@ -101,6 +109,8 @@ std::string Difference(const Outcome& native, const Outcome& web) {
     if (native.svg != web.svg) difference += "the saved SVG; ";
     if (native.png != web.png) difference += "the saved PNG; ";
     if (native.csv != web.csv) difference += "the saved CSV; ";
+    if (native.pdf != web.pdf) difference += "the saved PDF; ";
+    if (native.xlsx != web.xlsx) difference += "the saved workbook; ";
     if (native.html != web.html) difference += "the saved report; ";
     return difference;
 }

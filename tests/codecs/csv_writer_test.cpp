@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "display/result_table.h"
+#include "codecs/csv_writer.h"
 #include "table_file.h"
 
 namespace {
 
 TEST(ResultTableCsv, WritesTheHeaderThenEachRowQuotingOnlyWhatNeedsIt) {
-    display::ResultTable table({"kind", "name", "formula", "A"});
+    codecs::ResultTable table({"kind", "name", "formula", "A"});
     table.AddRow({"1", "Линейная", "y=2.000x+1.000", numbers::Real(2)});
     table.AddRow({"2", "a, b", "say \"hi\"", numbers::Extended(-1) / numbers::Extended(2)});
     table.AddRow({"3", "two\nlines", "", numbers::Extended(1) / numbers::Extended(10)});
-    const std::string csv = display::EncodeCsv(table);
+    const std::string csv = codecs::EncodeCsv(table);
     EXPECT_EQ(csv,
               "kind,name,formula,A\n"
               "1,Линейная,y=2.000x+1.000,2\n"
@@ -27,7 +27,7 @@ TEST(ResultTableCsv, WritesTheHeaderThenEachRowQuotingOnlyWhatNeedsIt) {
                                                      {"1", "Линейная", "y=2.000x+1.000", "2"},
                                                      {"2", "a, b", "say \"hi\"", "-0.5"},
                                                      {"3", "two\nlines", "", "0.1"}}));
-    EXPECT_EQ(display::EncodeCsv(display::ResultTable({"x", "y"})), "x,y\n");
+    EXPECT_EQ(codecs::EncodeCsv(codecs::ResultTable({"x", "y"})), "x,y\n");
 }
 
 }  // namespace

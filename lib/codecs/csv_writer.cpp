@@ -1,9 +1,9 @@
-// The CSV file of a result table.
-#include "display/result_table.h"
+// The CSV file of a table of results.
+#include "codecs/csv_writer.h"
 
 #include "console/shortest_decimal.h"
 
-namespace display {
+namespace codecs {
 namespace {
 
 void AppendField(std::string& out, const std::string& field) {
@@ -44,4 +44,4 @@ std::string EncodeCsv(const ResultTable& table) {
     return csv;
 }
 
-}  // namespace display
+}  // namespace codecs

@@ -1,0 +1,16 @@
+// Text put into the XML the writers make (the SVG, the workbook's parts, the
+// PDF's metadata): & < > " as their entities, and the control characters
+// XML 1.0 does not allow (all below U+0020 but tab, LF and CR) as U+FFFD, so
+// that no typed byte can break a file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace codecs {
+
+// The UTF-8 text, made fit for XML content or a double-quoted attribute,
+// appended to out.
+void AppendXmlText(std::string& out, std::string_view text);
+
+}  // namespace codecs
