@@ -6,7 +6,7 @@ BUILD := build
 MAKEFLAGS += --no-print-directory
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build test demo install package package-arm64 clean mutants web serve
+.PHONY: all deps build test stress demo install package package-arm64 clean mutants web serve
 
 all: build
 
@@ -35,12 +35,18 @@ build: deps-build
 	@cmake --build $(BUILD) -j $(JOBS)
 
 test: deps-test build web
-	@ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+	@ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) --label-exclude stress
 	@$(MAKE) --no-print-directory test-sanitize
 	@$(MAKE) --no-print-directory test-arm64
 
 demo: build
 	@scripts/demo $(BUILD)/bin out
+
+# The heavy repeats that make test runs only lightly (the tests labelled
+# stress): 400 runs at once saving the same files, five rounds; every
+# address-space limit from where each program starts to where it ends well.
+stress: deps-test build
+	@ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) --label-regex stress
 
 # The web edition: the five programs built to WebAssembly with Debian's
 # emscripten, and the static site in build-web/site/ (the page, its script
@@ -118,7 +124,7 @@ sanitize: deps-test
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 
 test-sanitize: sanitize
-	@ctest --test-dir $(SANITIZE_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+	@ctest --test-dir $(SANITIZE_BUILD) --output-on-failure --no-tests=error -j $(JOBS) --label-exclude stress
 
 # Longer fuzzing: each fuzz target for FUZZ_SECONDS, the number model
 # against the x87 on NUMBER_CASES operand pairs per operation, then RUNS
@@ -159,4 +165,4 @@ ARM64_CONFIGURE = $(call configure,arm64,$(ARM64_BUILD),-DPRACTICUM_NATIVE_BIN_D
 test-arm64: deps-test build
 	$(ARM64_CONFIGURE)
 	@cmake --build $(ARM64_BUILD) -j $(JOBS)
-	@ctest --test-dir $(ARM64_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+	@ctest --test-dir $(ARM64_BUILD) --output-on-failure --no-tests=error -j $(JOBS) --label-exclude stress

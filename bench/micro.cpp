@@ -1,9 +1,12 @@
 // Microbenchmarks of the pieces of a run: the curve fits of a full table, the
 // boundary-value sweep on the largest grid, the three integrators over the
-// most steps, drawing one chart on the surface and encoding it as PNG and SVG.
+// most steps, drawing one chart on the surface and encoding it as PNG and SVG,
+// and the start-up check of a --save file.
 // The fault handlers are not installed: the inputs here never fault.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "bvpsolve/bvp_solver.h"
@@ -13,6 +16,7 @@
 #include "ivpsolve/ivp_solver.h"
 #include "codecs/pdf_writer.h"
 #include "codecs/png_writer.h"
+#include "display/file_replacement.h"
 #include "numbers/real.h"
 #include "ivpsolve/right_hand_side.h"
 #include "raster/surface.h"
@@ -173,6 +177,24 @@ void EncodePdfOfChart(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(EncodePdfOfChart);
+
+// The start-up check of a --save file, which every saving run makes before
+// its first question: an existing file in the temporary folder (through a
+// link, as a user's own link is followed), and a new one.
+void CheckOfASaveFile(benchmark::State& state) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "practicum-bench-check";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path chart = folder / "chart.png";
+    std::ofstream(chart) << "old";
+    const std::filesystem::path link = folder / "link.png";
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(chart, link);
+    const std::string paths[] = {chart.string(), link.string(), (folder / "new.png").string()};
+    const std::string& path = paths[state.range(0)];
+    for (auto _ : state) benchmark::DoNotOptimize(display::CheckReplaceable(path));
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(CheckOfASaveFile)->Arg(0)->Arg(1)->Arg(2)->ArgName("existing_link_new");
 
 }  // namespace
 

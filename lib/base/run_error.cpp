@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "base/write_all.h"
 
@@ -16,9 +17,17 @@ namespace {
 ExitHook chartExitHook = nullptr;
 ExitHook terminalExitHook = nullptr;
 ExplanationHook explanationHook = nullptr;
+FailureHook failureHook = nullptr;
 
 void RunHook(ExitHook hook) {
     if (hook != nullptr) hook();
+}
+
+// The failure hook, at most once: a way out it takes itself (memory running
+// out while it writes) does not run it again.
+void RunFailureHook(const RunFailure& failure) {
+    if (failure.exitCode == 0) return;
+    if (const FailureHook hook = std::exchange(failureHook, nullptr)) hook(failure);
 }
 
 // The code address relative to the load base of the program (or library)
@@ -45,14 +54,15 @@ void RunErrorAt(int code, const void* where) {
     const int length = std::snprintf(message, sizeof message, "Runtime error %03d at %04X:%04X.\n",
                                      code % 1000, static_cast<unsigned>((address >> 16) & 0xFFFF),
                                      static_cast<unsigned>(address & 0xFFFF));
-    std::string explanation = explanationHook != nullptr ? explanationHook(code) : std::string();
+    const std::string explanation = explanationHook != nullptr ? explanationHook(code) : std::string();
     RunHook(chartExitHook);
     RunHook(terminalExitHook);
     WriteAll(STDOUT_FILENO, message, static_cast<std::size_t>(length));
     if (!explanation.empty()) {
-        explanation += '\n';
-        WriteAll(STDERR_FILENO, explanation.data(), explanation.size());
+        const std::string line = explanation + '\n';
+        WriteAll(STDERR_FILENO, line.data(), line.size());
     }
+    RunFailureHook({code, std::string_view(message, static_cast<std::size_t>(length) - 1), explanation});
     _exit(code);
 }
 
@@ -60,11 +70,13 @@ void RunError(int code) { RunErrorAt(code, __builtin_return_address(0)); }
 
 void ExitProgram(int code) {
     RunHook(terminalExitHook);
+    RunFailureHook({code, {}, {}});
     _exit(code);
 }
 
 void SetChartExitHook(ExitHook hook) { chartExitHook = hook; }
 void SetTerminalExitHook(ExitHook hook) { terminalExitHook = hook; }
 void SetExplanationHook(ExplanationHook hook) { explanationHook = hook; }
+void SetFailureHook(FailureHook hook) { failureHook = hook; }
 
 }  // namespace base

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace base {
 
@@ -26,17 +27,35 @@ inline constexpr int kStoppedExitCode = 1;
 // address of the operation's caller).
 [[noreturn]] void RunErrorAt(int code, const void* where);
 
-// Ends the program with the given exit code after the terminal hook; nothing
-// is written. Never returns.
+// Ends the program with the given exit code after the terminal hook (and,
+// for a code other than 0, the failure hook); nothing is written. Never
+// returns.
 [[noreturn]] void ExitProgram(int code);
 
 // What the layers above do on a way out, each hook set once at start-up by
 // its layer. The chart hook runs on a run-time error before its message (the
-// open chart delivered as it stands); the terminal hook runs on every way out
+// open chart shown as it stands); the terminal hook runs on every way out
 // (output written out, the terminal put back). Either may be unset.
 using ExitHook = void (*)();
 void SetChartExitHook(ExitHook hook);
 void SetTerminalExitHook(ExitHook hook);
+
+// A run that ends with an exit code other than 0, as the failure hook hears
+// of it: the code and, for a run-time error, the lines it wrote (the message
+// on standard output and the explanation, each without its line end; empty
+// for any other way out).
+struct RunFailure {
+    int exitCode = 0;
+    std::string_view message;
+    std::string_view explanation;
+};
+// Runs last, once, on every way out with an exit code other than 0 (a
+// run-time error, ExitProgram with such a code), after the terminal hook and
+// the messages: what the run leaves of its files. It must not end the
+// program; memory may have run out, so it should not allocate when it has
+// nothing to write.
+using FailureHook = void (*)(const RunFailure& failure);
+void SetFailureHook(FailureHook hook);
 
 // The line that explains a run-time error in the user's terms (what the
 // program was doing, which typed value caused it), asked for before the

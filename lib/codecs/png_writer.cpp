@@ -1,13 +1,15 @@
 // PNG encoding of the surface: signature, IHDR, PLTE, the record's iTXt and
-// tEXt chunks when there is a record, one IDAT of the surface's own
-// unfiltered 4-bit scanlines in a zlib stream of our own, IEND.
+// tEXt chunks when there is a record, one IDAT of the surface's 4-bit rows as
+// unfiltered scanlines in a zlib stream of our own, IEND.
 // Each chunk is written in place at the end of the file and closed with its
 // length and CRC.
 #include "codecs/png_writer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
+#include "base/present_memory.h"
 #include "codecs/crc32.h"
 #include "codecs/deflate.h"
 #include "codecs/run_record_text.h"
@@ -18,6 +20,8 @@ namespace {
 constexpr std::string_view kSignature = "\x89PNG\r\n\x1a\n";
 constexpr int kBitDepth = 4;
 constexpr int kIndexedColour = 3;
+// A scanline: the filter byte 0 (none), then the packed row.
+constexpr std::size_t kScanlineBytes = 1 + raster::kPackedRowBytes;
 // The keyword of the record's chunk, ended by its NUL.
 constexpr std::string_view kRecordKeyword{"practicum-input\0", 16};
 
@@ -58,6 +62,15 @@ std::string Header() {
     return data;
 }
 
+// The picture's rows laid out as PNG's scanlines, each after its filter
+// byte (0, left as it is).
+void LayOutScanlines(const raster::Surface& picture, std::uint8_t* scanlines) {
+    for (int y = 0; y < raster::kSurfaceHeight; ++y) {
+        const std::uint8_t* row = picture.PackedRow(y);
+        std::copy(row, row + raster::kPackedRowBytes, scanlines + y * kScanlineBytes + 1);
+    }
+}
+
 std::string Palette() {
     std::string data;
     for (const raster::Rgb& rgb : raster::kPalette) {
@@ -88,7 +101,9 @@ std::string EncodePng(const raster::Surface& picture, const base::RunRecord* rec
         AppendChunk(png, "tEXt", std::string("Software") + '\0' + SoftwareName(*record));
     }
     const std::size_t idat = BeginChunk(png, "IDAT");
-    AppendZlibStream(png, picture.Scanlines(), raster::kScanlineBytes);
+    const base::PresentMemory scanlines(kScanlineBytes * raster::kSurfaceHeight);  // zero: every filter byte 0
+    LayOutScanlines(picture, scanlines.data());
+    AppendZlibStream(png, {reinterpret_cast<const char*>(scanlines.data()), scanlines.size()}, kScanlineBytes);
     EndChunk(png, idat);
     AppendChunk(png, "IEND", "");
     return png;

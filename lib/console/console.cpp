@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "base/error_reason.h"
 #include "console/number_reader.h"
 #include "base/run_error.h"
 #include "terminal/escape_sequences.h"
 #include "terminal/terminal.h"
+#include "text/escaped.h"
 #include "text/text_columns.h"
 #include "text/utf8.h"
 
@@ -30,10 +32,7 @@ constexpr int kSequenceWaitMs = 40;
 // (the chart would be built from zeros and saved over an older one), the
 // program ends with a message and exit code 1, saving nothing.
 [[noreturn]] void EndOnReadFailure(int error) {
-    const char* reason = error == EIO      ? "ошибка ввода-вывода"
-                         : error == EISDIR ? "это папка, а не файл"
-                                           : std::strerror(error);
-    terminal::WriteError(terminal::InLocale(std::string("Не удалось прочитать ввод: ") + reason + "\n"));
+    terminal::WriteError(terminal::InLocale("Не удалось прочитать ввод: " + base::ErrorReason(error) + "\n"));
     base::ExitProgram(base::kStoppedExitCode);
 }
 
@@ -63,17 +62,6 @@ std::string ReadCharacter(int lead) {
         character.push_back(static_cast<char>(byte));
     }
     return length == 0 ? "" : character;
-}
-
-// The bytes of the character at text[i] when it prints, else 0: a visible
-// ASCII character; in a CP866 locale any upper byte (each is a character of
-// the code page); in UTF-8 a whole character that is not a C1 control.
-std::size_t PrintingCharacterAt(std::string_view text, std::size_t i) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    if (lead < 0x80) return lead > 32 && lead < 127 ? 1 : 0;
-    if (terminal::UsesCp866()) return 1;
-    const text::Utf8Sequence character = text::SequenceAt(text, i);
-    return character.size > 0 && character.value >= 0xA0 ? character.size : 0;
 }
 
 // What an Esc just read begins.
@@ -385,21 +373,7 @@ numbers::Real ReadReal() {
 
 std::string QuotedToken(std::string_view token) {
     const std::string_view shown = token.substr(0, kRealTokenLimit);
-    std::string text = terminal::InLocale("«");
-    for (std::size_t i = 0; i < shown.size();) {
-        const std::size_t size = PrintingCharacterAt(shown, i);
-        if (size > 0) {
-            text.append(shown.substr(i, size));
-            i += size;
-            continue;
-        }
-        static constexpr char kHex[] = "0123456789ABCDEF";
-        const auto byte = static_cast<unsigned char>(shown[i++]);
-        text += "\\x";
-        text += kHex[byte >> 4];
-        text += kHex[byte & 15];
-    }
-    text += terminal::InLocale("»");
+    std::string text = terminal::InLocale("«") + text::Escaped(shown, terminal::UsesCp866()) + terminal::InLocale("»");
     if (token.size() > shown.size()) text += "...";
     return text;
 }

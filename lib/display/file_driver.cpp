@@ -3,10 +3,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <ctime>
+#include <utility>
 #include <vector>
 
+#include "base/error_reason.h"
 #include "base/run_error.h"
 #include "codecs/csv_writer.h"
 #include "codecs/pdf_writer.h"
@@ -18,6 +19,7 @@
 #include "display/report_writer.h"
 #include "display/result_table.h"
 #include "terminal/terminal.h"
+#include "text/escaped.h"
 
 namespace display {
 namespace {
@@ -71,65 +73,57 @@ std::string EncodeRunReport(const Chart& chart, const ResultTable* table, const 
     return EncodeReport(report);
 }
 
-// The file name goes out as it was given, already in the locale's code set.
 void ReportFailure(const DriverSettings& settings, const std::string& path, int error) {
     terminal::WriteError(DriverFailureLine(settings, terminal::InLocale("не удалось записать график в файл «") +
-                                                         path + terminal::InLocale("»: " + FileErrorReason(error))));
+                                                         ShownName(path) +
+                                                         terminal::InLocale("»: " + FileErrorReason(error))));
 }
 
-// A file that failed and why.
-struct SaveFailure {
+// The files of a run with their contents, from the chart's showing to the
+// run's end.
+struct KeptFile {
     std::string path;
-    int error = 0;
+    std::string bytes;
 };
 
-// Replaces the files with their contents all at once (one that failed
-// before the renames replaces none); the failure, if any.
-std::optional<SaveFailure> SaveAll(const std::vector<std::string>& paths,
-                                   const std::vector<std::string>& contents) {
-    std::vector<NewFile> files;
-    files.reserve(paths.size());
-    for (std::size_t i = 0; i < paths.size(); ++i) files.push_back({paths[i], contents[i]});
-    const std::optional<ReplaceFailure> failure = ReplaceFiles(files);
-    if (!failure) return std::nullopt;
-    return SaveFailure{paths[failure->file], failure->error};
+std::vector<KeptFile>& KeptFiles() {
+    static std::vector<KeptFile> files;
+    return files;
 }
 
-// Writes the chart and the table to every file that has contents for them.
-std::optional<SaveFailure> SaveChart(const std::vector<std::string>& saveFiles, const Chart& chart,
-                                     const ResultTable* table, bool chartComplete) {
-    std::vector<std::string> paths, contents;
-    for (const std::string& path : saveFiles) {
-        std::optional<std::string> bytes = EncodeChartFile(path, chart, table, chartComplete);
-        if (!bytes) continue;
-        paths.push_back(path);
-        contents.push_back(std::move(*bytes));
-    }
-    return SaveAll(paths, contents);
+// Replaces the files with their contents all at once (one that failed
+// before the renames replaces none); reported when one fails.
+SaveOutcome SaveAll(const DriverSettings& settings, const std::vector<KeptFile>& kept) {
+    std::vector<NewFile> files;
+    files.reserve(kept.size());
+    for (const KeptFile& file : kept) files.push_back({file.path, file.bytes});
+    const std::optional<ReplaceFailure> failure = ReplaceFiles(files);
+    if (!failure) return SaveOutcome::saved;
+    ReportFailure(settings, kept[failure->file].path, failure->error);
+    return failure->renamed == 0 ? SaveOutcome::noneReplaced : SaveOutcome::someReplaced;
 }
 
 class FileDriver final : public OutputDriver {
 public:
     explicit FileDriver(DriverSettings settings) : settings_(std::move(settings)) {}
 
-    bool PresentForKey(const Chart& chart, const ResultTable* table) override {
-        if (const auto failure = SaveChart(settings_.saveFiles, chart, table, true)) {
-            ReportFailure(settings_, failure->path, failure->error);
-            base::ExitProgram(base::kStoppedExitCode);
+    // The chart is complete: every file that has contents for it is encoded
+    // now and written when the run ends well. Nothing on the screen shows
+    // the chart, so there is no key to wait for: a saving run never stops
+    // for a key, typed at a terminal or not.
+    KeyWait ShowForKey(const Chart& chart, const ResultTable* table) override {
+        std::vector<KeptFile>& kept = KeptFiles();
+        kept.clear();
+        for (const std::string& path : settings_.saveFiles) {
+            if (std::optional<std::string> bytes = EncodeChartFile(path, chart, table)) {
+                kept.push_back({path, std::move(*bytes)});
+            }
         }
-        // The chart is in its files and nothing on the screen shows it, so
-        // there is no key to wait for: a saving run never stops for a key,
-        // typed at a terminal or not.
-        return true;
+        return KeyWait::notWanted;
     }
 
-    // The run-time error that ends the program keeps its own exit code; a
-    // file that cannot be written is only reported.
-    void PresentOnExit(const Chart& chart, const ResultTable* table) override {
-        if (const auto failure = SaveChart(settings_.saveFiles, chart, table, false)) {
-            ReportFailure(settings_, failure->path, failure->error);
-        }
-    }
+    // The run fails: its files are not written.
+    void PresentOnExit(const Chart&, const ResultTable*) override {}
 
     void Close() override {}
 
@@ -142,33 +136,25 @@ private:
 std::string FileErrorReason(int error) {
     switch (error) {
         case kSpecialFile: return "это не обычный файл, а канал, устройство или сокет";
-        case ENOENT:
-        case ENOTDIR: return "нет такой папки";
-        case EACCES:
-        case EPERM: return "доступ запрещён";
-        case ENOSPC: return "нет места на диске";
-        case EDQUOT: return "превышена дисковая квота";
-        case EFBIG: return "файл больше допустимого размера";
-        case EROFS: return "файловая система только для чтения";
-        case EISDIR: return "под этим именем есть папка";
-        case ENAMETOOLONG: return "слишком длинное имя";
-        case ELOOP: return "слишком много символических ссылок подряд";
-        case EIO: return "ошибка ввода-вывода";
-        case EPIPE: return "читающий конец канала закрыт";
-        default: return std::strerror(error);
+        case kForeignLink:
+            return "символическая ссылка в общей папке принадлежит другому пользователю (не вам и не владельцу "
+                   "папки), по ней программа не переходит";
+        case kSystemFolder: return "в этой системной папке (/proc, /sys, /dev/pts) файлы не создаются";
+        case kDeletedFolder: return "текущая папка удалена";
+        case kUnchangeable: return "файл или папка защищены от изменений (атрибут i или a, см. lsattr)";
+        case kOthersFile: return "в общей папке (с битом sticky) чужой файл может заменить только его владелец";
+        default: return base::ErrorReason(error);
     }
 }
 
-void SetRunFacts(std::function<RunFacts()> facts) { Saved().facts = std::move(facts); }
-
-void SetLocalClock(LocalClock clock) { Saved().clock = clock ? clock : ClockTime; }
+std::string ShownName(std::string_view name) { return text::Escaped(name, terminal::UsesCp866()); }
 
 std::unique_ptr<OutputDriver> OpenFileDriver(const DriverSettings& settings) {
     if (settings.saveFiles.empty()) return nullptr;
     return std::make_unique<FileDriver>(settings);
 }
 
-std::optional<ChartFileFormat> ChartFileFormatOf(std::string_view path) {
+const SaveFormat* SaveFormatOf(std::string_view path, std::span<const SaveFormat> formats) {
     auto endsWith = [path](std::string_view end) {
         if (path.size() <= end.size()) return false;
         const std::string_view tail = path.substr(path.size() - end.size());
@@ -178,13 +164,16 @@ std::optional<ChartFileFormat> ChartFileFormatOf(std::string_view path) {
         }
         return true;
     };
-    if (endsWith(".png")) return ChartFileFormat::png;
-    if (endsWith(".svg")) return ChartFileFormat::svg;
-    if (endsWith(".csv")) return ChartFileFormat::csv;
-    if (endsWith(".pdf")) return ChartFileFormat::pdf;
-    if (endsWith(".xlsx")) return ChartFileFormat::xlsx;
-    if (endsWith(".html")) return ChartFileFormat::html;
-    return std::nullopt;
+    for (const SaveFormat& format : formats) {
+        if (endsWith(format.extension)) return &format;
+    }
+    return nullptr;
+}
+
+std::optional<ChartFileFormat> ChartFileFormatOf(std::string_view path) {
+    const SaveFormat* format = SaveFormatOf(path);
+    if (format == nullptr) return std::nullopt;
+    return format->format;
 }
 
 bool HoldsTable(ChartFileFormat format) { return format == ChartFileFormat::csv || format == ChartFileFormat::xlsx; }
@@ -195,7 +184,7 @@ bool NeedsTable(std::string_view path) {
 }
 
 std::optional<std::string> EncodeChartFile(const std::string& path, const Chart& chart,
-                                           const ResultTable* table, bool chartComplete) {
+                                           const ResultTable* table) {
     const std::optional<RunFacts> facts = CurrentFacts();
     const ChartFileFormat format = ChartFileFormatOf(path).value_or(ChartFileFormat::svg);
     switch (format) {
@@ -206,22 +195,49 @@ std::optional<std::string> EncodeChartFile(const std::string& path, const Chart&
         case ChartFileFormat::csv:
         case ChartFileFormat::xlsx: return table ? EncodeTable(format, *table, facts) : std::nullopt;
         case ChartFileFormat::html:
-            return chartComplete ? std::optional(EncodeRunReport(chart, table, facts)) : std::nullopt;
+            return EncodeRunReport(chart, table, facts);
         case ChartFileFormat::svg: break;
     }
     return codecs::EncodeSvg(chart.Calls(), RecordOf(facts));
 }
 
-void SaveTableFilesOnExit(const DriverSettings& settings, const ResultTable& table) {
-    std::vector<std::string> paths, contents;
-    const std::optional<RunFacts> facts = CurrentFacts();
+void SetRunFacts(std::function<RunFacts()> facts) { Saved().facts = std::move(facts); }
+
+void SetLocalClock(LocalClock clock) { Saved().clock = clock ? clock : ClockTime; }
+
+SaveOutcome SaveKeptFiles(const DriverSettings& settings) {
+    const std::vector<KeptFile> kept = std::exchange(KeptFiles(), {});
+    if (kept.empty()) return SaveOutcome::saved;
+    const SaveOutcome outcome = SaveAll(settings, kept);
+    if (outcome != SaveOutcome::saved || !terminal::ErrorIsTerminal()) return outcome;
+    std::string lines;
+    for (const KeptFile& file : kept) lines += terminal::InLocale("сохранено: ") + ShownName(file.path) + "\n";
+    terminal::WriteError(lines);
+    return outcome;
+}
+
+void WriteFilesOfAFailedRun(const DriverSettings& settings, const base::RunFailure& failure, const Chart* chart,
+                            const ResultTable* table, std::span<const SaveFormat> formats) {
+    std::vector<KeptFile> written;
     for (const std::string& path : settings.saveFiles) {
-        const std::optional<ChartFileFormat> format = ChartFileFormatOf(path);
-        if (!format || !HoldsTable(*format)) continue;
-        paths.push_back(path);
-        contents.push_back(*EncodeTable(*format, table, facts));
+        const SaveFormat* format = SaveFormatOf(path, formats);
+        if (format == nullptr || format->encodeFailure == nullptr) continue;
+        if (std::optional<std::string> bytes = format->encodeFailure(failure, chart, table)) {
+            written.push_back({path, std::move(*bytes)});
+        }
     }
-    if (const auto failure = SaveAll(paths, contents)) ReportFailure(settings, failure->path, failure->error);
+    if (!written.empty()) SaveAll(settings, written);
+}
+
+std::string KeptFilesLine(const DriverSettings& settings, std::span<const SaveFormat> formats) {
+    std::string names;
+    for (const std::string& path : settings.saveFiles) {
+        const SaveFormat* format = SaveFormatOf(path, formats);
+        if (format != nullptr && format->encodeFailure != nullptr) continue;
+        names += (names.empty() ? "" : ", ") + ShownName(path);
+    }
+    if (names.empty()) return "";
+    return terminal::InLocale("файлы --save оставлены как были: ") + names + "\n";
 }
 
 }  // namespace display

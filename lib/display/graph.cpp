@@ -38,6 +38,7 @@ constexpr DriverOpener kDriverDetection[] = {
 
 struct GraphState {
     DriverSettings settings;               // fixed by StartGraph
+    std::string keptFilesLine;             // made by StartGraph, said when a run fails
     std::unique_ptr<OutputDriver> driver;  // set while the surface is open
     std::optional<raster::Chart> chart;    // made by InitGraph; its picture (150 KB) when first asked for
     std::optional<ResultTable> table;      // handed over by the program
@@ -79,7 +80,11 @@ bool TableWanted() {
 
 }  // namespace
 
-void StartGraph(DriverSettings settings) { Graph().settings = std::move(settings); }
+void StartGraph(DriverSettings settings) {
+    GraphState& graph = Graph();
+    graph.settings = std::move(settings);
+    graph.keptFilesLine = KeptFilesLine(graph.settings);
+}
 
 void InitGraph() {
     GraphState& graph = Graph();
@@ -119,18 +124,35 @@ void PieSlice(std::int16_t x, std::int16_t y, std::int16_t startAngle, std::int1
 void WaitKey() {
     terminal::Flush();
     GraphState& graph = Graph();
-    // True when the driver itself waited for the key (or wants none).
-    if (graph.driver && graph.driver->PresentForKey(*graph.chart, Table())) return;
-    console::PollTerminalKey(-1);
+    const KeyWait wait = graph.driver ? graph.driver->ShowForKey(*graph.chart, Table()) : KeyWait::atTerminal;
+    if (wait == KeyWait::atTerminal) console::PollTerminalKey(-1);
 }
 
 void DeliverChartOnExit() {
     GraphState& graph = Graph();
-    if (graph.driver) {
-        graph.driver->PresentOnExit(*graph.chart, Table());
-    } else if (graph.table) {
-        SaveTableFilesOnExit(graph.settings, *graph.table);
-    }
+    if (graph.driver) graph.driver->PresentOnExit(*graph.chart, Table());
+}
+
+namespace {
+
+// When standard error is a terminal: which files the run left as they were.
+void SayFilesKept() {
+    const GraphState& graph = Graph();
+    if (terminal::ErrorIsTerminal() && !graph.keptFilesLine.empty()) terminal::WriteError(graph.keptFilesLine);
+}
+
+}  // namespace
+
+bool SaveFilesAtTheEnd() {
+    const SaveOutcome outcome = SaveKeptFiles(Graph().settings);
+    if (outcome == SaveOutcome::noneReplaced) SayFilesKept();
+    return outcome == SaveOutcome::saved;
+}
+
+void LeaveFilesOfAFailedRun(const base::RunFailure& failure) {
+    GraphState& graph = Graph();
+    WriteFilesOfAFailedRun(graph.settings, failure, graph.chart ? &*graph.chart : nullptr, Table());
+    SayFilesKept();
 }
 
 void CloseGraph() {

@@ -9,13 +9,15 @@
 // "BGI Error: Graphics not initialized (use InitGraph)" and exits with code 1.
 // Graph sits above the console, whose PollTerminalKey its key wait uses; it
 // is started by program start-up, which also makes DeliverChartOnExit the
-// run-time error path's chart hook.
+// run-time error path's chart hook and LeaveFilesOfAFailedRun its failure
+// hook, and calls SaveFilesAtTheEnd at a normal run's end.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string_view>
 
+#include "base/run_error.h"
 #include "display/output_driver.h"
 #include "display/result_table.h"
 #include "raster/chart.h"
@@ -46,25 +48,38 @@ void SetFillStyle(int pattern, int colour);
 void PieSlice(std::int16_t x, std::int16_t y, std::int16_t startAngle,
               std::int16_t endAngle, std::int16_t radius);
 // Shows the chart, then waits for a key: the open chart goes to its driver
-// (written to its --save files, shown in the window, the terminal or the
-// page); unless the driver took the key itself or wants none (a saving run),
-// one key is waited for at the terminal (a function or cursor key is
-// consumed whole; none when input is not a terminal). Ctrl+C is the Break.
+// (shown in the window, the terminal or the page; in a saving run encoded
+// for its --save files, which SaveFilesAtTheEnd writes); unless the driver
+// took the key itself or wants none (a saving run), one key is waited for at
+// the terminal (a function or cursor key is consumed whole; none when input
+// is not a terminal). Ctrl+C is the Break.
 void WaitKey();
 // Closes the surface and its driver.
 void CloseGraph();
 
 // The table of results of the run, handed over once it is complete (before
-// the chart is drawn): the --save .csv files hold it, written with the chart
-// or, when a run-time error ends the program first, on the way out; the
-// page offers it too. build is called only when one of them will use the
-// table, so a run that keeps none does not build it.
+// the chart is drawn): the --save .csv files hold it, written with the
+// chart, and the page offers it too. build is called only when one of them
+// will use the table, so a run that keeps none does not build it.
 void SetResultTable(const std::function<ResultTable()>& build);
 
-// On the way out of a run-time error: the open chart delivered as it stands
-// (its --save files, the page), or before the surface opened the table's
-// --save .csv files alone. Does not end the program and does not wait.
+// On the way out of a run-time error: the open chart shown as it stands
+// where a screen shows it (the page). Does not end the program and does not
+// wait.
 void DeliverChartOnExit();
+
+// The end of a run that ends with exit code 0: the --save files encoded when
+// the chart was shown are written, all together (and, when standard error is
+// a terminal, "сохранено: FILE" said for each). False when one could not be
+// written, which was said on standard error. Called once standard output has
+// taken everything, so that nothing can fail after the files are in place.
+bool SaveFilesAtTheEnd();
+
+// The end of a run that fails (any exit code but 0): its --save files are
+// left as they were, or stay absent, but those of a format that records
+// failures; when standard error is a terminal, one line says so. Allocates
+// nothing when no format records failures (memory may have run out).
+void LeaveFilesOfAFailedRun(const base::RunFailure& failure);
 
 // Whether some driver may show the chart, as far as can be told without
 // asking the terminal: --save files, a display for a window, standard output

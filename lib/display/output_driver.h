@@ -18,6 +18,13 @@ struct DriverSettings {
     std::string title;  // the program's name, also the window's title
 };
 
+// What follows once a driver has shown the complete chart.
+enum class KeyWait {
+    taken,       // the driver waited for the key itself (a window takes its own key presses)
+    notWanted,   // no key: nothing shows the chart (a saving run, whose files are kept for the end)
+    atTerminal,  // the key is to be waited for at the terminal
+};
+
 // One way of showing the surface. A driver is opened by InitGraph and closed
 // by CloseGraph; it only ever reads the chart and the run's table of results
 // (nullptr when the run handed over none), which the drivers of files keep
@@ -26,15 +33,16 @@ class OutputDriver {
 public:
     virtual ~OutputDriver() = default;
 
-    // The chart is complete and the program waits for a key: show or write
-    // it. Returns true when the driver waited for the key itself (a window
-    // that takes its own key presses); false when the key wait at the
-    // terminal should follow. A driver that cannot deliver ends the program itself.
-    virtual bool PresentForKey(const raster::Chart& chart, const ResultTable* table) = 0;
+    // The chart is complete and the program waits for a key: show it (or,
+    // for the --save files, encode them, to be written when the run ends
+    // well), and say what the key wait is. A driver that cannot deliver ends
+    // the program itself.
+    virtual KeyWait ShowForKey(const raster::Chart& chart, const ResultTable* table) = 0;
 
-    // A run-time error ends the program while the chart is open: deliver it
-    // as it stands. Runs on the error path, from the operation that faulted,
-    // so it must not end the program and must not wait.
+    // A run-time error ends the program while the chart is open: show it as
+    // it stands, where a screen shows it (a --save file is not written).
+    // Runs on the error path, from the operation that faulted, so it must
+    // not end the program and must not wait.
     virtual void PresentOnExit(const raster::Chart& chart, const ResultTable* table) = 0;
 
     // The surface is closed (CloseGraph): put the display back.

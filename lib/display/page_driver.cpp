@@ -60,9 +60,10 @@ void Show(const DriverSettings& settings, const raster::Chart& chart, const Resu
     }
     // The file names only choose the encoding, as they do for --save; the
     // report is made of a complete chart only.
-    const auto file = [&](const char* name) { return EncodeChartFile(name, chart, table, waitsForKey); };
+    const auto file = [&](const char* name) { return EncodeChartFile(name, chart, table); };
     const std::optional<std::string> png = file("chart.png"), svg = file("chart.svg"), pdf = file("chart.pdf"),
-                                     csv = file("chart.csv"), xlsx = file("chart.xlsx"), html = file("chart.html");
+                                     csv = file("chart.csv"), xlsx = file("chart.xlsx"),
+                                     html = waitsForKey ? file("chart.html") : std::nullopt;
     const std::string description = ChartDescription(settings.title, chart.Calls());
     PageShowChart(pixels.data(), raster::kSurfaceWidth, raster::kSurfaceHeight, palette, Bytes(png), Size(png),
                   Bytes(svg), Size(svg), Bytes(pdf), Size(pdf), Bytes(csv), Size(csv), Bytes(xlsx), Size(xlsx),
@@ -75,9 +76,9 @@ public:
     explicit PageDriver(DriverSettings settings) : settings_(std::move(settings)) {}
 
     // The key wait at the terminal follows: the key is typed on the page.
-    bool PresentForKey(const raster::Chart& chart, const ResultTable* table) override {
+    KeyWait ShowForKey(const raster::Chart& chart, const ResultTable* table) override {
         Show(settings_, chart, table, true);
-        return false;
+        return KeyWait::atTerminal;
     }
 
     // The partial chart stays on the page after the run-time error.

@@ -83,13 +83,13 @@ public:
 
     // An image that cannot be made ends the program: the screen would stay
     // blank while the program waits for a key.
-    bool PresentForKey(const raster::Chart& chart, const ResultTable*) override {
+    KeyWait ShowForKey(const raster::Chart& chart, const ResultTable*) override {
         if (!Show(chart.Picture())) {
             terminal::WriteError(DriverFailureLine(settings_, terminal::InLocale(kCannotShow)));
             base::ExitProgram(kCannotShowExitCode);
         }
         console::PollTerminalKey(-1);
-        return true;
+        return KeyWait::taken;
     }
 
     // On the way out an image that cannot be made is simply not shown.

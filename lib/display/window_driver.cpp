@@ -226,7 +226,7 @@ public:
         : sdl_(sdl), window_(window), scaled_(scaled), scale_(scale) {}
     ~WindowDriver() override { Close(); }
 
-    bool PresentForKey(const raster::Chart& chart, const ResultTable*) override;
+    KeyWait ShowForKey(const raster::Chart& chart, const ResultTable*) override;
 
     // The window goes with the process; nothing to deliver.
     void PresentOnExit(const raster::Chart&, const ResultTable*) override {}
@@ -308,11 +308,11 @@ EventOutcome WindowDriver::Handle(const SDL_Event& event) {
 
 // Waits for a key in the window, the window's closing or, when standard
 // input is a terminal, a key there.
-bool WindowDriver::PresentForKey(const raster::Chart& chart, const ResultTable*) {
+KeyWait WindowDriver::ShowForKey(const raster::Chart& chart, const ResultTable*) {
     Present(chart.Picture());
     const bool terminalKeysCount = terminal::InputIsTerminal();
     for (;;) {
-        if (terminalKeysCount && console::PollTerminalKey(kTerminalSliceMs)) return true;
+        if (terminalKeysCount && console::PollTerminalKey(kTerminalSliceMs)) return KeyWait::taken;
         SDL_Event event;
         EventOutcome outcome = EventOutcome::none;
         {
@@ -323,7 +323,7 @@ bool WindowDriver::PresentForKey(const raster::Chart& chart, const ResultTable*)
             }
         }
         if (outcome == EventOutcome::breakKey) terminal::Break();  // as at the terminal
-        if (outcome == EventOutcome::keyOrClose) return true;
+        if (outcome == EventOutcome::keyOrClose) return KeyWait::taken;
     }
 }
 
@@ -342,7 +342,8 @@ std::unique_ptr<OutputDriver> OpenWindow(const Sdl& sdl, const std::string& titl
         return nullptr;
     }
     auto driver = std::make_unique<WindowDriver>(sdl, window, scaled, scale);
-    driver->Present(Surface{});
+    const auto blank = std::make_unique<raster::PackedPixels>();
+    driver->Present(Surface(*blank));
     return driver;
 }
 

@@ -1,6 +1,9 @@
 // The command line and start-up shared by the five programs.
 #include "program/program.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <new>
 #include <string>
 #include <vector>
@@ -10,7 +13,9 @@
 #include "display/file_driver.h"
 #include "display/file_replacement.h"
 #include "display/graph.h"
+#include "base/error_reason.h"
 #include "base/run_error.h"
+#include "base/write_all.h"
 #include "terminal/terminal.h"
 
 namespace program {
@@ -58,16 +63,20 @@ std::string Usage(const ProgramInfo& info) {
             "завершается с кодом 1 (если это ясно сразу, программа говорит об этом\n"
             "до первого вопроса).\n"
             "\n"
-            "Файлы --save записываются все вместе и целиком: в каждом остаётся либо\n"
-            "прежнее содержимое, либо всё новое; права доступа сохраняются,\n"
-            "символическая ссылка остаётся, заменяется файл, на который она указывает.\n"
+            "Файлы --save записываются в конце, только если работа завершилась\n"
+            "успешно, все вместе и целиком: в каждом остаётся либо прежнее\n"
+            "содержимое, либо всё новое; после ошибки или отказа файлы остаются\n"
+            "как были. Права доступа сохраняются, символическая ссылка остаётся,\n"
+            "заменяется файл, на который она указывает (в общей папке вроде /tmp -\n"
+            "только если ссылка ваша или владельца папки).\n"
             "\n"
             "Коды завершения: 0 - успешно; 1 - работу прервало окружение (график\n"
             "нечем показать, файл не записан, дисплей пропал или не отвечает, ввод\n"
             "не прочитан, вывод не записан, не хватило памяти); 2 - неверные\n"
-            "аргументы (в том числе файл --save, который нельзя записать: нет папки\n"
-            "или права писать в неё, под этим именем папка, канал, устройство или\n"
-            "сокет) или отвергнутые данные; 106, 200, 205, 207 - ошибка выполнения\n"
+            "аргументы (в том числе файл --save, который заведомо нельзя записать:\n"
+            "нет папки или права писать в неё, под этим именем папка, канал,\n"
+            "устройство или сокет, файл защищён и т. п.) или отвергнутые данные;\n"
+            "106, 200, 205, 207 - ошибка выполнения\n"
             "(что её вызвало - в стандартном потоке ошибок);\n"
             "255 - прервано клавишами Ctrl+C.\n";
     return text;
@@ -103,7 +112,7 @@ int ExitCodeAfterOutput(int code) {
     const int error = terminal::OutputError();
     if (error == 0) return code;
     terminal::WriteError(ProgramExplainer().name +
-                         terminal::InLocale(": не удалось вывести текст: " + display::FileErrorReason(error)) + "\n");
+                         terminal::InLocale(": не удалось вывести текст: " + base::ErrorReason(error)) + "\n");
     return base::kStoppedExitCode;
 }
 
@@ -118,11 +127,27 @@ std::string& MemoryMessage() {
 }
 
 // Memory ran out: the message made at start-up (writing it allocates
-// nothing), exit code 1.
+// nothing), exit code 1. Before start-up (a static object's allocation,
+// before main) the executable's own name stands in it, and there is no
+// terminal to put back nor file to leave.
 void EndWithoutMemory() {
+    if (MemoryMessage().empty()) {
+        const std::string_view name = program_invocation_short_name;
+        constexpr std::string_view kRest = ": не хватает памяти\n";
+        base::WriteAll(STDERR_FILENO, name.data(), name.size());
+        base::WriteAll(STDERR_FILENO, kRest.data(), kRest.size());
+        _exit(base::kStoppedExitCode);
+    }
     terminal::WriteError(MemoryMessage());
     base::ExitProgram(base::kStoppedExitCode);
 }
+
+// The one out-of-memory path serves every allocation, those of static
+// objects before main too: it is set before any of them is made.
+struct MemoryHandlerFirst {
+    MemoryHandlerFirst() { std::set_new_handler(EndWithoutMemory); }
+};
+[[gnu::init_priority(101)]] const MemoryHandlerFirst memoryHandlerFirst;
 
 void HandleMemoryExhaustion() {
     MemoryMessage() = ProgramExplainer().name + terminal::InLocale(": не хватает памяти") + "\n";
@@ -153,10 +178,10 @@ std::vector<std::string> ParseArguments(int argc, char** argv, const ProgramInfo
         } else if (argument.starts_with("--save=")) {
             file = argument.substr(7);
         } else {
-            Refuse(info, "неизвестный аргумент «", argument, "»");
+            Refuse(info, "неизвестный аргумент «", display::ShownName(argument), "»");
         }
         if (!display::ChartFileFormatOf(file)) {
-            Refuse(info, "файл «", file,
+            Refuse(info, "файл «", display::ShownName(file),
                    "»: график сохраняется только в .png, .svg или .pdf, таблица - в .csv или .xlsx, "
                    "отчёт - в .html");
         }
@@ -180,7 +205,8 @@ std::string ExplainRunError(int code) {
 void CheckSaveFiles(const ProgramInfo& info, const std::vector<std::string>& files) {
     for (const std::string& file : files) {
         if (const int error = display::CheckReplaceable(file)) {
-            Refuse(info, "график нельзя записать в файл «", file, "»: " + display::FileErrorReason(error));
+            Refuse(info, "график нельзя записать в файл «", display::ShownName(file),
+                   "»: " + display::FileErrorReason(error));
         }
     }
 }
@@ -210,11 +236,17 @@ void StartProgram(int argc, char** argv, const ProgramInfo& info) {
         return display::RunFacts{RunRecordOf(name), summary};
     });
     base::SetChartExitHook(display::DeliverChartOnExit);
+    base::SetFailureHook(display::LeaveFilesOfAFailedRun);
     display::WarnWhenNoChartCanBeShown();
 }
 
 int FinishProgram() {
-    const int code = ExitCodeAfterOutput(0);
+    int code = ExitCodeAfterOutput(0);
+    if (code != 0) {
+        display::LeaveFilesOfAFailedRun({code, {}, {}});
+    } else if (!display::SaveFilesAtTheEnd()) {
+        code = base::kStoppedExitCode;
+    }
     terminal::Restore();
     return code;
 }

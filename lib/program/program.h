@@ -27,13 +27,14 @@ struct ProgramInfo {
 // message, exit code 1), the console and graph, registering what each does
 // on the way out; parses the options once the terminal is there.
 // --help and --version print and exit 0; an unknown argument, a bad --save
-// name or a --save file that cannot be written (its folder missing or not
-// writable, a folder, FIFO, device or socket of that name) prints a message
-// and exits 2.
+// name or a --save file that cannot be written, as far as the system tells
+// (see display::CheckReplaceable), prints a message and exits 2.
 void StartProgram(int argc, char** argv, const ProgramInfo& info);
 
-// Flushes and restores the console; the exit code of a normal run: 0, or 1
-// when a write to standard output failed.
+// Flushes standard output, then writes the --save files (only now: a run
+// that fails before its end writes none) and restores the console; the exit
+// code of a normal run: 0, or 1 when a write to standard output or a --save
+// file failed.
 int FinishProgram();
 
 }  // namespace program

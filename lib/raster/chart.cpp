@@ -44,7 +44,10 @@ void Chart::PieSlice(std::int16_t x, std::int16_t y, std::int16_t, std::int16_t,
 }
 
 const Surface& Chart::Picture() const {
-    if (!picture_) picture_.emplace();
+    if (!picture_) {
+        pixels_ = std::make_unique<base::PresentMemory>(sizeof(PackedPixels));  // zero: blank
+        picture_.emplace(*reinterpret_cast<PackedPixels*>(pixels_->data()));
+    }
     Surface& picture = *picture_;
     for (; drawnCalls_ < calls_.size(); ++drawnCalls_) {
         const DrawCall& call = calls_[drawnCalls_];

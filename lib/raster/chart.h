@@ -7,11 +7,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <string_view>
 #include <vector>
 
+#include "base/present_memory.h"
 #include "raster/draw_call.h"
 #include "raster/surface.h"
 
@@ -62,7 +64,9 @@ public:
 
 private:
     std::vector<DrawCall> calls_;
-    // The picture of the first drawnCalls_ calls, made by Picture().
+    // The picture of the first drawnCalls_ calls, made by Picture() on its
+    // own pixels.
+    mutable std::unique_ptr<base::PresentMemory> pixels_;
     mutable std::optional<Surface> picture_;
     mutable std::size_t drawnCalls_ = 0;
     int colour_ = white;

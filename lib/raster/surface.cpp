@@ -1,14 +1,11 @@
 // The 640 x 480 palette image and its primitives.
 #include "raster/surface.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <utility>
 
 #include "raster/font_table.h"
@@ -63,38 +60,6 @@ std::uint16_t GlyphNumber(char32_t codePoint) {
 const std::uint8_t* GlyphRowsOf(std::uint16_t number) { return font_table::glyphs[number]; }
 
 const std::uint8_t* GlyphRows(char32_t codePoint) { return GlyphRowsOf(GlyphNumber(codePoint)); }
-
-namespace {
-
-constexpr std::size_t kPackedBytes = std::size_t{kScanlineBytes} * kSurfaceHeight;
-
-// Pages of the image's own, mapped and made present in one call: zero (a
-// blank image, every filter byte 0), and not faulted in one at a time as
-// drawing first reads and then writes them.
-std::uint8_t* MappedImage() {
-    void* bytes = ::mmap(nullptr, kPackedBytes, PROT_READ | PROT_WRITE,
-                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (bytes == MAP_FAILED) throw std::bad_alloc();
-    return static_cast<std::uint8_t*>(bytes);
-}
-
-}  // namespace
-
-void Surface::Unmap::operator()(std::uint8_t* bytes) const { ::munmap(bytes, kPackedBytes); }
-
-Surface::Surface() : packed_(MappedImage()) {}
-
-Surface::Surface(const Surface& other) : packed_(MappedImage()) {
-    std::memcpy(packed_.get(), other.packed_.get(), kPackedBytes);
-}
-
-Surface& Surface::operator=(const Surface& other) {
-    if (this != &other) {
-        if (!packed_) packed_.reset(MappedImage());
-        std::memcpy(packed_.get(), other.packed_.get(), kPackedBytes);
-    }
-    return *this;
-}
 
 int Surface::At(int x, int y) const {
     if (x < 0 || y < 0 || x >= kSurfaceWidth || y >= kSurfaceHeight) return 0;
@@ -167,7 +132,7 @@ void Surface::DrawRow(int y, int left, int right, int colour) {
     if ((right & 1) == 0 && right >= left) PlotInside(right--, y, colour);
     if (left > right) return;
     const unsigned index = static_cast<unsigned>(colour) % kPaletteSize;
-    std::uint8_t* row = packed_.get() + y * kScanlineBytes + 1;
+    std::uint8_t* row = pixels_ + y * kPackedRowBytes;
     std::fill(row + left / 2, row + right / 2 + 1, static_cast<std::uint8_t>(index << 4 | index));
 }
 
@@ -204,7 +169,7 @@ void Surface::DrawText(int x, int y, std::string_view utf8, int colour) {
                 // In memory order: the first byte holds the top nibbles.
                 const std::uint64_t mask = __builtin_bswap64(
                     (std::uint64_t{kRowNibbles[rows[row]]} << 32) >> (4 * (cellX & 1)));
-                std::uint8_t* bytes = packed_.get() + (y + row) * kScanlineBytes + 1 + cellX / 2;
+                std::uint8_t* bytes = pixels_ + (y + row) * kPackedRowBytes + cellX / 2;
                 std::uint64_t word;
                 std::memcpy(&word, bytes, 8);
                 word = (word & ~mask) | (fill & mask);

@@ -1,13 +1,12 @@
 // The picture behind the graphics surface: a 640 x 480 image of palette
 // indexes with the primitives the charts use (pixel, line, 8 x 8 text, disc),
-// all clipped to the image, and the default 16-colour palette. The image is
-// held as PNG's unfiltered scanlines: each row a filter byte 0, then two
-// pixels a byte (150 KB).
+// all clipped to the image, and the default 16-colour palette. The image's
+// pixels are the caller's (150 KB, two pixels a byte, row by row), so that
+// they are had as any other memory is.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,7 +18,10 @@ inline constexpr int kSurfaceHeight = 480;
 inline constexpr int kGlyphSize = 8;
 inline constexpr int kPaletteSize = 16;
 inline constexpr int kPackedRowBytes = kSurfaceWidth / 2;
-inline constexpr int kScanlineBytes = 1 + kPackedRowBytes;  // the filter byte, then the row
+
+// The pixels of one image, two a byte (the left one in the high four bits),
+// row by row; all zero is a blank (black) image.
+using PackedPixels = std::array<std::uint8_t, std::size_t{kPackedRowBytes} * kSurfaceHeight>;
 
 struct Rgb {
     std::uint8_t red, green, blue;
@@ -43,14 +45,12 @@ const std::uint8_t* GlyphRows(char32_t codePoint);
 std::uint16_t GlyphNumber(char32_t codePoint);
 const std::uint8_t* GlyphRowsOf(std::uint16_t number);
 
-// Colours are palette indexes; they are stored modulo 16.
+// Drawing on pixels the caller provides and keeps for as long as the surface
+// is used (a copy of a surface draws on the same pixels). Colours are
+// palette indexes; they are stored modulo 16.
 class Surface {
 public:
-    Surface();
-    Surface(const Surface& other);
-    Surface& operator=(const Surface& other);
-    Surface(Surface&&) = default;
-    Surface& operator=(Surface&&) = default;
+    explicit Surface(PackedPixels& pixels) : pixels_(pixels.data()) {}
 
     // The colour at (x, y); 0 (black) outside the image.
     int At(int x, int y) const;
@@ -58,12 +58,7 @@ public:
     std::vector<std::uint8_t> Pixels() const;
     // Row y (0 <= y < 480), two pixels a byte, the left one in the high four
     // bits.
-    const std::uint8_t* PackedRow(int y) const { return packed_.get() + y * kScanlineBytes + 1; }
-    // The whole image as PNG's scanlines, each kScanlineBytes long: a filter
-    // byte 0 (none), then the packed row.
-    std::string_view Scanlines() const {
-        return {reinterpret_cast<const char*>(packed_.get()), std::size_t{kScanlineBytes} * kSurfaceHeight};
-    }
+    const std::uint8_t* PackedRow(int y) const { return pixels_ + y * kPackedRowBytes; }
 
     // Sets one pixel; a point outside the image is ignored. The primitives
     // below clip as well, each in its own way: a horizontal or vertical line
@@ -88,17 +83,13 @@ private:
     void DrawRow(int y, int left, int right, int colour);
     // Plot for a point known to lie in the image.
     void PlotInside(int x, int y, int colour) {
-        std::uint8_t& pair = packed_[y * kScanlineBytes + 1 + x / 2];
+        std::uint8_t& pair = pixels_[y * kPackedRowBytes + x / 2];
         const unsigned index = static_cast<unsigned>(colour) % kPaletteSize;
         pair = (x & 1) != 0 ? static_cast<std::uint8_t>((pair & 0xF0) | index)
                             : static_cast<std::uint8_t>((pair & 0x0F) | index << 4);
     }
 
-    struct Unmap {
-        void operator()(std::uint8_t* bytes) const;
-    };
-    // The scanlines, in pages mapped for them alone.
-    std::unique_ptr<std::uint8_t[], Unmap> packed_;
+    std::uint8_t* pixels_;
 };
 
 }  // namespace raster

@@ -7,6 +7,8 @@
 // the program and written in the locale's code set (CP866 where it asks).
 #pragma once
 
+#include <signal.h>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -29,8 +31,29 @@ void Restore();
 // standard output holds, then Restore().
 void Finish();
 
+// While one lives, the signals that would end the program wait, and act as
+// soon as it is gone: the --save files are put in place meanwhile. The
+// faults of the program itself (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT)
+// are not blocked, so a real fault still puts the terminal back and ends the
+// program; such a signal sent by another process (kill -SEGV) waits in its
+// handler instead and is raised again at the end. SIGKILL and SIGSTOP
+// cannot be held. (Before Start() no handler lets a sent fault wait.)
+class EndingSignalsHeld {
+public:
+    EndingSignalsHeld();
+    ~EndingSignalsHeld();
+    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+private:
+    sigset_t saved_;
+};
+
 bool InputIsTerminal();
 bool OutputIsTerminal();
+// Whether standard error is a terminal: a person reads it, and is told what
+// was saved.
+bool ErrorIsTerminal();
 // Whether the terminal says it is dumb (TERM=dumb): it gets no escape
 // sequences, neither to clear or edit nor to ask it anything.
 bool IsDumb();

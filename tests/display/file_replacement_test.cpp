@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -45,7 +46,7 @@ using testing_support::TemporaryFolder;
 class WayCalls : public FileCalls {
 public:
     explicit WayCalls(bool unnamed) : unnamed_(unnamed) {}
-    int OpenUnnamed(const std::string& folder, mode_t mode) override {
+    int OpenUnnamed(int folder, mode_t mode) override {
         return unnamed_ ? FileCalls::OpenUnnamed(folder, mode) : -EOPNOTSUPP;
     }
 
@@ -69,6 +70,11 @@ std::optional<ReplaceFailure> Replace(const fs::path& path, std::string_view byt
 }
 
 void WriteFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+// The path of a name in the folder open at the descriptor.
+fs::path InFolder(int folder, const std::string& name) {
+    return fs::path("/proc/self/fd") / std::to_string(folder) / name;
+}
 
 mode_t ModeOf(const fs::path& path) {
     struct stat status {};
@@ -247,18 +253,18 @@ class PlantedNames : public WayCalls {
 public:
     PlantedNames(fs::path victim, bool unnamed) : WayCalls(unnamed), victim_(std::move(victim)) {}
 
-    int OpenNew(const std::string& path, mode_t mode) override {
-        Plant(path);
-        return FileCalls::OpenNew(path, mode);
+    int OpenNew(int folder, const std::string& name, mode_t mode) override {
+        Plant(InFolder(folder, name));
+        return FileCalls::OpenNew(folder, name, mode);
     }
-    int Link(int fd, const std::string& path) override {
-        Plant(path);
-        return FileCalls::Link(fd, path);
+    int Link(int fd, int folder, const std::string& name) override {
+        Plant(InFolder(folder, name));
+        return FileCalls::Link(fd, folder, name);
     }
     int planted = 0;
 
 private:
-    void Plant(const std::string& path) {
+    void Plant(const fs::path& path) {
         if (planted == 0) fs::create_hard_link(victim_, path);
         if (planted == 1) fs::create_symlink(victim_, path);
         if (planted == 2) ::mkfifo(path.c_str(), 0666);
@@ -290,20 +296,22 @@ TEST(ReplaceFiles, ANamePlantedBeforeTheProgramUsesItIsPassedOver) {
 class InterruptedOnce : public WayCalls {
 public:
     using WayCalls::WayCalls;
-    int OpenUnnamed(const std::string& folder, mode_t mode) override {
+    int OpenUnnamed(int folder, mode_t mode) override {
         if (!unnamed_) return -EOPNOTSUPP;
         return Once("open unnamed") ? -EINTR : WayCalls::OpenUnnamed(folder, mode);
     }
-    int OpenNew(const std::string& path, mode_t mode) override {
-        return Once("open") ? -EINTR : FileCalls::OpenNew(path, mode);
+    int OpenNew(int folder, const std::string& name, mode_t mode) override {
+        return Once("open") ? -EINTR : FileCalls::OpenNew(folder, name, mode);
     }
-    int Link(int fd, const std::string& path) override { return Once("link") ? EINTR : FileCalls::Link(fd, path); }
+    int Link(int fd, int folder, const std::string& name) override {
+        return Once("link") ? EINTR : FileCalls::Link(fd, folder, name);
+    }
     int Close(int fd) override {
         const int error = FileCalls::Close(fd);
         return Once("close") ? EINTR : error;
     }
-    int Rename(const std::string& from, const std::string& to) override {
-        return Once("rename") ? EINTR : FileCalls::Rename(from, to);
+    int Rename(int folder, const std::string& from, const std::string& to) override {
+        return Once("rename") ? EINTR : FileCalls::Rename(folder, from, to);
     }
     std::vector<std::string> interrupted;
 
@@ -334,7 +342,7 @@ TEST(ReplaceFiles, AnInterruptedCallIsRetriedNotAFailure) {
 // are written again under a random name.
 class UnlinkableUnnamed : public FileCalls {
 public:
-    int Link(int, const std::string&) override { return ENOENT; }
+    int Link(int, int, const std::string&) override { return ENOENT; }
 };
 
 TEST(ReplaceFiles, AnUnnamedFileThatCannotBeNamedIsWrittenAgainUnderAName) {
@@ -494,6 +502,122 @@ TEST(ReplaceFiles, EverySignalThatEndsAProcessWaitsAndLeavesTheTerminalAsItWas) 
         EXPECT_TRUE(testing_support::SameTerminalMode(before, after)) << "the terminal was left raw";
         EXPECT_EQ(ReadFile(chart), bytes);
         EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"chart.svg"}));
+    }
+}
+
+// The pseudo-terminal a child process's keyboard is, in raw mode once the
+// child has started the terminal; its mode before, to compare with after.
+struct KeyboardTerminal {
+    KeyboardTerminal() {
+        termios cooked = testing_support::CookedTerminalSettings();
+        opened = ::openpty(&master, &slave, nullptr, &cooked, nullptr) == 0;
+        ::tcgetattr(slave, &before);
+    }
+    ~KeyboardTerminal() {
+        ::close(slave);
+        ::close(master);
+    }
+    // In the child: the terminal as its standard input, raw, with the
+    // handlers of the signals that end a process.
+    void StartInChild() const {
+        ::setsid();
+        ::dup2(slave, STDIN_FILENO);
+        ::dup2(::open("/dev/null", O_WRONLY), STDOUT_FILENO);
+        terminal::Start();
+    }
+    bool Restored() const {
+        termios after{};
+        ::tcgetattr(slave, &after);
+        return testing_support::SameTerminalMode(before, after);
+    }
+    int master = -1, slave = -1;
+    bool opened = false;
+    termios before{};
+};
+
+// The faults of the program itself: sent by another process (kill -SEGV)
+// while the files are written, each waits until they are in place, then ends
+// the program by itself, the terminal put back.
+TEST(ReplaceFiles, AFaultSignalSentByAnotherProcessWaitsForTheFiles) {
+    for (const int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) {
+        SCOPED_TRACE(strsignal(signal));
+        TemporaryFolder folder;
+        const fs::path png = folder.path() / "chart.png";
+        const fs::path svg = folder.path() / "chart.svg";
+        WriteFile(png, "old png");
+        WriteFile(svg, "old svg");
+        const KeyboardTerminal keyboard;
+        ASSERT_TRUE(keyboard.opened);
+        const std::string bytes(100000, 'p');
+        const SignalledReplace run = ReplaceUnderSignal({{png.string(), bytes}, {svg.string(), "new svg"}}, false,
+                                                        signal, [&] {
+                                                            const rlimit noCore{0, 0};
+                                                            ::setrlimit(RLIMIT_CORE, &noCore);
+                                                            keyboard.StartInChild();
+                                                        });
+        ASSERT_TRUE(run.paused);
+        EXPECT_EQ(run.endCode, 128 + signal);
+        EXPECT_EQ(ReadFile(png), bytes);
+        EXPECT_EQ(ReadFile(svg), "new svg");
+        EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"chart.png", "chart.svg"}));
+        EXPECT_TRUE(keyboard.Restored()) << "the terminal was left raw";
+    }
+}
+
+// A write that faults itself: a real fault (a bad address), or abort() (the
+// program's own SIGABRT).
+class FaultingWrite : public FileCalls {
+public:
+    explicit FaultingWrite(bool aborts) : aborts_(aborts) {}
+    int Write(int, std::string_view) override {
+        if (aborts_) std::abort();
+        *static_cast<volatile int*>(nullptr) = 0;
+        return 0;
+    }
+
+private:
+    bool aborts_;
+};
+
+// The program's own fault is not held: it ends the program at once, the
+// terminal put back, and no file is replaced.
+TEST(ReplaceFiles, TheProgramsOwnFaultEndsItAtOnce) {
+    const struct {
+        const char* what;
+        bool aborts;
+        int signal;
+    } cases[] = {{"a bad address", false, SIGSEGV}, {"abort()", true, SIGABRT}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.aborts && testing_support::BuiltWithAddressSanitizer()) continue;  // it reports the address itself
+        TemporaryFolder folder;
+        const fs::path chart = folder.path() / "chart.svg";
+        WriteFile(chart, "old");
+        const KeyboardTerminal keyboard;
+        ASSERT_TRUE(keyboard.opened);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const rlimit noCore{0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            keyboard.StartInChild();
+            FaultingWrite calls(c.aborts);
+            Replace(chart, "new", calls);
+            _exit(0);
+        }
+        int status = 0;
+        // A fault held by mistake would run its instruction again for ever.
+        for (int waited = 0; ::waitpid(child, &status, WNOHANG) == 0; ++waited) {
+            if (waited == 1000) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, &status, 0);
+                ADD_FAILURE() << "the fault did not end the program";
+                break;
+            }
+            ::usleep(10000);
+        }
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+        EXPECT_TRUE(keyboard.Restored()) << "the terminal was left raw";
+        EXPECT_EQ(ReadFile(chart), "old");
     }
 }
 

@@ -2,7 +2,8 @@
 // colours, the PNG decoded back to the surface's pixels, the SVG listing
 // exactly and read back, and whole runs of screen_probe (a chart and its
 // report, drawing without the surface, a write that fails partway at a
-// file-size limit, a run-time error while the chart is open).
+// file-size limit, a run-time error while the chart is open, which saves
+// nothing).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "raster/chart.h"
 #include "display/file_driver.h"
 #include "display/graph.h"
+#include "own_surface.h"
 #include "png_decoder.h"
 #include "codecs/png_writer.h"
 #include "program_run.h"
@@ -38,10 +40,10 @@ using testing_support::TemporaryFolder;
 constexpr const char* kNotInitialized = "BGI Error: Graphics not initialized (use InitGraph)\n";
 
 // The picture the calls draw.
-raster::Surface Drawn(const std::vector<DrawCall>& calls) {
+testing_support::OwnSurface Drawn(const std::vector<DrawCall>& calls) {
     raster::Chart chart;
     for (const DrawCall& call : calls) chart.Draw(call);
-    return chart.Picture();
+    return testing_support::OwnSurface(chart.Picture());
 }
 
 using testing_support::DiscCall;
@@ -89,9 +91,9 @@ TEST(Chart, RecordsEachCallWithTheColoursInForceAndDrawsIt) {
 
 // Pictures the encoder meets: many colours and text, one colour all over,
 // random noise (nothing repeats), a chart.
-std::vector<std::pair<const char*, raster::Surface>> PngPictures() {
-    std::vector<std::pair<const char*, raster::Surface>> pictures;
-    raster::Surface colours;
+std::vector<std::pair<const char*, testing_support::OwnSurface>> PngPictures() {
+    std::vector<std::pair<const char*, testing_support::OwnSurface>> pictures;
+    testing_support::OwnSurface colours;
     for (int colour = 0; colour < 16; ++colour) {
         colours.DrawLine(0, colour * 3, 639, 479 - colour, colour);
         colours.DrawText(colour * 8 + 1, 400, "Ж", colour);
@@ -99,10 +101,10 @@ std::vector<std::pair<const char*, raster::Surface>> PngPictures() {
     colours.Plot(639, 479, 13);
     colours.Plot(0, 479, 7);
     pictures.emplace_back("sixteen colours", colours);
-    raster::Surface oneColour;
+    testing_support::OwnSurface oneColour;
     for (int y = 0; y < 480; ++y) oneColour.DrawLine(0, y, 639, y, 5);
     pictures.emplace_back("one colour", oneColour);
-    raster::Surface noise;
+    testing_support::OwnSurface noise;
     std::mt19937 random(11);
     for (int y = 0; y < 480; ++y) {
         for (int x = 0; x < 640; ++x) noise.Plot(x, y, static_cast<int>(random() % 16));
@@ -296,42 +298,35 @@ TEST(GraphRun, DrawingWithoutTheSurfaceEndsWithTheBgiError) {
 }
 
 TEST(GraphRun, AWriteThatFailsPartwayKeepsTheOldFileAndLeavesNoTemporary) {
-    const struct {
-        const char* name;
-        const char* input;
-        int exitCode;  // 200: the run-time error keeps its code
-    } cases[] = {{"chart.svg", "1\n", 1}, {"chart.png", "1\n", 1}, {"chart.png", "3\n0\n", 200}};
-    for (const auto& c : cases) {
+    for (const char* name : {"chart.svg", "chart.png"}) {
         TemporaryFolder folder;
-        const fs::path path = folder.path() / c.name;
+        const fs::path path = folder.path() / name;
         std::ofstream(path) << "the old chart";
         testing_support::ProgramRun run;
         {
             const testing_support::FileSizeLimit limit(100);
-            run = testing_support::RunProgramWithArgs("screen_probe", c.input, {"--save", path});
+            run = testing_support::RunProgramWithArgs("screen_probe", "1\n", {"--save", path});
         }
-        EXPECT_EQ(run.exitCode, c.exitCode) << c.name << " " << c.input << run.errors;
+        EXPECT_EQ(run.exitCode, 1) << name << run.errors;
         EXPECT_EQ(run.errors, "screen_probe: не удалось записать график в файл «" + path.string() +
                                   "»: файл больше допустимого размера\n");
-        EXPECT_EQ(ReadFile(path), "the old chart") << c.name;
-        EXPECT_EQ(folder.Entries(), (std::vector<std::string>{c.name})) << c.name;
+        EXPECT_EQ(ReadFile(path), "the old chart") << name;
+        EXPECT_EQ(folder.Entries(), (std::vector<std::string>{name})) << name;
     }
 }
 
-// The chart as it stood; no report of a run that did not complete.
-TEST(GraphRun, ARunTimeErrorWithTheChartOpenStillSavesIt) {
+// The chart as it stood when the error came is no --save file: the old files
+// stay, and the missing one stays missing.
+TEST(GraphRun, ARunTimeErrorWithTheChartOpenSavesNothing) {
     TemporaryFolder folder;
     const fs::path png = folder.path() / "chart.png";
-    const fs::path html = folder.path() / "report.html";
-    const auto run = testing_support::RunProgram("screen_probe", "3\n0\n", {"--save", png, "--save", html});
-    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"chart.png"}));
+    std::ofstream(png) << "the old chart";
+    const auto run = testing_support::RunProgram("screen_probe", "3\n0\n", {"--save", png});
     EXPECT_EQ(run.exitCode, 200);
     EXPECT_EQ(run.output.rfind("рисую\nRuntime error 200 at ", 0), 0u) << run.output;
-    ASSERT_TRUE(run.svgWritten);
-    EXPECT_EQ(run.calls, ProbeChart());
-    const auto picture = DecodePng(ReadFile(png));
-    ASSERT_TRUE(picture);
-    EXPECT_EQ(picture->pixels, Drawn(ProbeChart()).Pixels());
+    EXPECT_FALSE(run.svgWritten);
+    EXPECT_EQ(ReadFile(png), "the old chart");
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"chart.png"}));
 }
 
 }  // namespace

@@ -177,18 +177,15 @@ protected:
 };
 
 TEST_F(ReportFile, HoldsTheChartsSvgAndTextsTheRunsFactsAndTheClocksTime) {
-    const auto html = display::EncodeChartFile("report.HTML", chart_, &table_, true);
+    const auto html = display::EncodeChartFile("report.HTML", chart_, &table_);
     ASSERT_TRUE(html);
-    const std::string svg = *display::EncodeChartFile("chart.svg", chart_, &table_, true);
+    const std::string svg = *display::EncodeChartFile("chart.svg", chart_, &table_);
     EXPECT_EQ(Count(*html, "role=\"img\" aria-label=\"График программы curvefit. Заголовок.\">\n" + svg + "</div>"), 1);
     EXPECT_EQ(Count(*html, "<h1>Подбирает формулу</h1>"), 1);
     EXPECT_EQ(Count(*html, "<time datetime=\"2031-12-24T23:59:58-01:00\">"), 1);
     EXPECT_EQ(Count(*html, "<caption>Решения &amp; &lt;узлы&gt;</caption>"), 1);
     EXPECT_EQ(testing_support::ReadReportRecord(*html),
               codecs::RunRecordText({"curvefit", "1.2.3", {}, {}}));
-    // A run-time error ends the run with the chart as it stands: no report.
-    EXPECT_FALSE(display::EncodeChartFile("report.html", chart_, &table_, false));
-    EXPECT_TRUE(display::EncodeChartFile("chart.svg", chart_, &table_, false));
 }
 
 // The system's clock as the report gives it: the local time with its offset
@@ -201,7 +198,7 @@ TEST_F(ReportFile, IsDatedByTheLocalClockWithItsOffset) {
     for (const auto& [zone, offset] : {std::pair{"<+03>-3", "+03:00"}, {"<-0530>5:30", "-05:30"}, {"UTC0", "+00:00"}}) {
         setenv("TZ", zone, 1);
         tzset();
-        const std::string html = *display::EncodeChartFile("report.html", chart_, nullptr, true);
+        const std::string html = *display::EncodeChartFile("report.html", chart_, nullptr);
         const std::size_t at = html.find("<time datetime=\"") + 16;
         const std::string now = html.substr(at, html.find('"', at) - at);
         EXPECT_TRUE(std::regex_match(now, kIso8601)) << now;
@@ -213,15 +210,6 @@ TEST_F(ReportFile, IsDatedByTheLocalClockWithItsOffset) {
         unsetenv("TZ");
     }
     tzset();
-}
-
-TEST(ReportFormat, IsChosenByTheHtmlExtension) {
-    using display::ChartFileFormat;
-    EXPECT_EQ(display::ChartFileFormatOf("a.html"), ChartFileFormat::html);
-    EXPECT_EQ(display::ChartFileFormatOf("A.HtMl"), ChartFileFormat::html);
-    EXPECT_EQ(display::ChartFileFormatOf(".html"), std::nullopt);
-    EXPECT_EQ(display::ChartFileFormatOf("a.htm"), std::nullopt);
-    EXPECT_EQ(display::ChartFileFormatOf("a.html.txt"), std::nullopt);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <sixel.h>
 #endif
 
+#include "kitty_terminal.h"
 #include "program_run.h"
 #include "pty_session.h"
 #include "png_decoder.h"
@@ -31,10 +32,10 @@
 namespace {
 
 using namespace std::chrono_literals;
+using testing_support::KittyPayload;
 using Clock = std::chrono::steady_clock;
 
 const std::string kNotInitialized = "BGI Error: Graphics not initialized (use InitGraph)";
-const std::string kKittyOk = "\x1b_Gi=31;OK\x1b\\";
 
 enum class Role { kitty, sixel, silent };
 
@@ -68,7 +69,7 @@ std::function<std::string(const std::string&)> Answerer(const Scene& scene) {
         if (*answered || screen.find(terminal::escape::kAttributesRequest) == std::string::npos) return std::string();
         *answered = true;
         switch (role) {
-            case Role::kitty: return typedAhead + kKittyOk + "\x1b[?62;22c";
+            case Role::kitty: return typedAhead + testing_support::kKittyAnswer;
             case Role::sixel: return typedAhead + "\x1b_Gi=31;ENOTSUPPORTED:no graphics\x1b\\\x1b[?62;4c";
             case Role::silent: break;
         }
@@ -120,55 +121,6 @@ std::vector<std::uint8_t> PngIndexes(const std::string& png) {
     const auto decoded = testing_support::DecodePng(png);
     EXPECT_TRUE(decoded.has_value()) << "the saved PNG does not decode";
     return decoded ? decoded->pixels : std::vector<std::uint8_t>{};
-}
-
-std::string Base64Decode(const std::string& text) {
-    auto value = [](char c) -> int {
-        if (c >= 'A' && c <= 'Z') return c - 'A';
-        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-        if (c >= '0' && c <= '9') return c - '0' + 52;
-        return c == '+' ? 62 : c == '/' ? 63 : -1;
-    };
-    std::string bytes;
-    std::uint32_t bits = 0;
-    int count = 0;
-    for (const char c : text) {
-        const int v = value(c);
-        if (v < 0) continue;
-        bits = (bits << 6) | static_cast<std::uint32_t>(v);
-        count += 6;
-        if (count >= 8) {
-            count -= 8;
-            bytes.push_back(static_cast<char>((bits >> count) & 0xFF));
-        }
-    }
-    return bytes;
-}
-
-// The PNG inside the kitty graphics chunks on the screen, from the chunk
-// with a=T to the one with m=0; "" when there is none. Under tmux each
-// chunk comes in its pass-through, its Esc bytes doubled.
-std::string KittyPayload(std::string screen) {
-    const std::string tmuxStart = "\x1bPtmux;";
-    for (std::size_t at; (at = screen.find(tmuxStart)) != std::string::npos;) {
-        const std::size_t end = screen.find("\x1b\\\x1b\\", at);
-        if (end == std::string::npos) break;
-        std::string inner = screen.substr(at + tmuxStart.size(), end + 2 - at - tmuxStart.size());
-        for (std::size_t e = 0; (e = inner.find("\x1b\x1b", e)) != std::string::npos; ++e) inner.erase(e, 1);
-        screen.replace(at, end + 4 - at, inner);
-    }
-    std::size_t at = screen.find("\x1b_Ga=T,f=100,");
-    std::string data;
-    while (at != std::string::npos) {
-        const std::size_t semicolon = screen.find(';', at);
-        const std::size_t end = screen.find("\x1b\\", at);
-        if (semicolon == std::string::npos || end == std::string::npos) return "";
-        const std::string keys = screen.substr(at + 3, semicolon - at - 3);
-        data += screen.substr(semicolon + 1, end - semicolon - 1);
-        if (keys.find("m=0") != std::string::npos) return Base64Decode(data);
-        at = screen.compare(end + 2, 3, "\x1b_G") == 0 ? end + 2 : std::string::npos;
-    }
-    return "";
 }
 
 bool KittyImageComplete(const std::string& screen) { return !KittyPayload(screen).empty(); }

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -65,11 +66,12 @@ TEST(SavingRun, AFileThatCannotBeUsedIsRefusedBeforeTheFirstQuestion) {
         std::string reason;
     } cases[] = {
         {root / "missing" / "chart.png", "нет такой папки"},
-        {root / "folder.png", "под этим именем есть папка"},
+        {root / "folder.png", "это папка, а не файл"},
         {root / "fifo.png", special},
         {root / "socket.svg", special},
         {root / "device.png", special},
         {root / "locked" / "chart.png", "доступ запрещён"},
+        {"/proc/chart.png", "в этой системной папке (/proc, /sys, /dev/pts) файлы не создаются"},
     };
     for (const auto& c : cases) {
         if (::geteuid() == 0 && c.path.parent_path().filename() == "locked") continue;  // root writes anywhere
@@ -239,21 +241,201 @@ TEST(SavingRun, AStandardOutputThatTakesNothingEndsWithCode1) {
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.errors, "console_probe: не удалось вывести текст: нет места на диске\n");
     }
-    // The chart is saved all the same.
+    // Nor is a chart saved then: the old file stays.
     const fs::path chart = folder.path() / "chart.svg";
+    WriteFile(chart, "the old chart");
     const ProgramRun saving = RunScript("exec \"$@\" > /dev/full", "screen_probe", {"--save", chart}, "1\n");
     EXPECT_EQ(saving.exitCode, 1);
-    EXPECT_TRUE(ReadFile(chart).starts_with("<svg "));
+    EXPECT_EQ(ReadFile(chart), "the old chart");
+}
+
+// A run that does not end with exit code 0 writes none of its --save files,
+// whatever stops it: each keeps its old contents, one that was missing stays
+// missing, and nothing else is left in the folder.
+TEST(SavingRun, ARunThatFailsLeavesEveryFileAsItWas) {
+    const std::string plain = "exec \"$@\"";
+    const struct {
+        const char* what;
+        const char* program;
+        std::string input;
+        int exitCode;
+        std::string script;
+    } cases[] = {
+        {"curvefit: a bad number", "curvefit", "2\n1 x\n", 106, plain},
+        {"curvefit: more than 50 points", "curvefit", "51\n", 2, plain},
+        {"bvpsolve: a step of 0", "bvpsolve", "0 0 2\n1 0 0\n1 0 1\n0 1\n0\n", 200, plain},
+        {"bvpsolve: too many nodes", "bvpsolve", "0 0 2\n1 0 0\n1 0 1\n0 1\n0.01\n", 2, plain},
+        {"ivpsolve: an error on the open chart", "ivpsolve", "0 1\n2\n0\n", 207, plain},
+        {"tableplot: the columns fail on the open chart", "tableplot", "400 300 7 1\n3\n1 2 3\n1 2 0.1\n", 200,
+         plain},
+        {"funcplot: wider than 600", "funcplot", "700 300 5 5\n0 4\n", 2, plain},
+        {"funcplot: the input ends early", "funcplot", "400 300\n", 207, plain},
+        {"standard output takes nothing", "tableplot", "400 300 7 5\n3\n1 2 3\n1 2 0.1\n", 1,
+         plain + " > /dev/full"},
+        {"the input cannot be read", "funcplot", "", 1, plain + " < /"},
+        {"memory runs out", "screen_probe", "5\n", 1, plain},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (std::string(c.what) == "memory runs out" && testing_support::BuiltWithAddressSanitizer()) continue;
+        TemporaryFolder folder;
+        const std::vector<std::string> old = {"chart.png", "chart.svg"};
+        for (const std::string& name : old) WriteFile(folder.path() / name, "old " + name);
+        std::vector<std::string> args;
+        for (const char* name : {"chart.png", "chart.svg", "table.csv"}) {
+            args.insert(args.end(), {"--save", (folder.path() / name).string()});
+        }
+        const ProgramRun run = RunScript(c.script, c.program, args, c.input);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
+        EXPECT_EQ(folder.Entries(), old);
+        for (const std::string& name : old) EXPECT_EQ(ReadFile(folder.path() / name), "old " + name);
+    }
+}
+
+// When standard error is a terminal, a person is told where the files went,
+// or that they were left as they were; redirected, it stays silent (above).
+TEST(SavingRun, AtATerminalTheRunSaysWhatItSavedOrLeft) {
+    TemporaryFolder folder;
+    const std::string png = (folder.path() / "lab.png").string();
+    const std::string csv = (folder.path() / "lab\x1b.csv").string();
+    const std::string shownCsv = (folder.path() / "lab\\x1B.csv").string();
+    const struct {
+        const char* what;
+        std::string input;
+        int exitCode;
+        std::string said;
+    } cases[] = {
+        {"saved", "400 300 5 5\n0 4\n", 0, "сохранено: " + png + "\r\nсохранено: " + shownCsv + "\r\n"},
+        {"refused", "700 300 5 5\n0 4\n", 2, "файлы --save оставлены как были: " + png + ", " + shownCsv + "\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::PtyScene scene;
+        scene.program = "funcplot";
+        scene.args = {"--save", png, "--save", csv};
+        scene.inputPiped = true;
+        scene.pipedInput = c.input;
+        testing_support::PtySession session(scene);
+        EXPECT_EQ(session.Finish(), c.exitCode);
+        const std::string& screen = session.Screen();
+        EXPECT_TRUE(screen.ends_with(c.said)) << screen;
+        EXPECT_EQ(screen.find('\x1b'), screen.find("\x1b[")) << "a raw Esc of the name reached the terminal";
+    }
+}
+
+TEST(SavingRun, FileNamesInMessagesShowWhatDoesNotPrintInHex) {
+    TemporaryFolder folder;
+    const std::string missing = (folder.path() / "missing\x1b" / "x.png").string();
+    const std::string shownMissing = (folder.path() / "missing\\x1B" / "x.png").string();
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--save", "a\x1b[2J\n.txt"},
+         "файл «a\\x1B[2J\\x0A.txt»: график сохраняется только в .png, .svg или .pdf, таблица - в .csv или .xlsx, "
+         "отчёт - в .html"},
+        {{"--save", missing}, "график нельзя записать в файл «" + shownMissing + "»: нет такой папки"},
+        {{"--x\x07"}, "неизвестный аргумент «--x\\x07»"},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = testing_support::RunProgramWithArgs("funcplot", "", c.args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.errors, "funcplot: " + c.message + "\nСправка: funcplot --help\n");
+    }
+}
+
+// Runs the program with its input from a pipe: the first part, then, once
+// the text has appeared on its standard output, the action and the rest of
+// the input; the exit code and standard error.
+ProgramRun RunWithPause(const std::string& program, const std::vector<std::string>& args, const std::string& first,
+                        const std::string& awaited, const std::function<void()>& action, const std::string& rest) {
+    int input[2], output[2], errors[2];
+    ProgramRun run;
+    if (::pipe(input) != 0 || ::pipe(output) != 0 || ::pipe(errors) != 0) return run;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(input[0], STDIN_FILENO);
+        ::dup2(output[1], STDOUT_FILENO);
+        ::dup2(errors[1], STDERR_FILENO);
+        for (int fd : {input[0], input[1], output[0], output[1], errors[0], errors[1]}) ::close(fd);
+        testing_support::ExecBuiltProgram(program, args);
+    }
+    ::close(input[0]);
+    ::close(output[1]);
+    ::close(errors[1]);
+    (void)!::write(input[1], first.data(), first.size());
+    char buffer[4096];
+    for (ssize_t got; run.output.find(awaited) == std::string::npos &&
+                      (got = ::read(output[0], buffer, sizeof buffer)) > 0;) {
+        run.output.append(buffer, static_cast<std::size_t>(got));
+    }
+    action();
+    (void)!::write(input[1], rest.data(), rest.size());
+    ::close(input[1]);
+    for (ssize_t got; (got = ::read(output[0], buffer, sizeof buffer)) > 0;) run.output.append(buffer, got);
+    for (ssize_t got; (got = ::read(errors[0], buffer, sizeof buffer)) > 0;) run.errors.append(buffer, got);
+    ::close(output[0]);
+    ::close(errors[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return run;
+}
+
+// As another user (nobody), through setpriv: whether it could be done.
+bool AsNobody(const std::vector<std::string>& command) {
+    std::vector<std::string> words = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    words.insert(words.end(), command.begin(), command.end());
+    return testing_support::RunCommand(words, "").exitCode == 0;
+}
+
+// Root saving into a folder all may write to (/tmp, say) where another user
+// plants a link to a file of root's: the link is not followed, whether it
+// was there at the start (the run refused before the first question) or
+// planted during the dialogue (the save fails and no file is renamed).
+TEST(SavingRun, ALinkAnotherUserPlantsInASharedFolderIsNotFollowed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the planted link needs another user: run as root";
+    TemporaryFolder folder;
+    ::chmod(folder.path().c_str(), 0755);
+    const fs::path shared = folder.path() / "shared-dir";
+    fs::create_directory(shared);
+    ::chmod(shared.c_str(), 01777);
+    if (!AsNobody({"true"})) GTEST_SKIP() << "setpriv to another user is not permitted here";
+    const fs::path victim = folder.path() / "victim";
+    WriteFile(victim, "root's own");
+    ::chmod(victim.c_str(), 0600);
+    const fs::path chart = shared / "chart.png";
+    const fs::path other = shared / "other.svg";
+    const std::string reason =
+        "символическая ссылка в общей папке принадлежит другому пользователю (не вам и не владельцу папки), по ней "
+        "программа не переходит";
+    const std::vector<std::string> args = {"--save", other.string(), "--save", chart.string()};
+    const std::vector<std::string> plant = {"ln", "-s", victim.string(), chart.string()};
+
+    ASSERT_TRUE(AsNobody(plant));
+    const ProgramRun before = testing_support::RunProgramWithArgs("funcplot", kFuncplotInput, args);
+    EXPECT_EQ(before.exitCode, 2);
+    EXPECT_EQ(before.output, "");
+    EXPECT_EQ(before.errors, "funcplot: график нельзя записать в файл «" + chart.string() + "»: " + reason +
+                                 "\nСправка: funcplot --help\n");
+    fs::remove(chart);
+
+    WriteFile(other, "old svg");
+    const ProgramRun during = RunWithPause("funcplot", args, "400 300 7 5\n", "Wx=", [&] { AsNobody(plant); },
+                                           "0 6.28\n");
+    EXPECT_EQ(during.exitCode, 1);
+    EXPECT_EQ(during.errors,
+              "funcplot: не удалось записать график в файл «" + chart.string() + "»: " + reason + "\n");
+    EXPECT_EQ(ReadFile(victim), "root's own");
+    EXPECT_EQ(ReadFile(other), "old svg") << "no file is renamed";
+    EXPECT_TRUE(fs::is_symlink(chart));
+    EXPECT_EQ(testing_support::EntriesOf(shared), (std::vector<std::string>{"chart.png", "other.svg"}));
 }
 
 TEST(SavingRun, MemoryThatRunsOutEndsWithAMessageAndCode1) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer's operator new reports a failed allocation and ends the program itself";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "AddressSanitizer's operator new reports a failed allocation and ends the program itself";
-#endif
-#endif
+    if (testing_support::BuiltWithAddressSanitizer()) {
+        GTEST_SKIP() << "AddressSanitizer's operator new reports a failed allocation and ends the program itself";
+    }
     const ProgramRun run = testing_support::RunProgram("screen_probe", "5\n");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.errors, "screen_probe: не хватает памяти\n");

@@ -8,12 +8,14 @@
 #include <utility>
 #include <vector>
 
+#include "own_surface.h"
 #include "raster/surface.h"
 #include "text/utf8.h"
 
 namespace {
 
 using raster::Surface;
+using testing_support::OwnSurface;
 using Points = std::vector<std::pair<int, int>>;
 
 // The coloured pixels, row by row.
@@ -59,7 +61,7 @@ TEST(SurfaceLine, DrawsBothEndPointsAndOnePixelPerStep) {
     };
     for (const auto& c : cases) {
         for (bool reversed : {false, true}) {
-            Surface surface;
+            OwnSurface surface;
             if (reversed) {
                 surface.DrawLine(c.x2, c.y2, c.x1, c.y1, 9);
             } else {
@@ -78,7 +80,7 @@ TEST(SurfaceLine, DrawsBothEndPointsAndOnePixelPerStep) {
 }
 
 TEST(SurfaceLine, SteepLineHasOnePixelPerRow) {
-    Surface surface;
+    OwnSurface surface;
     surface.DrawLine(20, 10, 27, 100, 14);
     const Points points = SetPixels(surface);
     ASSERT_EQ(points.size(), 91u);
@@ -91,7 +93,7 @@ TEST(SurfaceText, DrawsGlyphsInEightPixelCellsOverTheBackground) {
     // From an even and an odd column: two pixels share a byte of the image.
     for (int x : {10, 11}) {
         SCOPED_TRACE(x);
-        Surface surface;
+        OwnSurface surface;
         // Pixels the glyphs leave blank, in the first and the second cell.
         surface.Plot(x + 1, 20, 2);
         surface.Plot(x + 10, 20, 3);
@@ -112,7 +114,7 @@ TEST(SurfaceText, DrawsGlyphsInEightPixelCellsOverTheBackground) {
 
 TEST(SurfaceText, CyrillicIsDrawnAndMissingCharactersShowTheReplacementGlyph) {
     const auto drawn = [](const std::string& text) {
-        Surface surface;
+        OwnSurface surface;
         surface.DrawText(0, 0, text, 15);
         return Picture(surface, 0, 0, 8 * 3, 8);
     };
@@ -142,7 +144,7 @@ TEST(SurfaceText, CyrillicIsDrawnAndMissingCharactersShowTheReplacementGlyph) {
 }
 
 TEST(SurfaceDisc, IsRoundAndOutlinedInTheOutlineColour) {
-    Surface surface;
+    OwnSurface surface;
     surface.DrawDisc(50, 40, 3, 15, 4);
     EXPECT_EQ(Picture(surface, 46, 36, 9, 9), (std::vector<std::string>{
                                                   ".........",
@@ -155,7 +157,7 @@ TEST(SurfaceDisc, IsRoundAndOutlinedInTheOutlineColour) {
                                                   "...FFF...",
                                                   ".........",
                                               }));
-    Surface dot;
+    OwnSurface dot;
     dot.DrawDisc(5, 5, 0, 15, 4);
     EXPECT_EQ(SetPixels(dot), (Points{{5, 5}}));
     EXPECT_EQ(dot.At(5, 5), 15);
@@ -173,10 +175,10 @@ TEST(SurfaceClipping, KeepsTheOnScreenPartAtEveryEdge) {
     const std::pair<int, int> corners[] = {{-2, -2}, {634, -2}, {-2, 476}, {636, 477}, {-2, 200},
                                            {300, -2}, {637, 100}, {200, 478}};
     for (const auto& [name, draw] : primitives) {
-        Surface inside;
+        OwnSurface inside;
         draw(inside, 200, 200);
         for (const auto& [x, y] : corners) {
-            Surface edge;
+            OwnSurface edge;
             draw(edge, x, y);
             Points expected;
             for (const auto& [px, py] : SetPixels(inside)) {
@@ -206,14 +208,14 @@ TEST(SurfaceClipping, LinesAlongEachEdgeAreDrawnWhole) {
                  {639, 479, 639, 479, 1},         {0, 0, 0, 0, 1},
                  {640, -30000, 640, 30000, 0},    {-30000, 480, 30000, 480, 0}};
     for (const auto& c : cases) {
-        Surface surface;
+        OwnSurface surface;
         surface.DrawLine(c.x1, c.y1, c.x2, c.y2, 9);
         EXPECT_EQ(SetPixels(surface).size(), c.pixels) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
     }
 }
 
 TEST(SurfaceClipping, FarOffCoordinatesDrawOnlyWhatCrossesTheScreen) {
-    Surface surface;
+    OwnSurface surface;
     surface.DrawLine(-30000, -30000, 30000, 30000, 9);
     surface.DrawLine(-30000, 479, 30000, 479, 2);
     surface.DrawLine(-30000, -1, 30000, -1, 4);
@@ -228,7 +230,7 @@ TEST(SurfaceClipping, FarOffCoordinatesDrawOnlyWhatCrossesTheScreen) {
     EXPECT_EQ(surface.At(0, 0), 5);
     EXPECT_EQ(surface.At(639, 479), 5);
 
-    Surface lines;
+    OwnSurface lines;
     lines.DrawLine(-30000, -30000, 30000, 30000, 9);
     lines.DrawLine(-30000, 479, 30000, 479, 2);
     lines.DrawLine(-30000, -1, 30000, -1, 4);

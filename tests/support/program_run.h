@@ -49,6 +49,22 @@ std::vector<std::string> BuiltProgramWords(const std::string& name);
 // native one). Returns only by _exit(127) when the program cannot start.
 [[noreturn]] void ExecBuiltProgram(const std::string& name, const std::vector<std::string>& args);
 
+// Whether this build runs under AddressSanitizer, whose operator new ends a
+// program that asks for too much memory itself.
+constexpr bool BuiltWithAddressSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
+}
+
 // The drawing calls of an SVG document written by the file driver.
 std::vector<raster::DrawCall> ParseSvgCalls(const std::string& svg);
 

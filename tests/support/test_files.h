@@ -15,6 +15,9 @@ namespace testing_support {
 // The file's bytes; "" when it cannot be read.
 std::string ReadFile(const std::filesystem::path& path);
 
+// The names in the folder, sorted.
+std::vector<std::string> EntriesOf(const std::filesystem::path& folder);
+
 // A fresh folder under the system's temporary folder (made by mkdtemp, so no
 // two tests running at once share it); removed on destruction.
 class TemporaryFolder {

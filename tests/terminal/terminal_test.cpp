@@ -478,7 +478,7 @@ TEST(ConsoleMessages, AFileNotWrittenSaysWhyInRussian) {
         const char* reason;
     } cases[] = {
         {In(folder, "none/chart.png"), "нет такой папки"},
-        {In(folder, "folder.png"), "под этим именем есть папка"},
+        {In(folder, "folder.png"), "это папка, а не файл"},
         {In(folder, "locked/chart.png"), "доступ запрещён"},
     };
     for (const auto& c : cases) {

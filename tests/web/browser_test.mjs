@@ -46,9 +46,9 @@ function expectEqual(what, actual, expected) {
   }
 }
 
-// The native program's run on the input: its PNG, SVG and CSV files, and
-// its report (null when the run wrote none).
-function nativeFiles(program, input, status = 0) {
+// The native program's run on the input, which ends well: its PNG, SVG and
+// CSV files and its report.
+function nativeFiles(program, input) {
   const folder = fs.mkdtempSync(path.join(work, `${program}-`));
   const png = path.join(folder, "chart.png");
   const svg = path.join(folder, "chart.svg");
@@ -56,14 +56,22 @@ function nativeFiles(program, input, status = 0) {
   const html = path.join(folder, "report.html");
   const run = spawnSync(path.join(bin, program), ["--save", png, "--save", svg, "--save", csv, "--save", html],
     { input });
-  if (run.status !== status) fail(`native ${program} ended with ${run.status}, not ${status}`);
+  if (run.status !== 0) fail(`native ${program} ended with ${run.status}`);
   return { png: fs.readFileSync(png), svg: fs.readFileSync(svg), csv: fs.readFileSync(csv),
-    html: fs.existsSync(html) ? fs.readFileSync(html) : null };
+    html: fs.readFileSync(html) };
 }
 
 // A report's bytes with the date and time of the run masked.
 function withoutDate(report) {
   return report.toString("utf8").replace(/\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d/g, "DATE");
+}
+
+// The chart the native program leaves at a kitty terminal when a run-time
+// error ends it: the partial chart, which no --save file records.
+function nativeChartLeftByError(program, input) {
+  const run = spawnSync(path.join(bin, "..", "tests", "kitty_chart"), [program], { input });
+  if (run.status !== 0) fail(`native ${program} left no chart at a kitty terminal: ${run.stderr}`);
+  return run.stdout;
 }
 
 function exampleText(name) {
@@ -378,10 +386,10 @@ const cases = [
   // A run-time error while the chart is open (an empty interval and a value
   // beyond the range start: the column step divides 0 by 0): its line and the
   // line that explains it on the screen, and in view, its exit code, and the
-  // partial chart kept as the native program saves it.
+  // partial chart as the native program leaves it at a kitty terminal.
   { name: "error", size: "phone", ratio: 2, async run({ page, base }) {
     const lines = ["1 1", "0.5", "2000000"];
-    const native = nativeFiles("ivpsolve", `${lines.join("\n")}\n`, 207);
+    const native = { png: nativeChartLeftByError("ivpsolve", `${lines.join("\n")}\n`) };
     await open(page, base, "program=ivpsolve");
     await typeLines(page, lines);
     await expectExit(page, 207);
@@ -403,7 +411,6 @@ const cases = [
     expectInView("the run-time error's lines", errorLines, await geometry(page));
     expectEqual("the chart's note", await page.textContent("#chart-note"),
       "Программа прервана ошибкой; график остался таким, каким был в тот момент.");
-    if (native.html !== null) fail("the native run wrote a report of the interrupted chart");
     expectEqual("the report button hidden", await page.isHidden("#save-html"), true);
   } },
 

@@ -50,6 +50,7 @@ struct OutputBuffer {
 struct TerminalState {
     bool inputIsTerminal = false;
     bool outputIsTerminal = false;
+    bool errorIsTerminal = false;
     RawMode keyboard;     // standard input
     RawMode tty;          // the controlling terminal while a driver has it open
     int echo = -1;        // where the echo goes when it does not share standard output
@@ -200,7 +201,8 @@ void OnFatalSignal(int signal) {
 }
 
 // The faults of the program itself: they have a handler even when they were
-// ignored at the start, as ignoring them cannot work.
+// ignored at the start, as ignoring them cannot work. They are never held
+// (EndingSignalsHeld): a real fault must end the program at once.
 constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 // Every other signal whose default action ends the process, but SIGINT (the
 // Break), SIGXFSZ (ignored) and the real-time signals (added when
@@ -216,6 +218,28 @@ constexpr int kEndingSignals[] = {
 #endif
 };
 
+// While the --save files are put in place (EndingSignalsHeld): whether a
+// fault signal that another process sent waits, and the first one that did.
+volatile std::sig_atomic_t sentFaultsWait = 0;
+volatile std::sig_atomic_t sentFault = 0;
+
+// Whether a fault signal came from another process (kill -SEGV), not from
+// the program's own fault: sent by a call (si_code <= 0: SI_USER, SI_QUEUE,
+// SI_TKILL) of a process other than this one (whose abort() and raise() are
+// its own faults).
+bool SentByAnotherProcess(const siginfo_t* info) { return info->si_code <= 0 && info->si_pid != getpid(); }
+
+// A fault signal: one sent by another process while the files are put in
+// place waits until they are; any other (a real fault) ends the program as
+// any fatal signal does, the terminal put back.
+void OnFault(int signal, siginfo_t* info, void*) {
+    if (sentFaultsWait && SentByAnotherProcess(info)) {
+        if (sentFault == 0) sentFault = signal;
+        return;
+    }
+    OnFatalSignal(signal);
+}
+
 bool IgnoredAtStart(int signal) {
     struct sigaction current {};
     return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
@@ -229,9 +253,19 @@ void Install(int signal, void (*handler)(int), int flags) {
     sigaction(signal, &action, nullptr);
 }
 
+void InstallWithInfo(int signal, void (*handler)(int, siginfo_t*, void*), int flags = 0) {
+    struct sigaction action {};
+    action.sa_sigaction = handler;
+    action.sa_flags = SA_SIGINFO | flags;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+}
+
 // The handlers that put the terminal back before a signal ends the program.
 void InstallEndingHandlers() {
-    for (int signal : kFaultSignals) Install(signal, OnFatalSignal, 0);
+    // A sent fault that waits returns from its handler: the call it
+    // interrupted goes on.
+    for (int signal : kFaultSignals) InstallWithInfo(signal, OnFault, SA_RESTART);
     for (int signal : kEndingSignals) {
         if (!IgnoredAtStart(signal)) Install(signal, OnFatalSignal, 0);
     }
@@ -239,14 +273,6 @@ void InstallEndingHandlers() {
         if (!IgnoredAtStart(signal)) Install(signal, OnFatalSignal, 0);
     }
     std::signal(SIGXFSZ, SIG_IGN);
-}
-
-void InstallWithInfo(int signal, void (*handler)(int, siginfo_t*, void*)) {
-    struct sigaction action {};
-    action.sa_sigaction = handler;
-    action.sa_flags = SA_SIGINFO;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, nullptr);
 }
 
 }  // namespace
@@ -260,6 +286,7 @@ void Start() {
     }
     s.inputIsTerminal = isatty(STDIN_FILENO) == 1;
     s.outputIsTerminal = isatty(STDOUT_FILENO) == 1;
+    s.errorIsTerminal = isatty(STDERR_FILENO) == 1;
     if (!IgnoredAtStart(SIGINT)) InstallWithInfo(SIGINT, OnInterrupt);
     Install(SIGWINCH, OnResize, SA_RESTART);
     InstallEndingHandlers();
@@ -280,8 +307,26 @@ void Finish() {
     Restore();
 }
 
+EndingSignalsHeld::EndingSignalsHeld() {
+    sigset_t held;
+    sigfillset(&held);
+    for (int fault : kFaultSignals) sigdelset(&held, fault);
+    sigprocmask(SIG_BLOCK, &held, &saved_);
+    sentFaultsWait = 1;
+}
+
+EndingSignalsHeld::~EndingSignalsHeld() {
+    sentFaultsWait = 0;
+    sigprocmask(SIG_SETMASK, &saved_, nullptr);
+    if (const int signal = sentFault) {
+        sentFault = 0;
+        raise(signal);
+    }
+}
+
 bool InputIsTerminal() { return State().inputIsTerminal; }
 bool OutputIsTerminal() { return State().outputIsTerminal; }
+bool ErrorIsTerminal() { return State().errorIsTerminal; }
 bool UsesCp866() { return State().toCp866 != reinterpret_cast<iconv_t>(-1); }
 
 std::string InLocale(std::string_view utf8) {

@@ -58,9 +58,16 @@ void Restore() {}
 
 void Finish() { Flush(); }
 
+// There are no signals to hold.
+EndingSignalsHeld::EndingSignalsHeld() : saved_{} {}
+EndingSignalsHeld::~EndingSignalsHeld() = default;
+
 bool InputIsTerminal() { return State().keysTyped; }
 // The page's terminal shows the cleared screen, as a terminal does.
 bool OutputIsTerminal() { return State().page; }
+// Messages meant for a person at a terminal (what was saved) are not
+// written: the page shows its own.
+bool ErrorIsTerminal() { return false; }
 bool UsesCp866() { return false; }
 std::string InLocale(std::string_view utf8) { return std::string(utf8); }
 

@@ -1,6 +1,7 @@
 // bvpsolve's --save CSV: every example's nodes and values read back and
 // checked against the solution computed here from the same input, and the
-// runs that must leave no table or a table despite the error that follows.
+// runs that leave no table: a refusal, or an error before or after the
+// solution.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -43,7 +44,7 @@ TEST(BvpsolveCsv, EachExampleSavesEveryNodeAsComputed) {
     }
 }
 
-TEST(BvpsolveCsv, ARefusedGridLeavesNoTableAnErrorAfterTheSolutionLeavesIt) {
+TEST(BvpsolveCsv, ARefusedGridOrAnErrorLeavesNoTable) {
     const struct {
         const char* input;
         int exitCode;
@@ -51,7 +52,7 @@ TEST(BvpsolveCsv, ARefusedGridLeavesNoTableAnErrorAfterTheSolutionLeavesIt) {
     } cases[] = {
         {"0 0 2\n1 0 0\n1 0 1\n0 1\n0.01\n", 2, -1},  // 101 nodes: refused
         {"0 0 2\n1 0 0\n1 0 1\n0 1\n0\n", 200, -1},   // h = 0: the node count fails
-        {"0 0 2\n1 0 0\n1 0 1\n0 0\n0.25\n", 207, 1},  // one node: the chart's scale fails
+        {"0 0 2\n1 0 0\n1 0 1\n0 0\n0.25\n", 207, -1},  // one node: the chart's scale fails
     };
     for (const auto& c : cases) testing_support::ExpectSavedRows("bvpsolve", c.input, c.exitCode, c.rows);
 }

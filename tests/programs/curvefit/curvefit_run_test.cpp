@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kitty_terminal.h"
 #include "program_run.h"
 
 namespace {
@@ -252,9 +253,13 @@ TEST(CurvefitRun, EndsWithTheRunTimeErrorOfEachFault) {
         EXPECT_EQ(run.output.substr(0, c.outputStart.size() + message.size()),
                   c.outputStart + message);
         EXPECT_EQ(run.errors, "curvefit: " + c.explanation + "\n");
-        EXPECT_EQ(run.svgWritten, c.chartOpen);
+        EXPECT_FALSE(run.svgWritten) << "a run that fails writes no file";
         if (c.chartOpen) {
-            EXPECT_TRUE(run.calls.empty());
+            // Nothing is drawn yet: a blank chart is left at a kitty terminal.
+            const testing_support::KittyRun shown = testing_support::RunAtKittyTerminal("curvefit", c.input);
+            EXPECT_EQ(shown.exitCode, c.code);
+            ASSERT_TRUE(shown.shown);
+            EXPECT_TRUE(*shown.shown == testing_support::PixelsOf({}));
         }
     }
 }

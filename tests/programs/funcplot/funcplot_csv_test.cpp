@@ -1,8 +1,9 @@
 // funcplot's --save CSV: every example's samples, each with the abscissa the
 // function was evaluated at, read back and checked against the sampling run
-// here on the same input; the table saved once sampled, whatever fails next.
+// here on the same input; the table saved only by a run that ends well.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,7 @@ TEST(FuncplotCsv, EachExampleSavesEverySampleAsComputed) {
     }
 }
 
-TEST(FuncplotCsv, TheSamplesAreSavedOnceTakenEvenWhenTheChartThenFails) {
+TEST(FuncplotCsv, TheSamplesAreSavedOnlyByARunThatEndsWell) {
     const struct {
         const char* input;
         int exitCode;
@@ -50,32 +51,32 @@ TEST(FuncplotCsv, TheSamplesAreSavedOnceTakenEvenWhenTheChartThenFails) {
     } cases[] = {
         {"0 300 5 5\n0 4\n", 200, -1},    // Wx = 0: no sample is taken
         {"700 300 5 5\n0 4\n", 2, -1},    // wider than 600: refused
-        {"400 0 5 5\n0 4\n", 200, 401},   // Wy = 0: fails before the surface opens
-        {"400 300 5 1\n0 4\n", 200, 401}, // Ny = 1: fails after the horizontal grid
+        {"400 0 5 5\n0 4\n", 200, -1},    // Wy = 0: fails before the surface opens
+        {"400 300 5 1\n0 4\n", 200, -1},  // Ny = 1: fails after the horizontal grid
+        {"400 300 5 5\n0 4\n", 0, 401},
         {"-3 300 5 5\n0 4\n", 0, 0},      // a negative width: no sample
     };
     for (const auto& c : cases) testing_support::ExpectSavedRows("funcplot", c.input, c.exitCode, c.rows);
 }
 
-TEST(FuncplotCsv, AnErrorBeforeTheSurfaceOpensSavesTheTableAndNoChart) {
+TEST(FuncplotCsv, AnErrorAfterTheSamplesLeavesEveryFileAsItWas) {
     const testing_support::TemporaryFolder folder;
-    const auto run = testing_support::RunProgramWithArgs(
-        "funcplot", "400 0 5 5\n0 4\n",
-        {"--save", (folder.path() / "chart.png").string(), "--save", (folder.path() / "chart.svg").string(),
-         "--save", (folder.path() / "table.csv").string()});
-    EXPECT_EQ(run.exitCode, 200);
-    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"table.csv"}));
-    EXPECT_EQ(testing_support::ReadFile(folder.path() / "table.csv").substr(0, 12), "x,cos\n0,1\n0.");
-    // A table file that cannot be written (a file-size limit) is named; the
-    // error keeps its code.
-    const std::string limited = (folder.path() / "limited.csv").string();
-    testing_support::ProgramRun failed;
-    {
-        const testing_support::FileSizeLimit limit(5);
-        failed = testing_support::RunProgramWithArgs("funcplot", "400 0 5 5\n0 4\n", {"--save", limited});
+    const std::vector<std::string> names = {"chart.png", "chart.svg", "table.csv"};
+    std::vector<std::string> args;
+    for (const std::string& name : names) {
+        std::ofstream(folder.path() / name) << "old " << name;
+        args.insert(args.end(), {"--save", (folder.path() / name).string()});
     }
-    EXPECT_EQ(failed.exitCode, 200);
-    EXPECT_NE(failed.errors.find("«" + limited + "»"), std::string::npos) << failed.errors;
+    // Wy = 0 fails once the samples are taken, before the surface opens;
+    // Ny = 1 once the horizontal grid is drawn.
+    for (const char* input : {"400 0 5 5\n0 4\n", "400 300 5 1\n0 4\n"}) {
+        const auto run = testing_support::RunProgramWithArgs("funcplot", input, args);
+        EXPECT_EQ(run.exitCode, 200) << input;
+        EXPECT_EQ(folder.Entries(), names) << input;
+        for (const std::string& name : names) {
+            EXPECT_EQ(testing_support::ReadFile(folder.path() / name), "old " + name) << input;
+        }
+    }
 }
 
 }  // namespace

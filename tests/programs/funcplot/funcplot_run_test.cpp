@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kitty_terminal.h"
 #include "program_run.h"
 
 namespace {
@@ -142,7 +143,7 @@ struct FailureCase {
     std::string input;
     int exitCode;
     bool surfaceOpen;        // the error arises on the open surface
-    std::size_t callsDrawn;  // the calls kept in the saved drawing
+    std::size_t callsDrawn;  // the calls drawn when it arises, of CosineRows()
     std::string explanation;  // the line on standard error, after "funcplot: "
 };
 
@@ -174,15 +175,16 @@ TEST(FuncplotRun, RunTimeErrorsAriseBeforeOrAfterTheSurfaceOpens) {
         const std::string message = "Runtime error " + std::to_string(c.exitCode) + " at ";
         EXPECT_EQ(run.output.rfind(kDialogue + message, 0), 0u) << run.output;
         EXPECT_EQ(run.errors, "funcplot: " + c.explanation + "\n");
-        EXPECT_EQ(run.svgWritten, c.surfaceOpen);
-        EXPECT_EQ(run.calls.size(), c.callsDrawn);
+        EXPECT_FALSE(run.svgWritten) << "a run that fails writes no file";
+        // The chart as it stood is left at a kitty terminal.
+        const testing_support::KittyRun shown = testing_support::RunAtKittyTerminal("funcplot", c.input);
+        EXPECT_EQ(shown.exitCode, c.exitCode);
+        EXPECT_EQ(shown.shown.has_value(), c.surfaceOpen);
+        const std::vector<DrawCall> rows = CosineRows();
+        if (shown.shown) {
+            EXPECT_TRUE(*shown.shown == testing_support::PixelsOf({rows.begin(), rows.begin() + c.callsDrawn}));
+        }
     }
-}
-
-TEST(FuncplotRun, TheHorizontalGridIsKeptWhenTheColumnsFail) {
-    const ProgramRun run = RunProgram("funcplot", "400\n300\n5\n1\n0 4\n");
-    ASSERT_EQ(run.exitCode, 200);
-    EXPECT_EQ(run.calls, CosineRows());
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ TEST(IvpsolveCsv, EachExampleSavesEveryNodeAsComputed) {
     }
 }
 
-TEST(IvpsolveCsv, ARefusedStepLeavesNoTableAnErrorOnTheChartLeavesIt) {
+TEST(IvpsolveCsv, ARefusedStepOrAnErrorOnTheChartLeavesNoTable) {
     const struct {
         const char* input;
         int exitCode;
@@ -53,7 +53,7 @@ TEST(IvpsolveCsv, ARefusedStepLeavesNoTableAnErrorOnTheChartLeavesIt) {
     } cases[] = {
         {"0 1\n0\n0\n", 2, -1},       // h = 0
         {"0 1\n0.001\n0\n", 2, -1},   // too many steps
-        {"1 1\n0.5\n0\n", 207, 1},    // a = b: no step, the one value gives the chart no scale
+        {"1 1\n0.5\n0\n", 207, -1},   // a = b: no step, the one value gives the chart no scale
     };
     for (const auto& c : cases) testing_support::ExpectSavedRows("ivpsolve", c.input, c.exitCode, c.rows);
 }

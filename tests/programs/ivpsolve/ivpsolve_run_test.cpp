@@ -9,6 +9,7 @@
 #include "chart_frame_calls.h"
 #include "numbers/format_fixed.h"
 #include "long_double_values.h"
+#include "kitty_terminal.h"
 #include "program_run.h"
 
 namespace {
@@ -220,13 +221,24 @@ TEST(IvpsolveRun, InitialValueBeyondTheRangeStartDrawsOneRowAndNoCurve) {
 TEST(IvpsolveRun, EmptyIntervalDrawsTheRowsAndXThenStopsWith207) {
     // a = b: no step; y0 = 2E6 leaves the range not empty, but xPerPixel = 0
     // and the column step divides 0 by 0.
-    const ProgramRun run = RunProgram("ivpsolve", "1 1\n0.5\n2000000\n");
+    const std::string input = "1 1\n0.5\n2000000\n";
+    const ProgramRun run = RunProgram("ivpsolve", input);
     EXPECT_EQ(run.exitCode, 207);
     EXPECT_EQ(run.errors, "ivpsolve: a = b: масштаб графика по оси X не определён (длина отрезка равна нулю)\n");
     EXPECT_NE(run.output.find("Runtime error 207 at "), std::string::npos) << run.output;
-    ASSERT_EQ(run.calls.size(), 23u);
-    EXPECT_EQ(run.calls.front(), LineCall(319, 389, 619, 389, 9));
-    EXPECT_EQ(run.calls.back(), TextCall(629, 384, "X", 9));
+    EXPECT_FALSE(run.svgWritten) << "a run that fails writes no file";
+    // The chart as it stood, left at a kitty terminal: the first row line of
+    // the grid and the axis's X drawn, the columns not.
+    const testing_support::KittyRun shown = testing_support::RunAtKittyTerminal("ivpsolve", input);
+    EXPECT_EQ(shown.exitCode, 207);
+    ASSERT_TRUE(shown.shown);
+    const std::vector<std::uint8_t> drawn =
+        testing_support::PixelsOf({LineCall(319, 389, 619, 389, 9), TextCall(629, 384, "X", 9)});
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        if (drawn[i] != 0) {
+            ASSERT_EQ((*shown.shown)[i], drawn[i]) << "pixel " << i % 640 << "," << i / 640;
+        }
+    }
 }
 
 struct FailureCase {

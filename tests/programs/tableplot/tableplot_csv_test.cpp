@@ -1,6 +1,6 @@
 // tableplot's --save CSV: every example's points read back as stored and in
-// the order typed, and the runs that must leave no table or a table despite
-// the error that follows.
+// the order typed, and the runs that leave no table: those that fail, a
+// table typed whole or not.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,7 +36,7 @@ TEST(TableplotCsv, EachExampleSavesThePointsAsStored) {
     }
 }
 
-TEST(TableplotCsv, TheTableIsSavedOnceTypedEvenWhenTheChartThenFails) {
+TEST(TableplotCsv, TheTableIsSavedOnlyByARunThatEndsWell) {
     const struct {
         const char* input;
         int exitCode;
@@ -44,8 +44,9 @@ TEST(TableplotCsv, TheTableIsSavedOnceTypedEvenWhenTheChartThenFails) {
     } cases[] = {
         {"400 300 7 5 3\n1 2 x\n", 106, nullptr},               // a bad number before the table is complete
         {"400 300 7 5 51\n", 2, nullptr},                        // too many points: refused
-        {"400 300 7 1 3\n1 2 3\n1 2 0.1\n", 200, "x,y\n1,1\n2,2\n3,0.1\n"},  // Ny = 1: the chart fails
+        {"400 300 7 1 3\n1 2 3\n1 2 0.1\n", 200, nullptr},    // Ny = 1: the chart fails
         {"400 300 7 5 -2\n", 0, "x,y\n"},                        // no points
+        {"400 300 7 5 3\n1 2 3\n1 2 0.1\n", 0, "x,y\n1,1\n2,2\n3,0.1\n"},
     };
     for (const auto& c : cases) {
         const auto saved = testing_support::SaveTable("tableplot", c.input);

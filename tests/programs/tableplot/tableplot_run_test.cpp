@@ -1,5 +1,6 @@
 // Whole runs of tableplot: the dialogue, the drawing calls of the chart and
-// the run-time errors at the steps where they stop the drawing.
+// the run-time errors at the steps where they stop the drawing (the chart as
+// it stood then left at a kitty terminal; no --save file records it).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kitty_terminal.h"
 #include "program_run.h"
 
 namespace {
@@ -152,9 +154,18 @@ struct FailureCase {
     const char* what;
     std::string input;
     int exitCode;
-    std::size_t callsDrawn;  // the calls kept in the saved drawing
+    std::size_t callsDrawn;  // the calls drawn when the error arises
     std::string explanation;  // the line on standard error, after "tableplot: "
+    // A run that ends well and draws the same first callsDrawn calls.
+    std::string drawnAsIn = "";
 };
+
+// The first calls of the chart of a run that ends well.
+std::vector<DrawCall> FirstCalls(const std::string& input, std::size_t count) {
+    const ProgramRun run = RunProgram("tableplot", input);
+    EXPECT_EQ(run.exitCode, 0) << input;
+    return {run.calls.begin(), run.calls.begin() + static_cast<std::ptrdiff_t>(std::min(count, run.calls.size()))};
+}
 
 TEST(TableplotRun, RunTimeErrorsStopTheChartWhereTheyArise) {
     const std::string kZeroWidth = "Wx = 0: ширина сетки равна нулю, масштаб по оси X не определён";
@@ -173,8 +184,10 @@ TEST(TableplotRun, RunTimeErrorsStopTheChartWhereTheyArise) {
         {"scale beyond Real", "1\n300\n7\n5\n2\n-1e38 1e38\n0 1\n", 205, 0,
          "масштаб, шаг сетки или подпись графика вне допустимого диапазона (по модулю больше 1.7E38)"},
         {"one column", "400\n300\n7\n1\n" + kSquaresTable, 200, 15,
-         "Ny = 1: шаг между вертикальными линиями сетки определён, только когда их две и больше"},
-        {"all x equal", "400\n300\n7\n5\n" + sameX, 207, 15, "все значения X равны: масштаб по оси X не определён"},
+         "Ny = 1: шаг между вертикальными линиями сетки определён, только когда их две и больше",
+         "400\n300\n7\n5\n" + kSquaresTable},
+        {"all x equal", "400\n300\n7\n5\n" + sameX, 207, 15, "все значения X равны: масштаб по оси X не определён",
+         "400\n300\n7\n5\n3\n1 2 3\n1 2 3\n"},
     };
     for (const FailureCase& c : cases) {
         const ProgramRun run = RunProgram("tableplot", c.input);
@@ -184,15 +197,22 @@ TEST(TableplotRun, RunTimeErrorsStopTheChartWhereTheyArise) {
                   std::string::npos)
             << run.output;
         EXPECT_EQ(run.errors, "tableplot: " + c.explanation + "\n");
-        EXPECT_TRUE(run.svgWritten);
-        EXPECT_EQ(run.calls.size(), c.callsDrawn);
+        EXPECT_FALSE(run.svgWritten) << "a run that fails writes no file";
+        const testing_support::KittyRun shown = testing_support::RunAtKittyTerminal("tableplot", c.input);
+        EXPECT_EQ(shown.exitCode, c.exitCode);
+        ASSERT_TRUE(shown.shown) << "the chart as it stood is left on the screen";
+        const std::vector<DrawCall> drawn = c.callsDrawn == 0 ? std::vector<DrawCall>{}
+                                                              : FirstCalls(c.drawnAsIn, c.callsDrawn);
+        EXPECT_EQ(drawn.size(), c.callsDrawn);
+        EXPECT_TRUE(*shown.shown == testing_support::PixelsOf(drawn));
     }
 }
 
 TEST(TableplotRun, TheHorizontalGridIsKeptWhenTheColumnsFail) {
-    const ProgramRun run = RunProgram("tableplot", "400\n300\n7\n1\n" + kSquaresTable);
+    const testing_support::KittyRun run = testing_support::RunAtKittyTerminal("tableplot", "400\n300\n7\n1\n" + kSquaresTable);
     ASSERT_EQ(run.exitCode, 200);
-    EXPECT_EQ(run.calls, SquaresRows());
+    ASSERT_TRUE(run.shown);
+    EXPECT_TRUE(*run.shown == testing_support::PixelsOf(SquaresRows()));
 }
 
 TEST(TableplotRun, RefusesATableOfMoreThanFiftyPoints) {
