@@ -4,7 +4,6 @@
 #include <string>
 
 #include "console/console.h"
-#include "base/run_error.h"
 
 namespace charts {
 namespace {
@@ -29,8 +28,7 @@ std::int16_t AskTableSize() {
     const std::int16_t n = AskInteger("Введите размер таблицы: n=");
     if (n > kMaxPoints) {
         // The columns have room for kMaxPoints points; a larger table is refused.
-        console::WriteLine("Размер таблицы не может превышать " + std::to_string(kMaxPoints));
-        base::ExitProgram(2);
+        console::RefuseValue("Размер таблицы не может превышать " + std::to_string(kMaxPoints));
     }
     return n;
 }

@@ -32,8 +32,9 @@ constexpr int kSequenceWaitMs = 40;
 // (the chart would be built from zeros and saved over an older one), the
 // program ends with a message and exit code 1, saving nothing.
 [[noreturn]] void EndOnReadFailure(int error) {
-    terminal::WriteError(terminal::InLocale("Не удалось прочитать ввод: " + base::ErrorReason(error) + "\n"));
-    base::ExitProgram(base::kStoppedExitCode);
+    const std::string reason = "Не удалось прочитать ввод: " + base::ErrorReason(error);
+    terminal::WriteError(terminal::InLocale(reason + "\n"));
+    base::ExitProgram(base::kStoppedExitCode, reason);
 }
 
 bool IsControlByte(int byte) { return byte < 32 || byte == 127; }
@@ -371,14 +372,26 @@ numbers::Real ReadReal() {
     return read.value;
 }
 
-std::string QuotedToken(std::string_view token) {
+void RefuseValue(std::string_view why) {
+    WriteLine(why);
+    base::ExitProgram(base::kRefusedExitCode, why);
+}
+
+namespace {
+
+// The token quoted, in CP866 (its bytes as they stand) or in UTF-8 (its
+// bytes that are no UTF-8 character in hex).
+std::string Quoted(std::string_view token, bool cp866) {
     const std::string_view shown = token.substr(0, kRealTokenLimit);
-    std::string text = terminal::InLocale("«") + text::Escaped(shown, terminal::UsesCp866()) + terminal::InLocale("»");
+    const std::string open = cp866 ? terminal::InLocale("«") : "«";
+    const std::string close = cp866 ? terminal::InLocale("»") : "»";
+    std::string text = open + text::Escaped(shown, cp866) + close;
     if (token.size() > shown.size()) text += "...";
     return text;
 }
 
-std::string RefusedNumberExplanation() {
+// Why the last read refused its number, in the locale's code set or in UTF-8.
+std::string Refused(bool inLocale) {
     const std::optional<Refusal>& refusal = Console().refusal;
     if (!refusal) return "";
     std::string_view why;
@@ -396,11 +409,19 @@ std::string RefusedNumberExplanation() {
                                      "1.5, -0.25 или 3E-4";
             break;
     }
-    std::string text = QuotedToken(refusal->token) + terminal::InLocale(why);
-    if (refusal->status != ReadStatus::outOfRange)
-        text += terminal::InLocale("; числа разделяются пробелами или концами строк");
-    return text;
+    std::string text = std::string(why);
+    if (refusal->status != ReadStatus::outOfRange) text += "; числа разделяются пробелами или концами строк";
+    const std::string quoted = Quoted(refusal->token, inLocale && terminal::UsesCp866());
+    return quoted + (inLocale ? terminal::InLocale(text) : text);
 }
+
+}  // namespace
+
+std::string QuotedToken(std::string_view token) { return Quoted(token, terminal::UsesCp866()); }
+
+std::string RefusedNumberExplanation() { return Refused(true); }
+
+std::string RefusedNumberReason() { return Refused(false); }
 
 bool PollTerminalKey(int timeoutMs) {
     if (!terminal::KeysAreTyped()) return false;

@@ -48,11 +48,19 @@ numbers::Real ReadReal();
 // the Break. False at once when there is no terminal to type on.
 bool PollTerminalKey(int timeoutMs);
 
+// A typed value the program does not take: the line that says why on
+// standard output, then the end of the run with exit code 2, the line its
+// reason for the files that record failures.
+[[noreturn]] void RefuseValue(std::string_view why);
+
 // Why the last read refused its number (error 106, or the range error of a
 // real), for the line that explains the run-time error: the token quoted and
 // what a number looks like, in the locale's code set. "" when no read has
 // refused one.
 std::string RefusedNumberExplanation();
+// The same in UTF-8 whatever the locale, for the files that record the
+// failure: the token's bytes that are no UTF-8 character shown as \xHH.
+std::string RefusedNumberReason();
 
 // The token as the explanation quotes it: in « », at most its first 64 bytes
 // (then "..."), a byte that does not print as \xHH. The token is in the

@@ -59,8 +59,8 @@ std::optional<std::string> EncodeTable(ChartFileFormat format, const ResultTable
     return codecs::EncodeCsv(table);
 }
 
-// The report of a run whose chart is complete, dated now.
-std::string EncodeRunReport(const Chart& chart, const ResultTable* table, const std::optional<RunFacts>& facts) {
+// The report of the run so far, dated now, without its chart.
+RunReport ReportOfTheRun(const ResultTable* table, const std::optional<RunFacts>& facts) {
     RunReport report;
     if (facts) {
         report.summary = facts->summary;
@@ -68,10 +68,17 @@ std::string EncodeRunReport(const Chart& chart, const ResultTable* table, const 
     }
     report.dateTime = codecs::IsoTime(Saved().clock());
     report.table = table;
+    return report;
+}
+
+// The report of a run whose chart is complete.
+std::string EncodeRunReport(const Chart& chart, const ResultTable* table, const std::optional<RunFacts>& facts) {
+    RunReport report = ReportOfTheRun(table, facts);
     report.svg = codecs::EncodeSvg(chart.Calls(), RecordOf(facts));
     report.chartDescription = ChartDescription(report.record.program, chart.Calls());
     return EncodeReport(report);
 }
+
 
 void ReportFailure(const DriverSettings& settings, const std::string& path, int error) {
     terminal::WriteError(DriverFailureLine(settings, terminal::InLocale("не удалось записать график в файл «") +
@@ -89,6 +96,14 @@ struct KeptFile {
 std::vector<KeptFile>& KeptFiles() {
     static std::vector<KeptFile> files;
     return files;
+}
+
+// When standard error is a terminal, "сохранено: FILE" for each file.
+void SaySaved(const std::vector<KeptFile>& files) {
+    if (!terminal::ErrorIsTerminal()) return;
+    std::string lines;
+    for (const KeptFile& file : files) lines += terminal::InLocale("сохранено: ") + ShownName(file.path) + "\n";
+    terminal::WriteError(lines);
 }
 
 // Replaces the files with their contents all at once (one that failed
@@ -209,15 +224,12 @@ SaveOutcome SaveKeptFiles(const DriverSettings& settings) {
     const std::vector<KeptFile> kept = std::exchange(KeptFiles(), {});
     if (kept.empty()) return SaveOutcome::saved;
     const SaveOutcome outcome = SaveAll(settings, kept);
-    if (outcome != SaveOutcome::saved || !terminal::ErrorIsTerminal()) return outcome;
-    std::string lines;
-    for (const KeptFile& file : kept) lines += terminal::InLocale("сохранено: ") + ShownName(file.path) + "\n";
-    terminal::WriteError(lines);
+    if (outcome == SaveOutcome::saved) SaySaved(kept);
     return outcome;
 }
 
-void WriteFilesOfAFailedRun(const DriverSettings& settings, const base::RunFailure& failure, const Chart* chart,
-                            const ResultTable* table, std::span<const SaveFormat> formats) {
+SaveOutcome WriteFilesOfAFailedRun(const DriverSettings& settings, const base::RunFailure& failure,
+                                   const Chart* chart, const ResultTable* table, std::span<const SaveFormat> formats) {
     std::vector<KeptFile> written;
     for (const std::string& path : settings.saveFiles) {
         const SaveFormat* format = SaveFormatOf(path, formats);
@@ -226,7 +238,18 @@ void WriteFilesOfAFailedRun(const DriverSettings& settings, const base::RunFailu
             written.push_back({path, std::move(*bytes)});
         }
     }
-    if (!written.empty()) SaveAll(settings, written);
+    if (written.empty()) return SaveOutcome::saved;
+    const SaveOutcome outcome = SaveAll(settings, written);
+    if (outcome == SaveOutcome::saved) SaySaved(written);
+    return outcome;
+}
+
+std::optional<std::string> EncodeFailureReport(const base::RunFailure& failure, const Chart*,
+                                               const ResultTable* table) {
+    if (failure.reason.empty()) return std::nullopt;
+    RunReport report = ReportOfTheRun(table, CurrentFacts());
+    report.ending = RunEnding{failure.exitCode, std::string(failure.reason)};
+    return EncodeReport(report);
 }
 
 std::string KeptFilesLine(const DriverSettings& settings, std::span<const SaveFormat> formats) {

@@ -36,6 +36,13 @@ enum class ChartFileFormat { png, svg, csv, pdf, xlsx, html };
 using FailureEncoder = std::optional<std::string> (*)(const base::RunFailure& failure, const raster::Chart* chart,
                                                       const ResultTable* table);
 
+// The report of a run that failed, or that ended well without its chart: the
+// failure's reason and exit code where the chart would stand, the table of
+// results when there is one; nothing when the failure gives no reason
+// (memory that ran out: nothing more is made).
+std::optional<std::string> EncodeFailureReport(const base::RunFailure& failure, const raster::Chart* chart,
+                                               const ResultTable* table);
+
 // A format, by the extension of the file's name.
 struct SaveFormat {
     std::string_view extension;  // lower case, with its dot
@@ -54,7 +61,7 @@ inline constexpr SaveFormat kSaveFormats[] = {
     {".csv", ChartFileFormat::csv},
     {".pdf", ChartFileFormat::pdf},
     {".xlsx", ChartFileFormat::xlsx},
-    {".html", ChartFileFormat::html},
+    {".html", ChartFileFormat::html, EncodeFailureReport},
 };
 
 // The format of a --save file by its name's extension in any case (after at
@@ -98,9 +105,11 @@ enum class SaveOutcome { saved, noneReplaced, someReplaced };
 SaveOutcome SaveKeptFiles(const DriverSettings& settings);
 
 // The end of a run that failed: the files of the formats that record
-// failures are written (a failure of theirs only reported), the others left
-// as they were. chart and table as for a FailureEncoder.
-void WriteFilesOfAFailedRun(const DriverSettings& settings, const base::RunFailure& failure,
+// failures are written, all together (and, when standard error is a
+// terminal, "сохранено: FILE" said for each; a failure only said on
+// standard error), the others left as they were. chart and table as for a
+// FailureEncoder.
+SaveOutcome WriteFilesOfAFailedRun(const DriverSettings& settings, const base::RunFailure& failure,
                             const raster::Chart* chart, const ResultTable* table,
                             std::span<const SaveFormat> formats = kSaveFormats);
 

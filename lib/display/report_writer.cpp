@@ -1,6 +1,7 @@
 // The HTML report of a run.
 #include "display/report_writer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -151,9 +152,18 @@ void AppendChart(std::string& out, const RunReport& report) {
     out += "</div>\n</figure>\n</section>\n";
 }
 
+// Why the run ended without its chart, a paragraph for each line of the
+// reason, under a heading that says whether it was stopped.
 void AppendEnding(std::string& out, const RunEnding& ending) {
-    out += "<section aria-labelledby=\"ending\">\n<h2 id=\"ending\">Выполнение прервано</h2>\n";
-    out += "<p>" + Escaped(ending.reason) + "</p>\n";
+    out += "<section aria-labelledby=\"ending\">\n<h2 id=\"ending\">";
+    out += ending.exitCode == 0 ? "Расчёт не выполнен" : "Выполнение прервано";
+    out += "</h2>\n";
+    std::string_view reason = ending.reason;
+    while (!reason.empty()) {
+        const std::size_t end = std::min(reason.find('\n'), reason.size());
+        out += "<p>" + Escaped(reason.substr(0, end)) + "</p>\n";
+        reason.remove_prefix(std::min(end + 1, reason.size()));
+    }
     out += "<p>Код завершения: " + std::to_string(ending.exitCode) + ".</p>\n</section>\n";
 }
 

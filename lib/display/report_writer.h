@@ -16,8 +16,9 @@
 
 namespace display {
 
-// Why a run ended without its chart: the exit code and the reason in
-// Russian (UTF-8, one line).
+// Why a run ended without its chart: the exit code (0 for a run that ends
+// well without one: a rejected table) and the reason in Russian (UTF-8, a
+// paragraph for each line).
 struct RunEnding {
     int exitCode = 0;
     std::string reason;

@@ -21,8 +21,6 @@
 namespace program {
 namespace {
 
-constexpr int kUsageExitCode = 2;
-
 // The example input as printf would take it: line ends written as \n.
 std::string PrintfText(std::string_view input) {
     std::string text;
@@ -89,7 +87,7 @@ std::string Usage(const ProgramInfo& info) {
     const std::string name(info.name);
     terminal::WriteError(name + ": " + terminal::InLocale(message) + argument + terminal::InLocale(rest) +
                          terminal::InLocale("\nСправка: ") + name + " --help\n");
-    base::ExitProgram(kUsageExitCode);
+    base::ExitProgram(base::kRefusedExitCode);
 }
 
 // The program's name and its explanation of run-time errors, for the hook
@@ -104,21 +102,21 @@ Explainer& ProgramExplainer() {
     return explainer;
 }
 
-// The exit code once standard output has taken everything: the given one,
-// or 1 with a message when a write to it failed (a full disk, a closed
-// pipe), so that a script sees the loss.
-int ExitCodeAfterOutput(int code) {
+// What failed once standard output has been written out: "" when it took
+// everything, else "вывести текст: " and why (a full disk, a closed pipe),
+// said on standard error so that a script sees the loss.
+std::string OutputFailure() {
     terminal::Flush();
     const int error = terminal::OutputError();
-    if (error == 0) return code;
-    terminal::WriteError(ProgramExplainer().name +
-                         terminal::InLocale(": не удалось вывести текст: " + base::ErrorReason(error)) + "\n");
-    return base::kStoppedExitCode;
+    if (error == 0) return "";
+    const std::string what = "вывести текст: " + base::ErrorReason(error);
+    terminal::WriteError(ProgramExplainer().name + terminal::InLocale(": не удалось " + what) + "\n");
+    return what;
 }
 
 [[noreturn]] void PrintAndExit(const std::string& text) {
     terminal::Write(text);
-    base::ExitProgram(ExitCodeAfterOutput(0));
+    base::ExitProgram(OutputFailure().empty() ? 0 : base::kStoppedExitCode);
 }
 
 std::string& MemoryMessage() {
@@ -190,14 +188,45 @@ std::vector<std::string> ParseArguments(int argc, char** argv, const ProgramInfo
     return saveFiles;
 }
 
-// The line under a run-time error: the program's name, then the console's
-// reason for a refused number or else the program's own words.
-std::string ExplainRunError(int code) {
+// What caused a run-time error: the console's reason for a refused number
+// or else the program's own words; in the locale's code set or in UTF-8.
+std::string RunErrorCause(int code, bool inLocale) {
     const Explainer& explainer = ProgramExplainer();
-    std::string text = console::RefusedNumberExplanation();
-    if (text.empty() && explainer.explain != nullptr) text = terminal::InLocale(explainer.explain(code));
-    if (text.empty()) return "";
-    return explainer.name + ": " + text;
+    std::string text = inLocale ? console::RefusedNumberExplanation() : console::RefusedNumberReason();
+    if (!text.empty() || explainer.explain == nullptr) return text;
+    return inLocale ? terminal::InLocale(explainer.explain(code)) : explainer.explain(code);
+}
+
+// The line under a run-time error: the program's name, then its cause.
+std::string ExplainRunError(int code) {
+    const std::string cause = RunErrorCause(code, true);
+    if (cause.empty()) return "";
+    return ProgramExplainer().name + ": " + cause;
+}
+
+// What each run-time error code means.
+std::string_view RunErrorMeaning(int code) {
+    switch (code) {
+        case 106: return "неверный формат числа";
+        case 200: return "деление на ноль";
+        case 205: return "переполнение";
+        case 207: return "недопустимая операция";
+        default: return "";
+    }
+}
+
+// What a failed run leaves of its files. A run-time error is told in the
+// files that record failures as "Ошибка выполнения 207 (недопустимая
+// операция): " and its cause, in UTF-8; every other way out gives its own
+// reason.
+void LeaveFilesOfAFailedRun(const base::RunFailure& failure) {
+    if (failure.message.empty()) return display::LeaveFilesOfAFailedRun(failure);
+    std::string reason = "Ошибка выполнения " + std::to_string(failure.exitCode);
+    const std::string_view meaning = RunErrorMeaning(failure.exitCode);
+    if (!meaning.empty()) reason += " (" + std::string(meaning) + ")";
+    const std::string cause = RunErrorCause(failure.exitCode, false);
+    if (!cause.empty()) reason += ": " + cause;
+    display::LeaveFilesOfAFailedRun({failure.exitCode, failure.message, failure.explanation, reason});
 }
 
 // A --save file that cannot be written, as far as can be told now, is
@@ -236,14 +265,15 @@ void StartProgram(int argc, char** argv, const ProgramInfo& info) {
         return display::RunFacts{RunRecordOf(name), summary};
     });
     base::SetChartExitHook(display::DeliverChartOnExit);
-    base::SetFailureHook(display::LeaveFilesOfAFailedRun);
+    base::SetFailureHook(LeaveFilesOfAFailedRun);
     display::WarnWhenNoChartCanBeShown();
 }
 
 int FinishProgram() {
-    int code = ExitCodeAfterOutput(0);
-    if (code != 0) {
-        display::LeaveFilesOfAFailedRun({code, {}, {}});
+    int code = 0;
+    if (const std::string failure = OutputFailure(); !failure.empty()) {
+        code = base::kStoppedExitCode;
+        display::LeaveFilesOfAFailedRun({code, {}, {}, "Не удалось " + failure});
     } else if (!display::SaveFilesAtTheEnd()) {
         code = base::kStoppedExitCode;
     }

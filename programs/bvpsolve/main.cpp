@@ -6,7 +6,6 @@
 #include "bvpsolve/bvp_solver.h"
 #include "console/console.h"
 #include "program/program.h"
-#include "base/run_error.h"
 #include "bvpsolve/solution_chart.h"
 #include "bvpsolve/error_explanation.h"
 
@@ -28,11 +27,9 @@ void SolveBvp(const BvpProblem& problem) {
         case bvpsolve::GridStatus::fits:
             break;
         case bvpsolve::GridStatus::outOfRange:
-            console::WriteLine("Число узлов сетки должно быть " + kNodeRange);
-            base::ExitProgram(2);
+            console::RefuseValue("Число узлов сетки должно быть " + kNodeRange);
         case bvpsolve::GridStatus::stepDoesNotFit:
-            console::WriteLine("Шаг h должен укладываться в отрезок [a,b] целое число раз");
-            base::ExitProgram(2);
+            console::RefuseValue("Шаг h должен укладываться в отрезок [a,b] целое число раз");
     }
     bvpsolve::BvpGrid grid;
     grid.n = count.n;

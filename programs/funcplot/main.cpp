@@ -7,7 +7,6 @@
 #include "console/console.h"
 #include "funcplot/function_chart.h"
 #include "program/program.h"
-#include "base/run_error.h"
 #include "funcplot/error_explanation.h"
 
 int main(int argc, char** argv) {
@@ -26,8 +25,7 @@ int main(int argc, char** argv) {
     const numbers::Real b = console::ReadReal();
     if (grid.Wx > funcplot::kMaxGridWidth) {
         // One sample per pixel column: the sample array limits the width.
-        console::WriteLine("Ширина сетки не может превышать " + widthLimit);
-        base::ExitProgram(2);
+        console::RefuseValue("Ширина сетки не может превышать " + widthLimit);
     }
     funcplot::NoteStep(funcplot::RunStep::sampling, grid, a, b);
     const funcplot::Sampling sampling = funcplot::SampleFunction(grid.Wx, a, b, funcplot::BuiltInFunction);

@@ -7,7 +7,6 @@
 #include "ivpsolve/ivp_solver.h"
 #include "program/program.h"
 #include "ivpsolve/right_hand_side.h"
-#include "base/run_error.h"
 #include "ivpsolve/solutions_chart.h"
 #include "ivpsolve/error_explanation.h"
 
@@ -24,14 +23,12 @@ void SolveIvp(Real a, Real b, Real h, Real y0, ivpsolve::SlopeFunction& f) {
     ivpsolve::IvpSolution solution;
     ivpsolve::StartSolution(a, b, h, y0, solution);
     if (a <= b && h <= 0) {
-        console::WriteLine("Шаг h должен быть положительным");
-        base::ExitProgram(2);
+        console::RefuseValue("Шаг h должен быть положительным");
     }
     ivpsolve::NoteStep(RunStep::counting, &solution);
     const int steps = ivpsolve::StepCount(a, b, h);
     if (steps < 0) {
-        console::WriteLine("Число шагов не может превышать " + kStepLimit);
-        base::ExitProgram(2);
+        console::RefuseValue("Число шагов не может превышать " + kStepLimit);
     }
     ivpsolve::NoteStep(RunStep::integrating, &solution);
     ivpsolve::IntegrateSteps(steps, f, solution);

@@ -1,6 +1,7 @@
 // The --save HTML report as its readers read it: every example's report
-// (saved by the native build with its CSV and SVG) and the sample reports of
-// the kinds no example makes yet (report_samples), checked by the W3C Nu
+// (saved by the native build with its CSV and SVG), the reports of runs that
+// fail, and the sample reports of the kinds no example makes yet
+// (report_samples), checked by the W3C Nu
 // HTML checker (vnu.jar from web/node_modules on Java), or printed to PDF by
 // Chromium (Debian's, headless, through playwright-core) with the report's
 // own print style and read back by pdftotext and pdfinfo: every field of the
@@ -114,9 +115,10 @@ function exampleReports() {
       ["--save", saved("html"), "--save", saved("csv"), "--save", saved("svg")],
       { input: fs.readFileSync(path.join(examples, file)) });
     if (run.status !== 0) throw new Error(`${name}: exit code ${run.status}`);
-    // A run that draws no chart (a refused table) leaves no report.
+    // A run that draws no chart (a refused table) saves its report alone,
+    // which says why.
     if (!fs.existsSync(saved("svg"))) {
-      if (fs.existsSync(saved("html"))) throw new Error(`${name}: a report without a chart`);
+      reports.push(endingReport(name, saved("html"), 0));
       continue;
     }
     const svg = fs.readFileSync(saved("svg"), "utf8");
@@ -143,6 +145,51 @@ function exampleReports() {
     });
   }
   return reports;
+}
+
+// The lines of the section that says why the run ended without its chart.
+function endingLines(html) {
+  const section = html.match(/<section aria-labelledby="ending">\n(.*?)<\/section>/s);
+  if (!section) return [];
+  return [...section[1].matchAll(/<(?:h2|p)[^>]*>([^<]*)<\/(?:h2|p)>/g)].map(([, text]) => unescapeXml(text));
+}
+
+// The report of a run that ended without its chart, checked for its ending
+// and its exit code; its table's fields and the ending's lines are to be
+// found in its print.
+function endingReport(name, file, status) {
+  if (!fs.existsSync(file)) throw new Error(`${name}: no report of the run without a chart`);
+  const html = fs.readFileSync(file, "utf8");
+  const lines = endingLines(html);
+  if (lines.length < 3 || lines.at(-1) !== `Код завершения: ${status}.`) {
+    throw new Error(`${name}: the report's ending is ${JSON.stringify(lines)}`);
+  }
+  if (html.includes("<svg")) throw new Error(`${name}: a chart in the report of a run that ended without one`);
+  const cells = reportTable(html).rows.flat();
+  return { name, program: name.split("-")[0], html: file, cells, texts: lines, pages: 1, flows: false, chart: false };
+}
+
+// Whole runs that end in a failure of each kind, their reports saved with
+// a CSV and a PNG that stay unwritten: a run-time error with the chart open
+// (its table made), a refused value, a malformed number with the characters
+// HTML reserves.
+function failedReports() {
+  const runs = [
+    { name: "ivpsolve-error-on-the-chart", input: "1 1\n0.5\n2000000\n", status: 207 },
+    { name: "funcplot-refused-width", input: "700 300 5 5\n0 4\n", status: 2 },
+    { name: "curvefit-bad-number", input: "2\n1 1,5<&>\n", status: 106 },
+  ];
+  return runs.map(({ name, input, status }) => {
+    const saved = (extension) => path.join(work, `${name}.${extension}`);
+    for (const extension of ["html", "csv", "png"]) fs.rmSync(saved(extension), { force: true });
+    const run = spawnSync(path.join(bin, name.split("-")[0]),
+      ["--save", saved("html"), "--save", saved("csv"), "--save", saved("png")], { input });
+    if (run.status !== status) throw new Error(`${name}: exit code ${run.status}, not ${status}`);
+    if (fs.existsSync(saved("csv")) || fs.existsSync(saved("png"))) {
+      throw new Error(`${name}: a failed run saved more than its report`);
+    }
+    return endingReport(name, saved("html"), status);
+  });
 }
 
 function sampleReports() {
@@ -346,7 +393,7 @@ async function main() {
     process.exit(2);
   }
   fs.mkdirSync(work, { recursive: true });
-  const reports = [...exampleReports(), ...sampleReports()];
+  const reports = [...exampleReports(), ...failedReports(), ...sampleReports()];
   const passed = check === "valid" ? checkValid(reports) : await checkPrint(reports);
   console.log(passed ? `${reports.length} reports passed` : "failed");
   process.exit(passed ? 0 : 1);

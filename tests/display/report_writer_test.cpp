@@ -127,6 +127,11 @@ TEST(ReportWriter, ShowsTheChartWithItsAlternativeOrTheEndingInItsPlace) {
     EXPECT_EQ(Count(failed, "<h2 id=\"ending\">Выполнение прервано</h2>\n<p>a = b: масштаб &lt;не&gt; определён</p>\n"
                             "<p>Код завершения: 207.</p>"),
               1);
+    // A run that ends well without its chart: a paragraph for each line.
+    report.ending = display::RunEnding{0, "Строка <1>\nСтрока 2"};
+    EXPECT_EQ(Count(EncodeReport(report), "<h2 id=\"ending\">Расчёт не выполнен</h2>\n<p>Строка &lt;1&gt;</p>\n"
+                                          "<p>Строка 2</p>\n<p>Код завершения: 0.</p>\n</section>"),
+              1);
 }
 
 TEST(ReportWriter, KeepsTheExtraBlockAsItStands) {
@@ -186,6 +191,22 @@ TEST_F(ReportFile, HoldsTheChartsSvgAndTextsTheRunsFactsAndTheClocksTime) {
     EXPECT_EQ(Count(*html, "<caption>Решения &amp; &lt;узлы&gt;</caption>"), 1);
     EXPECT_EQ(testing_support::ReadReportRecord(*html),
               codecs::RunRecordText({"curvefit", "1.2.3", {}, {}}));
+}
+
+// The report of a failed run, dated and filled as the others are: the table
+// it had made, the reason in the chart's place; none for a failure that
+// gives no reason.
+TEST_F(ReportFile, OfAFailedRunGivesTheReasonInTheChartsPlace) {
+    const auto html = display::EncodeFailureReport({2, {}, {}, "Шаг <h>"}, &chart_, &table_);
+    ASSERT_TRUE(html);
+    EXPECT_EQ(testing_support::ReadReportEnding(*html), "Выполнение прервано\nШаг <h>\nКод завершения: 2.");
+    EXPECT_EQ(Count(*html, "<svg"), 0);
+    EXPECT_EQ(Count(*html, "<h1>Подбирает формулу</h1>"), 1);
+    EXPECT_EQ(Count(*html, "<time datetime=\"2031-12-24T23:59:58-01:00\">"), 1);
+    EXPECT_EQ(Count(*html, "<caption>Решения &amp; &lt;узлы&gt;</caption>"), 1);
+    EXPECT_EQ(testing_support::ReadReportRecord(*html), codecs::RunRecordText({"curvefit", "1.2.3", {}, {}}));
+    EXPECT_EQ(Count(*display::EncodeFailureReport({2, {}, {}, "Шаг"}, nullptr, nullptr), "<table"), 0);
+    EXPECT_FALSE(display::EncodeFailureReport({1, {}, {}, {}}, &chart_, &table_));
 }
 
 // The system's clock as the report gives it: the local time with its offset

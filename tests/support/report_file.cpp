@@ -26,6 +26,18 @@ std::string Unescaped(std::string_view text) {
     return plain;
 }
 
+// The text between the next start and end marks from at on, moving at past
+// them; nothing when they are not there.
+std::optional<std::string_view> Between(std::string_view html, std::string_view start, std::string_view end,
+                                        std::size_t& at) {
+    const std::size_t from = html.find(start, at);
+    if (from == std::string_view::npos) return std::nullopt;
+    const std::size_t to = html.find(end, from + start.size());
+    if (to == std::string_view::npos) return std::nullopt;
+    at = to + end.size();
+    return html.substr(from + start.size(), to - from - start.size());
+}
+
 }  // namespace
 
 std::string WithoutReportDate(const std::string& html) {
@@ -41,6 +53,18 @@ std::optional<std::string> ReadReportRecord(const std::string& html) {
     const std::size_t end = html.find("</pre>", from);
     if (end == std::string::npos) return std::nullopt;
     return Unescaped(std::string_view(html).substr(from, end - from));
+}
+
+std::optional<std::string> ReadReportEnding(const std::string& html) {
+    std::size_t at = 0;
+    const auto section = Between(html, "<section aria-labelledby=\"ending\">\n", "</section>", at);
+    if (!section) return std::nullopt;
+    std::size_t in = 0;
+    const auto heading = Between(*section, "<h2 id=\"ending\">", "</h2>", in);
+    if (!heading) return std::nullopt;
+    std::string lines = Unescaped(*heading);
+    while (const auto paragraph = Between(*section, "<p>", "</p>", in)) lines += "\n" + Unescaped(*paragraph);
+    return lines;
 }
 
 }  // namespace testing_support
