@@ -292,6 +292,11 @@ TEST(SavingRun, ARunThatFailsLeavesEveryFileAsItWasButItsReport) {
          stopped + "Ошибка выполнения 207 (недопустимая операция): шаг h больше длины отрезка [a,b]: ни одного "
                    "шага, а по одному значению y0 масштаб графика не определён\nКод завершения: 207.",
          true},
+        {"ivpsolve: the solution overflows", "ivpsolve", "0 10\n1\n1E30\n", 205, plain,
+         stopped + "Ошибка выполнения 205 (переполнение): при интегрировании значение решения вышло за допустимый "
+                   "диапазон (по модулю больше 1.7E38): на этом отрезке решение растёт слишком быстро; возьмите "
+                   "отрезок [a,b] короче или y0 меньше по модулю\nКод завершения: 205.",
+         false},
         {"tableplot: the columns fail on the open chart", "tableplot", "400 300 7 1\n3\n1 2 3\n1 2 0.1\n", 200,
          plain,
          stopped + "Ошибка выполнения 200 (деление на ноль): Ny = 1: шаг между вертикальными линиями сетки "
@@ -367,24 +372,41 @@ TEST(SavingRun, AReportThatCannotBeWrittenIsSaidAndKeepsItsOldContents) {
 
 // The report is UTF-8 whatever the locale: under a CP866 one the line that
 // explains a run-time error is written in CP866, and the report gives the
-// same cause in UTF-8, the typed bytes that are no UTF-8 character in hex.
+// same cause in UTF-8 (the console's, for a typed number, with the typed
+// bytes that are no UTF-8 character in hex; the program's own).
 TEST(SavingRun, AFailedRunsReportIsInUtf8UnderACp866Locale) {
     const TemporaryFolder locales;
     const std::string make =
         "localedef -i ru_RU -f IBM866 " + locales.path().string() + "/ru_RU.IBM866 >/dev/null 2>&1";
     if (std::system(make.c_str()) != 0) GTEST_SKIP() << "localedef cannot make ru_RU.IBM866";
-    TemporaryFolder folder;
-    const fs::path report = folder.path() / "report.html";
-    // "ж" typed in CP866.
-    const ProgramRun run = testing_support::RunProgramWithArgs(
-        "curvefit", "1\n\xA6\n", {"--save", report}, 20, {"LOCPATH=" + locales.path().string(), "LC_ALL=ru_RU.IBM866"});
-    EXPECT_EQ(run.exitCode, 106);
-    // "curvefit: ?ж? - не число..." in CP866: the quotes are not in it.
-    EXPECT_TRUE(run.errors.starts_with("curvefit: ?\xA6? - \xAD\xA5 \xE7\xA8\xE1\xAB\xAE")) << run.errors;
-    EXPECT_EQ(testing_support::ReadReportEnding(ReadFile(report)),
-              "Выполнение прервано\nОшибка выполнения 106 (неверный формат числа): «\\xA6» - не число: дробная часть "
-              "отделяется точкой, а не запятой, например 1.5, -0.25 или 3E-4; числа разделяются пробелами или концами "
-              "строк\nКод завершения: 106.");
+    const struct {
+        const char* program;
+        const char* input;
+        int exitCode;
+        std::string explained;  // the start of the line on standard error, in CP866
+        std::string cause;      // in the report
+    } cases[] = {
+        // "ж" typed in CP866; the quotes are not in it.
+        {"curvefit", "1\n\xA6\n", 106, "curvefit: ?\xA6? - \xAD\xA5 \xE7\xA8\xE1\xAB\xAE",
+         "106 (неверный формат числа): «\\xA6» - не число: дробная часть отделяется точкой, а не запятой, например "
+         "1.5, -0.25 или 3E-4; числа разделяются пробелами или концами строк"},
+        // "шаг h = 0" in CP866.
+        {"bvpsolve", "0 0 2\n1 0 0\n1 0 1\n0 1\n0\n", 200, "bvpsolve: \xE8\xA0\xA3 h = 0",
+         "200 (деление на ноль): шаг h = 0: число узлов сетки (b-a)/h не определено (деление на ноль)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        TemporaryFolder folder;
+        const fs::path report = folder.path() / "report.html";
+        const ProgramRun run = testing_support::RunProgramWithArgs(
+            c.program, c.input, {"--save", report}, 20,
+            {"LOCPATH=" + locales.path().string(), "LC_ALL=ru_RU.IBM866"});
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_TRUE(run.errors.starts_with(c.explained)) << run.errors;
+        EXPECT_EQ(testing_support::ReadReportEnding(ReadFile(report)),
+                  "Выполнение прервано\nОшибка выполнения " + c.cause + "\nКод завершения: " +
+                      std::to_string(c.exitCode) + ".");
+    }
 }
 
 // When standard error is a terminal, a person is told where the files went,
