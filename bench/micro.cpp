@@ -10,8 +10,12 @@
 #include <string>
 
 #include "bvpsolve/bvp_solver.h"
+#include "bvpsolve/exact_solution.h"
+#include "charts/exact_curve.h"
+#include "ivpsolve/exact_solution.h"
 #include "raster/chart.h"
 #include "curvefit/fit_table.h"
+#include "numbers/elementary/elementary.h"
 #include "numbers/format_fixed.h"
 #include "ivpsolve/ivp_solver.h"
 #include "codecs/pdf_writer.h"
@@ -65,7 +69,11 @@ void SweepOfTwentyNodes(benchmark::State& state) {
         state.SkipWithError("the grid does not have MaxNodes nodes");
         return;
     }
-    for (auto _ : state) benchmark::DoNotOptimize(bvpsolve::SolveGrid(problem));
+    for (auto _ : state) {
+        bvpsolve::BvpGrid grid;
+        benchmark::DoNotOptimize(bvpsolve::SolveGrid(problem, grid));
+        benchmark::DoNotOptimize(grid);
+    }
 }
 BENCHMARK(SweepOfTwentyNodes);
 
@@ -100,6 +108,29 @@ void AllThreeIntegratorsInLockStep(benchmark::State& state) {
     if (solution.stepCount != kSteps) state.SkipWithError("the run does not take MaxSteps steps");
 }
 BENCHMARK(AllThreeIntegratorsInLockStep);
+
+// The exact solutions at the 301 pixel columns of the chart frame, as
+// --exact samples them: ivpsolve's tenth-step example, and bvpsolve's
+// oscillation example (complex roots: an exponential, a cosine and a sine a
+// column).
+void ExactIvpSolutionPerColumn(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            charts::SampleExactCurve(0, 1, [](Real x) { return ivpsolve::ExactSolution(0, 0, x); }));
+    }
+}
+BENCHMARK(ExactIvpSolutionPerColumn);
+
+void ExactBvpSolutionPerColumn(benchmark::State& state) {
+    const bvpsolve::Coefficient none = [](Real) { return Real(); };
+    const bvpsolve::BvpProblem problem{none, none, none, 1, -numbers::Extended(2) / 10, 1, 2, 1, 0, 0, 3,
+                                       numbers::Extended(3) / 16};
+    const bvpsolve::ExactSolution exact(numbers::Extended(1) / 2, 9, 0, problem);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(charts::SampleExactCurve(0, 3, [&exact](Real x) { return exact.At(x); }));
+    }
+}
+BENCHMARK(ExactBvpSolutionPerColumn);
 
 // One chart of the usual size: a frame, 11 x 11 labelled grid lines, a
 // 500-segment curve, 50 point discs and a caption, drawn on the surface and

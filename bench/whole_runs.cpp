@@ -6,7 +6,8 @@
 // cases. Prints per case the median wall times, the medians of their paired
 // floor runs, the ratios and the peak resident memory, then how the cost
 // grows with the work (funcplot 600 pixel columns against 50, tableplot 50
-// points against 2).
+// points against 2), then what --exact costs (ivpsolve and bvpsolve with it
+// against the same runs without it).
 //   whole_runs BIN_DIR EXAMPLES_DIR FLOOR [ROUNDS]   (51 rounds unless given; at least 31)
 // FLOOR is the C program `int main(void) { return 0; }` built by the same
 // compiler with the default (dynamic) linking.
@@ -39,8 +40,17 @@ constexpr ProgramExample kExamples[] = {
     {"funcplot", "funcplot-cos.txt"},
 };
 
-// The aims for every whole run.
+// The examples timed with --exact too (the exact solution, the errors, the
+// half-step runs and the exact curve); each of them is one of kExamples.
+constexpr ProgramExample kExactExamples[] = {
+    {"bvpsolve", "bvpsolve-oscillation.txt"},
+    {"ivpsolve", "ivpsolve-tenth-step.txt"},
+};
+
+// The aims for every whole run, and for a run with --exact against the same
+// run without it.
 constexpr double kFloorRatioAim = 2.0;
+constexpr double kExactRatioAim = 2.0;
 constexpr long kPeakKibAim = 4 * 1024;
 constexpr int kMinimumRounds = 31;
 constexpr int kDefaultRounds = 51;
@@ -102,8 +112,11 @@ RunResult RunOnce(const Case& c) {
 }
 
 Case SavingCase(const std::string& name, const fs::path& program, const fs::path& input,
-                const fs::path& save) {
-    return {name, {program.string(), "--save", save.string()}, input.string(), save.string(), {}, {}, {}, {}, 0};
+                const fs::path& save, const std::vector<std::string>& options = {}) {
+    std::vector<std::string> argv = {program.string()};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.insert(argv.end(), {"--save", save.string()});
+    return {name, argv, input.string(), save.string(), {}, {}, {}, {}, 0};
 }
 
 // The generated inputs of the growth pairs.
@@ -131,8 +144,13 @@ struct Growth {
     double workRatio;
 };
 
+// A run with --exact and the same run without it; indexes into the cases.
+struct ExactPair {
+    std::size_t without, with;
+};
+
 std::vector<Case> MakeCases(const fs::path& binDir, const fs::path& examplesDir, const fs::path& outDir,
-                            std::vector<Growth>& growth) {
+                            std::vector<Growth>& growth, std::vector<ExactPair>& exactPairs) {
     std::vector<Case> cases;
     for (const ProgramExample& e : kExamples) {
         const std::string stem = fs::path(e.example).stem().string();
@@ -161,6 +179,18 @@ std::vector<Case> MakeCases(const fs::path& binDir, const fs::path& examplesDir,
         }
         growth.push_back(g);
     }
+    // Each --exact run beside the same example's run without it, above.
+    for (const ProgramExample& e : kExactExamples) {
+        const std::string stem = fs::path(e.example).stem().string();
+        for (const char* extension : {"png", "csv"}) {
+            const std::string without = stem + " -> " + extension;
+            const auto plain = std::find_if(cases.begin(), cases.end(), [&](const Case& c) { return c.name == without; });
+            if (plain == cases.end()) continue;
+            exactPairs.push_back({static_cast<std::size_t>(plain - cases.begin()), cases.size()});
+            cases.push_back(SavingCase(stem + " --exact -> " + extension, binDir / e.program, examplesDir / e.example,
+                                       outDir / (stem + "-exact." + extension), {"--exact"}));
+        }
+    }
     return cases;
 }
 
@@ -185,13 +215,13 @@ double Median(std::vector<double> values) {
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-void PrintTable(const std::vector<Case>& cases, const std::vector<Growth>& growth, int rounds,
-                long floorPeakKib) {
+void PrintTable(const std::vector<Case>& cases, const std::vector<Growth>& growth,
+                const std::vector<ExactPair>& exactPairs, int rounds, long floorPeakKib) {
     std::printf("Whole runs: medians of %d runs, each paired with a run of the floor just before it\n"
                 "(floor: the C program int main(void) { return 0; }, dynamically linked)\n",
                 rounds);
-    std::printf("%-30s %-26s %-26s\n", "", "to a new file", "replacing that file");
-    std::printf("%-30s %6s %8s %8s  %6s %8s %8s %9s  %-5s %s\n", "run", "ms", "floor ms", "x floor", "ms",
+    std::printf("%-36s %-26s %-26s\n", "", "to a new file", "replacing that file");
+    std::printf("%-36s %6s %8s %8s  %6s %8s %8s %9s  %-5s %s\n", "run", "ms", "floor ms", "x floor", "ms",
                 "floor ms", "x floor", "peak MiB", "<= 2x", "<= 4 MiB");
     for (const Case& c : cases) {
         const double ms = Median(c.milliseconds);
@@ -200,14 +230,14 @@ void PrintTable(const std::vector<Case>& cases, const std::vector<Growth>& growt
         const double replacingFloorMs = Median(c.replacingFloorMilliseconds);
         const double ratio = ms / floorMs;
         const double replacingRatio = replacingMs / replacingFloorMs;
-        std::printf("%-30s %6.2f %8.2f %8.2f  %6.2f %8.2f %8.2f %9.2f  %-5s %s\n", c.name.c_str(), ms,
+        std::printf("%-36s %6.2f %8.2f %8.2f  %6.2f %8.2f %8.2f %9.2f  %-5s %s\n", c.name.c_str(), ms,
                     floorMs, ratio, replacingMs, replacingFloorMs, replacingRatio, c.peakKib / 1024.0,
                     ratio <= kFloorRatioAim && replacingRatio <= kFloorRatioAim ? "yes"
                     : ratio <= kFloorRatioAim                                   ? "new"
                                                                                 : "no",
                     c.peakKib <= kPeakKibAim ? "yes" : "no");
     }
-    std::printf("%-30s %6s %8s %8s  %6s %8s %8s %9.2f\n", "floor", "", "", "", "", "", "", floorPeakKib / 1024.0);
+    std::printf("%-36s %6s %8s %8s  %6s %8s %8s %9.2f\n", "floor", "", "", "", "", "", "", floorPeakKib / 1024.0);
     std::printf("(<= 2x: yes for both ways, new for a new file only)\n");
     std::printf("\nGrowth with the work (whole runs, and the cost above the floor):\n");
     for (const Growth& g : growth) {
@@ -218,6 +248,12 @@ void PrintTable(const std::vector<Case>& cases, const std::vector<Growth>& growt
                              (Median(small.milliseconds) - Median(small.floorMilliseconds));
         std::printf("%-36s x%.2f whole, x%.2f above the floor, work x%.0f: %s\n", g.name.c_str(), whole,
                     above, g.workRatio, above <= g.workRatio ? "no faster than the work" : "faster than the work");
+    }
+    std::printf("\nThe cost of --exact (to a new file, against the same run without it):\n");
+    for (const ExactPair& p : exactPairs) {
+        const double ratio = Median(cases[p.with].milliseconds) / Median(cases[p.without].milliseconds);
+        std::printf("%-40s x%.2f  <= %.0fx: %s\n", cases[p.with].name.c_str(), ratio, kExactRatioAim,
+                    ratio <= kExactRatioAim ? "yes" : "no");
     }
 }
 
@@ -240,7 +276,8 @@ int main(int argc, char** argv) {
     }
     const fs::path outDir = outTemplate;
     std::vector<Growth> growth;
-    std::vector<Case> cases = MakeCases(argv[1], argv[2], outDir, growth);
+    std::vector<ExactPair> exactPairs;
+    std::vector<Case> cases = MakeCases(argv[1], argv[2], outDir, growth, exactPairs);
     const Case floor{"floor", {argv[3]}, "/dev/null", "", {}, {}, {}, {}, 0};
 
     bool usable = CheckCase(floor);  // the checking runs also warm the caches
@@ -272,6 +309,6 @@ int main(int argc, char** argv) {
         }
     }
     fs::remove_all(outDir);
-    PrintTable(cases, growth, rounds, floorPeakKib);
+    PrintTable(cases, growth, exactPairs, rounds, floorPeakKib);
     return 0;
 }

@@ -9,15 +9,18 @@
 #include <string_view>
 
 #include "charts/chart_dialogue.h"
+#include "numbers/real.h"
 
 namespace charts {
 
 // A point whose pixel coordinate reaches 2^31 (error 207).
 inline constexpr std::string_view kFarPointText =
     "точка графика лежит слишком далеко от экрана (2^31 пикселей и больше)";
+// What lies beyond the Real range, as every program's texts say it.
+inline const std::string kBeyondRangeText = "по модулю больше " + std::string(numbers::kRealLimitText);
 // A scale, grid step, label or point beyond the Real range (error 205).
-inline constexpr std::string_view kChartBeyondRangeText =
-    "масштаб, шаг сетки или подпись графика вне допустимого диапазона (по модулю больше 1.7E38)";
+inline const std::string kChartBeyondRangeText =
+    "масштаб, шаг сетки или подпись графика вне допустимого диапазона (" + kBeyondRangeText + ")";
 
 // What a gridded chart of typed size (tableplot, funcplot) is scaled from.
 struct GridScaleFacts {

@@ -10,11 +10,13 @@ namespace {
 using numbers::PixelRound;
 using numbers::Wrap16;
 
-constexpr int kPlotSize = 300;         // width and height of the plot area in pixels
+constexpr int kPlotSize = kFrameColumns;  // width and height of the plot area in pixels
 constexpr std::int16_t kRowLines = 11;
 constexpr std::int16_t kColumnLines = 6;
 
 }  // namespace
+
+Real FrameXPerPixel(Real a, Real b) { return (b - a) / kPlotSize; }
 
 ChartFrame OpenChartFrame(Real a, Real b) {
     display::InitGraph();
@@ -25,7 +27,7 @@ ChartFrame OpenChartFrame(Real a, Real b) {
     frame.top = Wrap16(frame.centreY - kPlotSize / 2);
     frame.right = Wrap16(frame.centreX + kPlotSize);
     frame.bottom = Wrap16(kPlotSize / 2 + frame.centreY);
-    frame.xPerPixel = (b - a) / kPlotSize;
+    frame.xPerPixel = FrameXPerPixel(a, b);
     frame.yMin = kRangeStart;
     frame.yMax = -kRangeStart;
     return frame;
@@ -59,6 +61,12 @@ void DrawCurve(const ChartFrame& frame, Real a, Real h, std::span<const Real> va
         display::Line(px1, py1, px2, py2);
         x = x + h;
     }
+}
+
+void DrawLegendRow(const ChartFrame& frame, int offset, std::string_view caption) {
+    const std::int16_t row = Wrap16(frame.bottom + offset);
+    display::Line(Wrap16(frame.left - 50), row, Wrap16(frame.left + 55), row);
+    display::OutTextXY(Wrap16(frame.left + 60), row, caption);
 }
 
 }  // namespace charts

@@ -1,7 +1,7 @@
 // The chart frame of the two differential-equation charts: the 300 x 300 plot
 // area right of the screen centre, its scales, the labelled grid (11
 // horizontal lines over the data range, 6 vertical ones from a to b), the two
-// caption lines and the broken-line curves drawn on it.
+// caption lines, the broken-line curves drawn on it and their legend rows.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +20,15 @@ struct ChartFrame : PlotArea {
     Real yPerPixel;  // data units of y per pixel row
 };
 
+// The plot area's width in pixel columns (and its height in rows): its
+// columns are left + 0 .. left + kFrameColumns.
+inline constexpr int kFrameColumns = 300;
+
+// x units per pixel column of the frame over [a, b]: (b - a) / 300, stored.
+Real FrameXPerPixel(Real a, Real b);
+
 // Opens the graphics surface, places the plot area around the screen centre
-// and sets xPerPixel = (b - a) / 300. The data range starts empty.
+// and sets xPerPixel = FrameXPerPixel(a, b). The data range starts empty.
 ChartFrame OpenChartFrame(Real a, Real b);
 
 // Widens the data range by one plotted value.
@@ -42,5 +49,10 @@ void DrawChartCaptions(const ChartFrame& frame, std::string_view order);
 // a by k additions of h; nothing but the colour is set for a single node.
 void DrawCurve(const ChartFrame& frame, Real a, Real h, std::span<const Real> values,
                int colour);
+
+// A legend row under the plot area, offset pixels below its bottom edge, in
+// the current colour: a sample line from left - 50 to left + 55 and the
+// caption at left + 60.
+void DrawLegendRow(const ChartFrame& frame, int offset, std::string_view caption);
 
 }  // namespace charts

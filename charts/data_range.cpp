@@ -8,6 +8,14 @@ void WidenRange(Real& min, Real& max, Real value) {
     if (value > max) max = value;
 }
 
+void WidenFlatRange(Real& min, Real& max) {
+    if (!(min == max)) return;
+    const Real v = min;
+    const numbers::Extended d = (numbers::Abs(v) > 1 ? numbers::Abs(v) : numbers::Extended(1)) / 2;
+    min = v - d;
+    max = v + d;
+}
+
 DataRange TableRange(const Column& X, const Column& Y, std::int16_t n) {
     DataRange range;
     for (int i = 1; i <= n; ++i) {

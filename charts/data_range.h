@@ -31,6 +31,13 @@ struct DataRange {
 // value replaces min if it is strictly smaller, then max if strictly larger.
 void WidenRange(Real& min, Real& max, Real value);
 
+// A flat range (min = max: every value the same, v) made scalable: [v - d,
+// v + d] with d = max(|v|, 1) / 2, exact, each end computed in extended
+// precision and stored. Any other range is left as it is. A chart widens its
+// y range so where the range would otherwise divide 0 by 0, once its x range
+// is known not to be empty (a flat result is an answer; one point is not).
+void WidenFlatRange(Real& min, Real& max);
+
 // The range of points 1..n of a table (none when n <= 0): X widens the x
 // range, Y the y range.
 DataRange TableRange(const Column& X, const Column& Y, std::int16_t n);

@@ -4,8 +4,9 @@
 // output goes to the terminal, and it reaches the page through
 // Module.practicum (lib/terminal/web/terminal.cpp and
 // lib/display/page_driver.cpp) for the typed keys, one byte at a time, the
-// terminal's width, and the chart with its PNG and SVG files, the CSV of its
-// table, the report of the run and its text alternative.
+// terminal's width, the keys typed ahead of a refused value dropped, and the
+// chart with its PNG and SVG files, the CSV of its table, the report of the
+// run and its text alternative.
 //
 // Links: ?program=NAME starts a program; &example=NAME feeds it that example
 // as piped input; &input=TEXT (URL-encoded, a line end for each Enter) types
@@ -141,6 +142,18 @@ function pageTerminal(current) {
         }
         current.waiting = waiting;
       });
+    },
+    // A value refused at the keyboard: the keys typed ahead of it go, and so
+    // does the rest of a link's keys, whose replay stops there and hands
+    // over to the keyboard.
+    discardTypedAhead() {
+      current.keys.length = 0;
+      if (current.replay.length === 0 && current.replayKey.length === 0) return;
+      current.replay.length = 0;
+      current.replayKey.length = 0;
+      if (run === current) {
+        status.textContent = `Программа ${current.name}: ссылка остановлена на ошибке ввода, дальше ввод с клавиатуры.`;
+      }
     },
     showChart(chart) {
       if (run === current) showChart(current, chart);

@@ -16,9 +16,6 @@ namespace base {
 // that ran out. (The graphics error of a program with no way to show its
 // chart is code 1 as well.)
 inline constexpr int kStoppedExitCode = 1;
-// The exit code of a run that refuses what it was given: a bad command line,
-// or a typed value the program does not take.
-inline constexpr int kRefusedExitCode = 2;
 
 // Writes "Runtime error NNN at SSSS:OOOO." and a line end on standard output,
 // then the explanation hook's line and a line end on standard error, and

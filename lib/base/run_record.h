@@ -12,6 +12,7 @@ namespace base {
 struct DialogueAnswer {
     std::string question;             // the prompt as the dialogue showed it, UTF-8, no line end
     std::vector<std::string> values;  // each accepted value as it was typed, in order
+    friend bool operator==(const DialogueAnswer&, const DialogueAnswer&) = default;
 };
 
 struct RunRecord {

@@ -1,222 +1,129 @@
 // The console: where lines come from (the terminal's line editor or a pipe),
-// the number reads on top of them, and the key read at the terminal.
+// the screen the dialogue is seen on, the reads of named values on top of
+// the lines, and the key read at the terminal.
 #include "console/console.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "base/error_reason.h"
-#include "console/number_reader.h"
 #include "base/run_error.h"
+#include "console/console_texts.h"
+#include "console/dialogue_record.h"
+#include "console/number_reader.h"
 #include "terminal/escape_sequences.h"
 #include "terminal/terminal.h"
 #include "text/escaped.h"
-#include "text/text_columns.h"
-#include "text/utf8.h"
+#include "text/line_breaks.h"
 
 namespace console {
 namespace {
 
-constexpr int kBreak = 3;  // Ctrl+C
-constexpr std::size_t kLineLimit = 126;
-// How long the rest of a key (an escape sequence, a UTF-8 character) may take
-// to arrive after its first byte.
-constexpr int kSequenceWaitMs = 40;
+// The process's terminal. What standard output holds (the prompts, the
+// echo) goes out before a wait for the next key.
+class ProcessTerminal : public ConsoleTerminal {
+public:
+    int ReadByte(int timeoutMs) override {
+        if (timeoutMs < 0) terminal::Flush();
+        return terminal::ReadByte(timeoutMs);
+    }
+    void Echo(std::string_view bytes) override { terminal::Echo(bytes); }
+    int Columns() override { return terminal::Columns(); }
+    void Suspend() override {
+        terminal::Flush();
+        terminal::Suspend();
+    }
+    bool IsDumb() override { return terminal::IsDumb(); }
+    bool UsesCp866() override { return terminal::UsesCp866(); }
+    bool LinesAreTyped() override { return terminal::InputIsTerminal(); }
+    bool OutputIsTerminal() override { return terminal::OutputIsTerminal(); }
+    bool ErrorShownAtTerminal() override { return terminal::ErrorShownAtTerminal(); }
+    bool EchoSharesOutput() override { return terminal::EchoSharesOutput(); }
+    void Write(std::string_view utf8) override { terminal::Write(utf8); }
+    void Flush() override { terminal::Flush(); }
+    void WriteError(std::string_view bytes) override { terminal::WriteError(bytes); }
+    std::ptrdiff_t ReadInput(char* buffer, std::size_t size) override { return terminal::ReadInput(buffer, size); }
+    void DiscardTypedAhead() override { terminal::DiscardTypedAhead(); }
+    std::string InLocale(std::string_view utf8) override { return terminal::InLocale(utf8); }
+    bool KeysCanBeAwaited() override { return terminal::KeysAreTyped(); }
+    void Break() override { terminal::Break(); }
+};
 
 // A read of the input failed. That is not its end: no answer is made up
 // (the chart would be built from zeros and saved over an older one), the
 // program ends with a message and exit code 1, saving nothing.
-[[noreturn]] void EndOnReadFailure(int error) {
+[[noreturn]] void EndOnReadFailure(ConsoleTerminal& terminal, int error) {
     const std::string reason = "Не удалось прочитать ввод: " + base::ErrorReason(error);
-    terminal::WriteError(terminal::InLocale(reason + "\n"));
+    terminal.WriteError(terminal.InLocale(reason + "\n"));
     base::ExitProgram(base::kStoppedExitCode, reason);
 }
 
-bool IsControlByte(int byte) { return byte < 32 || byte == 127; }
-
-// Whether a byte read from the keyboard (not a timeout or the end of input)
-// continues a UTF-8 character.
-bool ContinuesCharacter(int byte) { return byte >= 0 && text::IsContinuationByte(static_cast<unsigned char>(byte)); }
-
-// One character of the keyboard whose first byte was read: the byte itself
-// in a CP866 locale; in UTF-8 the whole character, or "" when the bytes form
-// none (a stray continuation byte, a lead byte cut short). A byte that breaks
-// a character off is given back, to act as the key it is.
-std::string ReadCharacter(int lead) {
-    std::string character(1, static_cast<char>(lead));
-    if (terminal::UsesCp866() || lead < 0x80) return character;
-    const int length = text::SequenceLength(static_cast<unsigned char>(lead));
-    for (int i = 1; i < length; ++i) {
-        const int byte = terminal::ReadByte(kSequenceWaitMs);
-        if (!ContinuesCharacter(byte)) {
-            if (byte >= 0) {
-                const char given = static_cast<char>(byte);
-                terminal::Unread(std::string_view(&given, 1));
-            }
-            return "";
-        }
-        character.push_back(static_cast<char>(byte));
-    }
-    return length == 0 ? "" : character;
+[[noreturn]] void EndWithBreak(ConsoleTerminal& terminal) {
+    terminal.Break();
+    std::abort();
 }
 
-// What an Esc just read begins.
-enum class EscapeKey {
-    lone,   // Esc alone: nothing followed at once, or a control key did
-    other,  // a cursor or function key, or Alt with a key: one key
-};
-
-// Reads the rest of a key that began with Esc: CSI ("[", parameters, one
-// final byte), SS3 ("O" and one byte), or Alt and a character. A control
-// byte right after Esc is given back to act on its own.
-EscapeKey ReadEscapeKey() {
-    const int next = terminal::ReadByte(kSequenceWaitMs);
-    if (next < 0) return EscapeKey::lone;
-    if (IsControlByte(next)) {
-        const char given = static_cast<char>(next);
-        terminal::Unread(std::string_view(&given, 1));
-        return EscapeKey::lone;
-    }
-    if (next == terminal::escape::kControlSequence) {
-        for (;;) {
-            const int byte = terminal::ReadByte(kSequenceWaitMs);
-            if (byte < 0 || terminal::escape::IsFinalByte(byte)) break;
-        }
-    } else if (next == terminal::escape::kSingleShift3) {
-        terminal::ReadByte(kSequenceWaitMs);
-    } else {
-        ReadCharacter(next);
-    }
-    return EscapeKey::other;
-}
-
-// A place on the screen relative to the row the line starts on. column runs
-// to the width itself: a row filled to its end, the cursor still on it.
-struct Place {
-    int row = 0;
+// Where the person sees the dialogue: the terminal the keys are typed at,
+// or standard output when it is a terminal; the cursor's column there and
+// what its row holds since its last line end (as written, for the editor
+// to write again after a stop).
+struct Screen {
+    bool shown = false;
+    bool isOutput = false;  // it is standard output
     int column = 0;
+    std::string row;
 };
 
-// Where the text of the given character widths ends when it starts at the
-// column: a character that does not fit in what is left of a row begins the
-// next one (a wide character leaves the last column empty).
-Place EndOf(int startColumn, const std::vector<int>& widths, std::size_t count, int columns) {
-    Place place{0, startColumn};
-    for (std::size_t i = 0; i < count; ++i) {
-        if (place.column + widths[i] > columns) {
-            ++place.row;
-            place.column = 0;
-        }
-        place.column += widths[i];
+// Follows the cursor over text written on the screen: its columns (of UTF-8
+// text, or of bytes in the locale's code set with cp866), and the row it
+// leaves, bytes as they were written.
+void Follow(Screen& screen, std::string_view text, bool cp866, std::string_view written, int columns) {
+    screen.column = ColumnAfter(screen.column, text, columns, cp866);
+    const std::size_t lineEnd = written.find_last_of("\r\n");
+    if (lineEnd == std::string_view::npos) {
+        screen.row += written;
+    } else {
+        screen.row = written.substr(lineEnd + 1);
     }
-    return place;
 }
 
-// The erasure of the characters from the index on at a dumb terminal, which
-// takes no escape sequences: back over each column, a blank over it, back
-// again. (Such a terminal cannot go back up past a wrapped row.)
-std::string DumbErasure(const std::vector<int>& widths, std::size_t first) {
-    std::size_t columns = 0;
-    for (std::size_t i = first; i < widths.size(); ++i) columns += static_cast<std::size_t>(widths[i]);
-    return std::string(columns, terminal::escape::kBackspace) + std::string(columns, ' ') +
-           std::string(columns, terminal::escape::kBackspace);
-}
-
-// Lines typed at the terminal, with echo and editing. The editor knows
-// where the line starts (the console counts the columns of what it writes)
-// and the terminal's width, so it erases across wrapped rows and both
-// columns of a wide character.
+// Lines typed at the terminal, through the line editor, which starts each
+// where the console's writing left the cursor.
 class TerminalLines : public LineSource {
 public:
-    explicit TerminalLines(int& column) : column_(column) {}
+    TerminalLines(ConsoleTerminal& terminal, KeyReader& keys, Screen& screen)
+        : terminal_(terminal), editor_(terminal, keys), screen_(screen) {}
 
     std::optional<std::string> NextLine() override {
-        characters_.clear();
-        widths_.clear();
-        start_ = column_;
-        cursorRow_ = 0;
-        for (;;) {
-            terminal::Flush();
-            const int byte = terminal::ReadByte(-1);
-            if (byte == terminal::kFailed) EndOnReadFailure(errno);
-            if (byte == terminal::kEnd) {
-                if (characters_.empty()) return std::nullopt;
-                return Line();
-            }
-            if (byte == '\r' || byte == '\n') {
-                terminal::Echo("\n");
-                column_ = 0;
-                return Line();
-            }
-            if (byte == kBreak) terminal::Break();
-            if (byte == 127 || byte == 8) {
-                if (!characters_.empty()) EraseFrom(characters_.size() - 1);
-            } else if (byte == terminal::escape::kEsc) {
-                if (ReadEscapeKey() == EscapeKey::lone) EraseFrom(0);
-            } else if (!IsControlByte(byte)) {
-                Add(ReadCharacter(byte));
-            }
-            // Other control characters do not enter the line.
+        EditedLine line = editor_.Edit({screen_.column, screen_.row});
+        lost_ = line.lostCharacters;
+        screen_.column = editor_.column();
+        if (line.ending == EditedLine::Ending::enter) screen_.row.clear();
+        switch (line.ending) {
+            case EditedLine::Ending::failed:
+                EndOnReadFailure(terminal_, line.error);
+            case EditedLine::Ending::interrupted:
+                EndWithBreak(terminal_);
+            case EditedLine::Ending::end:
+                if (line.text.empty()) return std::nullopt;
+                break;
+            case EditedLine::Ending::enter:
+                break;
         }
+        return std::move(line.text);
     }
+    bool LostCharacters() const override { return lost_; }
 
 private:
-    std::string Line() const {
-        std::string line;
-        for (const std::string& c : characters_) line += c;
-        return line;
-    }
-
-    // A character typed into a full line rings the bell instead.
-    void Add(const std::string& character) {
-        if (character.empty()) return;
-        if (characters_.size() >= kLineLimit) {
-            terminal::Echo(terminal::escape::kBell);
-            return;
-        }
-        const int width = terminal::UsesCp866() ? 1 : text::CharacterColumns(text::SequenceAt(character, 0).value);
-        characters_.push_back(character);
-        widths_.push_back(width);
-        terminal::Echo(character);
-        const Place end = EndOf(start_, widths_, widths_.size(), terminal::Columns());
-        cursorRow_ = end.row;
-        column_ = end.column;
-    }
-
-    // Removes the characters from the index on and blanks the screen from
-    // where the first of them stood: the cursor goes up to that row and to
-    // its column, then everything after it is erased.
-    void EraseFrom(std::size_t first) {
-        if (first >= characters_.size()) return;
-        const int columns = terminal::Columns();
-        Place place = EndOf(start_, widths_, first, columns);
-        if (place.column >= columns) place = {place.row + 1, 0};
-        std::string moves;
-        if (terminal::IsDumb()) {
-            moves = DumbErasure(widths_, first);
-        } else {
-            if (cursorRow_ > place.row) moves += terminal::escape::CursorUp(cursorRow_ - place.row);
-            if (cursorRow_ < place.row) moves += terminal::escape::CursorDown(place.row - cursorRow_);
-            moves += terminal::escape::CursorToColumn(place.column + 1);
-            moves += terminal::escape::kEraseBelow;
-        }
-        characters_.resize(first);
-        widths_.resize(first);
-        terminal::Echo(moves);
-        cursorRow_ = place.row;
-        column_ = place.column;
-    }
-
-    int& column_;  // the console's count of the echo terminal's cursor column
-    int start_ = 0;
-    int cursorRow_ = 0;
-    std::vector<std::string> characters_;
-    std::vector<int> widths_;
+    ConsoleTerminal& terminal_;
+    LineEditor editor_;
+    Screen& screen_;
+    bool lost_ = false;
 };
 
 // Lines of a pipe or file, as they come, nothing echoed. A line longer than
@@ -228,6 +135,8 @@ private:
 // held either.
 class StreamLines : public LineSource {
 public:
+    explicit StreamLines(ConsoleTerminal& terminal) : terminal_(terminal) {}
+
     std::optional<std::string> NextLine() override {
         std::string line;
         std::size_t run = 0;  // characters since the last separator
@@ -250,10 +159,10 @@ private:
     // The prompts so far go out before a read that may wait for the next
     // line; lines already read take their prompts into the same write.
     bool Refill() {
-        terminal::Flush();
+        terminal_.Flush();
         buffer_.resize(kChunk);
-        const std::ptrdiff_t got = terminal::ReadInput(buffer_.data(), kChunk);
-        if (got < 0) EndOnReadFailure(errno);
+        const std::ptrdiff_t got = terminal_.ReadInput(buffer_.data(), kChunk);
+        if (got < 0) EndOnReadFailure(terminal_, errno);
         buffer_.resize(static_cast<std::size_t>(got));
         next_ = 0;
         return !buffer_.empty();
@@ -262,26 +171,39 @@ private:
     static constexpr std::size_t kChunk = 4096;
     static constexpr std::size_t kLongLine = 1 << 16;
     static constexpr std::size_t kLongestToken = std::max(kRealTokenLimit, kIntegerTokenLimit);
+    ConsoleTerminal& terminal_;
     std::string buffer_;
     std::size_t next_ = 0;
 };
 
-// A number a read refused: why, and whether an integer was read.
+// A number a read refused: why, whether an integer was read, and the token
+// as it was typed.
 struct Refusal {
     ReadStatus status = ReadStatus::ok;
     bool integer = false;
     std::string token;
 };
 
-// The one console of the program, built by StartConsole.
+// A value accepted although typed as a number other than 0, stored as 0.
+struct ZeroValue {
+    std::string name;
+    std::string token;
+};
+
+// The one console of the program, built by StartConsole; on the process's
+// terminal until then, so that the key wait works without a dialogue.
 struct ConsoleState {
+    ProcessTerminal process;
+    ConsoleTerminal* terminal = &process;
+    std::unique_ptr<KeyReader> keys = std::make_unique<KeyReader>(process);
     std::unique_ptr<LineSource> lines;
     std::unique_ptr<NumberReader> reader;
+    std::string program;
     int realRangeError = 205;
     std::optional<Refusal> refusal;
-    // The column of the cursor on the terminal the keys are typed at, as far
-    // as the console's own writing moved it.
-    int column = 0;
+    Screen screen;
+    DialogueRecord record;
+    std::vector<ZeroValue> storedAsZero;
 };
 
 ConsoleState& Console() {
@@ -289,61 +211,132 @@ ConsoleState& Console() {
     return state;
 }
 
-// Follows the cursor column over text written where the echo is shown (the
-// program's own text, well-formed UTF-8).
-void Advance(int& column, std::string_view text) {
-    if (!terminal::InputIsTerminal()) return;
-    const int columns = terminal::Columns();
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const text::Utf8Sequence character = text::SequenceAt(text, i);
-        if (lead == '\n' || lead == '\r') {
-            column = 0;
-        } else if (!IsControlByte(lead)) {
-            const int width = character.size > 0 ? text::CharacterColumns(character.value) : 1;
-            column = (column + width > columns ? 0 : column) + width;
-        }
-        i += character.size > 0 ? character.size : 1;
-    }
+// Writes bytes in the locale's code set on the screen alone (where the keys
+// are typed), broken between words at its width: what is said to the person
+// typing, and not to a file standard output may go to.
+void ShowOnScreen(std::string_view bytes) {
+    ConsoleState& c = Console();
+    ConsoleTerminal& terminal = *c.terminal;
+    const int columns = terminal.Columns();
+    const bool cp866 = terminal.UsesCp866();
+    const std::string broken = text::BreakBetweenWords(bytes, c.screen.column, columns, cp866);
+    terminal.Echo(broken);
+    Follow(c.screen, broken, cp866, broken, columns);
 }
 
-// The rest of a key whose first byte was read: function and cursor keys and
-// UTF-8 characters are consumed whole; Ctrl+C is the Break.
-void FinishKey(int byte) {
-    if (byte == kBreak) terminal::Break();
-    if (byte == terminal::escape::kEsc) {
-        ReadEscapeKey();
-    } else if (byte >= 0x80) {
-        ReadCharacter(byte);
+// At the keyboard: the line that says why a value is not taken, then the
+// rest of its line and everything typed ahead is dropped, so that nothing
+// typed before the line was seen answers the value asked for again.
+void AskAgain(std::string_view bytes) {
+    ConsoleState& c = Console();
+    c.reader->DiscardLine();
+    c.keys->Discard();
+    c.terminal->DiscardTypedAhead();
+    ShowOnScreen(std::string(bytes) + "\n");
+}
+
+// A token the read refused: the run-time error of piped input, asked again
+// at the keyboard. A line that lost characters comes only from the keyboard.
+void RefuseToken(ReadStatus status, bool integer, std::string_view name) {
+    ConsoleState& c = Console();
+    ConsoleTerminal& terminal = *c.terminal;
+    if (status == ReadStatus::lostLine) {
+        AskAgain(terminal.InLocale(LostLineText(name)));
+        return;
     }
+    c.refusal = Refusal{status, integer, c.reader->TokenAsTyped(kQuotedTokenLimit + 1)};
+    if (!terminal.LinesAreTyped()) {
+        base::RunError(status == ReadStatus::outOfRange && !integer ? c.realRangeError : 106);
+    }
+    AskAgain(RefusedNumberExplanation() + terminal.InLocale(AskAgainText(name)));
+    c.refusal.reset();
+}
+
+// A value the check refused: its message and exit code 2 with piped input,
+// asked again at the keyboard. A value stored as 0 although typed otherwise
+// is told as well.
+void RefuseValue(std::string_view name, const std::string& message, bool storedAsZero) {
+    ConsoleState& c = Console();
+    const std::string zero = storedAsZero ? StoredAsZeroText(name, c.reader->LastToken()) : "";
+    if (!c.terminal->LinesAreTyped()) {
+        WriteLine(message);
+        if (storedAsZero) WriteNote(zero);
+        // The message, and the note, are the run's reason.
+        base::ExitProgram(kRefusalExitCode, storedAsZero ? message + "\n" + zero : message);
+    }
+    AskAgain(c.terminal->InLocale(message + (storedAsZero ? ": " + zero : "") + AskAgainText(name)));
+}
+
+// The value is taken: into the record, as typed (as 0 when the end of input
+// answered it).
+void Accept(std::string_view name, ReadStatus status, bool storedAsZero) {
+    ConsoleState& c = Console();
+    const std::string token = status == ReadStatus::endOfInput ? "0" : c.reader->LastToken();
+    c.record.Accepted(token);
+    if (storedAsZero) c.storedAsZero.push_back({std::string(name), token});
+}
+
+bool IsRefused(ReadStatus status) { return status != ReadStatus::ok && status != ReadStatus::endOfInput; }
+
+void Start(ConsoleTerminal& terminal, const ConsoleSettings& settings) {
+    ConsoleState& c = Console();
+    c.terminal = &terminal;
+    c.keys = std::make_unique<KeyReader>(terminal);
+    c.screen = Screen{};
+    if (terminal.LinesAreTyped()) {
+        c.screen.shown = true;
+        c.screen.isOutput = terminal.EchoSharesOutput();
+        c.lines = std::make_unique<TerminalLines>(terminal, *c.keys, c.screen);
+    } else {
+        c.screen.shown = c.screen.isOutput = terminal.OutputIsTerminal();
+        c.lines = std::make_unique<StreamLines>(terminal);
+    }
+    c.reader = std::make_unique<NumberReader>(*c.lines);
+    c.program = settings.program;
+    c.realRangeError = settings.realRangeError;
+    c.refusal.reset();
+    c.record = DialogueRecord{};
+    c.storedAsZero.clear();
 }
 
 }  // namespace
 
-void StartConsole(int realRangeError) {
-    ConsoleState& console = Console();
-    if (terminal::InputIsTerminal()) {
-        console.lines = std::make_unique<TerminalLines>(console.column);
-    } else {
-        console.lines = std::make_unique<StreamLines>();
-    }
-    console.reader = std::make_unique<NumberReader>(*console.lines);
-    console.realRangeError = realRangeError;
-}
+void StartConsole(const ConsoleSettings& settings) { Start(Console().process, settings); }
+
+void StartConsole(ConsoleTerminal& terminal, const ConsoleSettings& settings) { Start(terminal, settings); }
 
 void ClearScreen() {
-    if (!terminal::OutputIsTerminal() || terminal::IsDumb()) return;
-    terminal::Write(terminal::escape::kClearScreen);
-    Console().column = 0;
+    ConsoleState& c = Console();
+    if (!c.terminal->OutputIsTerminal() || c.terminal->IsDumb()) return;
+    c.terminal->Write(terminal::escape::kClearScreen);
+    if (c.screen.isOutput) {
+        c.screen.column = 0;
+        c.screen.row.clear();
+    }
 }
 
-// With standard output redirected and the keys typed at a terminal, the
-// text goes to that terminal too, so that the person typing sees the prompts.
+// On the screen the text is broken between words at its width; standard
+// output that is not the screen takes it as it is. With standard output
+// redirected and the keys typed at a terminal, the text goes to that
+// terminal too, so that the person typing sees the prompts.
 void WriteText(std::string_view text) {
-    terminal::Write(text);
-    if (terminal::InputIsTerminal() && !terminal::EchoSharesOutput()) terminal::Echo(terminal::InLocale(text));
-    Advance(Console().column, text);
+    ConsoleState& c = Console();
+    ConsoleTerminal& terminal = *c.terminal;
+    c.record.Wrote(text);
+    if (!c.screen.shown) {
+        terminal.Write(text);
+        return;
+    }
+    const int columns = terminal.Columns();
+    const std::string broken = text::BreakBetweenWords(text, c.screen.column, columns, false);
+    const std::string written = terminal.InLocale(broken);
+    if (c.screen.isOutput) {
+        terminal.Write(broken);
+    } else {
+        terminal.Write(text);
+        terminal.Echo(written);
+    }
+    Follow(c.screen, broken, false, written, columns);
 }
 
 void WriteLine(std::string_view text) {
@@ -351,85 +344,117 @@ void WriteLine(std::string_view text) {
     WriteText("\n");
 }
 
-std::int16_t ReadInteger() {
-    ConsoleState& console = Console();
-    const IntegerRead read = console.reader->ReadInteger();
-    if (read.status == ReadStatus::badToken || read.status == ReadStatus::tooLong) {
-        console.refusal = Refusal{read.status, true, console.reader->LastToken()};
-        base::RunError(106);
+std::int16_t ReadInteger(std::string_view name, const IntegerCheck& check) {
+    ConsoleState& c = Console();
+    for (;;) {
+        const IntegerRead read = c.reader->ReadInteger();
+        if (IsRefused(read.status)) {
+            RefuseToken(read.status, true, name);
+            continue;
+        }
+        if (check) {
+            if (const std::string message = check(read.value); !message.empty()) {
+                RefuseValue(name, message, false);
+                continue;
+            }
+        }
+        Accept(name, read.status, false);
+        return read.value;
     }
-    return read.value;
 }
 
-numbers::Real ReadReal() {
-    ConsoleState& console = Console();
-    const RealRead read = console.reader->ReadReal();
-    if (read.status == ReadStatus::badToken || read.status == ReadStatus::tooLong ||
-        read.status == ReadStatus::outOfRange) {
-        console.refusal = Refusal{read.status, false, console.reader->LastToken()};
-        base::RunError(read.status == ReadStatus::outOfRange ? console.realRangeError : 106);
+numbers::Real ReadReal(std::string_view name, const RealCheck& check) {
+    ConsoleState& c = Console();
+    for (;;) {
+        const RealRead read = c.reader->ReadReal();
+        if (IsRefused(read.status)) {
+            RefuseToken(read.status, false, name);
+            continue;
+        }
+        if (check) {
+            if (const std::string message = check(read.value); !message.empty()) {
+                RefuseValue(name, message, read.storedAsZero);
+                continue;
+            }
+        }
+        Accept(name, read.status, read.storedAsZero);
+        return read.value;
     }
-    return read.value;
 }
 
-void RefuseValue(std::string_view why) {
-    WriteLine(why);
-    base::ExitProgram(base::kRefusedExitCode, why);
+std::vector<base::DialogueAnswer> DialogueTranscript() { return Console().record.Answers(); }
+
+void WriteNote(std::string_view utf8) {
+    ConsoleState& c = Console();
+    c.terminal->WriteError(ForErrorStream(c.terminal->InLocale(c.program + ": " + std::string(utf8))) + "\n");
+}
+
+void NoteValuesStoredAsZero() {
+    for (const ZeroValue& value : Console().storedAsZero) WriteNote(StoredAsZeroText(value.name, value.token));
+}
+
+std::string ForErrorStream(std::string_view bytes) {
+    ConsoleTerminal& terminal = *Console().terminal;
+    if (!terminal.ErrorShownAtTerminal()) return std::string(bytes);
+    return text::BreakBetweenWords(bytes, 0, terminal.Columns(), terminal.UsesCp866());
 }
 
 namespace {
 
-// The token quoted, in CP866 (its bytes as they stand) or in UTF-8 (its
-// bytes that are no UTF-8 character in hex).
-std::string Quoted(std::string_view token, bool cp866) {
-    const std::string_view shown = token.substr(0, kRealTokenLimit);
-    const std::string open = cp866 ? terminal::InLocale("«") : "«";
-    const std::string close = cp866 ? terminal::InLocale("»") : "»";
-    std::string text = open + text::Escaped(shown, cp866) + close;
+// The token quoted: in the locale's code set, or in UTF-8 whatever the
+// locale (a byte that is no UTF-8 character in hex).
+std::string Quoted(std::string_view token, bool inLocale) {
+    ConsoleTerminal& terminal = *Console().terminal;
+    const auto converted = [&](std::string_view utf8) {
+        return inLocale ? terminal.InLocale(utf8) : std::string(utf8);
+    };
+    const std::string_view shown = token.substr(0, kQuotedTokenLimit);
+    std::string text = converted("«") + text::Escaped(shown, inLocale && terminal.UsesCp866()) + converted("»");
     if (token.size() > shown.size()) text += "...";
     return text;
 }
 
 // Why the last read refused its number, in the locale's code set or in UTF-8.
 std::string Refused(bool inLocale) {
-    const std::optional<Refusal>& refusal = Console().refusal;
-    if (!refusal) return "";
-    std::string_view why;
-    switch (refusal->status) {
-        case ReadStatus::tooLong:
-            why = refusal->integer ? " - слишком длинная запись целого числа: не более 32 знаков"
-                                   : " - слишком длинная запись числа: не более 64 знаков";
-            break;
-        case ReadStatus::outOfRange:
-            why = " - число вне допустимого диапазона: по модулю не больше 1.7E38";
-            break;
-        default:
-            why = refusal->integer ? " - не целое число: нужно целое число без точки, например 5 или -12"
-                                   : " - не число: дробная часть отделяется точкой, а не запятой, например "
-                                     "1.5, -0.25 или 3E-4";
-            break;
-    }
-    std::string text = std::string(why);
-    if (refusal->status != ReadStatus::outOfRange) text += "; числа разделяются пробелами или концами строк";
-    const std::string quoted = Quoted(refusal->token, inLocale && terminal::UsesCp866());
-    return quoted + (inLocale ? terminal::InLocale(text) : text);
+    ConsoleState& c = Console();
+    if (!c.refusal) return "";
+    const std::string why = RefusedTokenText(c.refusal->status, c.refusal->integer, c.refusal->token);
+    return Quoted(c.refusal->token, inLocale) + (inLocale ? c.terminal->InLocale(why) : why);
 }
 
 }  // namespace
 
-std::string QuotedToken(std::string_view token) { return Quoted(token, terminal::UsesCp866()); }
+std::string QuotedToken(std::string_view token) { return Quoted(token, true); }
 
 std::string RefusedNumberExplanation() { return Refused(true); }
 
 std::string RefusedNumberReason() { return Refused(false); }
 
+// Function and cursor keys and UTF-8 characters are consumed whole; Ctrl+C
+// is the Break; a stop and a continue do not end the wait.
 bool PollTerminalKey(int timeoutMs) {
-    if (!terminal::KeysAreTyped()) return false;
-    terminal::Flush();
-    const int byte = terminal::ReadByte(timeoutMs);
-    if (byte < 0) return false;
-    FinishKey(byte);
-    return true;
+    ConsoleState& c = Console();
+    if (!c.terminal->KeysCanBeAwaited()) return false;
+    c.terminal->Flush();
+    for (;;) {
+        const Key key = c.keys->Next(timeoutMs);
+        switch (key.kind) {
+            case KeyKind::timeout:
+            case KeyKind::end:
+            case KeyKind::failed:
+                return false;
+            case KeyKind::interrupt:
+                EndWithBreak(*c.terminal);
+            case KeyKind::suspend:
+                c.terminal->Suspend();
+                if (timeoutMs >= 0) return false;
+                break;
+            case KeyKind::resumed:
+                break;
+            default:
+                return true;
+        }
+    }
 }
 
 }  // namespace console

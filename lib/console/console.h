@@ -1,31 +1,82 @@
-// The text console every dialogue runs on: prompts and number reading.
-// Standard input a terminal: raw mode with a line editor of our own (echo,
-// Backspace, Esc, Enter; at most 126 characters, a bell for more), the echo
-// and the prompts on that terminal even when standard output goes
-// elsewhere. Standard input a pipe or file: lines as they come, nothing
-// echoed, the end of input reads as 0; a read that fails ends the program
-// with a message and exit code 1. A dumb terminal (TERM=dumb) gets no escape
-// sequences: the line is erased with backspaces and the screen is not
-// cleared. Texts are UTF-8; they are written as CP866 where the locale asks
-// for it.
+// The text console every dialogue runs on: prompts, and the reading of named
+// values. Standard input a terminal (or the web page's keys): raw mode with
+// the line editor (line_editor.h), the echo and the prompts on that terminal
+// even when standard output goes elsewhere; a malformed number, one beyond
+// the Real range, a line that lost characters and a refusal of one typed
+// value are said on the screen and that value is asked for again, what was
+// typed ahead discarded. Standard input a pipe or file: lines as they come,
+// nothing echoed, the end of input reads as 0; a malformed number is the
+// run-time error, a refused value ends the run with its message and exit
+// code 2, and a read that fails ends the program with a message and exit
+// code 1. At a terminal prompts and messages are broken between words to fit
+// its width; piped output is written as it is. A dumb terminal (TERM=dumb)
+// gets no escape sequences. Texts are UTF-8; they are written as CP866 where
+// the locale asks for it. The console keeps the record of the dialogue (each
+// question and the values accepted for it).
 // The console sits above the terminal and below graph, whose key wait reads
 // its key with PollTerminalKey.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "base/run_record.h"
+#include "console/line_editor.h"
 #include "numbers/real.h"
 
 namespace console {
 
+// The exit code of a refused value (the refusal's line is the reason of the
+// run's way out, base::RunFailure).
+inline constexpr int kRefusalExitCode = 2;
+
+// What the console runs on: the process's terminal (terminal.h), or a
+// test's. Its keyboard side is the line editor's.
+class ConsoleTerminal : public virtual KeyboardTerminal {
+public:
+    // Whether lines are typed (standard input a terminal, or the web page's
+    // keys): they come through the line editor, and a value refused is
+    // asked for again.
+    virtual bool LinesAreTyped() = 0;
+    virtual bool OutputIsTerminal() = 0;
+    virtual bool ErrorShownAtTerminal() = 0;
+    // Whether the echo shares standard output (so the prompts stand on the
+    // same screen as the echo).
+    virtual bool EchoSharesOutput() = 0;
+    // UTF-8 text for standard output, written in the locale's code set.
+    virtual void Write(std::string_view utf8) = 0;
+    virtual void Flush() = 0;
+    // Bytes in the locale's code set on standard error, after what standard
+    // output holds.
+    virtual void WriteError(std::string_view bytes) = 0;
+    // Reads what a piped standard input holds (terminal::ReadInput).
+    virtual std::ptrdiff_t ReadInput(char* buffer, std::size_t size) = 0;
+    // Drops the keys typed ahead (terminal::DiscardTypedAhead).
+    virtual void DiscardTypedAhead() = 0;
+    virtual std::string InLocale(std::string_view utf8) = 0;
+    // Whether a key can be waited for (terminal::KeysAreTyped).
+    virtual bool KeysCanBeAwaited() = 0;
+    // Ends the program as Ctrl+C does; does not return.
+    virtual void Break() = 0;
+};
+
+struct ConsoleSettings {
+    std::string_view program;  // the name the notes on standard error begin with
+    int realRangeError = 205;  // of a typed real beyond the Real range (205, or 106 in curvefit)
+};
+
 // Builds the console on what the terminal found standard input to be: the
-// line editor at a terminal, lines of a pipe or file otherwise. realRangeError
-// is the run-time error of a typed real beyond the Real range (205, or 106 in
-// curvefit). Called once by program start-up, after the terminal's Start and
-// before anything is read.
-void StartConsole(int realRangeError);
+// line editor at a terminal, lines of a pipe or file otherwise. Called once
+// by program start-up, after the terminal's Start and before anything is
+// read.
+void StartConsole(const ConsoleSettings& settings);
+// The same on another terminal (a test's), which must outlive the console's
+// use of it.
+void StartConsole(ConsoleTerminal& terminal, const ConsoleSettings& settings);
 
 // Clears the screen and homes the cursor (only when standard output is a
 // terminal that is not dumb).
@@ -35,23 +86,43 @@ void ClearScreen();
 void WriteText(std::string_view text);
 // Writes the text and a line end.
 void WriteLine(std::string_view text);
-// The next number of the input, as a 16-bit signed integer; a malformed token
-// is run-time error 106.
-std::int16_t ReadInteger();
-// The next number of the input, as a Real; a malformed token is 106, a value
-// beyond the Real range the program's range error (205, or 106 in curvefit).
-numbers::Real ReadReal();
+
+// A refusal of one typed value, checked as soon as it is read: the message
+// that refuses it (UTF-8, one line), or "" when the value is taken.
+using IntegerCheck = std::function<std::string(std::int16_t)>;
+using RealCheck = std::function<std::string(numbers::Real)>;
+
+// The next number of the input, the value of the given name ("n", "X[46]",
+// "h"), as a 16-bit signed integer or a Real. A malformed token is run-time
+// error 106, a real beyond the Real range the program's range error; a value
+// the check refuses is the check's message and exit code 2. At the keyboard
+// each of these, and a line that lost characters, is said and the value
+// asked for again.
+std::int16_t ReadInteger(std::string_view name, const IntegerCheck& check = nullptr);
+numbers::Real ReadReal(std::string_view name, const RealCheck& check = nullptr);
+
+// The dialogue so far, in order: each question as the dialogue showed it
+// (the prompt's text, written in one piece or several, without its line
+// end) and the values accepted for it, each as the token typed (a value the
+// end of input answered, as 0), a value asked again recorded as typed the
+// last time. UTF-8.
+std::vector<base::DialogueAnswer> DialogueTranscript();
+
+// Writes the program's name, the note and a line end on standard error, in
+// the locale's code set and, when standard error is a terminal, broken
+// between words at its width.
+void WriteNote(std::string_view utf8);
+// Writes a note for each value read so far that was typed as a number other
+// than 0 but is stored as 0, being below the smallest Real.
+void NoteValuesStoredAsZero();
+
 // The key wait of graph and of its drivers: when standard input is a
 // terminal (or a driver has opened the controlling terminal), waits up to
 // timeoutMs (negative: for ever) for one key there and consumes it whole (a
 // function or cursor key, a UTF-8 character); true when a key came. Ctrl+C is
-// the Break. False at once when there is no terminal to type on.
+// the Break, Ctrl+Z stops the program as in the dialogue. False at once when
+// there is no terminal to type on.
 bool PollTerminalKey(int timeoutMs);
-
-// A typed value the program does not take: the line that says why on
-// standard output, then the end of the run with exit code 2, the line its
-// reason for the files that record failures.
-[[noreturn]] void RefuseValue(std::string_view why);
 
 // Why the last read refused its number (error 106, or the range error of a
 // real), for the line that explains the run-time error: the token quoted and
@@ -66,5 +137,10 @@ std::string RefusedNumberReason();
 // (then "..."), a byte that does not print as \xHH. The token is in the
 // locale's code set, and so is the result.
 std::string QuotedToken(std::string_view token);
+
+// A line for standard error (bytes in the locale's code set) as it is to be
+// written: broken between words at the terminal's width when standard error
+// is a terminal, as it is otherwise.
+std::string ForErrorStream(std::string_view bytes);
 
 }  // namespace console

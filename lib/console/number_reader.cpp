@@ -9,6 +9,7 @@ namespace console {
 namespace {
 
 using numbers::ArithmeticFault;
+using numbers::Extended;
 using numbers::ExtendedResult;
 using numbers::FitsReal;
 using numbers::IsDigit;
@@ -73,26 +74,38 @@ std::optional<ExtendedResult> ParseRealToken(std::string_view token) {
     return ExtendedResult{numbers::Extended::FromFields(parsed.value), parsed.fault};
 }
 
-bool NumberReader::NextToken(std::size_t maxLength) {
+ReadStatus NumberReader::NextToken(std::size_t maxLength) {
     token_.clear();
     for (;;) {
         while (position_ < line_.size() && IsSeparator(line_[position_])) ++position_;
         if (position_ < line_.size()) break;
         std::optional<std::string> next = source_.NextLine();
-        if (!next) return false;
+        if (!next) return ReadStatus::endOfInput;
         line_ = std::move(*next);
         position_ = 0;
+        if (source_.LostCharacters()) {
+            DiscardLine();
+            return ReadStatus::lostLine;
+        }
     }
     const std::size_t start = position_;
     while (position_ < line_.size() && !IsSeparator(line_[position_]) && position_ - start <= maxLength) {
         ++position_;
     }
     token_ = line_.substr(start, position_ - start);
-    return true;
+    return ReadStatus::ok;
+}
+
+std::string NumberReader::TokenAsTyped(std::size_t maxLength) const {
+    std::string typed = token_.substr(0, maxLength);
+    for (std::size_t i = position_; i < line_.size() && typed.size() < maxLength && !IsSeparator(line_[i]); ++i) {
+        typed += line_[i];
+    }
+    return typed;
 }
 
 IntegerRead NumberReader::ReadInteger() {
-    if (!NextToken(kIntegerTokenLimit)) return {ReadStatus::endOfInput, 0};
+    if (const ReadStatus got = NextToken(kIntegerTokenLimit); got != ReadStatus::ok) return {got, 0};
     if (token_.size() > kIntegerTokenLimit) return {ReadStatus::tooLong, 0};
     const std::optional<std::int16_t> value = ParseIntegerToken(token_);
     if (!value) return {ReadStatus::badToken, 0};
@@ -100,12 +113,13 @@ IntegerRead NumberReader::ReadInteger() {
 }
 
 RealRead NumberReader::ReadReal() {
-    if (!NextToken(kRealTokenLimit)) return {ReadStatus::endOfInput, Real()};
+    if (const ReadStatus got = NextToken(kRealTokenLimit); got != ReadStatus::ok) return {got, Real()};
     if (token_.size() > kRealTokenLimit) return {ReadStatus::tooLong, Real()};
     const std::optional<ExtendedResult> parsed = ParseRealToken(token_);
     if (!parsed) return {ReadStatus::badToken, Real()};
     if (parsed->fault != ArithmeticFault::none || !FitsReal(parsed->value)) return {ReadStatus::outOfRange, Real()};
-    return {ReadStatus::ok, parsed->value};
+    const Real value = parsed->value;
+    return {ReadStatus::ok, value, Extended(value).IsZero() && !parsed->value.IsZero()};
 }
 
 }  // namespace console

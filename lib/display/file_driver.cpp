@@ -38,6 +38,7 @@ codecs::LocalTime ClockTime() {
 struct SavedFacts {
     std::function<RunFacts()> facts;
     LocalClock clock = ClockTime;
+    std::optional<ReportBlock> block;
 };
 
 SavedFacts& Saved() {
@@ -68,6 +69,7 @@ RunReport ReportOfTheRun(const ResultTable* table, const std::optional<RunFacts>
     }
     report.dateTime = codecs::IsoTime(Saved().clock());
     report.table = table;
+    report.block = Saved().block;
     return report;
 }
 
@@ -217,6 +219,8 @@ std::optional<std::string> EncodeChartFile(const std::string& path, const Chart&
 }
 
 void SetRunFacts(std::function<RunFacts()> facts) { Saved().facts = std::move(facts); }
+
+void SetReportBlock(ReportBlock block) { Saved().block = std::move(block); }
 
 void SetLocalClock(LocalClock clock) { Saved().clock = clock ? clock : ClockTime; }
 

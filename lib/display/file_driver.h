@@ -19,6 +19,7 @@
 #include "base/run_record.h"
 #include "codecs/pdf_writer.h"
 #include "display/output_driver.h"
+#include "display/report_writer.h"
 
 namespace display {
 
@@ -90,6 +91,11 @@ struct RunFacts {
     std::string summary;
 };
 void SetRunFacts(std::function<RunFacts()> facts);
+
+// The block of text the report shows after its chart (the errors and orders
+// that --exact writes before the chart), handed over before the chart is
+// shown; none until then.
+void SetReportBlock(ReportBlock block);
 
 // The clock a saved file's date of making is read from (the PDF's creation
 // date, the report's date of the run): local time by default, and again

@@ -3,12 +3,16 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "codecs/csv_writer.h"
 #include "codecs/run_record_text.h"
+#include "display/table_parts.h"
+#include "text/utf8.h"
 
 namespace display {
 namespace {
@@ -42,7 +46,8 @@ constexpr std::string_view kStyle =
     ".chart svg{display:block;width:100%;max-width:640px;height:auto;aspect-ratio:4/3}\n"
     "pre{white-space:pre-wrap;margin:0}\n"
     "@page{size:A4;margin:20mm 15mm 20mm 30mm}\n"
-    "@media print{body{font-size:10pt;max-width:none;margin:0;padding:0}.chart svg{max-width:none}}\n";
+    "@media print{body{font-size:10pt;max-width:none;margin:0;padding:0}table{font-size:9pt}"
+    ".chart svg{max-width:none}}\n";
 
 // The text with & < > " as character references, for element text and
 // attribute values alike.
@@ -116,31 +121,117 @@ void AppendProblem(std::string& out, const base::RunRecord& record) {
     out += "</dl>\n</section>\n";
 }
 
-void AppendRow(std::string& out, const std::vector<ResultTable::Cell>& row) {
+// A field of the table as the report writes it: its text, and whether it
+// is a text rather than a number (set to the left).
+struct Field {
+    std::string text;
+    bool isText = false;
+};
+using Fields = std::vector<std::vector<Field>>;
+
+// Every field's text, made once: a number's shortest decimal is dear.
+Fields FieldsOf(const ResultTable& table) {
+    Fields fields;
+    fields.reserve(table.Rows().size());
+    for (const auto& row : table.Rows()) {
+        std::vector<Field>& out = fields.emplace_back();
+        out.reserve(row.size());
+        for (const ResultTable::Cell& cell : row) {
+            out.push_back({codecs::CellText(cell), std::holds_alternative<std::string>(cell)});
+        }
+    }
+    return fields;
+}
+
+// How wide a column prints, in hundredths of an em of the tables' printed
+// type (9 pt, the printed text 165 mm wide: 52 em): its widest field, or the
+// longest word of its heading, which wraps between words, and the cell's
+// padding and rulings. A number does not wrap, a text wraps between words
+// and after a hyphen. The widths are those of the sans-serif type's digits
+// and about its letters (bold in the heading); the estimate keeps clear of
+// the text's width.
+constexpr int kPrintedTextWidth = 5000;
+constexpr int kCellSidesWidth = 100;
+
+int CharacterWidth(char32_t c, bool bold) {
+    if (c == '.' || c == ',' || c == '-' || c == '/' || c == '(' || c == ')' || c == ' ') return bold ? 42 : 36;
+    if (c == '=' || c == '+' || c == '^') return 84;
+    return bold ? 72 : 64;
+}
+
+// The widest run of the text that does not wrap.
+int WidestRun(std::string_view text, bool wraps, bool bold) {
+    int widest = 0;
+    int run = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const char32_t c = text::NextCodePoint(text, at);
+        if (wraps && c == ' ') {
+            run = 0;
+            continue;
+        }
+        run += CharacterWidth(c, bold);
+        widest = std::max(widest, run);
+        if (wraps && c == '-') run = 0;
+    }
+    return widest;
+}
+
+int ColumnWidth(const Fields& fields, std::string_view heading, std::size_t column) {
+    int widest = WidestRun(heading, true, true);
+    for (const auto& row : fields) {
+        if (column < row.size()) widest = std::max(widest, WidestRun(row[column].text, row[column].isText, false));
+    }
+    return widest + kCellSidesWidth;
+}
+
+void AppendRow(std::string& out, const std::vector<Field>& row, std::span<const std::size_t> columns) {
     out += "<tr>";
-    for (std::size_t i = 0; i < row.size(); ++i) {
-        const bool text = std::holds_alternative<std::string>(row[i]);
-        const std::string cell = Escaped(codecs::CellText(row[i]));
+    for (const std::size_t i : columns) {
+        if (i >= row.size()) continue;
+        const std::string cell = Escaped(row[i].text);
         if (i == 0) {
-            out += "<th scope=\"row\"" + std::string(text ? " class=\"text\"" : "") + ">" + cell + "</th>";
+            out += std::string(row[i].isText ? "<th scope=\"row\" class=\"text\">" : "<th scope=\"row\">") + cell +
+                   "</th>";
         } else {
-            out += (text ? "<td class=\"text\">" : "<td>") + cell + "</td>";
+            out += (row[i].isText ? "<td class=\"text\">" : "<td>") + cell + "</td>";
         }
     }
     out += "</tr>\n";
 }
 
+// One part of the table's columns; the parts after the first say that they
+// go on with it.
+void AppendTablePart(std::string& out, const ResultTable& table, const Fields& fields,
+                     std::span<const std::size_t> columns, bool first) {
+    out += "<table>\n";
+    if (first && !table.Caption().empty()) out += "<caption>" + Escaped(table.Caption()) + "</caption>\n";
+    if (!first) {
+        out += "<caption>" + (table.Caption().empty() ? "Продолжение таблицы" : Escaped(table.Caption()) +
+                                                                                 " (продолжение)") +
+               "</caption>\n";
+    }
+    out += "<thead><tr>";
+    for (const std::size_t i : columns) out += "<th scope=\"col\">" + Escaped(table.Headings()[i]) + "</th>";
+    out += "</tr></thead>\n<tbody>\n";
+    for (const auto& row : fields) AppendRow(out, row, columns);
+    out += "</tbody>\n</table>\n";
+}
+
+// The table, in parts one below the other when it is wider than the
+// printed text.
 void AppendTable(std::string& out, const ResultTable& table) {
     out += "<section aria-labelledby=\"results\">\n<h2 id=\"results\">Результаты</h2>\n";
+    const Fields fields = FieldsOf(table);
+    std::vector<int> widths;
+    for (std::size_t i = 0; i < table.Headings().size(); ++i) {
+        widths.push_back(ColumnWidth(fields, table.Headings()[i], i));
+    }
     const bool flows = table.Rows().size() > kFlowingRows;
     if (flows) out += "<div class=\"flow\">\n";
-    out += "<table>\n";
-    if (!table.Caption().empty()) out += "<caption>" + Escaped(table.Caption()) + "</caption>\n";
-    out += "<thead><tr>";
-    for (const std::string& heading : table.Headings()) out += "<th scope=\"col\">" + Escaped(heading) + "</th>";
-    out += "</tr></thead>\n<tbody>\n";
-    for (const auto& row : table.Rows()) AppendRow(out, row);
-    out += "</tbody>\n</table>\n";
+    const auto parts = ColumnParts(widths, kPrintedTextWidth);
+    for (std::size_t part = 0; part < parts.size(); ++part) {
+        AppendTablePart(out, table, fields, parts[part], part == 0);
+    }
     if (flows) out += "</div>\n";
     out += "</section>\n";
 }

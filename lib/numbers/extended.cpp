@@ -143,9 +143,10 @@ ExtendedResult Divide(Extended a, Extended b) {
     return RoundPackExtended(negative, exponent, static_cast<std::uint64_t>(quotient >> 1), extra);
 }
 
-void RaiseFault(ArithmeticFault fault) {
+Extended RaiseFault(ArithmeticFault fault) {
     // The location is where the faulting operation was called.
     const void* where = __builtin_return_address(0);
+    if (FaultTrap::Catch(fault)) return Extended();
     switch (fault) {
         case ArithmeticFault::divisionByZero:
             base::RunErrorAt(200, where);

@@ -5,8 +5,9 @@
 // nearest, ties to even, with gradual underflow (subnormals); signed zeros as
 // the x87 gives them (x - x and -0 + +0 are +0). There are no infinities or
 // NaNs: 0/0 is run-time error 207, another division by zero 200, a result
-// beyond the largest finite value 205, raised by the operation itself. The
-// checked forms (Add, Subtract, ...) report the fault instead of raising it.
+// beyond the largest finite value 205, raised by the operation itself (inside
+// a FaultTrap, noted there instead, the result +0). The checked forms (Add,
+// Subtract, ...) report the fault instead of raising it.
 #pragma once
 
 #include <bit>
@@ -15,6 +16,7 @@
 #include <type_traits>
 
 #include "numbers/extended_fields.h"
+#include "numbers/fault_trap.h"
 
 namespace numbers {
 
@@ -61,12 +63,13 @@ ExtendedResult Subtract(Extended a, Extended b);
 ExtendedResult Multiply(Extended a, Extended b);
 ExtendedResult Divide(Extended a, Extended b);
 
-// Ends the program with the fault's run-time error (207, 200, 205).
-[[noreturn]] void RaiseFault(ArithmeticFault fault);
+// Ends the program with the fault's run-time error (207, 200, 205); inside a
+// FaultTrap, notes the fault there and gives +0.
+Extended RaiseFault(ArithmeticFault fault);
 
 inline Extended Checked(ExtendedResult result) {
     if (result.fault != ArithmeticFault::none) [[unlikely]]
-        RaiseFault(result.fault);
+        return RaiseFault(result.fault);
     return result.value;
 }
 

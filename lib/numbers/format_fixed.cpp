@@ -62,6 +62,16 @@ std::string RoundedDigits(const DecimalDigits& d, int D) {
 
 }  // namespace
 
+std::string FormatSignificant(Extended x, int digits) {
+    const DecimalDigits d = SignificantDigits(x.Fields(), digits);
+    std::string text = x.SignBit() && !x.IsZero() ? "-" : "";
+    text += d.digits[0];
+    if (digits > 1) text += '.' + d.digits.substr(1);
+    char exponent[16];
+    std::snprintf(exponent, sizeof exponent, "E%c%02d", d.exponent < 0 ? '-' : '+', std::abs(d.exponent));
+    return text + exponent;
+}
+
 std::string FormatFixed(Extended x, int W, int D) {
     if (D < 0) D = 0;
     const bool negative = x.SignBit() && !x.IsZero();

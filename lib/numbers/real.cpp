@@ -1,9 +1,7 @@
-// Rounding to the 40-bit Real format, the pixel conversion and the
-// elementary functions.
+// Rounding to the 40-bit Real format and the pixel conversion.
 #include "numbers/real.h"
 
 #include "base/run_error.h"
-#include "numbers/elementary/elementary.h"
 #include "numbers/uint128.h"
 
 namespace numbers {
@@ -49,29 +47,23 @@ RealRounding RoundTo40Bits(Extended x) {
     return {Extended::FromFields(f), false};
 }
 
-// An elementary function's result, its fault raised.
-Extended Raised(ElementaryResult result) {
-    return Checked(ExtendedResult{Extended::FromFields(result.value), result.fault});
-}
-
 }  // namespace
 
 Extended RoundToReal(Extended x) {
     const RealRounding rounded = RoundTo40Bits(x);
-    if (rounded.overflow) RunError(205);
+    if (rounded.overflow && !FaultTrap::Catch(ArithmeticFault::overflow)) RunError(205);
     return rounded.value;
 }
 
 bool FitsReal(Extended x) { return !RoundTo40Bits(x).overflow; }
 
-Extended Ln(Extended x) {
-    if (!(x > 0)) RunError(207);
-    return Raised(LnFields(x.Fields()));
+Extended SubtractSquare(Extended y, Real a) {
+    ExtendedFields f = Extended(a).Fields();
+    f.significand &= kKeptBits << 20;  // the top 20 of the 40 significant bits
+    const Extended high = Extended::FromFields(f);
+    const Extended low = a - high;
+    return ((y - high * high) - (high * low) * 2) - low * low;
 }
-
-Extended Exp(Extended x) { return Raised(ExpFields(x.Fields())); }
-
-Extended Cos(Extended x) { return Raised(CosFields(x.Fields())); }
 
 std::int16_t PixelRound(Extended v) {
     const ExtendedFields f = v.Fields();

@@ -21,6 +21,8 @@
 namespace program {
 namespace {
 
+constexpr int kUsageExitCode = 2;
+
 // The example input as printf would take it: line ends written as \n.
 std::string PrintfText(std::string_view input) {
     std::string text;
@@ -37,7 +39,7 @@ std::string PrintfText(std::string_view input) {
 std::string Usage(const ProgramInfo& info) {
     std::string text = "Использование: ";
     text += info.name;
-    text += " [--save ФАЙЛ]...\n";
+    text += info.offersExact ? " [--save ФАЙЛ]... [--exact]\n" : " [--save ФАЙЛ]...\n";
     text += info.summary;
     text += ".\n\nДиалог (числа разделяются пробелами или концами строк):\n";
     text += info.dialogue;
@@ -47,12 +49,24 @@ std::string Usage(const ProgramInfo& info) {
     text += info.name;
     text += " --save график.png\n"
             "\n"
+            "С клавиатуры строка вмещает 4096 байт. Если число записано неверно или\n"
+            "программа его не принимает, она говорит почему и спрашивает его снова;\n"
+            "при вводе из файла или канала такое число завершает работу с кодом\n"
+            "ошибки или отказа. Ctrl+Z приостанавливает программу (если оболочка\n"
+            "управляет заданиями), Ctrl+C прерывает её.\n"
+            "\n"
             "Параметры:\n"
             "  --save ФАЙЛ  записать график в ФАЙЛ (.png, .svg или .pdf) вместо\n"
             "               показа на экране, таблицу результатов - в ФАЙЛ .csv\n"
             "               или .xlsx, отчёт о запуске (условие, таблица и график)\n"
-            "               - в ФАЙЛ .html; можно указать несколько раз\n"
-            "  --help       показать эту справку и выйти\n"
+            "               - в ФАЙЛ .html; можно указать несколько раз\n";
+    if (info.offersExact) {
+        text += "  --exact      нарисовать и точное решение, а перед графиком вывести\n"
+                "               наибольшую погрешность каждого метода на сетке и его\n"
+                "               порядок (по сравнению с решением с шагом h/2); в таблицу\n"
+                "               добавляются точное решение и погрешности\n";
+    }
+    text += "  -h, --help   показать эту справку и выйти\n"
             "  --version    показать версию и выйти\n"
             "\n"
             "График показывают файлы --save, иначе окно (если задан дисплей DISPLAY\n"
@@ -87,7 +101,7 @@ std::string Usage(const ProgramInfo& info) {
     const std::string name(info.name);
     terminal::WriteError(name + ": " + terminal::InLocale(message) + argument + terminal::InLocale(rest) +
                          terminal::InLocale("\nСправка: ") + name + " --help\n");
-    base::ExitProgram(base::kRefusedExitCode);
+    base::ExitProgram(kUsageExitCode);
 }
 
 // The program's name and its explanation of run-time errors, for the hook
@@ -152,23 +166,37 @@ void HandleMemoryExhaustion() {
     std::set_new_handler(EndWithoutMemory);
 }
 
-// The dialogue's questions with the values accepted for them, for the
-// record of the run the saved files carry. The console does not keep its
-// dialogue yet; until it does, the record lists none.
-std::vector<base::DialogueAnswer> DialogueAnswers() { return {}; }
-
-base::RunRecord RunRecordOf(std::string_view program) {
-    return {std::string(program), PRACTICUM_VERSION, {}, DialogueAnswers()};
+// The options that change a run's results, as the record names them.
+std::vector<std::string> RecordedOptions(const RunOptions& options) {
+    if (options.exact) return {"--exact"};
+    return {};
 }
 
-std::vector<std::string> ParseArguments(int argc, char** argv, const ProgramInfo& info) {
+// The record of the run the saved files carry: the options that change its
+// results, and the dialogue's questions with the values accepted for them
+// as the console keeps them.
+base::RunRecord RunRecordOf(std::string_view program, const RunOptions& options = {}) {
+    return {std::string(program), PRACTICUM_VERSION, RecordedOptions(options), console::DialogueTranscript()};
+}
+
+struct Arguments {
     std::vector<std::string> saveFiles;
+    RunOptions options;
+};
+
+Arguments ParseArguments(int argc, char** argv, const ProgramInfo& info) {
+    Arguments arguments;
+    std::vector<std::string>& saveFiles = arguments.saveFiles;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         std::string file;
-        if (argument == "--help") PrintAndExit(Usage(info));
+        if (argument == "--help" || argument == "-h") PrintAndExit(Usage(info));
         if (argument == "--version") {
             PrintAndExit(codecs::SoftwareName(RunRecordOf(info.name)) + "\n");
+        }
+        if (argument == "--exact" && info.offersExact) {
+            arguments.options.exact = true;
+            continue;
         }
         if (argument == "--save") {
             if (i + 1 == argc) Refuse(info, "после --save нужно имя файла");
@@ -185,7 +213,7 @@ std::vector<std::string> ParseArguments(int argc, char** argv, const ProgramInfo
         }
         saveFiles.push_back(file);
     }
-    return saveFiles;
+    return arguments;
 }
 
 // What caused a run-time error: the console's reason for a refused number
@@ -201,7 +229,7 @@ std::string RunErrorCause(int code, bool inLocale) {
 std::string ExplainRunError(int code) {
     const std::string cause = RunErrorCause(code, true);
     if (cause.empty()) return "";
-    return ProgramExplainer().name + ": " + cause;
+    return console::ForErrorStream(ProgramExplainer().name + ": " + cause);
 }
 
 // What each run-time error code means.
@@ -244,7 +272,7 @@ void CheckSaveFiles(const ProgramInfo& info, const std::vector<std::string>& fil
 
 // The process-wide objects, each built once, in the order they rely on each
 // other, with the ways out they take part in registered as they come.
-void StartProgram(int argc, char** argv, const ProgramInfo& info) {
+RunOptions StartProgram(int argc, char** argv, const ProgramInfo& info) {
     // The run-time error's line in the user's terms.
     ProgramExplainer() = {std::string(info.name), info.explain};
     base::SetExplanationHook(ExplainRunError);
@@ -254,20 +282,24 @@ void StartProgram(int argc, char** argv, const ProgramInfo& info) {
     base::SetTerminalExitHook(terminal::Finish);
     HandleMemoryExhaustion();
     // The command line, refused before anything is asked.
-    std::vector<std::string> saveFiles = ParseArguments(argc, argv, info);
-    CheckSaveFiles(info, saveFiles);
+    Arguments arguments = ParseArguments(argc, argv, info);
+    CheckSaveFiles(info, arguments.saveFiles);
     // The console on what standard input is, then graph with its drivers'
     // settings; a run-time error from here on delivers the open chart (or
     // the table handed over before it) before its message.
-    console::StartConsole(info.realRangeError);
-    display::StartGraph({std::move(saveFiles), std::string(info.name)});
-    display::SetRunFacts([name = std::string(info.name), summary = std::string(info.summary)] {
-        return display::RunFacts{RunRecordOf(name), summary};
+    console::StartConsole({info.name, info.realRangeError});
+    display::StartGraph({std::move(arguments.saveFiles), std::string(info.name)});
+    display::SetRunFacts([name = std::string(info.name), summary = std::string(info.summary),
+                          options = arguments.options] {
+        return display::RunFacts{RunRecordOf(name, options), summary};
     });
     base::SetChartExitHook(display::DeliverChartOnExit);
     base::SetFailureHook(LeaveFilesOfAFailedRun);
     display::WarnWhenNoChartCanBeShown();
+    return arguments.options;
 }
+
+void WriteNotice(std::string_view text) { console::WriteNote(text); }
 
 int FinishProgram() {
     int code = 0;

@@ -25,6 +25,7 @@ enum Colour : int {
     green = 2,
     red = 4,
     lightBlue = 9,
+    lightMagenta = 13,
     yellow = 14,
     white = 15,
 };

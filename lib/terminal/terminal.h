@@ -19,10 +19,12 @@ namespace terminal {
 constexpr int kBreakExitCode = 255;
 
 // Reads the locale's code set, puts standard input in raw mode when it is a
-// terminal, and installs the handlers of Ctrl+C, of a window resize and of
-// every signal that ends a process (one ignored when the program started
-// stays ignored, as nohup wants; SIGXFSZ is ignored, so a file-size limit
-// fails the write instead). Called once, first, by program start-up.
+// terminal, and installs the handlers of Ctrl+C, of a window resize, of job
+// control (a stop gives the terminal back, a continue takes raw mode
+// again) and of every signal that ends a process (one ignored when the
+// program started stays ignored, as nohup wants; SIGXFSZ is ignored, so a
+// file-size limit fails the write instead). Called once, first, by program
+// start-up.
 void Start();
 // Puts the terminal back as it was. Async-signal-safe; safe to call more
 // than once.
@@ -54,6 +56,10 @@ bool OutputIsTerminal();
 // Whether standard error is a terminal: a person reads it, and is told what
 // was saved.
 bool ErrorIsTerminal();
+// Whether what standard error takes is shown at a terminal as it comes (a
+// terminal, or the web page's, which tells what was saved in its own way),
+// so that a message there is broken between words at its width.
+bool ErrorShownAtTerminal();
 // Whether the terminal says it is dumb (TERM=dumb): it gets no escape
 // sequences, neither to clear or edit nor to ask it anything.
 bool IsDumb();
@@ -81,8 +87,9 @@ void Echo(std::string_view bytes);
 // Whether the echo shares standard output (so the prompts stand on the same
 // screen as the echo).
 bool EchoSharesOutput();
-// The width of the keyboard's terminal in columns, read again after each
-// resize; 80 when it cannot be told.
+// The width of the keyboard's terminal in columns (of standard output's
+// when standard input is no terminal), read again after each resize; 80 when
+// it cannot be told.
 int Columns();
 
 // Ends the program as Ctrl+C does: what standard output holds, then "^C" and
@@ -93,15 +100,28 @@ int Columns();
 // it is open; bytes given back by Unread come first): the byte, kTimeout when
 // none came within timeoutMs (negative: wait for ever), kEnd at the end of
 // input, or kFailed when reading failed (errno says why; EIO for a job that
-// may no longer read its terminal).
+// may no longer read its terminal). A wait without limit also ends with
+// kResumed when the program has been stopped and continued since the last
+// read (the terminal is raw again; the screen may want its line again).
 constexpr int kTimeout = -1;
 constexpr int kEnd = -2;
 constexpr int kFailed = -3;
+constexpr int kResumed = -4;
 int ReadByte(int timeoutMs);
 // Gives back bytes read ahead of their time (keys typed among a terminal's
-// answers to a query, a key that follows an incomplete character), for the
-// following ReadByte calls.
+// answers to a query), for the following ReadByte calls.
 void Unread(std::string_view bytes);
+// Drops what was typed ahead: the bytes given back, what the keyboard's
+// terminal holds unread, and what still arrives within a moment (the rest
+// of a paste). On the web page: the keys typed ahead and the rest of a
+// replayed link, which stops there.
+void DiscardTypedAhead();
+// Stops the program as Ctrl+Z stops a job in cooked mode: the terminal given
+// back, every process of the group stopped; once continued, the terminal is
+// raw again and the next wait for a key ends with kResumed. Where nothing can
+// stop the program (an orphaned process group, as without a shell's job
+// control, or SIGTSTP ignored when the program started) it goes on at once.
+void Suspend();
 // Reads what standard input holds (a pipe or file) into the buffer, waiting
 // for it; the byte count, 0 at the end of input, or -1 when reading failed
 // (errno says why: EIO, EISDIR for a folder).

@@ -14,12 +14,14 @@ constexpr numbers::Extended kWholeTolerance =
 
 }  // namespace
 
-GridCount NodeCount(Real a, Real b, Real h) {
+GridCount NodeCount(Real a, Real b, Real h, int maxNodes) {
     const numbers::Extended t = (b - a) / h;
     const numbers::Extended k = numbers::RoundToIntegral(t);
-    if (k < 0 || k > kMaxNodes - 1) return {GridStatus::outOfRange, 0};
+    if (k < 0 || k > maxNodes - 1) return {GridStatus::outOfRange, 0};
     // t and k are within one half of each other: the difference is exact.
     if (numbers::Abs(t - k) > kWholeTolerance) return {GridStatus::stepDoesNotFit, 0};
+    // One node is the grid of a = b alone: a step that passes b does not fit.
+    if (k == 0 && a != b) return {GridStatus::stepDoesNotFit, 0};
     return {GridStatus::fits, static_cast<int>(numbers::IntegerOf(k)) + 1};
 }
 
@@ -83,14 +85,14 @@ void SolveOnGrid(const BvpProblem& problem, BvpGrid& grid) {
     TridiagonalSweep(M, R, grid.n, grid.Y);
 }
 
-BvpSolution SolveGrid(const BvpProblem& problem) {
-    const GridCount count = NodeCount(problem.a, problem.b, problem.h);
-    BvpSolution solution;
-    solution.status = count.status;
-    if (count.status != GridStatus::fits) return solution;
-    solution.grid.n = count.n;
-    SolveOnGrid(problem, solution.grid);
-    return solution;
+GridStatus SolveGrid(const BvpProblem& problem, BvpGrid& grid, const StageNote& note, int maxNodes) {
+    if (note) note(BvpStage::counting);
+    const GridCount count = NodeCount(problem.a, problem.b, problem.h, maxNodes);
+    if (count.status != GridStatus::fits) return count.status;
+    grid.n = count.n;
+    if (note) note(BvpStage::solving);
+    SolveOnGrid(problem, grid);
+    return GridStatus::fits;
 }
 
 }  // namespace bvpsolve

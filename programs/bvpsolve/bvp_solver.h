@@ -12,13 +12,15 @@ namespace bvpsolve {
 
 using numbers::Real;
 
-// The largest grid: the nodes, the vectors and the matrix have room for
-// kMaxNodes nodes.
+// The largest grid of a run: kMaxNodes nodes. The grid at half the step that
+// estimates the order has up to kMaxHalfStepNodes = 2 kMaxNodes - 1, and the
+// nodes, the vectors and the matrix have room for it.
 constexpr int kMaxNodes = 20;
+constexpr int kMaxHalfStepNodes = 2 * kMaxNodes - 1;
 
 // Node values and the rows and columns of the system, indexed from 1.
-using Vector = charts::OneBasedArray<Real, kMaxNodes>;
-using Matrix = charts::OneBasedArray<Vector, kMaxNodes>;
+using Vector = charts::OneBasedArray<Real, kMaxHalfStepNodes>;
+using Matrix = charts::OneBasedArray<Vector, kMaxHalfStepNodes>;
 
 // A coefficient of the equation as a function of x.
 using Coefficient = std::function<Real(Real x)>;
@@ -42,8 +44,8 @@ struct BvpGrid {
 
 // Whether a step gives a grid the solver can use.
 enum class GridStatus {
-    fits,            // n nodes, 1..kMaxNodes
-    outOfRange,      // the nearest whole quotient gives n < 1 or n > kMaxNodes
+    fits,            // n nodes, 1..maxNodes
+    outOfRange,      // the nearest whole quotient gives n < 1 or n > maxNodes
     stepDoesNotFit,  // h does not go a whole number of times into b - a
 };
 
@@ -54,10 +56,11 @@ struct GridCount {
 
 // t = (b - a) / h in extended precision, k = t rounded to the nearest whole
 // number (ties to even) and n = k + 1: outOfRange when n lies outside
-// 1..kMaxNodes, however far; stepDoesNotFit when |t - k| > 2^-20, so that
-// the last interval would not be h. h = 0 stops the run with error 200 (207
-// when b = a as well).
-GridCount NodeCount(Real a, Real b, Real h);
+// 1..maxNodes, however far; stepDoesNotFit when |t - k| > 2^-20, so that
+// the last interval would not be h, or when k = 0 while a != b (a step
+// longer than the interval). h = 0 stops the run with error 200 (207 when
+// b = a as well). The one check of a step: every refusal of one asks here.
+GridCount NodeCount(Real a, Real b, Real h, int maxNodes = kMaxNodes);
 
 // The nodes X[i] = a + (i - 1) h for i < n and X[n] = b.
 Vector GridNodes(Real a, Real b, Real h, int n);
@@ -76,12 +79,18 @@ void TridiagonalSweep(Matrix M, Vector R, int n, Vector& Y);
 // that fits): fills grid.X and grid.Y.
 void SolveOnGrid(const BvpProblem& problem, BvpGrid& grid);
 
-// The whole computation: node count, nodes, system and sweep. The grid is
-// solved only when the node count fits; status says why it was not.
-struct BvpSolution {
-    GridStatus status = GridStatus::fits;
-    BvpGrid grid;
+// The stages of SolveGrid, told to its caller as each begins (so that a
+// run-time error is explained by the stage it ends).
+enum class BvpStage {
+    counting,  // t = (b - a) / h
+    solving,   // the nodes, the difference equations and the sweep
 };
-BvpSolution SolveGrid(const BvpProblem& problem);
+using StageNote = std::function<void(BvpStage)>;
+
+// The whole computation: node count, nodes, system and sweep. The grid is
+// solved only when the node count fits (at most maxNodes nodes: kMaxNodes
+// but for the half-step grid); the status says why it was not.
+GridStatus SolveGrid(const BvpProblem& problem, BvpGrid& grid, const StageNote& note = nullptr,
+                     int maxNodes = kMaxNodes);
 
 }  // namespace bvpsolve

@@ -19,8 +19,6 @@ Noted& Now() {
     return noted;
 }
 
-constexpr const char* kBeyondRange = "по модулю больше 1.7E38";
-
 std::string Counting(int code) {
     if (code == 207) return "шаг h = 0 и a = b: число узлов сетки (b-a)/h = 0/0 не определено";
     if (code == 200) return "шаг h = 0: число узлов сетки (b-a)/h не определено (деление на ноль)";
@@ -39,7 +37,8 @@ std::string SweepDivisor(const BvpProblem& p, int n) {
 std::string Solving(int code, const BvpProblem& p, const BvpGrid& grid) {
     if (code == 205) {
         return std::string("при составлении и решении разностных уравнений число вышло за допустимый "
-                           "диапазон (") + kBeyondRange + "): слишком велики коэффициенты, шаг h или отрезок [a,b]";
+                           "диапазон (") + charts::kBeyondRangeText +
+               "): слишком велики коэффициенты, шаг h или отрезок [a,b]";
     }
     return SweepDivisor(p, grid.n);
 }
@@ -53,9 +52,9 @@ bool AllValuesEqual(const BvpGrid& grid) {
 }
 
 std::string Charting(int code, const BvpGrid& grid) {
-    if (code == 207 && AllValuesEqual(grid)) {
-        if (grid.n == 1) return "сетка из одного узла (a = b): по одному значению масштаб графика не определён";
-        return "все значения решения равны: масштаб графика по оси Y не определён";
+    // A flat solution on more than one node is drawn in a widened range.
+    if (code == 207 && grid.n == 1 && AllValuesEqual(grid)) {
+        return "сетка из одного узла (a = b): по одному значению масштаб графика не определён";
     }
     if (code == 207) return std::string(charts::kFarPointText);
     if (code == 205) return std::string(charts::kChartBeyondRangeText);

@@ -3,9 +3,13 @@
 // as a table and a chart.
 #include <string>
 
+#include "bvpsolve/accuracy.h"
 #include "bvpsolve/bvp_solver.h"
+#include "bvpsolve/dialogue.h"
+#include "charts/accuracy.h"
 #include "console/console.h"
 #include "program/program.h"
+#include "base/run_error.h"
 #include "bvpsolve/solution_chart.h"
 #include "bvpsolve/error_explanation.h"
 
@@ -14,36 +18,32 @@ namespace {
 using bvpsolve::BvpProblem;
 using bvpsolve::Real;
 
-const std::string kNodeRange = "от 1 до " + std::to_string(bvpsolve::kMaxNodes);
-
-// The grid solution, then the chart; a grid of more nodes than the solver
-// holds, or of fewer than one, or a step that does not fit the interval a
-// whole number of times, is refused before anything is stored.
-void SolveBvp(const BvpProblem& problem) {
+// The grid solution, then the chart; the dialogue has refused a step whose
+// grid does not fit (more nodes than the solver holds, fewer than one, or a
+// step that does not go into the interval a whole number of times). With
+// exact, the error and the order are written before the chart, which shows
+// the exact solution of the constant coefficients P, G, F too.
+void SolveBvp(const BvpProblem& problem, Real P, Real G, Real F, bool exact) {
     using bvpsolve::RunStep;
-    bvpsolve::NoteStep(RunStep::counting, &problem);
-    const bvpsolve::GridCount count = bvpsolve::NodeCount(problem.a, problem.b, problem.h);
-    switch (count.status) {
-        case bvpsolve::GridStatus::fits:
-            break;
-        case bvpsolve::GridStatus::outOfRange:
-            console::RefuseValue("Число узлов сетки должно быть " + kNodeRange);
-        case bvpsolve::GridStatus::stepDoesNotFit:
-            console::RefuseValue("Шаг h должен укладываться в отрезок [a,b] целое число раз");
-    }
     bvpsolve::BvpGrid grid;
-    grid.n = count.n;
-    bvpsolve::NoteStep(RunStep::solving, &problem, &grid);
-    bvpsolve::SolveOnGrid(problem, grid);
+    const bvpsolve::GridStatus status =
+        bvpsolve::SolveGrid(problem, grid, [&problem, &grid](bvpsolve::BvpStage stage) {
+            bvpsolve::NoteStep(stage == bvpsolve::BvpStage::counting ? RunStep::counting : RunStep::solving,
+                               &problem, &grid);
+        });
+    if (status != bvpsolve::GridStatus::fits) {
+        const std::string refusal = bvpsolve::GridRefusalText(status);
+        console::WriteLine(refusal);
+        base::ExitProgram(console::kRefusalExitCode, refusal);
+    }
     bvpsolve::NoteStep(RunStep::charting, &problem, &grid);
-    bvpsolve::ShowSolution(problem.a, problem.b, problem.h, grid);
-}
-
-// A prompt in two pieces, answered on the next line.
-void WriteSplitPrompt(std::string_view text, std::string_view names) {
-    console::WriteText(text);
-    console::WriteText(names);
-    console::WriteLine("");
+    if (!exact) {
+        bvpsolve::ShowSolution(problem.a, problem.b, problem.h, grid);
+        return;
+    }
+    const bvpsolve::BvpAccuracy accuracy = bvpsolve::MeasureAccuracy(P, G, F, problem, grid);
+    charts::WriteAccuracyReport(bvpsolve::AccuracyReport(accuracy));
+    bvpsolve::ShowSolution(problem.a, problem.b, problem.h, grid, &accuracy);
 }
 
 }  // namespace
@@ -53,34 +53,18 @@ int main(int argc, char** argv) {
         "  P, G, F - коэффициенты уравнения y''+P*y'+G*y=F;\n"
         "  Z0, Z1, A1 - условие Z0*y(a)+Z1*y'(a)=A1;\n"
         "  V0, V1, B1 - условие V0*y(b)+V1*y'(b)=B1;\n"
-        "  a, b - интервал; h - шаг сетки (" + kNodeRange + " узлов), укладывается в [a,b]\n"
+        "  a, b - интервал; h - шаг сетки (" + bvpsolve::NodeRange() + " узлов), укладывается в [a,b]\n"
         "  целое число раз: узлов столько, сколько ближайшее к (b-a)/h целое, и ещё один.\n";
-    program::StartProgram(
+    const program::RunOptions options = program::StartProgram(
         argc, argv,
         {"bvpsolve", "Решение краевой задачи для линейного уравнения второго порядка",
-         205, dialogue, "0 0 2\n1 0 0\n1 0 1\n0 1\n0.25", bvpsolve::ExplainRunError});
+         205, dialogue, "0 0 2\n1 0 0\n1 0 1\n0 1\n0.25", bvpsolve::ExplainRunError, true});
     console::ClearScreen();
-    console::WriteLine("Введите коэффициенты уравнения: P,G,F");
-    const Real P = console::ReadReal();
-    const Real G = console::ReadReal();
-    const Real F = console::ReadReal();
-    WriteSplitPrompt("Введите коэффициенты 1-го краевого условия:", " Z0,Z1,A1");
-    const Real Z0 = console::ReadReal();
-    const Real Z1 = console::ReadReal();
-    const Real A1 = console::ReadReal();
-    WriteSplitPrompt("Введите коэффициенты 2-го краевого условия:", " V0,V1,B1");
-    const Real V0 = console::ReadReal();
-    const Real V1 = console::ReadReal();
-    const Real B1 = console::ReadReal();
-    console::WriteLine("Введите интервал [a,b]");
-    const Real a = console::ReadReal();
-    const Real b = console::ReadReal();
-    console::WriteText("Введите шаг разностной сетки: h=");
-    const Real h = console::ReadReal();
-
+    const bvpsolve::TypedProblem p = bvpsolve::AskProblem();
     // The coefficient functions: constant here, each returns its typed value
     // whatever x is.
-    SolveBvp({[P](Real) { return P; }, [G](Real) { return G; }, [F](Real) { return F; },
-              Z0, Z1, A1, V0, V1, B1, a, b, h});
+    SolveBvp({[P = p.P](Real) { return P; }, [G = p.G](Real) { return G; }, [F = p.F](Real) { return F; },
+              p.Z0, p.Z1, p.A1, p.V0, p.V1, p.B1, p.a, p.b, p.h},
+             p.P, p.G, p.F, options.exact);
     return program::FinishProgram();
 }

@@ -19,11 +19,9 @@ Noted& Now() {
     return noted;
 }
 
-const std::string kBeyondRange = "по модулю больше 1.7E38";
-
 std::string Fitting(int code, const Noted& now) {
     if (code == 205) {
-        return "при подборе формул число вышло за допустимый диапазон (" + kBeyondRange +
+        return "при подборе формул число вышло за допустимый диапазон (" + charts::kBeyondRangeText +
                "): значения таблицы слишком велики или формула растёт на них слишком быстро";
     }
     const charts::DataRange range = charts::TableRange(*now.X, *now.Y, now.n);
@@ -38,11 +36,18 @@ std::string Fitting(int code, const Noted& now) {
 }
 
 std::string Charting(int code, const Noted& now) {
+    // A flat y range is widened unless the x range is empty too (one point,
+    // whose fits may pass by rounding).
     const charts::DataRange range = charts::TableRange(*now.X, *now.Y, now.n);
-    if (code == 207 && range.yMin == range.yMax) return "все значения Y равны: масштаб графика по оси Y не определён";
+    if (code == 207 && range.yMin == range.yMax && range.xMin == range.xMax) {
+        return "все значения Y равны: масштаб графика по оси Y не определён";
+    }
     if (code == 200) return "знаменатель подобранной формулы обратился в ноль в точке графика";
     if (code == 207) return std::string(charts::kFarPointText);
-    if (code == 205) return "значение подобранной формулы или подпись графика вне допустимого диапазона (" + kBeyondRange + ")";
+    if (code == 205) {
+        return "значение подобранной формулы или подпись графика вне допустимого диапазона (" +
+               charts::kBeyondRangeText + ")";
+    }
     return "";
 }
 

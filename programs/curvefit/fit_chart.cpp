@@ -90,6 +90,7 @@ void ShowFitChart(const Column& X, const Column& Y, const KindArray& A, const Ki
     const PlotArea area = FitChartAreaAround(display::GetMaxX(), display::GetMaxY());
     const Real xPerPixel = (range.xMax - range.xMin) / kPlotWidth;
     const charts::ColumnSamples samples = SampleCurve(range, xPerPixel, k, A, B);
+    if (range.xMin != range.xMax) charts::WidenFlatRange(range.yMin, range.yMax);
     const Real yPerPixel = (range.yMax - range.yMin) / kPlotHeight;
 
     charts::DrawHorizontalGrid(area, kGridLines, range.yMin, range.yMax, yPerPixel);

@@ -1,6 +1,8 @@
 // The seven linearised fits and the choice of the best kind.
 #include "curvefit/fit_table.h"
 
+#include "numbers/elementary/elementary.h"
+
 namespace curvefit {
 
 using numbers::Exp;

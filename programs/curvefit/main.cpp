@@ -34,6 +34,8 @@ void FitTable(const Column& X, const Column& Y, std::int16_t n) {
             reason += (reason.empty() ? "" : "\n") + std::string(line);
         }
         display::EndWithoutChart(reason);
+        // A value typed above 0 may be one too small to be stored.
+        console::NoteValuesStoredAsZero();
         return;
     }
     curvefit::NoteStep(curvefit::RunStep::fitting, n, X, Y);
@@ -57,11 +59,9 @@ int main(int argc, char** argv) {
                          {"curvefit", "Подбирает эмпирическую формулу к таблице точек", 106,
                           dialogue, "5\n1 2 3 4 5\n3 5 7 9 11", curvefit::ExplainRunError});
     console::ClearScreen();
-    const std::int16_t n = charts::AskTableSize();
     Column X;
     Column Y;
-    charts::ReadColumn("Введите массив X", n, X);
-    charts::ReadColumn("Введите массив Y", n, Y);
+    const std::int16_t n = charts::AskTable(X, Y);
     FitTable(X, Y, n);
     return program::FinishProgram();
 }

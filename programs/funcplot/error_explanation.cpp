@@ -35,14 +35,14 @@ std::string ExplainRunError(int code) {
             return "";
         case RunStep::sampling:
             if (code == 205) {
-                return "при выборе точек графика число вышло за допустимый диапазон (по модулю больше "
-                       "1.7E38): слишком длинный отрезок [a,b]";
+                return "при выборе точек графика число вышло за допустимый диапазон (" + charts::kBeyondRangeText +
+                       "): слишком длинный отрезок [a,b]";
             }
             return charts::ExplainGridScale(code, facts);
         case RunStep::charting:
-            facts.yValuesEqual = now.sampling->yMin == now.sampling->yMax;
-            facts.yValues = facts.xValuesEqual ? "при a = b все значения функции равны"
-                                               : "все значения функции на отрезке равны";
+            // Equal samples over a != b are drawn in a widened range.
+            facts.yValuesEqual = now.sampling->yMin == now.sampling->yMax && facts.xValuesEqual;
+            facts.yValues = "при a = b все значения функции равны";
             return charts::ExplainGridScale(code, facts);
     }
     return "";

@@ -21,22 +21,20 @@ display::ResultTable SamplesTable(const Sampling& sampling, std::int16_t Wx) {
     return table;
 }
 
-void ShowFunctionChart(std::int16_t Wx, std::int16_t Wy, std::int16_t Nx, std::int16_t Ny, Real a,
-                       Real b, RealFunction& f) {
-    ShowSampledChart(Wx, Wy, Nx, Ny, a, b, SampleFunction(Wx, a, b, f));
-}
-
 void ShowSampledChart(std::int16_t Wx, std::int16_t Wy, std::int16_t Nx, std::int16_t Ny, Real a,
                       Real b, const Sampling& sampling) {
     display::SetResultTable([&] { return SamplesTable(sampling, Wx); });
-    const Real yPerPixel = (sampling.yMax - sampling.yMin) / Wy;
+    Real yMin = sampling.yMin;
+    Real yMax = sampling.yMax;
+    if (a != b) charts::WidenFlatRange(yMin, yMax);
+    const Real yPerPixel = (yMax - yMin) / Wy;
 
     display::InitGraph();
     const charts::PlotArea area = charts::ScreenPlotArea(Wx, Wy);
-    charts::DrawHorizontalGrid(area, Nx, sampling.yMin, sampling.yMax, yPerPixel);
+    charts::DrawHorizontalGrid(area, Nx, yMin, yMax, yPerPixel);
     charts::DrawVerticalGrid(area, Ny, a, b, sampling.xPerPixel);
     // The pixels carry their own colour: the drawing colour stays light blue.
-    charts::DrawColumnSamples(area, sampling.samples, Wx, sampling.yMin, yPerPixel, raster::red);
+    charts::DrawColumnSamples(area, sampling.samples, Wx, yMin, yPerPixel, raster::red);
 
     display::WaitKey();
     display::CloseGraph();

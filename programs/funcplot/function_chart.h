@@ -35,10 +35,6 @@ Sampling SampleFunction(std::int16_t Wx, Real a, Real b, RealFunction& f);
 // evaluated at and the sample, for columns 0..Wx.
 display::ResultTable SamplesTable(const Sampling& sampling, std::int16_t Wx);
 
-// Samples f, then shows the sampled chart. Wx must not exceed kMaxGridWidth.
-void ShowFunctionChart(std::int16_t Wx, std::int16_t Wy, std::int16_t Nx, std::int16_t Ny, Real a,
-                       Real b, RealFunction& f);
-
 // Hands over the table of samples, opens the surface, draws the grid (Nx
 // horizontal lines over the range of the samples, Ny vertical lines from a
 // to b) in light blue and the samples as red pixels, waits for a key and

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "funcplot/built_in_function.h"
-#include "charts/chart_dialogue.h"
+#include "funcplot/dialogue.h"
 #include "console/console.h"
 #include "funcplot/function_chart.h"
 #include "program/program.h"
@@ -19,14 +19,7 @@ int main(int argc, char** argv) {
                          {"funcplot", "Рисует график функции cos x на сетке", 205, dialogue,
                           "400 300 5 5\n0 4", funcplot::ExplainRunError});
     console::ClearScreen();
-    const charts::GridParameters grid = charts::AskGridParameters();
-    console::WriteLine("Введите интервал");
-    const numbers::Real a = console::ReadReal();
-    const numbers::Real b = console::ReadReal();
-    if (grid.Wx > funcplot::kMaxGridWidth) {
-        // One sample per pixel column: the sample array limits the width.
-        console::RefuseValue("Ширина сетки не может превышать " + widthLimit);
-    }
+    const auto [grid, a, b] = funcplot::AskChart();
     funcplot::NoteStep(funcplot::RunStep::sampling, grid, a, b);
     const funcplot::Sampling sampling = funcplot::SampleFunction(grid.Wx, a, b, funcplot::BuiltInFunction);
     funcplot::NoteStep(funcplot::RunStep::charting, grid, a, b, &sampling);

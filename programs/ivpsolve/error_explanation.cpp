@@ -18,8 +18,6 @@ Noted& Now() {
     return noted;
 }
 
-const std::string kBeyondRange = "по модулю больше 1.7E38";
-
 // Whether every plotted value of the three methods is the same: the chart's
 // data range is empty.
 bool AllValuesEqual(const IvpSolution& s) {
@@ -41,9 +39,9 @@ std::string NoStep(const IvpSolution& s) {
 }
 
 std::string Charting(int code, const IvpSolution& s) {
-    if (code == 207 && AllValuesEqual(s)) {
-        if (s.stepCount == 0) return NoStep(s) + ", а по одному значению y0 масштаб графика не определён";
-        return "все значения решения равны: масштаб графика по оси Y не определён";
+    // A flat solution of one step or more is drawn in a widened range.
+    if (code == 207 && s.stepCount == 0 && AllValuesEqual(s)) {
+        return NoStep(s) + ", а по одному значению y0 масштаб графика не определён";
     }
     if (code == 207 && s.a == s.b) return "a = b: масштаб графика по оси X не определён (длина отрезка равна нулю)";
     if (code == 207) return std::string(charts::kFarPointText);
@@ -62,10 +60,11 @@ std::string ExplainRunError(int code) {
             return "";
         case RunStep::counting:
             if (code != 205) return "";
-            return "узел x+h вышел за допустимый диапазон (" + kBeyondRange + "): слишком велики a, b или шаг h";
+            return "узел x+h вышел за допустимый диапазон (" + charts::kBeyondRangeText +
+                   "): слишком велики a, b или шаг h";
         case RunStep::integrating:
             if (code != 205) return "";
-            return "при интегрировании значение решения вышло за допустимый диапазон (" + kBeyondRange +
+            return "при интегрировании значение решения вышло за допустимый диапазон (" + charts::kBeyondRangeText +
                    "): на этом отрезке решение растёт слишком быстро; возьмите отрезок [a,b] короче или y0 "
                    "меньше по модулю";
         case RunStep::charting:

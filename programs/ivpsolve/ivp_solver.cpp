@@ -46,15 +46,19 @@ NodeValues NodeAbscissae(const IvpSolution& solution) {
     return x;
 }
 
+bool LastNodeShortOfB(const IvpSolution& solution) {
+    const Real last = NodeAbscissae(solution)[solution.stepCount];
+    return solution.b - last > solution.h / kStepFraction;
+}
 
-int StepCount(Real a, Real b, Real h) {
+int StepCount(Real a, Real b, Real h, int maxSteps) {
     if (a > b) return 0;
     Real x = a;
     int steps = 0;
     for (;;) {
         const Real next = x + h;
         if (!WithinB(next, b, h)) return steps;
-        if (steps == kMaxSteps) return -1;
+        if (steps == maxSteps) return -1;
         ++steps;
         x = next;
     }
@@ -80,11 +84,21 @@ void IntegrateSteps(int steps, SlopeFunction& f, IvpSolution& solution) {
     solution.stepCount = static_cast<std::int16_t>(steps);
 }
 
-IvpStatus IntegrateIvp(Real a, Real b, Real h, Real y0, SlopeFunction& f, IvpSolution& solution) {
-    StartSolution(a, b, h, y0, solution);
+IvpStatus CheckStep(Real a, Real b, Real h, int& steps, const StageNote& note, int maxSteps) {
     if (a <= b && h <= 0) return IvpStatus::stepNotPositive;
-    const int steps = StepCount(a, b, h);
-    if (steps < 0) return IvpStatus::tooManySteps;
+    if (note) note(IvpStage::counting);
+    steps = StepCount(a, b, h, maxSteps);
+    return steps < 0 ? IvpStatus::tooManySteps : IvpStatus::solved;
+}
+
+IvpStatus IntegrateIvp(Real a, Real b, Real h, Real y0, SlopeFunction& f, IvpSolution& solution,
+                       const StageNote& note, int maxSteps) {
+    StartSolution(a, b, h, y0, solution);
+    int steps = 0;
+    if (const IvpStatus status = CheckStep(a, b, h, steps, note, maxSteps); status != IvpStatus::solved) {
+        return status;
+    }
+    if (note) note(IvpStage::integrating);
     IntegrateSteps(steps, f, solution);
     return IvpStatus::solved;
 }

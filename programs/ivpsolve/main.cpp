@@ -3,9 +3,14 @@
 // methods side by side and shows the results as a table and a chart.
 #include <string>
 
+#include "charts/accuracy.h"
 #include "console/console.h"
+#include "console/shortest_decimal.h"
+#include "ivpsolve/accuracy.h"
+#include "ivpsolve/dialogue.h"
 #include "ivpsolve/ivp_solver.h"
 #include "program/program.h"
+#include "base/run_error.h"
 #include "ivpsolve/right_hand_side.h"
 #include "ivpsolve/solutions_chart.h"
 #include "ivpsolve/error_explanation.h"
@@ -16,24 +21,36 @@ using ivpsolve::Real;
 
 const std::string kStepLimit = std::to_string(ivpsolve::kMaxSteps);
 
-// The integration, then the chart; a step that never reaches b, or a grid of
-// more steps than the arrays hold, is refused before the chart opens.
-void SolveIvp(Real a, Real b, Real h, Real y0, ivpsolve::SlopeFunction& f) {
+// The integration, then the chart; the dialogue has refused a step that
+// never reaches b or needs more steps than the arrays hold. A last node
+// short of b is noted, and the run goes on. With exact, the methods' errors
+// and orders are written before the chart, which shows the exact solution
+// too.
+void SolveIvp(Real a, Real b, Real h, Real y0, ivpsolve::SlopeFunction& f, bool exact) {
     using ivpsolve::RunStep;
     ivpsolve::IvpSolution solution;
-    ivpsolve::StartSolution(a, b, h, y0, solution);
-    if (a <= b && h <= 0) {
-        console::RefuseValue("Шаг h должен быть положительным");
+    const ivpsolve::IvpStatus status =
+        ivpsolve::IntegrateIvp(a, b, h, y0, f, solution, [&solution](ivpsolve::IvpStage stage) {
+            ivpsolve::NoteStep(stage == ivpsolve::IvpStage::counting ? RunStep::counting : RunStep::integrating,
+                               &solution);
+        });
+    if (status != ivpsolve::IvpStatus::solved) {
+        const std::string refusal = ivpsolve::StepRefusalText(status);
+        console::WriteLine(refusal);
+        base::ExitProgram(console::kRefusalExitCode, refusal);
     }
-    ivpsolve::NoteStep(RunStep::counting, &solution);
-    const int steps = ivpsolve::StepCount(a, b, h);
-    if (steps < 0) {
-        console::RefuseValue("Число шагов не может превышать " + kStepLimit);
+    if (ivpsolve::LastNodeShortOfB(solution)) {
+        program::WriteNotice("шаг h не укладывается в отрезок [a,b] целое число раз: последний узел x = " +
+                             console::ShortestDecimal(ivpsolve::NodeAbscissae(solution)[solution.stepCount]));
     }
-    ivpsolve::NoteStep(RunStep::integrating, &solution);
-    ivpsolve::IntegrateSteps(steps, f, solution);
     ivpsolve::NoteStep(RunStep::charting, &solution);
-    ivpsolve::ShowSolutions(solution);
+    if (!exact) {
+        ivpsolve::ShowSolutions(solution);
+        return;
+    }
+    const ivpsolve::IvpAccuracy accuracy = ivpsolve::MeasureAccuracy(solution, f);
+    charts::WriteAccuracyReport(ivpsolve::AccuracyReport(accuracy));
+    ivpsolve::ShowSolutions(solution, &accuracy);
 }
 
 }  // namespace
@@ -42,19 +59,14 @@ int main(int argc, char** argv) {
     const std::string dialogue = "  a, b - интервал; h - шаг (больше нуля, не более " +
                                  kStepLimit + " шагов; последний узел не дальше b);\n"
                                  "  y0 - начальное условие.\n";
-    program::StartProgram(argc, argv,
-                         {"ivpsolve",
-                          "Решение задачи Коши y'=x*(y+2)-x^3, y(a)=y0 методами Эйлера,\n"
-                          "модифицированным методом Эйлера и методом Рунге-Кутта",
-                          205, dialogue, "0 1\n0.25\n0", ivpsolve::ExplainRunError});
+    const program::RunOptions options =
+        program::StartProgram(argc, argv,
+                              {"ivpsolve",
+                               "Решение задачи Коши y'=x*(y+2)-x^3, y(a)=y0 методами Эйлера,\n"
+                               "модифицированным методом Эйлера и методом Рунге-Кутта",
+                               205, dialogue, "0 1\n0.25\n0", ivpsolve::ExplainRunError, true});
     console::ClearScreen();
-    console::WriteLine("Введите интервал [a,b] ");
-    const Real a = console::ReadReal();
-    const Real b = console::ReadReal();
-    console::WriteLine("Введите шаг разностной сетки h ");
-    const Real h = console::ReadReal();
-    console::WriteLine("Введите начальное условие y0 ");
-    const Real y0 = console::ReadReal();
-    SolveIvp(a, b, h, y0, ivpsolve::RightHandSide);
+    const ivpsolve::TypedProblem p = ivpsolve::AskProblem();
+    SolveIvp(p.a, p.b, p.h, p.y0, ivpsolve::RightHandSide, options.exact);
     return program::FinishProgram();
 }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "charts/chart_frame.h"
+#include "charts/exact_curve.h"
+#include "ivpsolve/accuracy.h"
 #include "numbers/format_fixed.h"
 #include "display/graph.h"
 #include "charts/value_table.h"
@@ -19,6 +21,12 @@ namespace {
 using charts::ChartFrame;
 using numbers::Wrap16;
 
+// A number, or an empty field where there is none.
+display::ResultTable::Cell CellOf(const std::optional<Real>& value) {
+    if (value) return *value;
+    return std::string();
+}
+
 std::span<const Real> Nodes(const NodeValues& values, int stepCount) {
     return std::span<const Real>(values.data(), static_cast<std::size_t>(stepCount) + 1);
 }
@@ -28,9 +36,7 @@ std::span<const Real> Nodes(const NodeValues& values, int stepCount) {
 void DrawMethod(const ChartFrame& frame, const IvpSolution& solution, const NodeValues& values,
                 int colour, int offset, std::string_view caption) {
     charts::DrawCurve(frame, solution.a, solution.h, Nodes(values, solution.stepCount), colour);
-    const std::int16_t row = Wrap16(frame.bottom + offset);
-    display::Line(Wrap16(frame.left - 50), row, Wrap16(frame.left + 55), row);
-    display::OutTextXY(Wrap16(frame.left + 60), row, caption);
+    charts::DrawLegendRow(frame, offset, caption);
 }
 
 // The table's header, one row per node shown (its abscissa, then the three
@@ -63,14 +69,30 @@ void DrawTable(const ChartFrame& frame, const IvpSolution& solution) {
 
 }  // namespace
 
-display::ResultTable SolutionsTable(const IvpSolution& solution) {
-    display::ResultTable table("Решения в узлах сетки", {{"x", "x"},
-                                                         {"euler", "Метод Эйлера"},
-                                                         {"modified_euler", "Модифицированный метод Эйлера"},
-                                                         {"runge_kutta", "Метод Рунге-Кутта"}});
+display::ResultTable SolutionsTable(const IvpSolution& solution, const IvpAccuracy* accuracy) {
+    std::vector<display::TableColumn> columns = {{"x", "x"},
+                                                 {"euler", "Метод Эйлера"},
+                                                 {"modified_euler", "Модифицированный метод Эйлера"},
+                                                 {"runge_kutta", "Метод Рунге-Кутта"}};
+    if (accuracy != nullptr) {
+        columns.insert(columns.end(), {{"exact", "Точное решение"},
+                                       {"euler_error", "Погрешность метода Эйлера"},
+                                       {"modified_euler_error", "Погрешность модифицированного метода Эйлера"},
+                                       {"runge_kutta_error", "Погрешность метода Рунге-Кутта"}});
+    }
+    display::ResultTable table("Решения в узлах сетки", columns);
     const NodeValues x = NodeAbscissae(solution);
     for (int j = 0; j <= solution.stepCount; ++j) {
-        table.AddRow({x[j], solution.euler[j], solution.modifiedEuler[j], solution.rungeKutta[j]});
+        std::vector<display::ResultTable::Cell> row = {x[j], solution.euler[j], solution.modifiedEuler[j],
+                                                       solution.rungeKutta[j]};
+        if (accuracy != nullptr) {
+            const std::optional<Real>& exact = accuracy->exact[j];
+            row.push_back(CellOf(exact));
+            for (int m = 0; m < kMethodCount; ++m) {
+                row.push_back(CellOf(charts::NodeError(MethodValues(solution, m)[j], exact)));
+            }
+        }
+        table.AddRow(std::move(row));
     }
     return table;
 }
@@ -84,20 +106,32 @@ std::vector<int> TableNodes(int stepCount) {
     return nodes;
 }
 
-void ShowSolutions(const IvpSolution& solution) {
-    display::SetResultTable([&] { return SolutionsTable(solution); });
+void ShowSolutions(const IvpSolution& solution, const IvpAccuracy* accuracy) {
+    display::SetResultTable([&] { return SolutionsTable(solution, accuracy); });
     ChartFrame frame = charts::OpenChartFrame(solution.a, solution.b);
     for (int j = 0; j <= solution.stepCount; ++j) {
         charts::WidenDataRange(frame, solution.euler[j]);
         charts::WidenDataRange(frame, solution.modifiedEuler[j]);
         charts::WidenDataRange(frame, solution.rungeKutta[j]);
     }
+    if (accuracy != nullptr) charts::WidenByExactCurve(frame, accuracy->curve);
+    if (solution.stepCount > 0) charts::WidenFlatRange(frame.yMin, frame.yMax);
     charts::DrawChartGrid(frame, solution.a, solution.b);
     charts::DrawChartCaptions(frame, "ПЕРВОГО ПОРЯДКА");
-    DrawMethod(frame, solution, solution.euler, raster::green, 30, "  Метод Эйлера");
-    DrawMethod(frame, solution, solution.modifiedEuler, raster::yellow, 50,
-               "  Модифицированный метод Эйлера");
-    DrawMethod(frame, solution, solution.rungeKutta, raster::red, 70, "  Метод Рунге-Кутта");
+    // The legend's rows: 30, 50 and 70 below the plot area; with the exact
+    // solution's row a fourth would reach the picture's last row, so the
+    // four stand at 26, 44, 62 and 80.
+    const int first = accuracy != nullptr ? 26 : 30;
+    const int pitch = accuracy != nullptr ? 18 : 20;
+    if (accuracy != nullptr) {
+        charts::DrawExactCurve(frame, accuracy->curve);
+        charts::DrawLegendRow(frame, first + 3 * pitch, charts::kExactCaption);
+    }
+    const int colours[] = {raster::green, raster::yellow, raster::red};
+    for (int m = 0; m < kMethodCount; ++m) {
+        DrawMethod(frame, solution, MethodValues(solution, m), colours[m], first + m * pitch,
+                   "  " + std::string(kMethodNames[m]));
+    }
     DrawTable(frame, solution);
     display::WaitKey();
     display::CloseGraph();

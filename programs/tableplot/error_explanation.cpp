@@ -32,7 +32,8 @@ std::string ExplainRunError(int code) {
     const charts::DataRange range = charts::TableRange(*now.X, *now.Y, now.n);
     charts::GridScaleFacts facts{now.grid};
     facts.xValuesEqual = range.xMin == range.xMax;
-    facts.yValuesEqual = range.yMin == range.yMax;
+    // Equal y are widened unless the x are equal too.
+    facts.yValuesEqual = range.yMin == range.yMax && facts.xValuesEqual;
     facts.xValues = now.n == 1 ? "в таблице одна точка" : "все значения X равны";
     facts.yValues = now.n == 1 ? "в таблице одна точка" : "все значения Y равны";
     return charts::ExplainGridScale(code, facts);

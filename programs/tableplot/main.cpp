@@ -20,11 +20,9 @@ int main(int argc, char** argv) {
                           dialogue, "400 300 7 5 5\n0 1 2 3 4\n0 1 4 9 16", tableplot::ExplainRunError});
     console::ClearScreen();
     const charts::GridParameters grid = charts::AskGridParameters();
-    const std::int16_t n = charts::AskTableSize();
     tableplot::Column X;
     tableplot::Column Y;
-    charts::ReadColumn("Введите массив X", n, X);
-    charts::ReadColumn("Введите массив Y", n, Y);
+    const std::int16_t n = charts::AskTable(X, Y);
     tableplot::NoteCharting(grid, n, X, Y);
     tableplot::ShowTableChart(grid.Wx, grid.Wy, grid.Nx, grid.Ny, n, X, Y);
     return program::FinishProgram();

@@ -18,7 +18,8 @@ void ShowTableChart(std::int16_t Wx, std::int16_t Wy, std::int16_t Nx, std::int1
     display::SetResultTable([&] { return PointsTable(n, X, Y); });
     display::InitGraph();
     const charts::PlotArea area = charts::ScreenPlotArea(Wx, Wy);
-    const charts::DataRange range = charts::TableRange(X, Y, n);
+    charts::DataRange range = charts::TableRange(X, Y, n);
+    if (range.xMin != range.xMax) charts::WidenFlatRange(range.yMin, range.yMax);
     const Real xPerPixel = (range.xMax - range.xMin) / Wx;
     const Real yPerPixel = (range.yMax - range.yMin) / Wy;
 

@@ -51,6 +51,49 @@ TEST(TableRange, UsesOnlyTheFirstNPointsAndNoneForNegativeN) {
     EXPECT_EQ(Ld(TableRange(X, Y, -3).xMax), -1.0E6L);
 }
 
+TEST(WidenFlatRange, SpreadsOneValueByHalfItsMagnitudeOrOneHalfAndLeavesOtherRanges) {
+    const struct {
+        const char* what;
+        long double min, max;
+        long double widenedMin, widenedMax;
+    } cases[] = {
+        {"five", 5, 5, 2.5L, 7.5L},
+        {"zero: d = 1/2", 0, 0, -0.5L, 0.5L},
+        {"below one: d = 1/2", -0.25L, -0.25L, -0.75L, 0.25L},
+        {"negative", -4, -4, -6, -2},
+        {"the range start", 1.0E6L, 1.0E6L, 5.0E5L, 1.5E6L},
+        {"not flat", 1, 2, 1, 2},
+        {"no value yet", 1.0E6L, -1.0E6L, 1.0E6L, -1.0E6L},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Real min = Ext(c.min);
+        Real max = Ext(c.max);
+        WidenFlatRange(min, max);
+        EXPECT_EQ(Ld(min), c.widenedMin);
+        EXPECT_EQ(Ld(max), c.widenedMax);
+    }
+}
+
+TEST(WidenFlatRange, EachEndIsComputedInExtendedPrecisionAndStoredOnce) {
+    // v = 0.1 as a Real: v - 1/2 and v + 1/2 rounded once to 40 bits, not v
+    // rounded again or d taken from a rounded |v|.
+    const Real v = Ext(0.1L);
+    Real min = v;
+    Real max = v;
+    WidenFlatRange(min, max);
+    EXPECT_EQ(Ld(min), Ld(Real(Ext(Ld(v) - 0.5L))));
+    EXPECT_EQ(Ld(max), Ld(Real(Ext(Ld(v) + 0.5L))));
+    // v = 3 + 2^-38: d = v / 2 exactly, so the ends are v / 2 and 3 v / 2
+    // rounded, the upper one half away from zero.
+    const Real w = Ext(3 + 0x1p-38L);
+    Real low = w;
+    Real high = w;
+    WidenFlatRange(low, high);
+    EXPECT_EQ(Ld(low), 1.5L + 0x1p-39L);
+    EXPECT_EQ(Ld(high), Ld(Real(Ext(4.5L + 3 * 0x1p-39L))));
+}
+
 TEST(PointPixel, RoundsEachCoordinateAsAWhole) {
     const PlotArea area = PlotAreaAround(639, 479, 400, 300);
     const DataRange range{0, 4, 0, 16};

@@ -541,6 +541,11 @@ struct KeyboardTerminal {
 TEST(ReplaceFiles, AFaultSignalSentByAnotherProcessWaitsForTheFiles) {
     for (const int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) {
         SCOPED_TRACE(strsignal(signal));
+        // qemu-user takes the host's SIGSEGV, SIGBUS, SIGILL and SIGFPE for
+        // faults of its own translated code first, and now and then dies of
+        // one sent from outside before the program sees it: only SIGABRT is
+        // the program's own alone there.
+        if (testing_support::RunsUnderEmulator() && signal != SIGABRT) continue;
         TemporaryFolder folder;
         const fs::path png = folder.path() / "chart.png";
         const fs::path svg = folder.path() / "chart.svg";

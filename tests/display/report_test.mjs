@@ -82,13 +82,29 @@ function csvRecords(text) {
   return records;
 }
 
-// The fields of each row of the report's table and its column headings,
-// as the HTML writes them.
+// The fields of each row of the report's table and its column headings, as
+// the HTML writes them, the parts of a wide table (each after the first led
+// by the first column again) put side by side; the fields in the order they
+// print, part after part; and whether each part has the first part's first
+// column.
 function reportTable(html) {
   const fields = (row) => [...row.matchAll(/<t[hd][^>]*>([^<]*)<\/t[hd]>/g)].map(([, text]) => unescapeXml(text));
-  const head = html.match(/<thead>(.*?)<\/thead>/s);
-  const body = html.match(/<tbody>(.*?)<\/tbody>/s);
-  return { headings: head ? fields(head[1]) : [], rows: body ? [...body[1].matchAll(/<tr>(.*?)<\/tr>/g)].map(([, row]) => fields(row)) : [] };
+  const parts = [...html.matchAll(/<table>(.*?)<\/table>/gs)].map(([, table]) => {
+    const head = table.match(/<thead>(.*?)<\/thead>/s);
+    const body = table.match(/<tbody>(.*?)<\/tbody>/s);
+    const rows = body ? [...body[1].matchAll(/<tr>(.*?)<\/tr>/g)].map(([, row]) => fields(row)) : [];
+    return { headings: head ? fields(head[1]) : [], rows };
+  });
+  if (parts.length === 0) return { headings: [], rows: [], printed: [], led: true };
+  const [first, ...rest] = parts;
+  const leads = (part) => JSON.stringify(part.rows.map((row) => row[0]));
+  const led = rest.every((part) => leads(part) === leads(first));
+  return {
+    headings: [...first.headings, ...rest.flatMap((part) => part.headings.slice(1))],
+    rows: first.rows.map((row, i) => [...row, ...rest.flatMap((part) => (part.rows[i] ?? []).slice(1))]),
+    printed: parts.flatMap((part) => part.rows.flat()),
+    led,
+  };
 }
 
 // What the report of a run must hold of its CSV and SVG: every row of the
@@ -98,6 +114,7 @@ function reportFaults(html, csv, svg) {
   const table = reportTable(html);
   if (JSON.stringify(table.rows) !== JSON.stringify(csv.slice(1))) faults.push("its table is not the CSV's rows");
   if (table.headings.length !== csv[0].length) faults.push(`${table.headings.length} headings for ${csv[0].length} columns`);
+  if (!table.led) faults.push("a part of its table is not led by the rows' first field");
   if (!html.includes(`aria-label="График программы`) || !html.includes(`">\n${svg}</div>`)) faults.push("its chart is not the SVG's");
   return faults;
 }
@@ -107,44 +124,61 @@ function reportFaults(html, csv, svg) {
 function exampleReports() {
   const reports = [];
   for (const file of fs.readdirSync(examples).filter((name) => name.endsWith(".txt")).sort()) {
-    const name = path.basename(file, ".txt");
-    const program = name.split("-")[0];
-    const saved = (extension) => path.join(work, `${name}.${extension}`);
-    for (const extension of ["html", "csv", "svg"]) fs.rmSync(saved(extension), { force: true });
-    const run = spawnSync(path.join(bin, program),
-      ["--save", saved("html"), "--save", saved("csv"), "--save", saved("svg")],
-      { input: fs.readFileSync(path.join(examples, file)) });
-    if (run.status !== 0) throw new Error(`${name}: exit code ${run.status}`);
-    // A run that draws no chart (a refused table) saves its report alone,
-    // which says why.
-    if (!fs.existsSync(saved("svg"))) {
-      reports.push(endingReport(name, saved("html"), 0));
-      continue;
+    const program = path.basename(file, ".txt").split("-")[0];
+    const input = fs.readFileSync(path.join(examples, file));
+    const help = spawnSync(path.join(bin, program), ["--help"], { encoding: "utf8" }).stdout;
+    for (const options of help.includes("[--exact]") ? [[], ["--exact"]] : [[]]) {
+      const report = exampleReport(`${path.basename(file, ".txt")}${options.length ? "-exact" : ""}`, program,
+        options, input);
+      reports.push(report);
     }
-    const svg = fs.readFileSync(saved("svg"), "utf8");
-    const csv = csvRecords(fs.readFileSync(saved("csv"), "utf8"));
-    const html = fs.readFileSync(saved("html"), "utf8");
-    const faults = reportFaults(html, csv, svg);
-    // A report saved alone is the same (but for its date).
-    const alone = path.join(work, `${name}-alone.html`);
-    spawnSync(path.join(bin, program), ["--save", alone], { input: fs.readFileSync(path.join(examples, file)) });
-    if (!fs.existsSync(alone) || withoutDate(fs.readFileSync(alone, "utf8")) !== withoutDate(html)) {
-      faults.push("saved alone it differs");
-    }
-    if (faults.length > 0) throw new Error(`${name}: the report: ${faults.join("; ")}`);
-    reports.push({
-      name,
-      program,
-      html: saved("html"),
-      cells: csv.slice(1).flat(),
-      firstFields: new Set(csv.slice(1).map((record) => record[0])),
-      texts: [...svg.matchAll(/<text [^>]*>([^<]*)<\/text>/g)].map(([, text]) => unescapeXml(text)),
-      pages: program === "funcplot" ? null : 2,
-      flows: program === "funcplot",
-      chart: true,
-    });
   }
   return reports;
+}
+
+// The lines of the report's block, as they stand.
+function blockLines(html) {
+  const block = html.match(/<h2 id="block">[^<]*<\/h2>\n<pre>\n(.*?)<\/pre>/s);
+  return block ? unescapeXml(block[1]).split("\n").filter((line) => line !== "") : [];
+}
+
+// One example's run with the options and --save of its report, CSV and
+// SVG; the report checked against the other two, and its block (the
+// accuracy --exact writes) against the lines the run wrote.
+function exampleReport(name, program, options, input) {
+  const saved = (extension) => path.join(work, `${name}.${extension}`);
+  for (const extension of ["html", "csv", "svg"]) fs.rmSync(saved(extension), { force: true });
+  const run = spawnSync(path.join(bin, program),
+    [...options, "--save", saved("html"), "--save", saved("csv"), "--save", saved("svg")], { input, encoding: "utf8" });
+  if (run.status !== 0) throw new Error(`${name}: exit code ${run.status}`);
+  // A run that draws no chart (a refused table) saves its report alone,
+  // which says why.
+  if (!fs.existsSync(saved("svg"))) return endingReport(name, saved("html"), 0);
+  const svg = fs.readFileSync(saved("svg"), "utf8");
+  const csv = csvRecords(fs.readFileSync(saved("csv"), "utf8"));
+  const html = fs.readFileSync(saved("html"), "utf8");
+  const faults = reportFaults(html, csv, svg);
+  const block = blockLines(html);
+  if (options.includes("--exact") !== (block.length > 0)) faults.push(`a block of ${block.length} lines`);
+  if (block.some((line) => !run.stdout.includes(`${line}\n`))) faults.push("its block is not what the run wrote");
+  // A report saved alone is the same (but for its date).
+  const alone = path.join(work, `${name}-alone.html`);
+  spawnSync(path.join(bin, program), [...options, "--save", alone], { input });
+  if (!fs.existsSync(alone) || withoutDate(fs.readFileSync(alone, "utf8")) !== withoutDate(html)) {
+    faults.push("saved alone it differs");
+  }
+  if (faults.length > 0) throw new Error(`${name}: the report: ${faults.join("; ")}`);
+  return {
+    name,
+    program,
+    html: saved("html"),
+    cells: reportTable(html).printed,
+    firstFields: new Set(csv.slice(1).map((record) => record[0])),
+    texts: [...[...svg.matchAll(/<text [^>]*>([^<]*)<\/text>/g)].map(([, text]) => unescapeXml(text)), ...block],
+    pages: program === "funcplot" ? null : 2,
+    flows: program === "funcplot",
+    chart: true,
+  };
 }
 
 // The lines of the section that says why the run ended without its chart.
@@ -165,7 +199,7 @@ function endingReport(name, file, status) {
     throw new Error(`${name}: the report's ending is ${JSON.stringify(lines)}`);
   }
   if (html.includes("<svg")) throw new Error(`${name}: a chart in the report of a run that ended without one`);
-  const cells = reportTable(html).rows.flat();
+  const cells = reportTable(html).printed;
   return { name, program: name.split("-")[0], html: file, cells, texts: lines, pages: 1, flows: false, chart: false };
 }
 

@@ -104,6 +104,34 @@ TEST(ReportWriter, TablesEveryRowWithHeadingsAndTheShortestNumbers) {
     EXPECT_EQ(Count(EncodeReport(Report(&texts)), "<tr><th scope=\"row\" class=\"text\">1</th><td>2</td></tr>"), 1);
 }
 
+// A table wider than the printed text: parts one below the other, each led
+// by the rows' first field, every other column in one part, in order.
+TEST(ReportWriter, PutsAWideTableInPartsEachLedByTheFirstColumn) {
+    std::vector<display::TableColumn> columns = {{"x", "Узел"}};
+    for (int i = 1; i <= 8; ++i) columns.push_back({"e" + std::to_string(i), "Погрешность " + std::to_string(i)});
+    ResultTable table("Погрешности", columns);
+    for (int row = 1; row <= 2; ++row) {
+        std::vector<ResultTable::Cell> cells = {numbers::Real(row)};
+        for (int i = 1; i <= 8; ++i) cells.push_back(numbers::Real(numbers::Extended(-i) / numbers::Extended(7)));
+        table.AddRow(cells);
+    }
+    const std::string html = EncodeReport(Report(&table));
+    const int parts = Count(html, "<table>");
+    EXPECT_GE(parts, 2);
+    EXPECT_EQ(Count(html, "<caption>Погрешности</caption>"), 1);
+    EXPECT_EQ(Count(html, "<caption>Погрешности (продолжение)</caption>"), parts - 1);
+    EXPECT_EQ(Count(html, "<thead><tr><th scope=\"col\">Узел</th>"), parts);
+    EXPECT_EQ(Count(html, "<tr><th scope=\"row\">1</th>"), parts);
+    std::size_t after = 0;
+    for (int i = 1; i <= 8; ++i) {
+        const std::string heading = "<th scope=\"col\">Погрешность " + std::to_string(i) + "</th>";
+        EXPECT_EQ(Count(html, heading), 1) << i;
+        EXPECT_GT(html.find(heading), after) << i;
+        after = html.find(heading);
+    }
+    EXPECT_EQ(Count(html, "<td>"), 16) << "each field but the first of a row once";
+}
+
 TEST(ReportWriter, FlowsOnlyALongTableInColumns) {
     for (const auto& [rows, flows] : {std::pair{60, false}, {61, true}}) {
         const ResultTable table = Table(rows);

@@ -63,3 +63,29 @@ TEST(FormatFixed, EighteenSignificantDigitsBeforeRounding) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FormatSignificant, ThreeDigitsAndATwoDigitSignedExponent) {
+    const struct {
+        long double x;
+        const char* expected;
+    } cases[] = {
+        {0.2353L, "2.35E-01"},
+        {4.33e-3L, "4.33E-03"},
+        {-4.6651e-7L, "-4.67E-07"},
+        {0.125L, "1.25E-01"},
+        {9.996L, "1.00E+01"},        // carried into the exponent
+        {1.5e38L, "1.50E+38"},
+        {2.9387359e-39L, "2.94E-39"},
+        {0.0L, "0.00E+00"},
+        {-0.0L, "0.00E+00"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(numbers::FormatSignificant(numbers::Real(Ext(c.x)), 3), c.expected) << static_cast<double>(c.x);
+    }
+    EXPECT_EQ(numbers::FormatSignificant(Ext(0.5L), 1), "5E-01");
+    EXPECT_EQ(numbers::FormatSignificant(Ext(0.0625L), 2), "6.2E-02");  // an exact tie goes to the even digit
+}
+
+}  // namespace

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
+#include "numbers/elementary/elementary.h"
 #include "numbers/real.h"
 #include "base/run_error.h"
 #include "long_double_values.h"
@@ -69,6 +72,12 @@ TEST(FitsReal, TellsWhatAReadMayStore) {
     EXPECT_FALSE(numbers::FitsReal(Ext(1.8e38L)));
     EXPECT_TRUE(numbers::FitsReal(Ext(1e-50L)));  // stored as 0
     EXPECT_FALSE(numbers::FitsReal(Ext(std::ldexp(1.0L, 127) - std::ldexp(1.0L, 87) / 2)));  // rounds up to 2^127
+}
+
+TEST(FitsReal, TheLimitTheMessagesStateIsTheRangeToTwoDigits) {
+    const long double stated = std::strtold(std::string(numbers::kRealLimitText).c_str(), nullptr);
+    EXPECT_TRUE(numbers::FitsReal(Ext(stated)));
+    EXPECT_FALSE(numbers::FitsReal(Ext(stated + 1e37L)));  // the next two-digit value
 }
 
 TEST(PixelRound, NearestWithHalvesToEvenAndLow16Bits) {

@@ -2,6 +2,7 @@
 // raised by the number model itself; underflow is no fault.
 #include <gtest/gtest.h>
 
+#include "numbers/elementary/elementary.h"
 #include "numbers/real.h"
 #include "base/run_error.h"
 

@@ -1,5 +1,5 @@
-// The command line every program shares: --help, --version, --save and the
-// refusal of anything else.
+// The command line every program shares: --help (or -h), --version, --save
+// and the refusal of anything else.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,6 +24,9 @@ TEST(Options, HelpAndVersionPrintAndEndWithZero) {
         << help.output;
     EXPECT_NE(help.output.find("Коды завершения"), std::string::npos);
 
+    EXPECT_EQ(Probe({"-h"}).output, help.output);
+    EXPECT_EQ(Probe({"--save=x.png", "-h"}).exitCode, 0);
+
     const ProgramRun version = Probe({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.output, "console_probe (Practicum) " PRACTICUM_VERSION_TEXT "\n");
@@ -43,6 +46,7 @@ TEST(Options, AnythingElseIsRefusedWithCodeTwoNamingIt) {
         {{"--save", "table.csv.txt"}, "«table.csv.txt»"},
         {{"--save", "report.htm"}, "«report.htm»"},
         {{"--save=chart.png", "-x"}, "«-x»"},
+        {{"--exact"}, "«--exact»"},  // offered only where the program has an exact solution
     };
     for (const auto& c : cases) {
         const ProgramRun run = Probe(c.args);

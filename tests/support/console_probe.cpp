@@ -10,10 +10,10 @@ int main(int argc, char** argv) {
     program::StartProgram(argc, argv, {"console_probe", "Проба консоли", 205, "  n, затем n чисел.\n", "1\n2.5"});
     console::ClearScreen();
     console::WriteText("Сколько чисел: n=");
-    const int n = console::ReadInteger();
+    const int n = console::ReadInteger("n");
     console::WriteLine("Введите числа");
     for (int i = 0; i < n; ++i) {
-        const numbers::Real r = console::ReadReal();
+        const numbers::Real r = console::ReadReal("x[" + std::to_string(i + 1) + "]");
         console::WriteLine("[" + numbers::FormatFixed(r, 0, 2) + "]");
     }
     display::WaitKey();

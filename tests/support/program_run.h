@@ -49,6 +49,10 @@ std::vector<std::string> BuiltProgramWords(const std::string& name);
 // native one). Returns only by _exit(127) when the program cannot start.
 [[noreturn]] void ExecBuiltProgram(const std::string& name, const std::vector<std::string>& args);
 
+// Whether the tests and the programs run under the emulator of a cross build
+// (qemu-user for arm64), which handles the host's fault signals itself.
+inline bool RunsUnderEmulator() { return !std::vector<std::string>{PRACTICUM_EMULATOR}.empty(); }
+
 // Whether this build runs under AddressSanitizer, whose operator new ends a
 // program that asks for too much memory itself.
 constexpr bool BuiltWithAddressSanitizer() {

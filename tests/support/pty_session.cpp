@@ -53,6 +53,7 @@ PtySession::PtySession(PtyScene scene) : scene_(std::move(scene)) {
 
 PtySession::~PtySession() {
     if (pid_ > 0 && !exited_) {
+        if (scene_.jobControl) Kill(SIGKILL);
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
@@ -81,6 +82,40 @@ void RunInBackground() {
     signal(SIGTTOU, SIG_IGN);  // it may still set the terminal's mode and write
 }
 
+// A job of a shell with job control: the job in a process group of its own,
+// in the foreground; this process, the session leader, says when it stops
+// and in which mode it left the terminal, gives the terminal its cooked
+// mode (as a shell does), and ends as the job ended.
+void RunAsJob(int slave) {
+    signal(SIGTTOU, SIG_IGN);  // the leader sets modes while the job is in the foreground
+    const pid_t job = fork();
+    if (job == 0) {
+        setpgid(0, 0);
+        tcsetpgrp(slave, getpgrp());
+        signal(SIGTTOU, SIG_DFL);
+        return;
+    }
+    setpgid(job, job);
+    for (;;) {
+        int status = 0;
+        if (waitpid(job, &status, WUNTRACED) != job) _exit(1);
+        if (WIFSTOPPED(status)) {
+            termios mode{};
+            tcgetattr(slave, &mode);
+            const std::string_view said = (mode.c_lflag & ICANON) ? "[stopped: cooked]\r\n" : "[stopped: raw]\r\n";
+            termios cooked = CookedTerminalSettings();
+            tcsetattr(slave, TCSADRAIN, &cooked);
+            (void)!write(slave, said.data(), said.size());
+            continue;
+        }
+        if (WIFSIGNALED(status)) {
+            signal(WTERMSIG(status), SIG_DFL);
+            raise(WTERMSIG(status));
+        }
+        _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
+    }
+}
+
 }  // namespace
 
 void PtySession::Child(int slave, int input, int output) {
@@ -89,6 +124,7 @@ void PtySession::Child(int slave, int input, int output) {
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);  // the signals that dump core leave no file
     if (scene_.background) RunInBackground();
+    if (scene_.jobControl) RunAsJob(slave);
     dup2(scene_.inputPiped ? input : slave, STDIN_FILENO);
     dup2(scene_.output == PtyScene::Output::terminal ? slave : output, STDOUT_FILENO);
     dup2(slave, STDERR_FILENO);
@@ -105,12 +141,7 @@ void PtySession::Child(int slave, int input, int output) {
 // Keys typed before the program has taken the terminal would be edited by
 // the terminal's own cooked mode, whose erase works on bytes: the first keys
 // wait until the program's line editor is in charge (or the program ended).
-void PtySession::AwaitRawMode() {
-    PlayUntil([this](const std::string&) {
-        termios mode{};
-        return tcgetattr(master_, &mode) == 0 && !(mode.c_lflag & ICANON);
-    });
-}
+void PtySession::AwaitRawMode() { AwaitRaw(); }
 
 void PtySession::Send(std::string_view keys) {
     if (!scene_.inputPiped && !keysSent_) AwaitRawMode();
@@ -162,7 +193,21 @@ bool PtySession::Ended() {
     return exited_;
 }
 
-void PtySession::Kill(int signal) { kill(pid_, signal); }
+void PtySession::Kill(int signal) {
+    const pid_t foreground = scene_.jobControl ? tcgetpgrp(master_) : -1;
+    if (foreground > 0) {
+        kill(-foreground, signal);
+    } else {
+        kill(pid_, signal);
+    }
+}
+
+bool PtySession::AwaitRaw() {
+    return PlayUntil([this](const std::string&) {
+        termios mode{};
+        return tcgetattr(master_, &mode) == 0 && !(mode.c_lflag & ICANON);
+    });
+}
 
 void PtySession::Resize(unsigned short rows, unsigned short columns) {
     winsize size{rows, columns, 0, 0};

@@ -40,6 +40,13 @@ struct PtyScene {
     // not read it (SIGTTIN ignored, as in a job whose shell has gone): each
     // read of the terminal fails with EIO.
     bool background = false;
+    // The program runs as a job of a shell with job control: in a process
+    // group of its own, in the foreground. When the job stops, the "shell"
+    // writes "[stopped: raw]" or "[stopped: cooked]" (the mode the job left
+    // the terminal in) and gives the terminal its cooked mode, as a shell
+    // does; Kill(SIGCONT) is then its fg. Otherwise the program leads its
+    // session, an orphaned process group the kernel does not stop.
+    bool jobControl = false;
     // Called with everything the program wrote on the terminal so far, after
     // each read; the bytes it returns are sent back, as a terminal answers.
     std::function<std::string(const std::string& screen)> answer;
@@ -67,8 +74,11 @@ public:
     bool Ended();
     // Changes the window size, as a user resizing the terminal window does.
     void Resize(unsigned short rows, unsigned short columns);
-    // Sends the program the signal, as kill does.
+    // Sends the program the signal, as kill does (a job: its process group).
     void Kill(int signal);
+    // Whether the terminal is in raw mode (the program's line editor in
+    // charge), read until it is or the program ended.
+    bool AwaitRaw();
     // Whether the terminal's mode is the cooked mode it had before the
     // program was started.
     bool TerminalRestored() const;

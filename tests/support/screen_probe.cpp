@@ -36,7 +36,7 @@ void DrawSampleChart() {
 
 int main(int argc, char** argv) {
     program::StartProgram(argc, argv, {"screen_probe", "Проба графики", 205, "  номер сценария.\n", "0"});
-    const int scenario = console::ReadInteger();
+    const int scenario = console::ReadInteger("scenario");
     if (scenario == 5) {
         void* volatile kept = ::operator new(std::numeric_limits<std::size_t>::max() / 4);
         ::operator delete(kept);
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     console::WriteLine("рисую");
     DrawSampleChart();
     if (scenario == 3) {
-        const numbers::Real d = console::ReadReal();
+        const numbers::Real d = console::ReadReal("d");
         const numbers::Real q = 1 / d;
         display::PutPixel(numbers::PixelRound(q), 0, raster::red);
     }

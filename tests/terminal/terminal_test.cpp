@@ -72,66 +72,6 @@ TEST(Terminal, EditingKeysShapeTheLine) {
     EXPECT_TRUE(run.TerminalRestored());
 }
 
-// The text repeated count times.
-std::string Repeated(std::string_view text, int count) {
-    std::string repeated;
-    for (int i = 0; i < count; ++i) repeated += text;
-    return repeated;
-}
-
-TEST(Terminal, LineHoldsAtMost126CharactersRingingForMoreAndCyrillicErasesWhole) {
-    PtySession run(Probe());
-    run.Type("1\r");
-    run.Type(Repeated("0 ", 63));
-    run.Type("0123\r");  // four characters more: each rings the bell instead
-    run.Type("x");
-    EXPECT_EQ(run.Finish(), 0);
-    const std::string& screen = run.Screen();
-    EXPECT_NE(screen.find(Repeated("0 ", 63) + "\a\a\a\a\r\n"), std::string::npos) << screen;
-    EXPECT_EQ(std::count(screen.begin(), screen.end(), '\a'), 4);
-
-    PtySession cyrillic(Probe());
-    cyrillic.Type("1\r");
-    cyrillic.Type("7Жж\x7f\x7f\r");  // two Backspaces remove two letters, not four bytes
-    cyrillic.Type("x");
-    EXPECT_EQ(cyrillic.Finish(), 0);
-    EXPECT_NE(cyrillic.Screen().find("[7.00]"), std::string::npos) << cyrillic.Screen();
-}
-
-TEST(Terminal, BytesThatFormNoCharacterAreDroppedAndTheNextKeyActs) {
-    const struct {
-        const char* keys;
-        const char* echo;  // the line as the screen shows it
-        const char* read;
-    } cases[] = {
-        {"35\xd0\r", "35", "[35.00]"},           // Enter right after a cut lead byte ends the line
-        {"35\xd0\x7f\r", "3", "[3.00]"},         // Backspace erases the 5
-        {"3\xd0" "5\r", "35", "[35.00]"},        // the 5 that cut it off is a key of its own
-        {"3\xe2\x82\r", "3", "[3.00]"},          // two bytes of three
-        {"7\x9d\x9d\x7f" "5\r", "5", "[5.00]"},  // stray continuation bytes
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(std::string(c.keys)));
-        PtySession run(Probe());
-        ASSERT_TRUE(run.PlayUntilShown("n="));
-        run.Type("1\r");
-        run.Type(c.keys);
-        run.Type("x");
-        EXPECT_EQ(run.Finish(), 0);
-        const std::vector<std::string> rows = ScreenRows(run.Screen(), 24, 80);
-        EXPECT_EQ(rows[2], c.echo);
-        EXPECT_EQ(rows[3], c.read);
-    }
-    // A lone Esc after a cut character still clears the line.
-    PtySession escape(Probe());
-    escape.Type("1\r");
-    escape.Type("35\xd0\x1b", 150ms);
-    escape.Type("7\r");
-    escape.Type("x");
-    EXPECT_EQ(escape.Finish(), 0);
-    EXPECT_NE(escape.Screen().find("[7.00]\r\n"), std::string::npos) << escape.Screen();
-}
-
 TEST(Terminal, FunctionKeyClosesTheWaitWhole) {
     PtySession run(Probe());
     run.Type("1\r");
@@ -177,37 +117,20 @@ TEST(Terminal, CtrlCIsTheBreak) {
     }
 }
 
-TEST(Terminal, ErasingFollowsWrappedRowsAndWideCharacters) {
-    // The prompt "Сколько чисел: n=" takes 17 columns; on a terminal 20 wide
-    // the answer wraps after 3 characters.
+// The width is read again after the window is resized (the editor's
+// erasing at each width is tested in-process).
+TEST(Terminal, TheEditorFollowsAResizeOfTheWindow) {
+    // The prompt takes 17 columns: at 20 the answer wraps after 3 characters.
     const std::string prompt = "Сколько чисел: n=";
-    const struct {
-        unsigned short columns, resizedTo;
-        std::string keys;
-        std::string firstRow, secondRow;
-    } cases[] = {
-        {20, 0, "0000000001" + std::string(8, '\x7f'), prompt + "00", ""},
-        {80, 20, "0000000001" + std::string(8, '\x7f'), prompt + "00", ""},  // the resize is followed
-        {20, 0, "0000000001\x1b", prompt, ""},                            // Esc clears every row
-        {20, 0, "1日日\x7f", prompt + "1日", ""},     // the wide character had wrapped whole
-        {20, 0, "1日日\x7f\x7f", prompt + "1", ""},
-        {80, 0, "12日本\x7f\x7fx", prompt + "12x", ""},  // both columns of each erased
-        {20, 0, "0000\x7f", prompt + "000", ""},     // back from the next row to the full one
-        {17, 0, "12\x7f", prompt, "1"},              // the prompt itself fills the row
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.keys) + " at " + std::to_string(c.columns));
-        PtyScene scene = Probe();
-        scene.columns = c.columns;
-        PtySession run(scene);
-        ASSERT_TRUE(run.PlayUntilShown("n="));
-        const int width = c.resizedTo != 0 ? c.resizedTo : c.columns;
-        if (c.resizedTo != 0) run.Resize(24, c.resizedTo);
-        run.Type(c.keys, 200ms);
-        const std::vector<std::string> rows = ScreenRows(run.Screen(), 24, width);
-        EXPECT_EQ(rows[0], c.firstRow);
-        EXPECT_EQ(rows[1], c.secondRow);
-    }
+    PtyScene scene = Probe();
+    scene.columns = 80;
+    PtySession run(scene);
+    ASSERT_TRUE(run.PlayUntilShown("n="));
+    run.Resize(24, 20);
+    run.Type("0000000001" + std::string(8, '\x7f'), 200ms);
+    const std::vector<std::string> rows = ScreenRows(run.Screen(), 24, 20);
+    EXPECT_EQ(rows[0], prompt + "00");
+    EXPECT_EQ(rows[1], "");
 }
 
 TEST(Terminal, EveryLineEndsAtColumnZero) {
@@ -296,15 +219,9 @@ TEST(Terminal, ASavingRunDoesNotWaitForAKey) {
     EXPECT_TRUE(run.TerminalRestored());
 }
 
+// A trapped division by zero, while the chart is open. (A typed number that
+// is refused is asked for again: no run-time error at the keyboard.)
 TEST(Terminal, RunTimeErrorRestoresTheTerminal) {
-    PtySession run(Probe());
-    run.Type("1\r");
-    run.Type("1,5\r");
-    EXPECT_EQ(run.Finish(), 106);
-    EXPECT_NE(run.Screen().find("Runtime error 106 at "), std::string::npos) << run.Screen();
-    EXPECT_TRUE(run.TerminalRestored());
-
-    // A trapped division by zero, while the chart is open.
     TemporaryFolder folder;
     PtySession fault(Probe("screen_probe", {"--save", In(folder, "fault.svg")}));
     fault.Type("3\r");

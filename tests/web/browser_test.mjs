@@ -106,6 +106,14 @@ async function waitForScreen(page, text, shown = true) {
     [text, shown], { timeout: WAIT_MS });
 }
 
+// Waits until the screen shows the words of the text, however the rows break
+// them (prompts and messages are broken between words at the terminal's
+// width).
+async function waitForWords(page, text) {
+  await page.waitForFunction((wanted) => window.screenOfPage().replace(/\s+/g, "").includes(wanted),
+    text.replace(/\s+/g, ""), { timeout: WAIT_MS });
+}
+
 async function waitForExit(page) {
   await page.waitForFunction(() => document.body.dataset.exitCode !== undefined, null, { timeout: WAIT_MS });
   return page.evaluate(() => document.body.dataset.exitCode);
@@ -654,6 +662,150 @@ const cases = [
   } },
 ];
 
+// A dialogue that loses nothing typed: keyboard lines of 4,096 bytes, pasted
+// or replayed from a link; a typed value refused and asked for again, what
+// was typed ahead of it dropped; a link whose replay meets such a value
+// stops there and hands over to the keyboard, and says so; the echo and the
+// cursor right over a line wrapped on a phone's narrow terminal.
+const FIFTY_X = Array.from({ length: 50 }, (_, i) => String(i + 1)).join(" ");  // 140 characters
+const FIFTY_Y = Array.from({ length: 50 }, (_, i) => String(2 * i + 3)).join(" ");
+const STATUS_STOPPED = "ссылка остановлена на ошибке ввода, дальше ввод с клавиатуры.";
+
+// Pastes the text into the terminal, as one burst of keys (a line end an
+// Enter), then Enter.
+async function pasteLine(page, text) {
+  await page.evaluate((pasted) => window.pageTerminal.paste(pasted), text);
+  await page.keyboard.press("Enter");
+}
+
+const dialogueCases = [
+  // Each column of 50 points pasted on one line: the chart of the whole table.
+  { name: "paste_fifty", size: "desktop", async run({ page, base }) {
+    const native = nativeFiles("curvefit", `50\n${FIFTY_X}\n${FIFTY_Y}\n`);
+    await open(page, base, "program=curvefit");
+    await typeLines(page, ["50"]);
+    await pasteLine(page, FIFTY_X);
+    await waitForWords(page, "Введите массив Y");
+    await pasteLine(page, FIFTY_Y);
+    await expectChart(page, native.png);
+    await page.keyboard.press("Enter");
+    await expectExit(page, 0);
+  } },
+
+  // A paste of 5,000 characters is refused whole and asked for again.
+  { name: "paste_too_long", size: "desktop", async run({ page, base }) {
+    const native = nativeFiles("ivpsolve", "0 1\n0.25\n0\n");
+    await open(page, base, "program=ivpsolve");
+    await pasteLine(page, "7 ".repeat(2500));
+    await waitForWords(page, "Строка не принята: в ней больше 4096 байт, и лишние знаки пропали; введите числа " +
+      "на нескольких строках, начиная с a");
+    await typeLines(page, ["0 1", "0.25", "0"]);
+    await expectChart(page, native.png);
+    await page.keyboard.press("Enter");
+    await expectExit(page, 0);
+  } },
+
+  // A typo at each kind of value, each asked for again: the table size
+  // refused, an integer with a point, a real with a decimal comma, one beyond
+  // the range; the chart is that of the values taken.
+  { name: "typos", size: "desktop", async run({ page, base }) {
+    const native = nativeFiles("curvefit", "5\n1 2 3 4 5\n3 5 7 9 11\n");
+    await open(page, base, "program=curvefit");
+    for (const [typed, said] of [
+      ["60", "Размер таблицы не может превышать 50; введите заново, начиная с n"],
+      ["5.0", "«5.0» - не целое число"],
+      ["5", "Введите массив X"],
+      ["1 2 3 4,5 7", "«4,5» - не число: дробная часть отделяется точкой, а не запятой"],
+      ["4 5", "Введите массив Y"],
+      ["3 5 7 1e39", "«1e39» - число вне допустимого диапазона: по модулю не больше 1.7E38; введите заново, " +
+        "начиная с Y[4]"],
+    ]) {
+      await typeLines(page, [typed]);
+      await waitForWords(page, said);
+    }
+    await typeLines(page, ["9 11"]);
+    await expectChart(page, native.png);
+    await page.keyboard.press("Enter");
+    await expectExit(page, 0);
+  } },
+
+  // A typo, and lines typed ahead of it (pasted with it): they are dropped,
+  // and the values typed once the line that asks again is seen are read.
+  { name: "typo_typed_ahead", size: "desktop", async run({ page, base }) {
+    const native = nativeFiles("ivpsolve", "0 1\n0.25\n0\n");
+    await open(page, base, "program=ivpsolve");
+    await pasteLine(page, "0 1,5\r0.5\r7");
+    await waitForWords(page, "введите заново, начиная с b");
+    await typeLines(page, ["1", "0.25", "0"]);
+    await expectChart(page, native.png);
+    await page.keyboard.press("Enter");
+    await expectExit(page, 0);
+  } },
+
+  // A link that replays 50 points a column per line draws their chart.
+  { name: "replay_fifty", size: "desktop", async run({ page, base }) {
+    const input = `50\n${FIFTY_X}\n${FIFTY_Y}\n`;
+    const native = nativeFiles("curvefit", input);
+    await open(page, base, `program=curvefit&input=${encodeURIComponent(input)}`);
+    await expectChart(page, native.png);
+    await page.keyboard.press("Enter");
+    await expectExit(page, 0);
+  } },
+
+  // A link whose replay meets a typo stops there: the status line says so,
+  // the rest of the link is dropped, and the keyboard goes on.
+  { name: "replay_typo", size: "phone", ratio: 2, async run({ page, base }) {
+    const native = nativeFiles("ivpsolve", "0 1\n0.25\n0\n");
+    await open(page, base, `program=ivpsolve&input=${encodeURIComponent("0 1,5\n0.5\n7\n")}`);
+    await waitForWords(page, "введите заново, начиная с b");
+    await page.waitForFunction((text) => document.getElementById("status").textContent.endsWith(text),
+      STATUS_STOPPED, { timeout: WAIT_MS });
+    await typeLines(page, ["1", "0.25", "0"]);
+    await expectChart(page, native.png);
+    await page.keyboard.press("Enter");
+    await expectExit(page, 0);
+  } },
+
+  // A link whose replay holds a line of 5,000 characters stops at it: the
+  // line is refused, the rest of the link dropped, the keyboard goes on.
+  { name: "replay_too_long", size: "desktop", async run({ page, base }) {
+    const native = nativeFiles("ivpsolve", "0 1\n0.25\n0\n");
+    const input = `${"7 ".repeat(2500)}\n0.5 1\n7\n`;
+    await open(page, base, `program=ivpsolve&input=${encodeURIComponent(input)}`);
+    await waitForWords(page, "лишние знаки пропали; введите числа на нескольких строках, начиная с a");
+    await page.waitForFunction((text) => document.getElementById("status").textContent.endsWith(text),
+      STATUS_STOPPED, { timeout: WAIT_MS });
+    await typeLines(page, ["0 1", "0.25", "0"]);
+    await expectChart(page, native.png);
+    await page.keyboard.press("Enter");
+    await expectExit(page, 0);
+  } },
+
+  // On a phone's narrow terminal a long line wraps over rows: Backspace and
+  // Esc erase across them, and the line read is what the screen shows.
+  { name: "narrow_echo", size: "phone", ratio: 2, async run({ page, base }) {
+    const native = nativeFiles("ivpsolve", "0 1\n0.25\n0\n");
+    await open(page, base, "program=ivpsolve");
+    await waitForWords(page, "Введите интервал [a,b]");
+    const columns = await page.evaluate(() => window.pageTerminal.cols);
+    const line = "0 " + "1".repeat(2 * columns) + "x";
+    await page.keyboard.type(line);
+    await waitForScreen(page, "x");
+    for (let i = 0; i < columns + 1; ++i) await page.keyboard.press("Backspace");
+    await waitForScreen(page, `\n${line.slice(0, line.length - columns - 1)}`);
+    const rows = (await screenText(page)).split("\n");
+    expectEqual("the rows of the line", rows.slice(-1), [line.slice(0, line.length - columns - 1)]);
+    await page.keyboard.press("Escape");
+    await page.waitForFunction(() => window.screenOfPage().endsWith("Введите интервал [a,b]"), null,
+      { timeout: WAIT_MS });
+    await typeLines(page, ["0 1", "0.25", "0"]);
+    await expectChart(page, native.png);
+    await page.keyboard.press("Enter");
+    await expectExit(page, 0);
+  } },
+];
+cases.push(...dialogueCases);
+
 // The layout case at the size: a typed dialogue of bvpsolve (its first
 // question wraps on a phone), the page's parts measured and axe-core run at
 // each stage.
@@ -666,7 +818,7 @@ async function layout({ page, base }, size) {
   await expectAccessible(page, "on the start page");
 
   await page.click('#programs button[data-program="bvpsolve"]');
-  await waitForScreen(page, "Введите коэффициенты уравнения: P,G,F");
+  await waitForWords(page, "Введите коэффициенты уравнения: P,G,F");
   g = await geometry(page);
   expectNoSideScrolling("the dialogue", g);
   expectInView("the prompt's row", g.firstRow, g);
@@ -675,7 +827,7 @@ async function layout({ page, base }, size) {
   expectEqual("the terminal input's name", input.name, "Ввод для программы");
   const [first, ...rest] = inputLines(text);
   await typeLines(page, [first]);
-  await waitForScreen(page, "Введите коэффициенты 1-го краевого условия:");
+  await waitForWords(page, "Введите коэффициенты 1-го краевого условия:");
   await waitToHear(page, "Введите коэффициенты");
   await waitToHear(page, first);
   await expectAccessible(page, "during the dialogue");

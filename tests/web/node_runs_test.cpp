@@ -1,4 +1,5 @@
-// The web edition under Node against the native programs: every example and
+// The web edition under Node against the native programs: every example
+// (and, for a program that offers --exact, every example with it) and
 // generated inputs (a fixed seed), each run by both with the same six
 // --save files. Standard output, standard error, the exit code and the saved
 // PNG, SVG, PDF, CSV, workbook and report must be the same bytes; only the
@@ -63,9 +64,10 @@ std::string WithoutLocation(const std::string& output) {
 }
 
 // Runs the native program (node empty) or its web edition under Node with
-// --save of an SVG, a PNG, a PDF, a CSV, a workbook and a report in a fresh
-// folder.
-Outcome RunOnce(const Settings& settings, const std::string& program, const std::string& input, bool node) {
+// the options and --save of an SVG, a PNG, a PDF, a CSV, a workbook and a
+// report in a fresh folder.
+Outcome RunOnce(const Settings& settings, const std::string& program, const std::string& input, bool node,
+                const std::vector<std::string>& options) {
     const testing_support::TemporaryFolder folder;
     const fs::path svg = folder.path() / "chart.svg";
     const fs::path png = folder.path() / "chart.png";
@@ -73,8 +75,9 @@ Outcome RunOnce(const Settings& settings, const std::string& program, const std:
     const fs::path pdf = folder.path() / "chart.pdf";
     const fs::path xlsx = folder.path() / "table.xlsx";
     const fs::path html = folder.path() / "report.html";
-    const std::vector<std::string> saves = {"--save", svg.string(), "--save", png.string(), "--save", csv.string(),
-                                            "--save", pdf.string(), "--save", xlsx.string(), "--save", html.string()};
+    std::vector<std::string> saves = options;
+    saves.insert(saves.end(), {"--save", svg.string(), "--save", png.string(), "--save", csv.string(), "--save",
+                               pdf.string(), "--save", xlsx.string(), "--save", html.string()});
     ProgramRun run;
     if (node) {
         std::vector<std::string> command = {"node", settings.nodeDir + "/" + program + ".js"};
@@ -121,9 +124,15 @@ public:
         : program_(std::move(program)), index_(index), settings_(std::move(settings)) {}
 
     void TestBody() override {
+        const bool offersExact =
+            testing_support::RunProgramWithArgs(program_, "", {"--help"}).output.find("[--exact]") != std::string::npos;
         for (const fs::directory_entry& entry : fs::directory_iterator(PRACTICUM_SOURCE_DIR "/examples")) {
             if (!entry.path().filename().string().starts_with(program_ + "-")) continue;
             Compare(testing_support::ReadFile(entry.path()), entry.path().filename().string());
+            if (offersExact) {
+                Compare(testing_support::ReadFile(entry.path()), entry.path().filename().string() + " --exact",
+                        {"--exact"});
+            }
         }
         const std::vector<std::vector<std::string>> examples = testing_support::ExampleTokens(program_);
         for (int k = 0; k < settings_.runs; ++k) {
@@ -135,9 +144,9 @@ public:
     }
 
 private:
-    void Compare(const std::string& input, const std::string& name) {
-        const std::string difference =
-            Difference(RunOnce(settings_, program_, input, false), RunOnce(settings_, program_, input, true));
+    void Compare(const std::string& input, const std::string& name, const std::vector<std::string>& options = {}) {
+        const std::string difference = Difference(RunOnce(settings_, program_, input, false, options),
+                                                  RunOnce(settings_, program_, input, true, options));
         if (difference.empty()) return;
         ADD_FAILURE() << program_ << " on " << name << ": " << difference
                       << "\ninput: " << testing_support::Printable(input);

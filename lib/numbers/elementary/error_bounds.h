@@ -19,14 +19,16 @@ inline constexpr std::uint64_t kLnQuickErrorBound = std::uint64_t{1} << 30;
 // exp: ExpAttempt is within 21.2, ExpQuickly within 2^30.61.
 inline constexpr std::uint64_t kExpErrorBound = 32;
 inline constexpr std::uint64_t kExpQuickErrorBound = std::uint64_t{1} << 31;
-// cos: CosAttempt's cosine is within 13.6, its sine within 22.2.
+// cos and sin: QuarterTurnAttempt's cosine series is within 13.6, its sine
+// series within 22.2.
 inline constexpr std::uint64_t kCosErrorBound = 64;
 
 // Shortcuts: below 2^kExpIsOneBelow in magnitude e^x rounds to 1; from
 // 2^kExpRangeLimit on it overflows or rounds to +0; below 2^kCosIsOneBelow
-// cos x rounds to 1.
+// cos x rounds to 1, and below 2^kSinIsXBelow sin x rounds to x.
 inline constexpr int kExpIsOneBelow = -66;
 inline constexpr int kExpRangeLimit = 14;
 inline constexpr int kCosIsOneBelow = -33;
+inline constexpr int kSinIsXBelow = -33;
 
 }  // namespace numbers::elementary

@@ -1,6 +1,7 @@
 // The terminal on a POSIX system: termios raw mode, the descriptors of
 // standard input and output and of /dev/tty, the signal handlers that put the
-// terminal back, and the CP866 conversion of the console.
+// terminal back (and, for job control, take raw mode again), and the CP866
+// conversion of the console.
 #include "terminal/terminal.h"
 
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <clocale>
@@ -28,13 +30,20 @@ namespace {
 using base::WriteAll;
 
 constexpr int kDefaultColumns = 80;
+// How long typed-ahead keys are read and dropped once they stop coming (the
+// rest of a paste still on its way), and at most.
+constexpr int kTypedAheadQuietMs = 50;
+constexpr int kTypedAheadLongestMs = 2000;
 
-// A terminal put in raw mode, and its mode before. raw is read by the signal
-// handlers, so it is set only once saved is complete.
+// A terminal put in raw mode, its mode before and the raw one. raw is read by
+// the signal handlers, so it is set only once saved is complete; stopped
+// marks a raw mode given back while the program is stopped.
 struct RawMode {
     int fd = -1;
     termios saved{};
+    termios rawSettings{};
     volatile std::sig_atomic_t raw = 0;
+    volatile std::sig_atomic_t stopped = 0;
 };
 
 // Standard output's buffer: a fixed array, so that the Break, in a signal
@@ -51,6 +60,7 @@ struct TerminalState {
     bool inputIsTerminal = false;
     bool outputIsTerminal = false;
     bool errorIsTerminal = false;
+    bool jobControl = false;  // SIGTSTP has our handler
     RawMode keyboard;     // standard input
     RawMode tty;          // the controlling terminal while a driver has it open
     int echo = -1;        // where the echo goes when it does not share standard output
@@ -67,6 +77,7 @@ TerminalState& State() {
 }
 
 volatile std::sig_atomic_t resized = 0;
+volatile std::sig_atomic_t resumed = 0;  // continued since the last wait for a key
 
 // Raw mode of the terminal at fd, for the line editor and the key wait (and
 // for a terminal's answers to a query, which arrive byte by byte, unechoed).
@@ -93,6 +104,7 @@ bool EnableRawMode(RawMode& mode, int fd) {
     // A read returns as soon as one byte is there, without a timer.
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
+    mode.rawSettings = raw;
     if (tcsetattr(fd, TCSADRAIN, &raw) != 0) return false;
     mode.raw = 1;
     return true;
@@ -275,6 +287,88 @@ void InstallEndingHandlers() {
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
+// Job control. A stop (SIGTSTP: Ctrl+Z, kill -TSTP) gives the terminal back
+// as it was, then stops the program as the default action would; a continue
+// (after that or after SIGSTOP, which cannot be caught, whatever mode the
+// shell left the terminal in) takes raw mode again and has the next wait for
+// a key end with kResumed, so that the line being typed is shown again.
+// Where the group is orphaned the kernel discards the stop: raw mode comes
+// back at once and the line is left as it stands. Async-signal-safe.
+void TakeRawModeAgain(RawMode& mode, bool evenIfRaw) {
+    if (!mode.stopped && !(evenIfRaw && mode.raw)) return;
+    mode.stopped = 0;
+    if (tcsetattr(mode.fd, TCSADRAIN, &mode.rawSettings) == 0) mode.raw = 1;
+}
+
+void OnContinue(int) {
+    const int saved = errno;
+    TakeRawModeAgain(State().keyboard, true);
+    TakeRawModeAgain(State().tty, true);
+    resumed = 1;
+    errno = saved;
+}
+
+void OnStop(int signal) {
+    const int saved = errno;
+    TerminalState& s = State();
+    s.keyboard.stopped = s.keyboard.raw;
+    s.tty.stopped = s.tty.raw;
+    Restore();
+    struct sigaction ours {};
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(signal, &fallback, &ours);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(signal);  // stops here until continued; discarded in an orphaned group
+    sigaction(signal, &ours, nullptr);
+    TakeRawModeAgain(s.keyboard, false);
+    TakeRawModeAgain(s.tty, false);
+    errno = saved;
+}
+
+// The handlers of job control, unless SIGTSTP was ignored at the start (the
+// program then cannot be stopped by it, as before).
+void InstallJobControl() {
+    TerminalState& s = State();
+    if (IgnoredAtStart(SIGTSTP)) return;
+    Install(SIGTSTP, OnStop, 0);
+    Install(SIGCONT, OnContinue, SA_RESTART);
+    s.jobControl = true;
+}
+
+// Waits until the descriptor can be read (timeoutMs negative: for ever):
+// 1, 0 on the time limit, -1 with errno. A wait without limit ends early,
+// with EINTR, once the program has been continued; SIGCONT is let in only
+// while waiting, so that none comes between the look at the flag and the
+// wait. A job in the background does not wait: its read of the terminal
+// stops it, or fails where it may not stop.
+int WaitForInput(int fd, int timeoutMs) {
+    pollfd input{fd, POLLIN, 0};
+    if (timeoutMs >= 0) return poll(&input, 1, timeoutMs);
+    const pid_t foreground = tcgetpgrp(fd);
+    if (foreground >= 0 && foreground != getpgrp()) return 1;
+    sigset_t block, before;
+    sigemptyset(&block);
+    sigaddset(&block, SIGCONT);
+    sigprocmask(SIG_BLOCK, &block, &before);
+    int ready = -1;
+    if (resumed) {
+        errno = EINTR;
+    } else {
+        sigset_t waiting = before;
+        sigdelset(&waiting, SIGCONT);
+        ready = ppoll(&input, 1, nullptr, &waiting);
+    }
+    const int error = errno;
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    errno = error;
+    return ready;
+}
+
 }  // namespace
 
 void Start() {
@@ -290,6 +384,7 @@ void Start() {
     if (!IgnoredAtStart(SIGINT)) InstallWithInfo(SIGINT, OnInterrupt);
     Install(SIGWINCH, OnResize, SA_RESTART);
     InstallEndingHandlers();
+    InstallJobControl();
     if (!s.inputIsTerminal) return;
     s.echoSharesOutput = IsStandardInput(STDOUT_FILENO);
     if (!s.echoSharesOutput) s.echo = OpenEchoTerminal();
@@ -327,6 +422,7 @@ EndingSignalsHeld::~EndingSignalsHeld() {
 bool InputIsTerminal() { return State().inputIsTerminal; }
 bool OutputIsTerminal() { return State().outputIsTerminal; }
 bool ErrorIsTerminal() { return State().errorIsTerminal; }
+bool ErrorShownAtTerminal() { return State().errorIsTerminal; }
 bool UsesCp866() { return State().toCp866 != reinterpret_cast<iconv_t>(-1); }
 
 std::string InLocale(std::string_view utf8) {
@@ -366,7 +462,8 @@ int Columns() {
     }
     if (s.columns == 0) {
         winsize size{};
-        const bool known = ioctl(STDIN_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0;
+        const int fd = s.inputIsTerminal ? STDIN_FILENO : STDOUT_FILENO;
+        const bool known = ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0;
         s.columns = known ? size.ws_col : kDefaultColumns;
     }
     return s.columns;
@@ -383,28 +480,41 @@ int ReadByte(int timeoutMs) {
     }
     const int keys = s.tty.fd >= 0 ? s.tty.fd : STDIN_FILENO;
     for (;;) {
-        if (timeoutMs >= 0) {
-            pollfd fd{keys, POLLIN, 0};
-            const int ready = poll(&fd, 1, timeoutMs);
-            if (ready < 0 && errno == EINTR) continue;
-            if (ready == 0) return kTimeout;
+        if (timeoutMs < 0 && resumed) {
+            resumed = 0;
+            return kResumed;
         }
+        const int ready = WaitForInput(keys, timeoutMs);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready == 0) return kTimeout;
         unsigned char byte = 0;
         const ssize_t got = ::read(keys, &byte, 1);
         if (got == 1) return byte;
         if (got == 0) return kEnd;
-        if (errno == EINTR) continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            // Left non-blocking by whoever opened it: wait for the key.
-            pollfd fd{keys, POLLIN, 0};
-            poll(&fd, 1, timeoutMs);
-            continue;
-        }
+        if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;  // EAGAIN: left non-blocking
         return kFailed;
     }
 }
 
 void Unread(std::string_view bytes) { State().unread.insert(0, bytes); }
+
+void DiscardTypedAhead() {
+    TerminalState& s = State();
+    s.unread.clear();
+    if (!s.inputIsTerminal && s.tty.fd < 0) return;
+    const int keys = s.tty.fd >= 0 ? s.tty.fd : STDIN_FILENO;
+    tcflush(keys, TCIFLUSH);
+    char dropped[256];
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTypedAheadLongestMs);
+    while (std::chrono::steady_clock::now() < until) {
+        pollfd input{keys, POLLIN, 0};
+        if (poll(&input, 1, kTypedAheadQuietMs) <= 0 || ::read(keys, dropped, sizeof dropped) <= 0) break;
+    }
+}
+
+void Suspend() {
+    if (State().jobControl) kill(0, SIGTSTP);
+}
 
 bool OpenControllingTerminal() {
     TerminalState& s = State();

@@ -27,6 +27,12 @@ EM_JS(int, PageHasTerminal, (), { return Module["practicum"] ? 1 : 0; });
 EM_JS(int, PageColumns, (), { return Module["practicum"]["columns"](); });
 // Whether the keys are typed on the page (no example fed as input).
 EM_JS(int, PageTypesKeys, (), { return Module["practicum"]["typesKeys"] ? 1 : 0; });
+// Drops the keys typed ahead on the page and stops a replayed link there
+// (the page says so on its status line), where the page offers it.
+EM_JS(void, PageDiscardTypedAhead, (), {
+    const page = Module["practicum"];
+    if (page["discardTypedAhead"]) page["discardTypedAhead"]();
+});
 // One byte typed on the page, or -1 when none came within timeoutMs
 // (negative: wait for ever).
 EM_ASYNC_JS(int, PageReadByte, (int timeoutMs), {
@@ -66,8 +72,10 @@ bool InputIsTerminal() { return State().keysTyped; }
 // The page's terminal shows the cleared screen, as a terminal does.
 bool OutputIsTerminal() { return State().page; }
 // Messages meant for a person at a terminal (what was saved) are not
-// written: the page shows its own.
+// written: the page shows its own. Standard error is shown in the page's
+// terminal all the same.
 bool ErrorIsTerminal() { return false; }
+bool ErrorShownAtTerminal() { return State().page; }
 bool UsesCp866() { return false; }
 std::string InLocale(std::string_view utf8) { return std::string(utf8); }
 
@@ -114,6 +122,15 @@ int ReadByte(int timeoutMs) {
 }
 
 void Unread(std::string_view bytes) { State().unread.insert(0, bytes); }
+
+void DiscardTypedAhead() {
+    TerminalState& s = State();
+    s.unread.clear();
+    if (s.page) PageDiscardTypedAhead();
+}
+
+// There is no job control on the page.
+void Suspend() {}
 
 // The page has no other terminal to talk to.
 bool OpenControllingTerminal() { return false; }

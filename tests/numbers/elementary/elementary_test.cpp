@@ -1,10 +1,11 @@
-// Ln, Exp and Cos of extended values against MPFR at 64-bit precision with the
+// Ln, Exp, Cos, Sin and Sqrt of extended values against MPFR at 64-bit precision with the
 // x87 exponent range: bit for bit and fault for fault, on exact cases, hard
 // arguments and random ones. --elementary-samples=N sets the random arguments
 // per function (default 30000).
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
@@ -25,15 +26,26 @@ constexpr int kBias = 16383;
 
 int RandomSamples() { return static_cast<int>(testing_support::CountFlag("elementary-samples", 30000)); }
 
-enum class Function { ln, exp, cos };
+enum class Function { ln, exp, cos, sin, sqrt };
 
-const char* Name(Function f) { return f == Function::ln ? "Ln" : f == Function::exp ? "Exp" : "Cos"; }
+const char* Name(Function f) {
+    switch (f) {
+    case Function::ln: return "Ln";
+    case Function::exp: return "Exp";
+    case Function::cos: return "Cos";
+    case Function::sin: return "Sin";
+    case Function::sqrt: return "Sqrt";
+    }
+    return "?";
+}
 
 ElementaryResult Ours(Function f, ExtendedFields x) {
     switch (f) {
     case Function::ln: return numbers::LnFields(x);
     case Function::exp: return numbers::ExpFields(x);
     case Function::cos: return numbers::CosFields(x);
+    case Function::sin: return numbers::SinFields(x);
+    case Function::sqrt: return numbers::SqrtFields(x);
     }
     return {};
 }
@@ -83,9 +95,14 @@ ExtendedFields FieldsOf(mpfr_srcptr m) {
 ElementaryResult Reference(Function f, ExtendedFields x) {
     Mpfr a, y;
     SetFields(a.get(), x);
-    int ternary = f == Function::ln    ? mpfr_log(y.get(), a.get(), MPFR_RNDN)
-                  : f == Function::exp ? mpfr_exp(y.get(), a.get(), MPFR_RNDN)
-                                       : mpfr_cos(y.get(), a.get(), MPFR_RNDN);
+    int ternary = 0;
+    switch (f) {
+    case Function::ln: ternary = mpfr_log(y.get(), a.get(), MPFR_RNDN); break;
+    case Function::exp: ternary = mpfr_exp(y.get(), a.get(), MPFR_RNDN); break;
+    case Function::cos: ternary = mpfr_cos(y.get(), a.get(), MPFR_RNDN); break;
+    case Function::sin: ternary = mpfr_sin(y.get(), a.get(), MPFR_RNDN); break;
+    case Function::sqrt: ternary = mpfr_sqrt(y.get(), a.get(), MPFR_RNDN); break;
+    }
     mpfr_subnormalize(y.get(), ternary, MPFR_RNDN);
     if (mpfr_nan_p(y.get()) || (f == Function::ln && mpfr_inf_p(y.get())))
         return {{}, ArithmeticFault::invalidOperation};
@@ -164,6 +181,18 @@ struct ExactCase {
     ArithmeticFault fault;
 };
 
+// A case's text as a test name: letters and digits kept, signs spelt out,
+// anything else an underscore.
+std::string CaseName(const char* what) {
+    std::string name;
+    for (const char* c = what; *c != 0; ++c) {
+        if (*c == '+') name += "plus";
+        else if (*c == '-') name += "minus";
+        else name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    }
+    return name;
+}
+
 class ElementaryExact : public testing::TestWithParam<ExactCase> {};
 
 TEST_P(ElementaryExact, GivesTheValueOrFault) {
@@ -198,7 +227,18 @@ INSTANTIATE_TEST_SUITE_P(
                   ArithmeticFault::none},
         ExactCase{"cos +0", Function::cos, kZero, kOne, ArithmeticFault::none},
         ExactCase{"cos -0", Function::cos, kMinusZero, kOne, ArithmeticFault::none},
-        ExactCase{"cos of the least subnormal", Function::cos, {false, 0, 1}, kOne, ArithmeticFault::none}));
+        ExactCase{"cos of the least subnormal", Function::cos, {false, 0, 1}, kOne, ArithmeticFault::none},
+        ExactCase{"sin +0", Function::sin, kZero, kZero, ArithmeticFault::none},
+        ExactCase{"sin -0", Function::sin, kMinusZero, kMinusZero, ArithmeticFault::none},
+        ExactCase{"sin of a negative subnormal", Function::sin, {true, 0, 5}, {true, 0, 5}, ArithmeticFault::none},
+        ExactCase{"sqrt +0", Function::sqrt, kZero, kZero, ArithmeticFault::none},
+        ExactCase{"sqrt -0", Function::sqrt, kMinusZero, kMinusZero, ArithmeticFault::none},
+        ExactCase{"sqrt 4", Function::sqrt, {false, kBias + 2, kTop}, {false, kBias + 1, kTop}, ArithmeticFault::none},
+        ExactCase{"sqrt of the subnormal 9 * 2^-16428", Function::sqrt, {false, 0, 9 << 17},
+                  {false, kBias - 8213, 0xc000000000000000}, ArithmeticFault::none},
+        ExactCase{"sqrt -1", Function::sqrt, {true, kBias, kTop}, {}, ArithmeticFault::invalidOperation},
+        ExactCase{"sqrt of a negative subnormal", Function::sqrt, {true, 0, 1}, {}, ArithmeticFault::invalidOperation}),
+    [](const testing::TestParamInfo<ExactCase>& info) { return CaseName(info.param.what); });
 
 // ----- hard arguments --------------------------------------------------------
 
@@ -316,6 +356,40 @@ std::vector<ExtendedFields> CosHardArguments() {
     return xs;
 }
 
+// sqrt x next to a rounding midpoint: x nearest to (q + 1/2)^2 for
+// significands q of every kind, in both binades of the scaling, and the
+// squares q^2 themselves, exact, with their neighbours.
+std::vector<ExtendedFields> SqrtHardArguments() {
+    std::vector<ExtendedFields> xs;
+    std::mt19937_64 random(0x5a1);
+    std::vector<std::uint64_t> qs = {kTop, kTop + 1, ~std::uint64_t(0), ~std::uint64_t(0) - 1, 0xb504f333f9de6484};
+    for (int i = 0; i < 40; ++i) qs.push_back(random() | kTop);
+    for (std::uint64_t q : qs) {
+        for (long scale : {-64L, -63L, -8000L, 8001L}) {
+            for (double offset : {0.5, 0.0}) {
+                ExtendedFields x = Nearest([q, scale, offset](mpfr_ptr m) {
+                    mpfr_set_ui(m, q, MPFR_RNDN);
+                    mpfr_add_d(m, m, offset, MPFR_RNDN);
+                    mpfr_sqr(m, m, MPFR_RNDN);
+                    mpfr_mul_2si(m, m, scale, MPFR_RNDN);
+                });
+                for (int d = -2; d <= 2; ++d) xs.push_back(Step(x, d));
+            }
+        }
+    }
+    for (int d = 0; d < 5; ++d) {
+        xs.push_back(Step(kLargest, -d));
+        xs.push_back(Step({false, 1, kTop}, d));  // least normals
+        xs.push_back(Step(kOne, d));
+        xs.push_back(Step(PowerOf2(1), d));
+    }
+    for (int i = 0; i < 64; ++i) {  // subnormals of every length, both parities of the scale
+        xs.push_back({false, 0, std::uint64_t(1) << i});
+        xs.push_back({false, 0, ~std::uint64_t(0) >> (64 - i - 1) >> 1 | (std::uint64_t(1) << i)});
+    }
+    return xs;
+}
+
 TEST(ElementaryHard, LnNearOneAndAtTheEndsOfTheRange) {
     EXPECT_EQ(CountMismatches(Function::ln, LnHardArguments()), 0);
 }
@@ -326,6 +400,16 @@ TEST(ElementaryHard, ExpNearZeroAndTheOverflowAndUnderflowBounds) {
 
 TEST(ElementaryHard, CosNearMultiplesOfHalfPiAndHuge) {
     EXPECT_EQ(CountMismatches(Function::cos, CosHardArguments()), 0);
+}
+
+// Where the cosine is hard, the sine is too: its zeros and extremes are the
+// cosine's a quarter turn on.
+TEST(ElementaryHard, SinNearMultiplesOfHalfPiAndHuge) {
+    EXPECT_EQ(CountMismatches(Function::sin, CosHardArguments()), 0);
+}
+
+TEST(ElementaryHard, SqrtNearRoundingMidpointsAndSquares) {
+    EXPECT_EQ(CountMismatches(Function::sqrt, SqrtHardArguments()), 0);
 }
 
 // ----- random arguments ------------------------------------------------------
@@ -355,9 +439,15 @@ std::vector<ExtendedFields> RandomArguments(Function f, int count) {
             else xs.push_back(RandomIn(random, -4, 13, true));
             break;
         case Function::cos:
+        case Function::sin:
             if (kind == 0) xs.push_back(RandomIn(random, 64, 16383, true));
             else if (kind == 1) xs.push_back(RandomIn(random, -35, 63, true));
             else xs.push_back(RandomIn(random, -3, 10, true));  // the programs' range
+            break;
+        case Function::sqrt:
+            if (kind == 0) xs.push_back(RandomIn(random, -16382, 16383, false));
+            else if (kind == 1) xs.push_back({false, 0, random() >> (random() % 64)});  // subnormal
+            else xs.push_back(RandomIn(random, -140, 140, false));  // the Real range and its squares
             break;
         }
     }
@@ -370,7 +460,8 @@ TEST_P(ElementaryRandom, CorrectlyRounded) {
     EXPECT_EQ(CountMismatches(GetParam(), RandomArguments(GetParam(), RandomSamples())), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Functions, ElementaryRandom, testing::Values(Function::ln, Function::exp, Function::cos),
+INSTANTIATE_TEST_SUITE_P(Functions, ElementaryRandom,
+                         testing::Values(Function::ln, Function::exp, Function::cos, Function::sin, Function::sqrt),
                          [](const testing::TestParamInfo<Function>& info) { return std::string(Name(info.param)); });
 
 }  // namespace

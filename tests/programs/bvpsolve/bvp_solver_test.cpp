@@ -39,7 +39,6 @@ TEST(NodeCount, RoundsTheQuotientToTheNearestWholeNumber) {
         {1, 0, -0.25L, {1, 0.75L, 0.5L, 0.25L, 0}},  // leftward
         {0, 19, 1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}},
         {0.5L, 0.5L, 0.25L, {0.5L}},                    // b = a: one node
-        {0, 1.0E-7L, 1, {1.0E-7L}},                     // a quotient within 2^-20 of 0
         {0, 3 + 0x1p-20L, 1, {0, 1, 2, 3 + 0x1p-20L}},  // at the tolerance
     };
     for (const GridCase& c : cases) {
@@ -73,6 +72,10 @@ TEST(NodeCount, RefusesCountsOutsideOneToTwentyAndStepsThatDoNotFit) {
         {0, 18.5L, 1, GridStatus::stepDoesNotFit},       // rounds to even 18, half a step left
         {0, 3 + 0x1p-19L, 1, GridStatus::stepDoesNotFit},
         {0, 3 + 0x1p-20L + 0x1p-38L, 1, GridStatus::stepDoesNotFit},  // just past the tolerance
+        // Steps longer than the interval: the quotient within 2^-20 of 0.
+        {0, 1, 1.0E30L, GridStatus::stepDoesNotFit},
+        {0, 1, -1.0E30L, GridStatus::stepDoesNotFit},
+        {0, 1.0E-7L, 1, GridStatus::stepDoesNotFit},
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.a << " " << c.b << " " << c.h);
@@ -112,10 +115,10 @@ TEST(SolveGrid, SolvesYEqualsXSquared) {
     };
     for (const SolutionCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const BvpSolution solution =
-            SolveGrid(ConstantProblem(0, 0, 2, {c.Z0, c.Z1, 0, 1, 0, 1}, 0, 1, 0.25L));
-        ASSERT_EQ(solution.status, GridStatus::fits);
-        const BvpGrid* grid = &solution.grid;
+        BvpGrid solved;
+        ASSERT_EQ(SolveGrid(ConstantProblem(0, 0, 2, {c.Z0, c.Z1, 0, 1, 0, 1}, 0, 1, 0.25L), solved),
+                  GridStatus::fits);
+        const BvpGrid* grid = &solved;
         ASSERT_EQ(grid->n, 5);
         const long double X[] = {0, 0.25L, 0.5L, 0.75L, 1};
         for (int i = 1; i <= 5; ++i) {
@@ -127,9 +130,9 @@ TEST(SolveGrid, SolvesYEqualsXSquared) {
 
 TEST(SolveGrid, OneNodeTakesTheSecondCondition) {
     // The second condition overwrites the first: Y[1] = B1 h / (V0 h + V1).
-    const BvpSolution solution = SolveGrid(ConstantProblem(1, 1, 1, {1, 0, 5, 2, 1, 3}, 0.5L, 0.5L, 0.25L));
-    ASSERT_EQ(solution.status, GridStatus::fits);
-    const BvpGrid* grid = &solution.grid;
+    BvpGrid solved;
+    ASSERT_EQ(SolveGrid(ConstantProblem(1, 1, 1, {1, 0, 5, 2, 1, 3}, 0.5L, 0.5L, 0.25L), solved), GridStatus::fits);
+    const BvpGrid* grid = &solved;
     EXPECT_EQ(grid->n, 1);
     EXPECT_EQ(Ld(grid->X[1]), 0.5L);
     EXPECT_EQ(Ld(grid->Y[1]), 0.5L);
@@ -186,9 +189,8 @@ TEST(TridiagonalSweep, EachDivisorIsEvaluatedAfreshInExtendedPrecision) {
     // The values of the x87 running the sweep as written: the divisor of
     // alpha, of beta and of the last value each computed anew and not stored.
     const BvpProblem problem = ConstantProblem(-1.8L, 1.1L, 0.4L, {2, -2.6L, 1, -0.9L, -1.9L, -2}, -0.3L, 0.58L, 0.08L);
-    const BvpSolution solution = SolveGrid(problem);
-    ASSERT_EQ(solution.status, GridStatus::fits);
-    const BvpGrid& grid = solution.grid;
+    BvpGrid grid;
+    ASSERT_EQ(SolveGrid(problem, grid), GridStatus::fits);
     const long double expected[] = {0x9.b6158976p-3L,  0xa.100efc423p-3L, 0xa.6a1a049bp-3L,  0xa.c38a7e52bp-3L,
                                     0xb.1b9abb3a3p-3L, 0xb.71690c853p-3L, 0xb.c3f520b5fp-3L, 0xc.121d346e7p-3L,
                                     0xc.5a9b149cfp-3L, 0xc.9c00f0956p-3L, 0xc.d4b5facf5p-3L, 0xd.02f2d72b7p-3L};

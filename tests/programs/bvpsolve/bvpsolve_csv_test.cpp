@@ -27,9 +27,9 @@ bvpsolve::BvpProblem ReadProblem(const std::string& input) {
 TEST(BvpsolveCsv, EachExampleSavesEveryNodeAsComputed) {
     for (const auto& example : testing_support::ProgramExamples("bvpsolve")) {
         SCOPED_TRACE(example.name);
-        const bvpsolve::BvpSolution solution = bvpsolve::SolveGrid(ReadProblem(example.input));
-        ASSERT_EQ(solution.status, bvpsolve::GridStatus::fits);
-        const bvpsolve::BvpGrid* grid = &solution.grid;
+        bvpsolve::BvpGrid solved;
+        ASSERT_EQ(bvpsolve::SolveGrid(ReadProblem(example.input), solved), bvpsolve::GridStatus::fits);
+        const bvpsolve::BvpGrid* grid = &solved;
         const auto saved = testing_support::SaveTable("bvpsolve", example.input);
         EXPECT_EQ(saved.exitCode, 0);
         ASSERT_TRUE(saved.csv);

@@ -2,6 +2,7 @@
 // run-time errors, and the drawing calls of the table and chart on 640 x 480.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -160,12 +161,48 @@ TEST(BvpsolveRun, ValuesAboveTheRangeStartKeepTheLowerEdgeAtOneMillion) {
     EXPECT_EQ(run.calls[1], TextCall(264, 382, "1000000.00", 9));
 }
 
+TEST(BvpsolveRun, AFlatSolutionIsDrawnAcrossTheMiddleOfAWidenedRange) {
+    const struct {
+        const char* what;
+        const char* input;
+        std::array<std::string, 11> rowLabels;
+    } cases[] = {
+        {"y'' + 9.8696044 y = 0 with y(0) = y(1) = 0: 0 everywhere", "0 9.8696044 0\n1 0 0\n1 0 0\n0 1\n0.25\n",
+         {" -0.50", " -0.40", " -0.30", " -0.20", " -0.10", "  0.00", "  0.10", "  0.20", "  0.30", "  0.40", "  0.50"}},
+        {"y'' = 0 with y = 1 at both ends", "0 0 0\n1 0 1\n1 0 1\n0 1\n0.25\n",
+         {"  0.50", "  0.60", "  0.70", "  0.80", "  0.90", "  1.00", "  1.10", "  1.20", "  1.30", "  1.40", "  1.50"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ProgramRun run = RunProgram("bvpsolve", c.input);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(run.errors, "");
+        std::vector<DrawCall> expected = testing_support::ChartFrameCalls(
+            c.rowLabels, {"  0.00", "  0.20", "  0.40", "  0.60", "  0.80", "  1.00"}, "ВТОРОГО ПОРЯДКА");
+        for (int j = 0; j < 4; ++j) expected.push_back(LineCall(319 + 75 * j, 239, 394 + 75 * j, 239, 2));
+        ASSERT_GE(run.calls.size(), expected.size());
+        EXPECT_EQ(std::vector<DrawCall>(run.calls.begin(), run.calls.begin() + static_cast<long>(expected.size())),
+                  expected);
+    }
+}
+
+TEST(BvpsolveRun, OneNodeAboveTheRangeStartStopsAtTheColumnsAsAlways) {
+    // a = b: one node, Y = 2E6; yMin stays at 1E6, so the range is not empty
+    // (nothing to widen) and the column step divides 0 by 0, explained as
+    // it always was.
+    const ProgramRun run = RunProgram("bvpsolve", "0 0 2\n1 0 0\n1 0 2000000\n0.5 0.5\n0.25\n");
+    EXPECT_EQ(run.exitCode, 207);
+    EXPECT_EQ(run.errors, "bvpsolve: точка графика лежит слишком далеко от экрана (2^31 пикселей и больше)\n");
+}
+
 TEST(BvpsolveRun, RefusesGridsOutsideOneToTwentyNodesAndStepsThatDoNotFit) {
     const std::string kCount = "Число узлов сетки должно быть от 1 до 20";
     const std::string kFit = "Шаг h должен укладываться в отрезок [a,b] целое число раз";
     const std::pair<const char*, std::string> cases[] = {
         {"0 1\n0.05\n", kCount}, {"0 1\n0.04\n", kCount}, {"1 0\n0.25\n", kCount},
         {"0 1E30\n1E-30\n", kCount}, {"0 1\n0.3\n", kFit}, {"0 3\n0.15\n", kCount},
+        // A step longer than the interval: the quotient rounds to 0 while a != b.
+        {"0 1\n1E30\n", kFit}, {"0 1\n-1E30\n", kFit},
     };
     for (const auto& [interval, message] : cases) {
         SCOPED_TRACE(interval);
@@ -191,8 +228,6 @@ TEST(BvpsolveRun, RunTimeErrorsEndTheRunBeforeAnythingIsDrawn) {
          "шаг h = 0 и a = b: число узлов сетки (b-a)/h = 0/0 не определено"},
         {"one node: all values equal", "0 0 2\n1 0 0\n1 0 1\n0.5 0.5\n0.25\n", 207,
          "сетка из одного узла (a = b): по одному значению масштаб графика не определён"},
-        {"a constant solution", "0 0 0\n1 0 1\n1 0 1\n0 1\n0.25\n", 207,
-         "все значения решения равны: масштаб графика по оси Y не определён"},
         {"one node, zero divisor", "0 0 2\n1 0 0\n1 -0.25 1\n0.5 0.5\n0.25\n", 207,
          "сетка из одного узла, а V0*h+V1 = 0: значение в узле не определено"},
         {"no first condition", "0 0 2\n0 0 1\n1 0 1\n0 1\n0.25\n", 207,

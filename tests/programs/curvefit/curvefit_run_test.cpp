@@ -114,6 +114,20 @@ TEST(CurvefitRun, DiscCentresRoundAfterLeftAndBottomAreAddedButCurveRowsBefore) 
     EXPECT_EQ(run.calls[42 + 2].y1, 353);
 }
 
+TEST(CurvefitRun, PointsAllAtOneHeightAreDrawnAcrossTheMiddleOfAWidenedRange) {
+    // y = 4 at every x: the line fits exactly and its samples are 4 too, so
+    // the range is [4 - 2, 4 + 2] and curve and points lie on the middle row.
+    const ProgramRun run = RunProgram("curvefit", "3\n1 2 3\n4 4 4\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.errors, "");
+    ASSERT_EQ(run.calls.size(), 42u + 401u + 3u + 4u);
+    EXPECT_EQ(run.calls[1].text, "  2.00");
+    EXPECT_EQ(run.calls[19].text, "  6.00");
+    for (int i = 0; i <= 400; ++i) EXPECT_EQ(run.calls[42 + static_cast<std::size_t>(i)].y1, 205) << i;
+    const std::vector<DrawCall> discs = {PointDisc(119, 205), PointDisc(319, 205), PointDisc(519, 205)};
+    EXPECT_EQ(Slice(run.calls, 443, 3), discs);
+}
+
 TEST(CurvefitRun, AnswersTypedAheadOnOneLineStillGetTheirPrompts) {
     const ProgramRun oneLine = RunProgram("curvefit", "5 1 2 3 4 5 3 5 7 9 11\n");
     const ProgramRun ownLines = RunProgram("curvefit", kLineTable);
@@ -218,8 +232,8 @@ TEST(CurvefitRun, EndsWithTheRunTimeErrorOfEachFault) {
         {"all x equal to 1", "3\n1 1 1\n2 3 4\n", 207, kDialogue, false,
          "все значения X равны: по ним не подобрать ни одну из формул"},
         {"a malformed number", "5\n1 2 3 4 x5\n", 106, "Введите размер таблицы: n=Введите массив X" + kLineEnd, false,
-         "«x5» - не число: дробная часть отделяется точкой, а не запятой, например 1.5, -0.25 или 3E-4; "
-         "числа разделяются пробелами или концами строк"},
+         "«x5» - не число: числа записываются так: 12, -0.5 или 1.5E-3; числа разделяются пробелами или "
+         "концами строк"},
         {"a real for n", "5.0\n", 106, "Введите размер таблицы: n=", false,
          "«5.0» - не целое число: нужно целое число без точки, например 5 или -12; числа разделяются "
          "пробелами или концами строк"},
@@ -233,17 +247,23 @@ TEST(CurvefitRun, EndsWithTheRunTimeErrorOfEachFault) {
         {"an integer longer than 32 characters", std::string(33, '0') + "\n", 106, "Введите размер таблицы: n=",
          false, "«" + std::string(33, '0') + "» - слишком длинная запись целого числа: не более 32 знаков; "
          "числа разделяются пробелами или концами строк"},
+        // Quoted as a real is: its first 64 bytes, then the mark.
+        {"an integer longer than 64 characters", std::string(70, '7') + "\n", 106, "Введите размер таблицы: n=",
+         false, "«" + std::string(64, '7') + "»... - слишком длинная запись целого числа: не более 32 знаков; "
+         "числа разделяются пробелами или концами строк"},
         {"bytes that do not print", "2\n1\x7f\xd0\xb6\xff\xd0 2\n", 106,
          "Введите размер таблицы: n=Введите массив X" + kLineEnd, false,
-         "«1\\x7Fж\\xFF\\xD0» - не число: дробная часть отделяется точкой, а не запятой, например 1.5, -0.25 "
-         "или 3E-4; числа разделяются пробелами или концами строк"},
+         "«1\\x7Fж\\xFF\\xD0» - не число: числа записываются так: 12, -0.5 или 1.5E-3; числа разделяются "
+         "пробелами или концами строк"},
         {"a real beyond range", "2\n1 2\n3 1e39\n", 106, kDialogue, false,
          "«1e39» - число вне допустимого диапазона: по модулю не больше 1.7E38"},
+        // One point whose fits pass, their divisors left nonzero by rounding:
+        // x and y ranges both empty, so no widening.
+        {"one point reaching the chart", "1\n19.26\n3\n", 207, kDialogue, true,
+         "все значения Y равны: масштаб графика по оси Y не определён"},
         {"exp of the kind 3 intercept beyond Real", "2\n1 2\n1e30 1e-20\n", 205, kDialogue, false,
          "при подборе формул число вышло за допустимый диапазон (по модулю больше 1.7E38): значения таблицы "
          "слишком велики или формула растёт на них слишком быстро"},
-        {"a constant curve leaves no y range", "3\n1 2 3\n4 4 4\n", 207, kDialogue, true,
-         "все значения Y равны: масштаб графика по оси Y не определён"},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.what);

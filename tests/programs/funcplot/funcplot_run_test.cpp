@@ -117,10 +117,11 @@ TEST(FuncplotRun, TheWidestGridTakesSixHundredAndOneSamples) {
     EXPECT_EQ(pixels.back().x1, 619);
 }
 
+// As soon as Wx is read: nothing more is asked.
 TEST(FuncplotRun, RefusesAGridWiderThanSixHundredPixels) {
     const ProgramRun run = RunProgram("funcplot", "601\n300\n5\n5\n0 4\n");
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.output, kDialogue + "Ширина сетки не может превышать 600\n");
+    EXPECT_EQ(run.output, "Введите ширину сетки: Wx=Ширина сетки не может превышать 600\n");
     EXPECT_FALSE(run.svgWritten);
 }
 
@@ -158,8 +159,6 @@ TEST(FuncplotRun, RunTimeErrorsAriseBeforeOrAfterTheSurfaceOpens) {
         {"zero height, empty interval", "400\n0\n5\n5\n2 2\n", 207, false, 0, kZeroHeight},
         {"empty interval", "400\n300\n5\n5\n2 2\n", 207, true, 0,
          "при a = b все значения функции равны: масштаб по оси Y не определён"},
-        {"an interval too short for cos to change", "400\n300\n5\n5\n0 1E-30\n", 207, true, 0,
-         "все значения функции на отрезке равны: масштаб по оси Y не определён"},
         {"sampling beyond Real", "1\n300\n5\n5\n-1.7E38 1.7E38\n", 205, false, 0,
          "при выборе точек графика число вышло за допустимый диапазон (по модулю больше 1.7E38): слишком "
          "длинный отрезок [a,b]"},
@@ -185,6 +184,19 @@ TEST(FuncplotRun, RunTimeErrorsAriseBeforeOrAfterTheSurfaceOpens) {
             EXPECT_TRUE(*shown.shown == testing_support::PixelsOf({rows.begin(), rows.begin() + c.callsDrawn}));
         }
     }
+}
+
+TEST(FuncplotRun, AnIntervalTooShortForCosToChangeIsDrawnInAWidenedRange) {
+    // Every sample is 1: the range [0.5, 1.5], every pixel on the middle row.
+    const ProgramRun run = RunProgram("funcplot", "400\n300\n5\n5\n0 1E-30\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.errors, "");
+    ASSERT_GE(run.calls.size(), 10u);
+    const char* labels[] = {"  0.50", "  0.75", "  1.00", "  1.25", "  1.50"};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(run.calls[2 * i + 1].text, labels[i]) << "row " << i;
+    const std::vector<DrawCall> pixels = Pixels(run);
+    ASSERT_EQ(pixels.size(), 401u);
+    for (int i = 0; i <= 400; ++i) EXPECT_EQ(pixels[i], CurvePixel(119 + i, 239)) << "column " << i;
 }
 
 }  // namespace

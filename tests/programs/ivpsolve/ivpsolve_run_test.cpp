@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chart_frame_calls.h"
@@ -218,6 +219,30 @@ TEST(IvpsolveRun, InitialValueBeyondTheRangeStartDrawsOneRowAndNoCurve) {
     EXPECT_EQ(LastCalls(run, 5), ColumnLines(89 + 65));
 }
 
+TEST(IvpsolveRun, AFlatSolutionOfOneStepOrMoreIsDrawnAcrossTheMiddleOfAWidenedRange) {
+    // On [0, 1E-10] with y0 = 1 every step adds below half a unit of the last
+    // place: all three methods stay at 1, drawn in [0.5, 1.5].
+    const ProgramRun run = RunProgram("ivpsolve", "0 1E-10\n1E-10\n1\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.errors, "");
+    std::vector<DrawCall> expected = testing_support::ChartFrameCalls(
+        {"  0.50", "  0.60", "  0.70", "  0.80", "  0.90", "  1.00", "  1.10", "  1.20", "  1.30", "  1.40", "  1.50"},
+        {"  0.00", "  0.00", "  0.00", "  0.00", "  0.00", "  0.00"}, "ПЕРВОГО ПОРЯДКА");
+    // One step spans the whole plot area, on its middle row.
+    const std::pair<int, const char*> methods[] = {
+        {2, "  Метод Эйлера"}, {14, "  Модифицированный метод Эйлера"}, {4, "  Метод Рунге-Кутта"}};
+    int legendRow = 419;
+    for (const auto& [colour, caption] : methods) {
+        expected.push_back(LineCall(319, 239, 619, 239, colour));
+        expected.push_back(LineCall(269, legendRow, 374, legendRow, colour));
+        expected.push_back(TextCall(379, legendRow, caption, colour));
+        legendRow += 20;
+    }
+    ASSERT_GE(run.calls.size(), expected.size());
+    EXPECT_EQ(std::vector<DrawCall>(run.calls.begin(), run.calls.begin() + static_cast<long>(expected.size())),
+              expected);
+}
+
 TEST(IvpsolveRun, EmptyIntervalDrawsTheRowsAndXThenStopsWith207) {
     // a = b: no step; y0 = 2E6 leaves the range not empty, but xPerPixel = 0
     // and the column step divides 0 by 0.
@@ -247,6 +272,7 @@ struct FailureCase {
     int code;
     std::string message;
     std::string explanation;  // the line on standard error, after "ivpsolve: ", if any
+    std::string notice = "";  // a line before it, after "ivpsolve: "
 };
 
 TEST(IvpsolveRun, RefusalsAndRunTimeErrorsEndTheRunBeforeAnythingIsDrawn) {
@@ -254,6 +280,8 @@ TEST(IvpsolveRun, RefusalsAndRunTimeErrorsEndTheRunBeforeAnythingIsDrawn) {
     const FailureCase cases[] = {
         {"zero step", "0 1\n0\n0\n", 2, "Шаг h должен быть положительным\n", ""},
         {"negative step", "0 1\n-0.25\n0\n", 2, "Шаг h должен быть положительным\n", ""},
+        {"zero step with a = b", "1 1\n0\n0\n", 2, "Шаг h должен быть положительным\n", ""},
+        {"the input ends before h", "0 1\n", 2, "Шаг h должен быть положительным\n", ""},
         {"100 steps", "0 1\n0.01\n0\n", 2, "Число шагов не может превышать 50\n", ""},
         {"51 steps, values that would overflow", "0 51\n1\n1\n", 2, "Число шагов не может превышать 50\n", ""},
         {"a > b: only y0", "1 0\n0.25\n0\n", 207, "Runtime error 207 at ",
@@ -261,7 +289,8 @@ TEST(IvpsolveRun, RefusalsAndRunTimeErrorsEndTheRunBeforeAnythingIsDrawn) {
         {"a = b: only y0", "0 0\n1E-30\n0\n", 207, "Runtime error 207 at ",
          "a = b: на отрезке [a,b] нет ни одного шага" + kOneValue},
         {"a step beyond b: only y0", "0 1\n1.5\n0\n", 207, "Runtime error 207 at ",
-         "шаг h больше длины отрезка [a,b]: ни одного шага" + kOneValue},
+         "шаг h больше длины отрезка [a,b]: ни одного шага" + kOneValue,
+         "шаг h не укладывается в отрезок [a,b] целое число раз: последний узел x = 0"},
         {"malformed number", "0 1\n0,25\n0\n", 106, "Runtime error 106 at ",
          "«0,25» - не число: дробная часть отделяется точкой, а не запятой, например 1.5, -0.25 или 3E-4; "
          "числа разделяются пробелами или концами строк"},
@@ -275,12 +304,37 @@ TEST(IvpsolveRun, RefusalsAndRunTimeErrorsEndTheRunBeforeAnythingIsDrawn) {
         SCOPED_TRACE(c.what);
         const ProgramRun run = RunProgram("ivpsolve", c.input);
         EXPECT_EQ(run.exitCode, c.code);
+        // A step refused is refused as soon as it is read.
         if (c.code == 2)
-            EXPECT_TRUE(run.output.ends_with("y0 \n" + c.message)) << run.output;
+            EXPECT_TRUE(run.output.ends_with("h \n" + c.message)) << run.output;
         else
             EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
-        EXPECT_EQ(run.errors, c.explanation.empty() ? "" : "ivpsolve: " + c.explanation + "\n");
+        EXPECT_EQ(run.errors, (c.notice.empty() ? "" : "ivpsolve: " + c.notice + "\n") +
+                                  (c.explanation.empty() ? "" : "ivpsolve: " + c.explanation + "\n"));
         EXPECT_TRUE(run.calls.empty());
+    }
+}
+
+TEST(IvpsolveRun, ALastNodeShortOfBIsNotedAfterTheDialogueAndTheRunGoesOn) {
+    const struct {
+        const char* input;
+        const char* notice;  // after "ivpsolve: ", or "" for none
+    } cases[] = {
+        // 0.3 is stored a little above 0.3, so the third node lies just above 0.9.
+        {"0 1\n0.3\n0\n", "шаг h не укладывается в отрезок [a,b] целое число раз: последний узел x = 0.900000000001"},
+        {"-1 2\n0.7\n1\n", "шаг h не укладывается в отрезок [a,b] целое число раз: последний узел x = 1.800000000001"},
+        {"0 1\n0.25\n0\n", ""},
+        {"0 1\n0.1\n0\n", ""},  // node 10 a little above 1, within h / 2^20
+        {"0 1\n0.5\n0\n", ""},
+        {"0 1.00000001\n0.25\n0\n", ""},  // short of b by less than h / 2^20
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        const ProgramRun run = RunProgram("ivpsolve", c.input);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.errors, *c.notice == 0 ? "" : "ivpsolve: " + std::string(c.notice) + "\n");
+        EXPECT_TRUE(run.output.ends_with("Введите начальное условие y0 \n")) << run.output;
+        EXPECT_FALSE(run.calls.empty());
     }
 }
 

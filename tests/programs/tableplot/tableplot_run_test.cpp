@@ -178,8 +178,10 @@ TEST(TableplotRun, RunTimeErrorsStopTheChartWhereTheyArise) {
         {"zero height", "400\n0\n7\n5\n" + kSquaresTable, 200, 0,
          "Wy = 0: высота сетки равна нулю, масштаб по оси Y не определён"},
         {"one row", "400\n300\n1\n5\n" + kSquaresTable, 200, 0, kOneRow},
-        {"one row, all y equal", "400\n300\n1\n5\n" + sameY, 207, 0, kOneRow},
-        {"all y equal", "400\n300\n7\n5\n" + sameY, 207, 0, "все значения Y равны: масштаб по оси Y не определён"},
+        // Equal y are widened, so one row divides a range by zero.
+        {"one row, all y equal", "400\n300\n1\n5\n" + sameY, 200, 0, kOneRow},
+        {"all points the same", "400\n300\n7\n5\n3\n2 2 2\n5 5 5\n", 207, 0,
+         "все значения Y равны: масштаб по оси Y не определён"},
         {"a single point", "400\n300\n7\n5\n1\n3\n4\n", 207, 0, "в таблице одна точка: масштаб по оси Y не определён"},
         {"scale beyond Real", "1\n300\n7\n5\n2\n-1e38 1e38\n0 1\n", 205, 0,
          "масштаб, шаг сетки или подпись графика вне допустимого диапазона (по модулю больше 1.7E38)"},
@@ -206,6 +208,19 @@ TEST(TableplotRun, RunTimeErrorsStopTheChartWhereTheyArise) {
         EXPECT_EQ(drawn.size(), c.callsDrawn);
         EXPECT_TRUE(*shown.shown == testing_support::PixelsOf(drawn));
     }
+}
+
+TEST(TableplotRun, EqualYAreDrawnAcrossTheMiddleOfAWidenedRange) {
+    // y = 5 everywhere: the range [5 - 2.5, 5 + 2.5], the line on the middle row.
+    const ProgramRun run = RunProgram("tableplot", "400\n300\n7\n5\n3\n1 2 3\n5 5 5\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.errors, "");
+    const std::vector<DrawCall> rows = CallsOfKind(run, DrawCall::Kind::text, kLightBlue);
+    ASSERT_GE(rows.size(), 7u);
+    const char* labels[] = {"  2.50", "  3.33", "  4.17", "  5.00", "  5.83", "  6.67", "  7.50"};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(rows[i].text, labels[i]) << "row " << i;
+    EXPECT_EQ(CallsOfKind(run, DrawCall::Kind::line, kRed),
+              (std::vector<DrawCall>{LineCall(119, 239, 319, 239, kRed), LineCall(319, 239, 519, 239, kRed)}));
 }
 
 TEST(TableplotRun, TheHorizontalGridIsKeptWhenTheColumnsFail) {

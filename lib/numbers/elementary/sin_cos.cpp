@@ -1,6 +1,7 @@
-// cos x, correctly rounded, with the argument reduced exactly however large
-// |x| is: x = q pi/2 + r by the bits of 2/pi (or, below 2^14, directly), then
-// the cosine or the sine series of r.
+// cos x and sin x, correctly rounded, with the argument reduced exactly however
+// large |x| is: |x| = q pi/2 + r by the bits of 2/pi (or, below 2^14,
+// directly), then the cosine or the sine series of r. sin |x| is
+// cos(|x| - pi/2): the same evaluation a quarter turn on.
 #include <array>
 #include <cstdint>
 
@@ -125,31 +126,43 @@ Angle<N> ReduceNearZero(ExtendedFields x) {
     return angle;
 }
 
-// cos(q pi/2 + r): +-cos r for even q, +-sin r for odd q; cos r = 1 - u/2!
+// cos(|x| - turns pi/2), negated when `negate`: with |x| = q pi/2 + r and
+// p = q - turns, +-cos r for even p, +-sin r for odd p; cos r = 1 - u/2!
 // + u^2/4! ..., sin r = r (1 - u/3! + ...), u = r^2; within kCosErrorBound.
 // Before the last try, |x| < 2^14 is reduced near zero.
 template <int N>
-bool CosAttempt(ExtendedFields x, bool lastTry, ElementaryResult& out) {
+bool QuarterTurnAttempt(ExtendedFields x, unsigned turns, bool negate, bool lastTry, ElementaryResult& out) {
     constexpr long F = Fixed<N>::kFractionBits;
     Angle<N> r = !lastTry && x.exponent < kExtendedBias + 14 ? ReduceNearZero<N>(x) : ReduceAnywhere<N>(x);
     if (!r.precise && !lastTry) return false;
+    const unsigned quadrant = (r.quadrant - turns) & 3;
     Fixed<N> u = Mul(r.rm, r.rm);
     if (r.z != 0) {
         Fixed<N> shifted;
         for (int i = 0; i < N; ++i) shifted.w[i] = BitsAt(u.w.data(), N, 64L * i + 2 * r.z);
         u = shifted;
     }
-    if (r.quadrant % 2 == 0) {
+    if (quadrant % 2 == 0) {
         Fixed<N> c = Horner<kTaylor<N, Taylor::cos>, kTaylor<N, Taylor::cos>.size(), 0, Signs::alternating>(u);
-        return Settle(c, kCosErrorBound, -F, r.quadrant == 2, lastTry, out);
+        return Settle(c, kCosErrorBound, -F, (quadrant == 2) != negate, lastTry, out);
     }
     Fixed<N> s = Mul(r.rm, Horner<kTaylor<N, Taylor::sin>, kTaylor<N, Taylor::sin>.size(), 0, Signs::alternating>(u));
-    return Settle(s, kCosErrorBound, -F - r.z, (r.quadrant == 1) != r.negative, lastTry, out);
+    return Settle(s, kCosErrorBound, -F - r.z, ((quadrant == 1) != r.negative) != negate, lastTry, out);
 }
 
 template <int N>
 struct CosAt {
-    static bool Run(ExtendedFields x, bool lastTry, ElementaryResult& out) { return CosAttempt<N>(x, lastTry, out); }
+    static bool Run(ExtendedFields x, bool lastTry, ElementaryResult& out) {
+        return QuarterTurnAttempt<N>(x, 0, false, lastTry, out);
+    }
+};
+
+// sin x = sign(x) cos(|x| - pi/2).
+template <int N>
+struct SinAt {
+    static bool Run(ExtendedFields x, bool lastTry, ElementaryResult& out) {
+        return QuarterTurnAttempt<N>(x, 1, x.negative, lastTry, out);
+    }
 };
 
 }  // namespace
@@ -158,6 +171,16 @@ struct CosAt {
 ElementaryResult CosFields(ExtendedFields x) {
     if (x.exponent < kExtendedBias + elementary::kCosIsOneBelow) return {elementary::kOne};
     return elementary::Evaluate<elementary::CosAt>(x);
+}
+
+ElementaryResult SinFields(ExtendedFields x) {
+    if (x.exponent < kExtendedBias + elementary::kSinIsXBelow) {
+        // x itself, a subnormal with the integer bit set written as the
+        // least normal it is.
+        if (x.exponent == 0 && (x.significand >> 63) != 0) x.exponent = 1;
+        return {x};
+    }
+    return elementary::Evaluate<elementary::SinAt>(x);
 }
 
 }  // namespace numbers
