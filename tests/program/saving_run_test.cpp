@@ -273,8 +273,9 @@ TEST(SavingRun, ARunThatFailsLeavesEveryFileAsItWasButItsReport) {
         bool table;
     } cases[] = {
         {"curvefit: a bad number", "curvefit", "2\n1 1,5<&>\n", 106, plain,
-         stopped + "Ошибка выполнения 106 (неверный формат числа): «1,5<&>» - не число: дробная часть отделяется "
-                   "точкой, а не запятой, например 1.5, -0.25 или 3E-4" + explained + "\nКод завершения: 106.",
+         stopped + "Ошибка выполнения 106 (неверная или слишком длинная запись числа): «1,5<&>» - не число: "
+                   "дробная часть отделяется точкой, а не запятой, например 1.5, -0.25 или 3E-4" + explained +
+             "\nКод завершения: 106.",
          false},
         {"curvefit: more than 50 points", "curvefit", "51\n", 2, plain,
          stopped + "Размер таблицы не может превышать 50\nКод завершения: 2.", false},
@@ -283,7 +284,7 @@ TEST(SavingRun, ARunThatFailsLeavesEveryFileAsItWasButItsReport) {
          "Код завершения: 0.",
          false},
         {"bvpsolve: a step of 0", "bvpsolve", "0 0 2\n1 0 0\n1 0 1\n0 1\n0\n", 200, plain,
-         stopped + "Ошибка выполнения 200 (деление на ноль): шаг h = 0: число узлов сетки (b-a)/h не определено "
+         stopped + "Ошибка выполнения 200 (деление на нуль): шаг h = 0: число узлов сетки (b-a)/h не определено "
                    "(деление на ноль)\nКод завершения: 200.",
          false},
         {"bvpsolve: too many nodes", "bvpsolve", "0 0 2\n1 0 0\n1 0 1\n0 1\n0.01\n", 2, plain,
@@ -299,7 +300,7 @@ TEST(SavingRun, ARunThatFailsLeavesEveryFileAsItWasButItsReport) {
          false},
         {"tableplot: the columns fail on the open chart", "tableplot", "400 300 7 1\n3\n1 2 3\n1 2 0.1\n", 200,
          plain,
-         stopped + "Ошибка выполнения 200 (деление на ноль): Ny = 1: шаг между вертикальными линиями сетки "
+         stopped + "Ошибка выполнения 200 (деление на нуль): Ny = 1: шаг между вертикальными линиями сетки "
                    "определён, только когда их две и больше\nКод завершения: 200.",
          true},
         {"funcplot: wider than 600", "funcplot", "700 300 5 5\n0 4\n", 2, plain,
@@ -388,11 +389,11 @@ TEST(SavingRun, AFailedRunsReportIsInUtf8UnderACp866Locale) {
     } cases[] = {
         // "ж" typed in CP866; the quotes are not in it.
         {"curvefit", "1\n\xA6\n", 106, "curvefit: ?\xA6? - \xAD\xA5 \xE7\xA8\xE1\xAB\xAE",
-         "106 (неверный формат числа): «\\xA6» - не число: числа записываются так: 12, -0.5 или 1.5E-3; числа "
-         "разделяются пробелами или концами строк"},
+         "106 (неверная или слишком длинная запись числа): «\\xA6» - не число: числа записываются так: 12, -0.5 "
+         "или 1.5E-3; числа разделяются пробелами или концами строк"},
         // "шаг h = 0" in CP866.
         {"bvpsolve", "0 0 2\n1 0 0\n1 0 1\n0 1\n0\n", 200, "bvpsolve: \xE8\xA0\xA3 h = 0",
-         "200 (деление на ноль): шаг h = 0: число узлов сетки (b-a)/h не определено (деление на ноль)"},
+         "200 (деление на нуль): шаг h = 0: число узлов сетки (b-a)/h не определено (деление на ноль)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.program);
