@@ -34,6 +34,8 @@ build: deps-build
 	$(call configure,release,$(BUILD))
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# make test leaves out the heavy repeats labelled "stress" (a light version
+# of each is in the suite); make stress runs them alone.
 test: deps-test build web
 	@ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) --label-exclude stress
 	@$(MAKE) --no-print-directory test-sanitize
@@ -44,7 +46,9 @@ demo: build
 
 # The heavy repeats that make test runs only lightly (the tests labelled
 # stress): 400 runs at once saving the same files, five rounds; every
-# address-space limit from where each program starts to where it ends well.
+# address-space limit from where each program starts to where it ends well;
+# 200 rounds of each window test, several at once; the shortest decimal's
+# fast path against the reader's search on millions of Reals.
 stress: deps-test build
 	@ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) --label-regex stress
 

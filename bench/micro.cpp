@@ -1,13 +1,15 @@
 // Microbenchmarks of the pieces of a run: the curve fits of a full table, the
 // boundary-value sweep on the largest grid, the three integrators over the
 // most steps, drawing one chart on the surface and encoding it as PNG and SVG,
-// and the start-up check of a --save file.
+// the start-up check of a --save file, and the shortest decimals of a table
+// file's numbers, by the fast path and by the reader's search.
 // The fault handlers are not installed: the inputs here never fault.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "bvpsolve/bvp_solver.h"
 #include "bvpsolve/exact_solution.h"
@@ -25,6 +27,7 @@
 #include "ivpsolve/right_hand_side.h"
 #include "raster/surface.h"
 #include "codecs/svg_writer.h"
+#include "console/shortest_decimal.h"
 
 namespace {
 
@@ -226,6 +229,32 @@ void CheckOfASaveFile(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(CheckOfASaveFile)->Arg(0)->Arg(1)->Arg(2)->ArgName("existing_link_new");
+
+// The 802 numbers of funcplot's table of cos over [0, 4] (401 rows of x and
+// cos x), each made the shortest decimal that reads back, as the CSV and the
+// workbook write them; per_number is the time of one.
+std::vector<Real> FuncplotTableNumbers() {
+    std::vector<Real> values;
+    for (int i = 0; i <= 400; ++i) {
+        const Real x = numbers::Extended(i) / 100;
+        values.push_back(x);
+        values.push_back(numbers::Cos(x));
+    }
+    return values;
+}
+
+template <std::string (*Shortest)(Real)>
+void ShortestDecimalsOfATable(benchmark::State& state) {
+    const std::vector<Real> values = FuncplotTableNumbers();
+    for (auto _ : state) {
+        for (const Real x : values) benchmark::DoNotOptimize(Shortest(x));
+    }
+    state.counters["per_number"] =
+        benchmark::Counter(static_cast<double>(values.size()),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(ShortestDecimalsOfATable<console::ShortestDecimal>)->Name("ShortestDecimalsOfATable");
+BENCHMARK(ShortestDecimalsOfATable<console::ShortestDecimalByReader>)->Name("ShortestDecimalsOfATableByReader");
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 # The WebAssembly build with Debian's emscripten (make web): its own CMake
 # platform file, and the programs without the chart window and the terminal
 # image drivers, whose libraries the browser has not. The page draws the
-# chart itself (lib/display/page_driver.cpp).
+# chart itself (lib/display/page_driver_web.cpp).
 include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
 
 # SDL2 and libsixel are not looked for (pkg-config serves nothing else): the

@@ -69,13 +69,12 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 # SDL2 and libsixel are loaded only when a window or a sixel terminal wants
 # them, so no linked library names them: recommended where the build has the
-# driver that loads them (these are the drivers' own look-ups).
-find_package(SDL2 CONFIG QUIET)
+# driver that loads them (cmake/platform_variants.cmake).
 set(practicum_recommends)
-if(TARGET SDL2::SDL2)
+if(PRACTICUM_WINDOW_DRIVER_VARIANT STREQUAL "sdl")
   list(APPEND practicum_recommends libsdl2-2.0-0)
 endif()
-if(TARGET PkgConfig::LIBSIXEL)
+if(PRACTICUM_SIXEL_ENCODER_VARIANT STREQUAL "libsixel")
   list(APPEND practicum_recommends libsixel1)
 endif()
 list(JOIN practicum_recommends ", " CPACK_DEBIAN_PACKAGE_RECOMMENDS)

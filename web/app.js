@@ -2,8 +2,8 @@
 // (xterm.js) each program's dialogue runs in, and the chart's canvas. Each
 // run is a fresh instance of the program's WebAssembly module: its standard
 // output goes to the terminal, and it reaches the page through
-// Module.practicum (lib/terminal/web/terminal.cpp and
-// lib/display/page_driver.cpp) for the typed keys, one byte at a time, the
+// Module.practicum (lib/terminal/terminal_web.cpp and
+// lib/display/page_driver_web.cpp) for the typed keys, one byte at a time, the
 // terminal's width, the keys typed ahead of a refused value dropped, and the
 // chart with its PNG and SVG files, the CSV of its table, the report of the
 // run and its text alternative.

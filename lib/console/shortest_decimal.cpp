@@ -1,6 +1,7 @@
-// The shortest decimal that reads back: digit counts tried by bisection, each
-// judged by the number reader itself on the two decimals of that many digits
-// around the value.
+// The text of the shortest decimal that reads back, in one form for both ways
+// of finding it: from the exact interval (shortest_digits.cpp), and by the
+// plain search, digit counts tried by bisection, each judged by the number
+// reader itself on the decimals of that many digits around the value.
 #include "console/shortest_decimal.h"
 
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "console/number_reader.h"
+#include "console/shortest_digits.h"
 #include "numbers/decimal/decimal.h"
 
 namespace console {
@@ -52,6 +54,9 @@ std::string PlainText(bool negative, const Decimal& d) {
     return text;
 }
 
+// The form shortest_decimal.h describes: plain up to kLongestPlain
+// characters, else with an exponent. The one place both ways make their
+// texts.
 std::string Text(bool negative, const Decimal& d) {
     std::string plain = PlainText(negative, d);
     if (plain.size() <= kLongestPlain) return plain;
@@ -123,6 +128,11 @@ std::optional<std::string> OfDigits(Real x, int count) {
 }  // namespace
 
 std::string ShortestDecimal(Real x) {
+    SignedDecimal shortest = ShortestDigits(x);
+    return Text(shortest.negative, Trimmed(std::move(shortest.digits), shortest.exponent));
+}
+
+std::string ShortestDecimalByReader(Real x) {
     if (Extended(x).IsZero()) return "0";
     // Some count of digits reads back, and then every larger count does (the
     // shorter decimal is among its decimals): bisect for the least.

@@ -14,6 +14,14 @@
 
 namespace console {
 
+// Found by integer arithmetic on the exact interval of decimals that read
+// back as x (shortest_digits.h).
 std::string ShortestDecimal(numbers::Real x);
+
+// The same text by a plain search, the reference ShortestDecimal is tested
+// against: digit counts tried by bisection, each judged by the number reader
+// itself on the decimals of that many digits around x (some twenty times
+// slower).
+std::string ShortestDecimalByReader(numbers::Real x);
 
 }  // namespace console

@@ -21,9 +21,9 @@ namespace display {
 namespace {
 
 constexpr int kNotInitializedExitCode = 1;
-// How to get a chart shown: said on standard error after the graphics error
-// when InitGraph found no way to show the chart, and at the start when it is
-// plain that none will be found.
+// How to get a chart shown: said on standard error at start-up when nothing
+// can show the chart, and after the graphics error when InitGraph found no
+// way to show it all the same.
 constexpr std::string_view kNoDisplayAdvice =
     "укажите --save ФАЙЛ.png, запустите программу в графическом сеансе или в терминале, который "
     "рисует изображения";
@@ -174,16 +174,14 @@ void CloseGraph() {
     graph.chart.reset();
 }
 
-bool ChartMayBeShown() {
-    return !Graph().settings.saveFiles.empty() || WindowDriverMayServe() || TerminalImageDriverMayServe() ||
-           PageDriverMayServe();
-}
-
-void WarnWhenNoChartCanBeShown() {
-    if (ChartMayBeShown()) return;
+void EndWhenNoChartCanBeShown() {
     const DriverSettings& settings = Graph().settings;
-    terminal::WriteError(terminal::InLocale(
-        DriverFailureLine(settings, "график показать будет нечем: " + std::string(kNoDisplayAdvice))));
+    if (!settings.saveFiles.empty() || WindowDisplayListens() || PageDriverMayServe() || TerminalDrawsImages()) {
+        return;
+    }
+    terminal::WriteError(
+        terminal::InLocale(DriverFailureLine(settings, "график показать нечем: " + std::string(kNoDisplayAdvice))));
+    base::ExitProgram(kNotInitializedExitCode);
 }
 
 }  // namespace display

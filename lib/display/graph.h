@@ -90,12 +90,12 @@ bool SaveFilesAtTheEnd();
 // records failures or the failure gives no reason (memory may have run out).
 void LeaveFilesOfAFailedRun(const base::RunFailure& failure);
 
-// Whether some driver may show the chart, as far as can be told without
-// asking the terminal: --save files, a display for a window, standard output
-// a terminal that is not a dumb one, or a web page.
-bool ChartMayBeShown();
-// When no driver can: one line on standard error that says so and how to get
-// a chart (called once at the start, before the first prompt).
-void WarnWhenNoChartCanBeShown();
+// Finds out where the chart will go, once, at start-up (before the first
+// prompt): the --save files, else a window when a display's socket accepts a
+// connection, else the web page, else the terminal itself when, asked now,
+// it says it draws images (its answer is kept for InitGraph). When nothing
+// can show the chart: one line on standard error that says so and how to get
+// one, and the program ends with exit code 1.
+void EndWhenNoChartCanBeShown();
 
 }  // namespace display

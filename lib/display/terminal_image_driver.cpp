@@ -1,15 +1,13 @@
-// The terminal image driver. The terminal is asked with the kitty graphics
-// query followed by the device attributes request; terminals answer in order,
-// so the device attributes answer ends the wait (inside tmux the graphics
-// query goes to the terminal outside while tmux answers the attributes
-// itself, so both answers are awaited there). Bytes that arrive among the
-// answers and are no answer are keys typed ahead: they are given back to the
-// key wait. Under tmux the kitty sequences go through its pass-through and
-// sixel goes to tmux itself (which says 4 in its attributes only when it
-// draws sixel); GNU screen cannot pass them on, so no image is tried there.
+// The terminal image driver. The terminal is asked once, at start-up, with
+// the kitty graphics query followed by the device attributes request
+// (terminal::AskGraphicsSupport), and its answer kept for InitGraph. Bytes
+// that arrive among the answers and are no answer are keys typed ahead:
+// they are given back to whoever reads the keys next. Under tmux the kitty
+// sequences go through its pass-through and sixel goes to tmux itself (which
+// says 4 in its attributes only when it draws sixel); GNU screen cannot pass
+// them on, so no image is tried there.
 #include "display/terminal_image_driver.h"
 
-#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,20 +26,12 @@ namespace {
 
 using terminal::Multiplexer;
 
-// How long the answers may take; a terminal that stays silent costs this
-// once, at InitGraph.
-constexpr int kAnswerTimeoutMs = 400;
 // Base64 characters per kitty graphics chunk, the largest the protocol takes.
 constexpr std::size_t kKittyChunk = 4096;
 constexpr int kCannotShowExitCode = 1;
 constexpr std::string_view kCannotShow = "не удалось показать график в терминале: ошибка кодирования sixel";
 
 enum class Protocol { kitty, sixel };
-
-// The sequence as the terminal must receive it from inside the multiplexer.
-std::string Outward(Multiplexer multiplexer, std::string_view sequence) {
-    return multiplexer == Multiplexer::tmux ? terminal::escape::TmuxPassThrough(sequence) : std::string(sequence);
-}
 
 // The PNG transmitted and shown at the cursor in chunks.
 std::string KittyImage(Multiplexer multiplexer, const std::string& png) {
@@ -50,30 +40,9 @@ std::string KittyImage(Multiplexer multiplexer, const std::string& png) {
     for (std::size_t start = 0; start < data.size(); start += kKittyChunk) {
         const bool more = start + kKittyChunk < data.size();
         const std::string_view chunk = std::string_view(data).substr(start, kKittyChunk);
-        out += Outward(multiplexer, terminal::escape::KittyImageChunk(chunk, start == 0, more));
+        out += terminal::Outward(multiplexer, terminal::escape::KittyImageChunk(chunk, start == 0, more));
     }
     return out;
-}
-
-bool AnswersComplete(const terminal::TerminalAnswers& answers, Multiplexer multiplexer) {
-    return answers.attributesAnswered && (multiplexer != Multiplexer::tmux || answers.graphicsAnswered);
-}
-
-terminal::TerminalAnswers AskTerminal(Multiplexer multiplexer) {
-    terminal::WriteControllingTerminal(Outward(multiplexer, terminal::escape::kGraphicsQuery) +
-                                      std::string(terminal::escape::kAttributesRequest));
-    terminal::AnswerScanner scanner;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerTimeoutMs);
-    while (!AnswersComplete(scanner.Answers(), multiplexer)) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) break;
-        const int byte = terminal::ReadByte(static_cast<int>(left.count()) + 1);
-        if (byte < 0) break;
-        scanner.Feed(static_cast<unsigned char>(byte));
-    }
-    scanner.Finish();
-    return scanner.Answers();
 }
 
 class TerminalImageDriver final : public OutputDriver {
@@ -100,7 +69,7 @@ public:
     void Close() override {
         if (closed_) return;
         std::string bytes;
-        if (protocol_ == Protocol::kitty) bytes = Outward(multiplexer_, terminal::escape::kKittyDeleteImages);
+        if (protocol_ == Protocol::kitty) bytes = terminal::Outward(multiplexer_, terminal::escape::kKittyDeleteImages);
         bytes += terminal::escape::kClearScreen;
         terminal::WriteControllingTerminal(bytes);
         terminal::CloseControllingTerminal();
@@ -127,30 +96,37 @@ private:
     Multiplexer multiplexer_;
 };
 
-}  // namespace
-
-bool TerminalImageDriverMayServe() {
-    if (!terminal::OutputIsTerminal() || terminal::IsDumb()) return false;
-    return terminal::DetectMultiplexer() != Multiplexer::screen;
+// The protocol the terminal draws images in, found by asking it; none when
+// it is not asked (standard output no terminal, a dumb one, GNU screen
+// around it, no controlling terminal) or speaks neither.
+std::optional<Protocol> AskProtocol(Multiplexer multiplexer) {
+    if (!terminal::OutputIsTerminal() || terminal::IsDumb() || multiplexer == Multiplexer::screen) {
+        return std::nullopt;
+    }
+    if (!terminal::OpenControllingTerminal()) return std::nullopt;
+    terminal::Flush();
+    const terminal::TerminalAnswers answers = terminal::AskGraphicsSupport(multiplexer);
+    terminal::Unread(answers.typed);
+    terminal::CloseControllingTerminal();
+    if (answers.kittyGraphics) return Protocol::kitty;
+    if (answers.sixel && codecs::CanEncodeSixel()) return Protocol::sixel;
+    return std::nullopt;
 }
 
+// The terminal's answer, asked for once.
+const std::optional<Protocol>& TerminalProtocol() {
+    static const std::optional<Protocol> protocol = AskProtocol(terminal::DetectMultiplexer());
+    return protocol;
+}
+
+}  // namespace
+
+bool TerminalDrawsImages() { return TerminalProtocol().has_value(); }
+
 std::unique_ptr<OutputDriver> OpenTerminalImageDriver(const DriverSettings& settings) {
-    if (!TerminalImageDriverMayServe()) return nullptr;
-    const Multiplexer multiplexer = terminal::DetectMultiplexer();
-    if (!terminal::OpenControllingTerminal()) return nullptr;
-    terminal::Flush();
-    const terminal::TerminalAnswers answers = AskTerminal(multiplexer);
-    Protocol protocol;
-    if (answers.kittyGraphics) {
-        protocol = Protocol::kitty;
-    } else if (answers.sixel && codecs::CanEncodeSixel()) {
-        protocol = Protocol::sixel;
-    } else {
-        terminal::CloseControllingTerminal();
-        return nullptr;
-    }
-    terminal::Unread(answers.typed);
-    return std::make_unique<TerminalImageDriver>(settings, protocol, multiplexer);
+    const std::optional<Protocol>& protocol = TerminalProtocol();
+    if (!protocol || !terminal::OpenControllingTerminal()) return nullptr;
+    return std::make_unique<TerminalImageDriver>(settings, *protocol, terminal::DetectMultiplexer());
 }
 
 }  // namespace display

@@ -9,14 +9,16 @@
 
 namespace display {
 
-// Asks the controlling terminal, once, which image protocol it speaks (an
-// answer that does not come costs at most a short timeout). nullptr when
-// standard output is not a terminal or is a dumb one (TERM=dumb, never
-// asked), the program has no controlling terminal, it speaks neither
-// protocol, or a multiplexer around it cannot pass the images on.
+// Whether the terminal draws images the driver can send: standard output is
+// a terminal that TERM does not call dumb, no GNU screen stands around it,
+// the program has a controlling terminal, and the terminal, asked once (the
+// first call, at start-up; a silent one costs at most a short timeout),
+// speaks the kitty graphics protocol, or sixel with libsixel at hand. Later
+// calls give the same answer without asking again.
+bool TerminalDrawsImages();
+
+// The driver on the terminal's answer (TerminalDrawsImages), through the
+// controlling terminal; nullptr when the terminal draws no images.
 std::unique_ptr<OutputDriver> OpenTerminalImageDriver(const DriverSettings& settings);
-// Whether the terminal is worth asking: standard output is a terminal, TERM
-// does not say it is a dumb one, and no GNU screen stands around it.
-bool TerminalImageDriverMayServe();
 
 }  // namespace display

@@ -8,12 +8,16 @@
 
 namespace display {
 
-// A window on the X11 or Wayland display named by DISPLAY or WAYLAND_DISPLAY;
-// nullptr when there is no display, the window cannot be opened, or the
-// program was built without window support.
+// Whether a window may open, as far as can be told without opening one: the
+// program has window support, and the socket of the X11 display named by
+// DISPLAY or of the Wayland display named by WAYLAND_DISPLAY accepts a
+// connection within 0.4 s. Tried once (the first call, at start-up); later
+// calls give the same answer.
+bool WindowDisplayListens();
+
+// A window on the display that listens (X11 first); nullptr when none does,
+// the window cannot be opened, or the program was built without window
+// support.
 std::unique_ptr<OutputDriver> OpenWindowDriver(const DriverSettings& settings);
-// Whether a window may open, as far as can be told without trying: a display
-// is named and the program has window support.
-bool WindowDriverMayServe();
 
 }  // namespace display

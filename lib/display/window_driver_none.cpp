@@ -4,6 +4,6 @@
 namespace display {
 
 std::unique_ptr<OutputDriver> OpenWindowDriver(const DriverSettings&) { return nullptr; }
-bool WindowDriverMayServe() { return false; }
+bool WindowDisplayListens() { return false; }
 
 }  // namespace display

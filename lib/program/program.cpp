@@ -70,10 +70,10 @@ std::string Usage(const ProgramInfo& info) {
             "  --version    показать версию и выйти\n"
             "\n"
             "График показывают файлы --save, иначе окно (если задан дисплей DISPLAY\n"
-            "или WAYLAND_DISPLAY), иначе сам терминал, если он умеет рисовать\n"
-            "(протокол kitty или sixel); если показать его нечем, программа\n"
-            "завершается с кодом 1 (если это ясно сразу, программа говорит об этом\n"
-            "до первого вопроса).\n"
+            "или WAYLAND_DISPLAY и он принимает соединение), иначе сам терминал,\n"
+            "если он умеет рисовать (протокол kitty или sixel). Это выясняется при\n"
+            "запуске: если показать график нечем, программа говорит об этом и\n"
+            "завершается с кодом 1 до первого вопроса.\n"
             "\n"
             "Файлы --save записываются в конце, только если работа завершилась\n"
             "успешно, все вместе и целиком: в каждом остаётся либо прежнее\n"
@@ -296,7 +296,8 @@ RunOptions StartProgram(int argc, char** argv, const ProgramInfo& info) {
     });
     base::SetChartExitHook(display::DeliverChartOnExit);
     base::SetFailureHook(LeaveFilesOfAFailedRun);
-    display::WarnWhenNoChartCanBeShown();
+    // Where the chart will go, known before the first question.
+    if (info.showsChart) display::EndWhenNoChartCanBeShown();
     return arguments.options;
 }
 

@@ -24,6 +24,9 @@ struct ProgramInfo {
     // Whether the program offers --exact: its problem has a closed-form
     // solution to compare the methods with. The others refuse the option.
     bool offersExact = false;
+    // Whether the program shows a chart, so that start-up finds out first
+    // where it will go; false only for a probe of the console alone.
+    bool showsChart = true;
 };
 
 // What the command line asked for beyond the --save files.
@@ -38,7 +41,9 @@ struct RunOptions {
 // --help and --version print and exit 0; an unknown argument (--exact where
 // it is not offered too), a bad --save name or a --save file that cannot be
 // written, as far as the system tells (see display::CheckReplaceable), prints
-// a message and exits 2.
+// a message and exits 2. Then, for a program that shows a chart, finds out
+// where it will go: when nothing can show it, a message and exit code 1,
+// before the first question.
 RunOptions StartProgram(int argc, char** argv, const ProgramInfo& info);
 
 // Flushes standard output, then writes the --save files (only now: a run

@@ -141,6 +141,18 @@ void WriteControllingTerminal(std::string_view bytes);
 // controlling terminal is open.
 bool KeysAreTyped();
 
+// Late answers. The terminal is asked queries whose answers end with the
+// device attributes reply (AskGraphicsSupport, terminal_answers.h). From
+// ExpectAttributesReply, called before the queries go out, until
+// AttributesReplyRead, called once that reply has been read, the reply is
+// owed: before the controlling terminal is closed or the terminal is given
+// back (Restore), whatever arrives on it is read and dropped until the reply
+// has come, or patienceMs after ExpectAttributesReply at most. So an answer
+// that comes after the time limit (a slow link) is left neither for the
+// shell nor for the next key read.
+void ExpectAttributesReply(int patienceMs);
+void AttributesReplyRead();
+
 // Whether the environment variable is set to something not empty.
 bool VariableIsSet(const char* name);
 

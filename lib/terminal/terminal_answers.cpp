@@ -1,7 +1,9 @@
-// Scanning a terminal's answers and naming the multiplexer around it.
+// Asking a terminal the graphics queries, scanning its answers, and naming
+// the multiplexer around it.
 #include "terminal/terminal_answers.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 #include "terminal/escape_sequences.h"
@@ -108,6 +110,28 @@ void AnswerScanner::Finish() {
     state_ = State::text;
 }
 
+bool AttributesReplyEnd::Feed(unsigned char byte) {
+    if (byte == escape::kEsc) {
+        state_ = State::escape;
+        return false;
+    }
+    switch (state_) {
+        case State::text:
+            return false;
+        case State::escape:
+            state_ = byte == escape::kControlSequence ? State::control : State::text;
+            return false;
+        case State::control:
+            state_ = byte == escape::kPrivateMarker ? State::parameters : State::text;
+            return false;
+        case State::parameters:
+            if ((byte >= '0' && byte <= '9') || byte == ';') return false;
+            state_ = State::text;
+            return byte == escape::kAttributesFinal;
+    }
+    return false;
+}
+
 Multiplexer DetectMultiplexer() {
     if (VariableIsSet("TMUX")) return Multiplexer::tmux;
     if (VariableIsSet("STY")) return Multiplexer::screen;
@@ -116,6 +140,36 @@ Multiplexer DetectMultiplexer() {
     if (name.starts_with("tmux")) return Multiplexer::tmux;
     if (name.starts_with("screen")) return Multiplexer::screen;
     return Multiplexer::none;
+}
+
+std::string Outward(Multiplexer multiplexer, std::string_view sequence) {
+    return multiplexer == Multiplexer::tmux ? escape::TmuxPassThrough(sequence) : std::string(sequence);
+}
+
+namespace {
+
+bool AnswersComplete(const TerminalAnswers& answers, Multiplexer multiplexer) {
+    return answers.attributesAnswered && (multiplexer != Multiplexer::tmux || answers.graphicsAnswered);
+}
+
+}  // namespace
+
+TerminalAnswers AskGraphicsSupport(Multiplexer multiplexer) {
+    using Clock = std::chrono::steady_clock;
+    ExpectAttributesReply(kLateAnswerPatienceMs);
+    WriteControllingTerminal(Outward(multiplexer, escape::kGraphicsQuery) + std::string(escape::kAttributesRequest));
+    AnswerScanner scanner;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kAnswerTimeoutMs);
+    while (!AnswersComplete(scanner.Answers(), multiplexer)) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) break;
+        const int byte = ReadByte(static_cast<int>(left));
+        if (byte < 0) break;
+        scanner.Feed(static_cast<unsigned char>(byte));
+    }
+    scanner.Finish();
+    if (scanner.Answers().attributesAnswered) AttributesReplyRead();
+    return scanner.Answers();
 }
 
 }  // namespace terminal

@@ -1,16 +1,21 @@
 // The text of a number in a table file: awkward values written exactly, and
 // random Reals across the whole range read back by the programs' own reader,
 // with MPFR as the independent judge that no decimal of fewer digits reads
-// back and that the nearest one of as many is chosen.
+// back and that the nearest one of as many is chosen; then the fast path
+// against the plain search the reader judges, class by class of awkward
+// values and on random Reals.
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "console/number_reader.h"
 #include "console/shortest_decimal.h"
@@ -74,6 +79,7 @@ TEST(ShortestDecimal, WritesAwkwardValuesInTheirShortestForm) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(console::ShortestDecimal(c.x), c.text) << c.what;
+        EXPECT_EQ(console::ShortestDecimalByReader(c.x), c.text) << c.what;
         EXPECT_TRUE(ReadsBackAs(c.text, c.x)) << c.what;
     }
     EXPECT_FALSE(ReadsBackAs("90000000000000000", Of("89999999999934464")));
@@ -187,6 +193,239 @@ TEST(ShortestDecimal, EveryRealReadsBackFromTheShortestNearestDecimal) {
             EXPECT_EQ(text.find("E-0"), std::string::npos) << text;
         } else {
             EXPECT_EQ(text.find('.') == std::string::npos, form.exponent >= 0) << text;
+        }
+    }
+}
+
+// Reals by their fields: value = m x 2^(exponent - 39), 2^39 <= m < 2^40.
+constexpr std::uint64_t kLeastSignificand = 1ull << 39;
+
+Real RealOf(int exponent, std::uint64_t m) {
+    return Extended::FromFields(ExtendedFields{false, static_cast<std::uint16_t>(kBias + exponent), m << 24});
+}
+
+int ExponentOf(Real x) { return Extended(x).Fields().exponent - kBias; }
+std::uint64_t SignificandOf(Real x) { return Extended(x).Fields().significand >> 24; }
+
+// The neighbouring Reals of a positive one (nothing past either end).
+std::optional<Real> NextUp(Real x) {
+    const std::uint64_t m = SignificandOf(x) + 1;
+    if (m < 2 * kLeastSignificand) return RealOf(ExponentOf(x), m);
+    if (ExponentOf(x) == 126) return std::nullopt;
+    return RealOf(ExponentOf(x) + 1, kLeastSignificand);
+}
+
+std::optional<Real> NextDown(Real x) {
+    const std::uint64_t m = SignificandOf(x);
+    if (m > kLeastSignificand) return RealOf(ExponentOf(x), m - 1);
+    if (ExponentOf(x) == -128) return std::nullopt;
+    return RealOf(ExponentOf(x) - 1, 2 * kLeastSignificand - 1);
+}
+
+// x and the Reals next to it.
+void AddWithNeighbours(std::vector<Real>& values, Real x) {
+    values.push_back(x);
+    for (const std::optional<Real>& n : {NextUp(x), NextDown(x)}) {
+        if (n) values.push_back(*n);
+    }
+}
+
+std::vector<Real> PowersOfTwo() {
+    std::vector<Real> values;
+    for (int k = -128; k <= 126; ++k) AddWithNeighbours(values, PowerOfTwo(k));
+    return values;
+}
+
+// 10^k as read, from below the smallest Real to the top of the range, and
+// the Reals on either side of it, whose intervals end near a power of ten.
+std::vector<Real> PowersOfTen() {
+    std::vector<Real> values;
+    for (int k = -38; k <= 38; ++k) AddWithNeighbours(values, Of(("1E" + std::to_string(k)).c_str()));
+    return values;
+}
+
+std::vector<Real> EndsOfTheRange() {
+    std::vector<Real> values;
+    AddWithNeighbours(values, PowerOfTwo(-128));
+    AddWithNeighbours(values, RealOf(126, 2 * kLeastSignificand - 1));
+    return values;
+}
+
+// Runs of nines and their neighbours, whose nearest decimal of a few digits
+// carries into the next decade (9.99... to 10).
+std::vector<Real> NearDecimalBoundaries() {
+    std::vector<Real> values;
+    for (int exponent : {-30, -3, 0, 7, 25}) {
+        std::string nines = "9";
+        for (int count = 1; count <= 16; ++count, nines += '9') {
+            AddWithNeighbours(values, Of(("0." + nines + "E" + std::to_string(exponent)).c_str()));
+        }
+        AddWithNeighbours(values, Of(("0.95E" + std::to_string(exponent)).c_str()));
+    }
+    return values;
+}
+
+// Small whole numbers, the whole numbers where Reals stop holding every
+// integer (2^40) and the powers of ten that are exact (to 10^17).
+std::vector<Real> WholeNumbers() {
+    std::vector<Real> values;
+    for (int n = 1; n <= 4096; ++n) values.push_back(n);
+    for (std::uint64_t n : {(1ull << 40) - 3, (1ull << 40) - 1, 1ull << 40, (1ull << 40) + 2, (1ull << 41) + 4}) {
+        values.push_back(Real(Extended(n)));
+    }
+    std::uint64_t power = 1;
+    for (int k = 0; k <= 17; ++k, power *= 10) AddWithNeighbours(values, Real(Extended(power)));
+    return values;
+}
+
+// Either side of 20 characters: plain to 20, an exponent past them, at both
+// ends of the magnitudes (the negative copies add a character).
+std::vector<Real> AroundTheExponentForm() {
+    std::vector<Real> values;
+    for (const char* token : {"1.8E19", "9.9E19", "1E20", "1.2345678901E19", "12345678901234567890", "1.5E-17",
+                              "1.5E-18", "1.234E-15", "1.2345E-15", "0.00000000000000001"}) {
+        AddWithNeighbours(values, Of(token));
+    }
+    return values;
+}
+
+struct EdgeClass {
+    const char* name;
+    std::vector<Real> (*values)();
+};
+
+// A class's name in the test's listing.
+void PrintTo(const EdgeClass& edges, std::ostream* out) { *out << edges.name; }
+
+class ShortestDecimalEdges : public testing::TestWithParam<EdgeClass> {};
+
+TEST_P(ShortestDecimalEdges, FastPathWritesWhatTheReaderJudges) {
+    for (const Real magnitude : GetParam().values()) {
+        for (const Real x : {magnitude, Real(-Extended(magnitude))}) {
+            EXPECT_EQ(console::ShortestDecimal(x), console::ShortestDecimalByReader(x))
+                << FieldsText(Extended(x).Fields());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, ShortestDecimalEdges,
+                         testing::Values(EdgeClass{"PowersOfTwo", PowersOfTwo}, EdgeClass{"PowersOfTen", PowersOfTen},
+                                         EdgeClass{"EndsOfTheRange", EndsOfTheRange},
+                                         EdgeClass{"NearDecimalBoundaries", NearDecimalBoundaries},
+                                         EdgeClass{"WholeNumbers", WholeNumbers},
+                                         EdgeClass{"AroundTheExponentForm", AroundTheExponentForm}),
+                         [](const testing::TestParamInfo<EdgeClass>& info) { return std::string(info.param.name); });
+
+// Several decimals of the shortest length read back: the nearest is written,
+// whether it is the lowest of them, the highest or one between.
+TEST(ShortestDecimal, OfSeveralThatReadBackWritesTheNearest) {
+    const struct {
+        int divisor;  // 1/divisor as stored
+        const char* nearest;
+        const char* rival;  // as many digits, farther off, reads back too
+    } cases[] = {
+        {3, "0.3333333333335", "0.3333333333334"},
+        {3, "0.3333333333335", "0.3333333333336"},
+        {6, "0.1666666666667", "0.1666666666668"},
+        {14, "0.0714285714286", "0.0714285714285"},
+        {17, "0.05882352941177", "0.05882352941174"},
+    };
+    for (const auto& c : cases) {
+        const Real x = Extended(1) / Extended(c.divisor);
+        ASSERT_TRUE(ReadsBackAs(c.rival, x)) << c.rival;
+        EXPECT_EQ(console::ShortestDecimal(x), c.nearest) << "1/" << c.divisor;
+        EXPECT_EQ(console::ShortestDecimalByReader(x), c.nearest) << "1/" << c.divisor;
+    }
+}
+
+// The value lies half way between two decimals of its shortest length, and
+// both read back: the one whose last digit is even is written.
+TEST(ShortestDecimal, OfTwoAsNearWritesTheEvenOne) {
+    const struct {
+        const char* value;  // exactly the Real
+        const char* even;
+        const char* odd;
+    } cases[] = {
+        {"0.0000019073486328125", "0.000001907348632812", "0.000001907348632813"},  // 2^-19
+        {"137438953472.25", "137438953472.2", "137438953472.3"},
+        {"137438953472.75", "137438953472.8", "137438953472.7"},
+    };
+    for (const auto& c : cases) {
+        for (const bool negative : {false, true}) {
+            const std::string sign = negative ? "-" : "";
+            const Real x = Of((sign + c.value).c_str());
+            ASSERT_TRUE(ReadsBackAs(sign + c.odd, x)) << c.odd;
+            EXPECT_EQ(FormOf(console::ShortestDecimal(x)), FormOf(sign + c.even)) << sign << c.value;
+            EXPECT_EQ(FormOf(console::ShortestDecimalByReader(x)), FormOf(sign + c.even)) << sign << c.value;
+        }
+    }
+}
+
+using Wide = unsigned __int128;
+
+std::string DecimalOf(Wide n) {
+    std::string digits;
+    for (; n != 0; n /= 10) digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(n % 10)));
+    return digits;
+}
+
+// base^exponent mod 5^16.
+constexpr std::uint64_t kFiveTo16 = 152587890625ull;
+
+std::uint64_t PowerModulo(std::uint64_t base, int exponent) {
+    Wide result = 1;
+    for (int i = 0; i < exponent; ++i) result = result * base % kFiveTo16;
+    return static_cast<std::uint64_t>(result);
+}
+
+// A short decimal on the boundary between two Reals: half way between two
+// extended values, the reader rounds it to the even one, which stores as the
+// Real above. For x = m x 2^41 that boundary is m x 2^41 - 2^40 - 2^16, a
+// multiple of 2^16 and, for the m below, of 5^16: 1.36732607E24, where the
+// Real below takes 13 digits.
+TEST(ShortestDecimal, ShortDecimalOnTheBoundaryOfTwoRealsIsTheUpperOnes) {
+    // m x 2^25 - 2^24 - 1 = 0 (mod 5^16): m = (2^24 + 1) / 2^25, 2 being
+    // invertible (its inverse (5^16 + 1) / 2).
+    const std::uint64_t halfInverse = (kFiveTo16 + 1) / 2;
+    std::uint64_t m = static_cast<std::uint64_t>(Wide{(1ull << 24) + 1} * PowerModulo(halfInverse, 25) % kFiveTo16);
+    while (m < kLeastSignificand) m += kFiveTo16;
+    const Real x = RealOf(80, m);
+    const Real below = *NextDown(x);
+    const Wide boundary = (Wide{m} << 41) - (Wide{1} << 40) - (Wide{1} << 16);
+    ASSERT_EQ(boundary % 10000000000000000u, 0u);
+    const std::string text = DecimalOf(boundary);
+    ASSERT_TRUE(ReadsBackAs(text, x)) << text;
+    ASSERT_TRUE(ReadsBackAs(DecimalOf(boundary - 1), below)) << text;
+    EXPECT_EQ(FormOf(console::ShortestDecimal(x)), FormOf(text)) << text;
+    EXPECT_EQ(console::ShortestDecimal(x), console::ShortestDecimalByReader(x)) << text;
+    EXPECT_NE(FormOf(console::ShortestDecimal(below)), FormOf(text)) << text;
+    EXPECT_EQ(console::ShortestDecimal(below), console::ShortestDecimalByReader(below)) << text;
+}
+
+TEST(ShortestDecimal, FastPathWritesWhatTheReaderJudgesOnRandomReals) {
+    std::mt19937_64 random(33);
+    const long count = testing_support::CountFlag("cases", 20000);
+    for (long i = 0; i < count; ++i) {
+        const Real x = RandomReal(random);
+        ASSERT_EQ(console::ShortestDecimal(x), console::ShortestDecimalByReader(x))
+            << FieldsText(Extended(x).Fields());
+    }
+}
+
+// Significands of few bits at every exponent: an odd number below 2^bits at
+// the top, or at every place below the leading one. Their values and the
+// ends of their intervals are short decimals, which scaled by a power of ten
+// fall exactly on a whole number or a half.
+TEST(ShortestDecimal, FastPathWritesWhatTheReaderJudgesOnShortSignificands) {
+    const long bits = testing_support::CountFlag("short-bits", 2);
+    for (int exponent = -128; exponent <= 126; ++exponent) {
+        for (std::uint64_t odd = 1; odd < (1ull << bits); odd += 2) {
+            const int width = std::bit_width(odd);
+            for (int shift = 40 - width; shift >= 0; --shift) {
+                const Real x = RealOf(exponent, odd << shift | (shift == 40 - width ? 0 : kLeastSignificand));
+                ASSERT_EQ(console::ShortestDecimal(x), console::ShortestDecimalByReader(x))
+                    << FieldsText(Extended(x).Fields());
+            }
         }
     }
 }

@@ -285,16 +285,15 @@ TEST(GraphRun, ReportsTheRunWithItsChart) {
         << *record;
 }
 
-TEST(GraphRun, DrawingWithoutTheSurfaceEndsWithTheBgiError) {
-    // Scenario 2 draws before InitGraph (though a file is named); scenario 4
-    // calls InitGraph with nothing to show the surface on.
+// InitGraph that finds no driver though start-up found a display is the
+// window test's (a display that listens but is no X server).
+TEST(GraphRun, DrawingBeforeInitGraphEndsWithTheBgiError) {
+    // Scenario 2 draws before InitGraph, though a file is named.
     const auto before = testing_support::RunProgram("screen_probe", "2\n");
     EXPECT_EQ(before.exitCode, 1);
     EXPECT_EQ(before.output, kNotInitialized);
+    EXPECT_EQ(before.errors, "") << "no advice for the program's own fault";
     EXPECT_FALSE(before.svgWritten);
-    const auto noDriver = testing_support::RunProgramWithArgs("screen_probe", "4\n", {});
-    EXPECT_EQ(noDriver.exitCode, 1);
-    EXPECT_EQ(noDriver.output, std::string("рисую\n") + kNotInitialized);
 }
 
 TEST(GraphRun, AWriteThatFailsPartwayKeepsTheOldFileAndLeavesNoTemporary) {

@@ -4,6 +4,8 @@
 // must decode to the very picture --save writes for the same input.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 
 #include <chrono>
 #include <cstdint>
@@ -36,8 +38,13 @@ using testing_support::KittyPayload;
 using Clock = std::chrono::steady_clock;
 
 const std::string kNotInitialized = "BGI Error: Graphics not initialized (use InitGraph)";
+const std::string kNoChart =
+    "screen_probe: график показать нечем: укажите --save ФАЙЛ.png, запустите программу в графическом сеансе или "
+    "в терминале, который рисует изображения\r\n";
 
-enum class Role { kitty, sixel, silent };
+// A terminal that speaks kitty graphics, one that draws sixel, one that
+// answers but draws no images, one that answers nothing.
+enum class Role { kitty, sixel, plain, silent };
 
 struct Scene {
     Role role = Role::kitty;
@@ -46,6 +53,8 @@ struct Scene {
     std::string input = "1\n";
     std::vector<std::string> environment;  // NAME=value added to a plain xterm's
     std::string typedAhead;    // keys the terminal sends just before its answers
+    std::string typedAfter;    // and just after them
+    std::chrono::milliseconds answerDelay{0};  // how long its answers take
 };
 
 Scene MakeScene(Role role, bool inputPiped = false, std::vector<std::string> environment = {}) {
@@ -65,15 +74,17 @@ Scene OutputPiped(Scene scene) {
 // device attributes request has arrived whole (terminals answer in order).
 std::function<std::string(const std::string&)> Answerer(const Scene& scene) {
     auto answered = std::make_shared<bool>(false);
-    return [answered, role = scene.role, typedAhead = scene.typedAhead](const std::string& screen) {
+    return [answered, role = scene.role, typedAhead = scene.typedAhead,
+            typedAfter = scene.typedAfter](const std::string& screen) {
         if (*answered || screen.find(terminal::escape::kAttributesRequest) == std::string::npos) return std::string();
         *answered = true;
         switch (role) {
-            case Role::kitty: return typedAhead + testing_support::kKittyAnswer;
-            case Role::sixel: return typedAhead + "\x1b_Gi=31;ENOTSUPPORTED:no graphics\x1b\\\x1b[?62;4c";
+            case Role::kitty: return typedAhead + testing_support::kKittyAnswer + typedAfter;
+            case Role::sixel: return typedAhead + "\x1b_Gi=31;ENOTSUPPORTED:no graphics\x1b\\\x1b[?62;4c" + typedAfter;
+            case Role::plain: return typedAhead + "\x1b[?62;22c" + typedAfter;
             case Role::silent: break;
         }
-        return typedAhead;
+        return typedAhead + typedAfter;
     };
 }
 
@@ -102,6 +113,8 @@ private:
                                        : testing_support::PtyScene::Output::terminal;
         pty.environment = scene.environment;
         pty.answer = Answerer(scene);
+        pty.answerDelay = scene.answerDelay;
+        pty.shellHoldsTerminal = true;
         return pty;
     }
 };
@@ -153,6 +166,7 @@ TEST(TerminalImage, DriverFollowsTheTerminalsAnswers) {
         // A build without sixel graphics serves no sixel terminal.
         {"sixel terminal, input typed", MakeScene(Role::sixel), false, sixelBuilt ? 0 : 1},
         {"sixel terminal, input piped", MakeScene(Role::sixel, true), false, sixelBuilt ? 0 : 1},
+        {"terminal without images", MakeScene(Role::plain), false, 1},
         {"silent terminal", MakeScene(Role::silent), false, 1},
         {"silent terminal, input piped", MakeScene(Role::silent, true), false, 1},
         {"kitty terminal, output piped", OutputPiped(MakeScene(Role::kitty, true)), false, 1},
@@ -173,30 +187,90 @@ TEST(TerminalImage, DriverFollowsTheTerminalsAnswers) {
         }
         EXPECT_EQ(terminal.Finish(), c.exitCode) << terminal.Screen();
         const std::string everything = terminal.Screen() + terminal.PipedOutput();
+        const std::string& screen = terminal.Screen();
+        const std::size_t query = screen.find(terminal::escape::kGraphicsQuery);
         if (c.exitCode == 0) {
             EXPECT_NE(everything.find("рисую"), std::string::npos);
             EXPECT_TRUE(everything.ends_with("конец\r\n") || everything.ends_with("конец\n")) << everything;
             EXPECT_FALSE(c.kitty ? SixelImageComplete(everything) : KittyImageComplete(everything));
+            // Asked once, at start-up, before the probe has read its number.
+            EXPECT_LT(query, screen.find("рисую"));
+            EXPECT_EQ(screen.find(terminal::escape::kGraphicsQuery, query + 1), std::string::npos) << "asked twice";
         } else {
-            EXPECT_NE(everything.find(kNotInitialized), std::string::npos) << everything;
+            // Found out at start-up: the run ends before the dialogue.
+            EXPECT_NE(screen.find(kNoChart), std::string::npos) << everything;
+            EXPECT_EQ(everything.find("рисую"), std::string::npos) << everything;
+            EXPECT_EQ(everything.find(kNotInitialized), std::string::npos) << everything;
             EXPECT_FALSE(KittyImageComplete(everything) || SixelImageComplete(everything));
         }
-        const bool queried = terminal.Screen().find(terminal::escape::kGraphicsQuery) != std::string::npos;
-        EXPECT_EQ(queried, c.exitCode == 0 || c.scene.role != Role::kitty) << "the query went out";
-        // No answer is echoed to the screen.
+        EXPECT_EQ(query != std::string::npos, c.exitCode == 0 || c.scene.role != Role::kitty) << "the query went out";
+        // No answer is echoed to the screen or left for the shell (the keys
+        // typed for a run that ended at start-up are).
         EXPECT_EQ(terminal.Screen().find("[?62"), std::string::npos);
         EXPECT_TRUE(terminal.TerminalRestored());
+        EXPECT_EQ(terminal.LeftForTheShell().find('\x1b'), std::string::npos);
     }
 }
 
-TEST(TerminalImage, ASilentTerminalGetsTheGraphicsErrorSoon) {
-    // The bound is generous: the answers are waited for a moment only.
+TEST(TerminalImage, ASilentTerminalEndsTheRunSoonAtStartUp) {
+    // The bound is generous, against a wait for ever: the answers are waited
+    // for a moment only, late ones a moment more.
     PlayedTerminal terminal(MakeScene(Role::silent));
     ASSERT_TRUE(terminal.PlayUntilShown(terminal::escape::kAttributesRequest));
     const auto asked = Clock::now();
     EXPECT_EQ(terminal.Finish(), 1);
-    EXPECT_LT(Clock::now() - asked, 1500ms);
-    EXPECT_NE(terminal.Screen().find(kNotInitialized), std::string::npos);
+    EXPECT_LT(Clock::now() - asked, 3s);
+    EXPECT_TRUE(terminal.Screen().ends_with(kNoChart)) << terminal.Screen();
+}
+
+// A terminal over a slow link: its answers come after the time limit. The
+// run ends at start-up as with a silent terminal, and the answers are read
+// and dropped first: none is left for the shell to take as typed text, or
+// for the line editor to take as keys. In time, the same answers serve.
+TEST(TerminalImage, LateAnswersAreReadAndDroppedBeforeTheRunEnds) {
+    const struct {
+        const char* what;
+        Role role;
+        bool inputPiped;
+        std::chrono::milliseconds delay;
+        int exitCode;
+        const char* typedAfter;  // a key that follows the answers: the shell's
+    } cases[] = {
+        {"no images, answered late, input typed", Role::plain, false, 600ms, 1, ""},
+        {"no images, answered late, input piped", Role::plain, true, 600ms, 1, ""},
+        {"no images, answered late, a key after", Role::plain, true, 600ms, 1, "z"},
+        {"kitty, answered late", Role::kitty, true, 600ms, 1, ""},
+        {"kitty, answered slowly but in time", Role::kitty, true, 150ms, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene scene = MakeScene(c.role, c.inputPiped);
+        scene.answerDelay = c.delay;
+        scene.typedAfter = c.typedAfter;
+        PlayedTerminal terminal(scene);
+        if (c.exitCode == 0) {
+            ASSERT_TRUE(terminal.PlayUntil(KittyImageComplete)) << terminal.Screen();
+            terminal.Send("x");
+        }
+        EXPECT_EQ(terminal.Finish(), c.exitCode) << terminal.Screen();
+        if (c.exitCode != 0) EXPECT_TRUE(terminal.Screen().ends_with(kNoChart)) << terminal.Screen();
+        EXPECT_EQ(terminal.LeftForTheShell(), c.typedAfter);
+        EXPECT_EQ(terminal.Screen().find("[?62"), std::string::npos) << "an answer echoed";
+        EXPECT_TRUE(terminal.TerminalRestored());
+    }
+}
+
+// A signal that ends the program while it waits for the answers: the
+// terminal is given back only once they are read too.
+TEST(TerminalImage, LateAnswersAreDroppedOnTheWayOutOfASignal) {
+    Scene scene = MakeScene(Role::plain, true);
+    scene.answerDelay = 600ms;
+    PlayedTerminal terminal(scene);
+    ASSERT_TRUE(terminal.PlayUntilShown(terminal::escape::kAttributesRequest));
+    terminal.Kill(SIGTERM);
+    EXPECT_EQ(terminal.Finish(), 128 + SIGTERM);
+    EXPECT_EQ(terminal.LeftForTheShell(), "");
+    EXPECT_TRUE(terminal.TerminalRestored());
 }
 
 TEST(TerminalImage, KittyImageIsTheSavedPng) {

@@ -1,13 +1,16 @@
 // A small dialogue over the console alone, for the terminal tests: reads a
 // count and that many reals, echoes each as fixed text, waits for a key
-// (with no chart open: the key wait at the terminal alone).
+// (with no chart open: the key wait at the terminal alone, and start-up asks
+// nothing about where a chart would go).
 #include "console/console.h"
 #include "display/graph.h"
 #include "numbers/format_fixed.h"
 #include "program/program.h"
 
 int main(int argc, char** argv) {
-    program::StartProgram(argc, argv, {"console_probe", "Проба консоли", 205, "  n, затем n чисел.\n", "1\n2.5"});
+    program::ProgramInfo info{"console_probe", "Проба консоли", 205, "  n, затем n чисел.\n", "1\n2.5"};
+    info.showsChart = false;
+    program::StartProgram(argc, argv, info);
     console::ClearScreen();
     console::WriteText("Сколько чисел: n=");
     const int n = console::ReadInteger("n");

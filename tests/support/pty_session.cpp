@@ -37,7 +37,11 @@ PtySession::PtySession(PtyScene scene) : scene_(std::move(scene)) {
     }
     pid_ = fork();
     if (pid_ == 0) Child(slave, input[0], output[1]);
-    close(slave);
+    if (scene_.shellHoldsTerminal) {
+        shellSlave_ = slave;
+    } else {
+        close(slave);
+    }
     close(input[0]);
     close(output[1]);
     pipeOutput_ = output[0];
@@ -58,6 +62,7 @@ PtySession::~PtySession() {
         waitpid(pid_, nullptr, 0);
     }
     close(master_);
+    if (shellSlave_ >= 0) close(shellSlave_);
     if (pipeOutput_ >= 0) close(pipeOutput_);
     if (inputOpen_ >= 0) close(inputOpen_);
 }
@@ -220,7 +225,40 @@ bool PtySession::TerminalRestored() const {
     return SameTerminalMode(after, before_);
 }
 
+void PtySession::SendDueAnswers() {
+    const auto now = Clock::now();
+    while (!delayed_.empty() && delayed_.front().due <= now) {
+        Send(delayed_.front().bytes);
+        delayed_.erase(delayed_.begin());
+    }
+}
+
+std::string PtySession::LeftForTheShell() {
+    while (!delayed_.empty()) {
+        std::this_thread::sleep_until(delayed_.front().due);
+        SendDueAnswers();
+    }
+    if (shellSlave_ < 0) return "";
+    if (!Ended()) return "(the program has not ended)";
+    // As a shell's line editor reads: byte by byte, without waiting (the
+    // descriptor is the program's no more, so it may be made non-blocking).
+    fcntl(shellSlave_, F_SETFL, fcntl(shellSlave_, F_GETFL) | O_NONBLOCK);
+    termios cooked{};
+    tcgetattr(shellSlave_, &cooked);
+    termios reading = cooked;
+    reading.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    reading.c_cc[VMIN] = 0;
+    reading.c_cc[VTIME] = 0;
+    tcsetattr(shellSlave_, TCSANOW, &reading);
+    std::string left;
+    char buffer[4096];
+    for (ssize_t got; (got = read(shellSlave_, buffer, sizeof buffer)) > 0;) left.append(buffer, got);
+    tcsetattr(shellSlave_, TCSANOW, &cooked);
+    return left;
+}
+
 void PtySession::Read(int timeoutMs) {
+    SendDueAnswers();
     pollfd fds[2] = {{master_, POLLIN, 0}, {pipeOutput_, POLLIN, 0}};
     if (poll(fds, pipeOutput_ >= 0 ? 2 : 1, timeoutMs) <= 0) return;
     char buffer[65536];
@@ -229,7 +267,10 @@ void PtySession::Read(int timeoutMs) {
         if (got > 0) screen_.append(buffer, static_cast<std::size_t>(got));
         if (scene_.answer) {
             const std::string reply = scene_.answer(screen_);
-            if (!reply.empty()) Send(reply);
+            if (!reply.empty() && scene_.answerDelay.count() == 0) Send(reply);
+            if (!reply.empty() && scene_.answerDelay.count() > 0) {
+                delayed_.push_back({Clock::now() + scene_.answerDelay, reply});
+            }
         }
     }
     if (pipeOutput_ >= 0 && (fds[1].revents & POLLIN)) {

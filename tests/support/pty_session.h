@@ -48,8 +48,14 @@ struct PtyScene {
     // session, an orphaned process group the kernel does not stop.
     bool jobControl = false;
     // Called with everything the program wrote on the terminal so far, after
-    // each read; the bytes it returns are sent back, as a terminal answers.
+    // each read; the bytes it returns are sent back, as a terminal answers,
+    // answerDelay later (a terminal over a slow link).
     std::function<std::string(const std::string& screen)> answer;
+    std::chrono::milliseconds answerDelay{0};
+    // The terminal stays open after the program, as the shell that started
+    // it holds it: what the program left unread there is the shell's next
+    // input (LeftForTheShell).
+    bool shellHoldsTerminal = false;
 };
 
 class PtySession {
@@ -85,14 +91,26 @@ public:
 
     const std::string& Screen() const { return screen_; }
     const std::string& PipedOutput() const { return piped_; }
+    // Once the program has ended (and every delayed answer is sent): the
+    // bytes waiting in the terminal's input, which the shell would read
+    // next. Only with shellHoldsTerminal; a note saying so while the
+    // program still runs.
+    std::string LeftForTheShell();
 
 private:
     [[noreturn]] void Child(int slave, int input, int output);
     void Read(int timeoutMs);
     void AwaitRawMode();
+    void SendDueAnswers();
+
+    struct DelayedAnswer {
+        std::chrono::steady_clock::time_point due;
+        std::string bytes;
+    };
 
     PtyScene scene_;
     int master_ = -1;
+    int shellSlave_ = -1;  // the terminal as the shell holds it
     int pipeOutput_ = -1;
     int inputOpen_ = -1;  // the input pipe while it is kept open
     pid_t pid_ = -1;
@@ -102,6 +120,7 @@ private:
     termios before_{};
     std::string screen_;
     std::string piped_;
+    std::vector<DelayedAnswer> delayed_;
 };
 
 // The rows a terminal of the given size shows after the bytes, each without

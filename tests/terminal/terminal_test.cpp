@@ -19,7 +19,6 @@
 #include "program_run.h"
 #include "pty_session.h"
 #include "terminal/terminal.h"
-#include "terminal/escape_sequences.h"
 #include "test_files.h"
 
 namespace {
@@ -352,37 +351,17 @@ TEST(ConsoleMessages, StandardErrorIsInTheLocalesCodeSet) {
               "?--\x86?\n\x91\xaf\xe0\xa0\xa2\xaa\xa0: console_probe --help\n");
 }
 
-const std::string kNoChartAtStart =
-    "screen_probe: график показать будет нечем: укажите --save ФАЙЛ.png, запустите программу в графическом "
-    "сеансе или в терминале, который рисует изображения\n";
-
-TEST(ConsoleMessages, NoWayToShowTheChartSaysHowToGetOneAtTheStartAndAtTheEnd) {
-    const auto run = testing_support::RunProgramWithArgs("screen_probe", "1\n", {});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.output.ends_with("рисую\nBGI Error: Graphics not initialized (use InitGraph)\n")) << run.output;
-    EXPECT_EQ(run.errors, kNoChartAtStart +
-                              "График показать нечем: укажите --save ФАЙЛ.png, запустите программу в графическом "
-                              "сеансе или в терминале, который рисует изображения.\n");
-    // A drawing call before InitGraph is the program's own fault: no advice at the end.
-    EXPECT_EQ(testing_support::RunProgramWithArgs("screen_probe", "2\n", {}).errors, kNoChartAtStart);
-    // With --save the chart has its way out.
-    TemporaryFolder folder;
-    EXPECT_EQ(testing_support::RunProgramWithArgs("screen_probe", "1\n", {"--save", In(folder, "c.svg")}).errors, "");
-}
-
-TEST(ConsoleMessages, ADumbTerminalIsNotAskedAndSaysNoChartBeforeTheFirstPrompt) {
+TEST(ConsoleMessages, ADumbTerminalIsNotAskedAndTheRunEndsBeforeTheFirstPrompt) {
     PtyScene scene = Probe("screen_probe");
     scene.environment = {"TERM=dumb"};
     PtySession run(scene);
-    ASSERT_TRUE(run.PlayUntilShown("будет нечем"));
-    run.Type("1\r");
     EXPECT_EQ(run.Finish(), 1);
     const std::string& screen = run.Screen();
-    const std::size_t warning = screen.find("график показать будет нечем");
-    EXPECT_NE(warning, std::string::npos) << screen;
-    EXPECT_LT(warning, screen.find("рисую"));
-    EXPECT_EQ(screen.find(terminal::escape::kGraphicsQuery), std::string::npos);
-    EXPECT_EQ(screen.find(terminal::escape::kAttributesRequest), std::string::npos);
+    EXPECT_NE(screen.find("screen_probe: график показать нечем: "), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("рисую"), std::string::npos);
+    // Neither the graphics queries nor any other sequence.
+    EXPECT_EQ(screen.find('\x1b'), std::string::npos) << testing::PrintToString(screen);
+    EXPECT_TRUE(run.TerminalRestored());
 }
 
 TEST(ConsoleMessages, AFileNotWrittenSaysWhyInRussian) {

@@ -6,28 +6,38 @@ program's process id, photographed, and then given a key (or closed, or sent
 Ctrl+C). The window's picture, shrunk by its whole scale factor, must equal
 pixel for pixel the PNG that --save writes for the same input.
 
-Usage: window_test.py BIN_DIR EXAMPLES_DIR CASE PROGRAM
+Usage: window_test.py BIN_DIR EXAMPLES_DIR CASE PROGRAM [--repeat N]
   CASE examples   every examples/PROGRAM-*.txt, a different key for each
   CASE close      the chart closed with the window's close button
   CASE break      Shift, then Ctrl+C in the window: "^C", exit code 255
   CASE terminal   input typed at a terminal, the key pressed there too
+  CASE destroyed  the window destroyed by another X client, then a key at
+                  the terminal: the teardown's errors about the window that
+                  is gone end nothing
   CASE error      a run-time error while the window is open
-  CASE nodisplay  no usable display: the first drawing call fails
+  CASE nodisplay  no usable display: the run ends before the first question;
+                  a socket that takes the connection but is no X server:
+                  the first drawing call fails
   CASE lostdisplay the X server killed under the open window: the run ends
   CASE silentdisplay a display that accepts the connection but never
                   answers: the run ends all the same
+--repeat N runs the case N times over (each time on a fresh X server), and
+fails at the first round that fails: the heavy repeats of make stress.
 Exit code 77 (reported by ctest as skipped) when Xvfb cannot start, or when
 xdotool or ImageMagick is missing.
 """
 
+import argparse
 import ctypes
 import ctypes.util
+import fcntl
 import os
 import pty
 import socket
 import subprocess
 import sys
 import tempfile
+import termios
 import threading
 import time
 from pathlib import Path
@@ -92,7 +102,8 @@ class Event(ctypes.Union):
     _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
 
 
-def send_close_request(display_name, window):
+def xlib():
+    """The X library, its calls the tests make declared."""
     x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
     x11.XOpenDisplay.restype = ctypes.c_void_p
     x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
@@ -100,8 +111,25 @@ def send_close_request(display_name, window):
     x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
     x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
                                ctypes.POINTER(Event)]
+    x11.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
     x11.XFlush.argtypes = [ctypes.c_void_p]
     x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    return x11
+
+
+def destroy_window(display_name, window):
+    """What another X client may do to any window: destroy it."""
+    x11 = xlib()
+    display = x11.XOpenDisplay(display_name.encode())
+    check(display, "cannot open " + display_name)
+    x11.XDestroyWindow(display, window)
+    x11.XSync(display, 0)
+    x11.XCloseDisplay(display)
+
+
+def send_close_request(display_name, window):
+    x11 = xlib()
     display = x11.XOpenDisplay(display_name.encode())
     check(display, "cannot open " + display_name)
     event = Event()
@@ -167,9 +195,11 @@ class WindowRun:
         if terminal:
             master, slave = pty.openpty()
             self.master = master
+            # As in a terminal's session: the terminal is the controlling one.
             self.process = subprocess.Popen([str(BIN / program)], stdin=slave, stdout=slave,
                                             stderr=slave, env=display.environment(),
-                                            start_new_session=True)
+                                            start_new_session=True,
+                                            preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
             os.close(slave)
             self.reader = threading.Thread(target=self._read_terminal, daemon=True)
             self.reader.start()
@@ -313,6 +343,25 @@ def run_terminal(display, program, workdir):
     code, output = run.finish()
     check(code == 0 and output.endswith("конец\r\n"),
           "key at the terminal: code %d, output %r" % (code, output))
+    # With a window to show the chart, the terminal is asked nothing.
+    check("\x1b_G" not in output and "\x1b[c" not in output, "the terminal was asked: %r" % output)
+
+
+def run_destroyed(display, program, workdir):
+    """Another client destroys the window under the chart; the key at the
+    terminal then closes the chart as usual: SDL's teardown of a window that
+    is gone draws X errors, which must not end the run."""
+    expected, _, _ = saved_chart(program, PROBE_CHART_INPUT, display.environment(), workdir)
+    run = WindowRun(display, program, terminal=True)
+    run.type(PROBE_CHART_INPUT.replace("\n", "\r"))
+    window = run.window()
+    run.check_picture(window, expected)
+    destroy_window(display.name, int(window, 0))
+    wait_until("the window gone", lambda: not display.windows_of(run.process.pid))
+    run.type("q")
+    code, output = run.finish()
+    check(code == 0 and output.endswith("конец\r\n") and "X Error" not in output,
+          "window destroyed, key at the terminal: code %d, output %r" % (code, output))
 
 
 def run_error(display, program, workdir):
@@ -359,22 +408,11 @@ def run_silent_display(program):
     nobody reads, where the X library looks first for display :N): the run
     ends after the program's patience with exit code 1 and one Russian line,
     instead of waiting for ever."""
-    listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
     # Numbers apart from those of run_no_display, which may run meanwhile
     # and must not meet this display.
-    number = unused_display_number(65000)
-    while True:
-        try:
-            listener.bind("\0/tmp/.X11-unix/X%d" % number)
-            break
-        except OSError:
-            number = unused_display_number(number + 1)
-    listener.listen(16)
-    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-    env["DISPLAY"] = ":%d" % number
+    listener, number = listening_display_socket(65000)
     try:
-        done = subprocess.run([str(BIN / program)], input=PROBE_CHART_INPUT.encode(), env=env,
-                              capture_output=True, timeout=PATIENCE_SECONDS)
+        done = run_without_display(program, {"DISPLAY": ":%d" % number})
     except subprocess.TimeoutExpired:
         raise Failure("the run waited for ever for a display that does not answer")
     finally:
@@ -384,18 +422,75 @@ def run_silent_display(program):
 
 
 def run_no_display(program):
+    """Nothing can show the chart: the run finds it out at start-up and ends
+    before the first question, with one Russian line and exit code 1. A
+    display whose socket takes the connection but that is no X server passes
+    that check: the window fails to open, and the first drawing call ends the
+    run instead."""
+    advice = ("укажите --save ФАЙЛ.png, запустите программу в графическом сеансе или в терминале, "
+              "который рисует изображения")
     environments = [
         ("no display", {}),
         ("X display that does not answer", {"DISPLAY": unused_display()}),
         ("Wayland display that does not answer", {"WAYLAND_DISPLAY": "practicum-no-such-display"}),
     ]
     for what, variables in environments:
-        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-        env.update(variables)
-        done = subprocess.run([str(BIN / program)], input=PROBE_CHART_INPUT.encode(), env=env,
-                              capture_output=True, timeout=PATIENCE_SECONDS)
-        got = (done.returncode, done.stdout.decode())
-        check(got == (1, "рисую\n" + NOT_INITIALIZED), "%s: %r" % (what, got))
+        done = run_without_display(program, variables)
+        got = (done.returncode, done.stdout.decode(), done.stderr.decode(errors="replace"))
+        check(got == (1, "", "%s: график показать нечем: %s\n" % (program, advice)), "%s: %r" % (what, got))
+    listener, number = listening_display_socket(64500)
+    threading.Thread(target=close_every_connection, args=(listener,), daemon=True).start()
+    try:
+        done = run_without_display(program, {"DISPLAY": ":%d" % number})
+    finally:
+        try:
+            listener.shutdown(socket.SHUT_RDWR)  # wakes the accepting thread
+        except OSError:
+            pass
+        listener.close()
+    got = (done.returncode, done.stdout.decode(), done.stderr.decode(errors="replace"))
+    check(got == (1, "рисую\n" + NOT_INITIALIZED, "График показать нечем: %s.\n" % advice),
+          "a socket that is no X server: %r" % (got,))
+
+
+def run_without_display(program, variables):
+    """The probe's chart run with no display but those of the variables."""
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    env.update(variables)
+    return subprocess.run([str(BIN / program)], input=PROBE_CHART_INPUT.encode(), env=env,
+                          capture_output=True, timeout=PATIENCE_SECONDS)
+
+
+def listening_display_socket(start):
+    """A socket listening where the X library looks first for display :N
+    (its abstract name), N the first free number from start on; the socket
+    and N."""
+    listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    number = unused_display_number(start)
+    while True:
+        try:
+            listener.bind("\0/tmp/.X11-unix/X%d" % number)
+            break
+        except OSError:
+            number = unused_display_number(number + 1)
+    listener.listen(16)
+    return listener, number
+
+
+def close_every_connection(listener):
+    """What a server that speaks no X does: reads the client's first request,
+    then hangs up."""
+    while True:
+        try:
+            connection, _ = listener.accept()
+        except OSError:
+            return
+        connection.settimeout(PATIENCE_SECONDS)
+        try:
+            connection.recv(4096)
+        except OSError:
+            pass
+        connection.close()
 
 
 CASES = {
@@ -403,33 +498,43 @@ CASES = {
     "close": run_close,
     "break": run_break,
     "terminal": run_terminal,
+    "destroyed": run_destroyed,
     "error": run_error,
     "lostdisplay": run_lost_display,
 }
 
 
+def run_case(case, program):
+    if case == "nodisplay":
+        run_no_display(program)
+    elif case == "silentdisplay":
+        run_silent_display(program)
+    else:
+        # The windows are found and driven with xdotool, photographed with
+        # ImageMagick's import and the saved PNG decoded by its convert.
+        require_tools("xdotool", "import", "convert")
+        with WindowDisplay() as display, tempfile.TemporaryDirectory() as workdir:
+            try:
+                CASES[case](display, program, Path(workdir))
+            finally:
+                WindowRun.stop_all()
+
+
 def main():
     global BIN, EXAMPLES
-    bin_dir, examples_dir, case, program = sys.argv[1:5]
-    BIN, EXAMPLES = Path(bin_dir), Path(examples_dir)
-    try:
-        if case == "nodisplay":
-            run_no_display(program)
-        elif case == "silentdisplay":
-            run_silent_display(program)
-        else:
-            # The windows are found and driven with xdotool, photographed with
-            # ImageMagick's import and the saved PNG decoded by its convert.
-            require_tools("xdotool", "import", "convert")
-            with WindowDisplay() as display, tempfile.TemporaryDirectory() as workdir:
-                try:
-                    CASES[case](display, program, Path(workdir))
-                finally:
-                    WindowRun.stop_all()
-    except Failure as failure:
-        print("FAILED: " + str(failure))
-        return 1
-    print("passed")
+    parser = argparse.ArgumentParser()
+    for name in ("bin_dir", "examples_dir", "case", "program"):
+        parser.add_argument(name)
+    parser.add_argument("--repeat", type=int, default=1)
+    args = parser.parse_args()
+    BIN, EXAMPLES = Path(args.bin_dir), Path(args.examples_dir)
+    for round_number in range(1, args.repeat + 1):
+        try:
+            run_case(args.case, args.program)
+        except Failure as failure:
+            print("FAILED (round %d of %d): %s" % (round_number, args.repeat, failure))
+            return 1
+    print("passed" if args.repeat == 1 else "passed %d of %d rounds" % (args.repeat, args.repeat))
     return 0
 
 

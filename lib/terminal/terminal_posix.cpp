@@ -7,12 +7,14 @@
 #include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
+#include <limits.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cerrno>
@@ -20,8 +22,10 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "base/write_all.h"
+#include "terminal/terminal_answers.h"
 #include "text/utf8.h"
 
 namespace terminal {
@@ -48,12 +52,21 @@ struct RawMode {
 
 // Standard output's buffer: a fixed array, so that the Break, in a signal
 // handler too, can write out what it holds. used grows only after the bytes
-// below it are in place.
+// below it are in place; written counts those at its front already written
+// out, so that a flush cut short by a signal resumes where it stood.
 struct OutputBuffer {
     static constexpr std::size_t kSize = 8192;
     char bytes[kSize];
     volatile std::sig_atomic_t used = 0;
+    volatile std::sig_atomic_t written = 0;
     volatile std::sig_atomic_t error = 0;  // of the first write that failed
+};
+
+// The device attributes reply the terminal still owes (ExpectAttributesReply).
+// Read by the signal handlers too, so owed is set only once the deadline is.
+struct OwedReply {
+    timespec deadline{};  // CLOCK_MONOTONIC
+    volatile std::sig_atomic_t owed = 0;
 };
 
 struct TerminalState {
@@ -69,6 +82,7 @@ struct TerminalState {
     std::string unread;   // bytes given back by Unread, returned first
     iconv_t toCp866 = reinterpret_cast<iconv_t>(-1);
     OutputBuffer output;
+    OwedReply owedReply;
 };
 
 TerminalState& State() {
@@ -116,6 +130,38 @@ void RestoreMode(RawMode& mode) {
     tcsetattr(mode.fd, TCSADRAIN, &mode.saved);
 }
 
+// The milliseconds from now to the time on the monotonic clock, at least 0.
+// Async-signal-safe.
+int MillisecondsUntil(const timespec& time) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const long long left = (static_cast<long long>(time.tv_sec) - now.tv_sec) * 1000 +
+                           (time.tv_nsec - now.tv_nsec + 999999) / 1000000;
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// Reads and drops what arrives on the controlling terminal until the owed
+// device attributes reply has come or its patience has run out: the answers
+// before it, and keys typed among them, which cannot be told from the
+// answers' own bytes once cut off. One byte at a time, so that nothing after
+// the reply is taken. Async-signal-safe.
+void DropOwedAnswers(TerminalState& s) {
+    if (!s.owedReply.owed) return;
+    s.owedReply.owed = 0;
+    if (s.tty.fd < 0) return;
+    AttributesReplyEnd end;
+    for (;;) {
+        pollfd answers{s.tty.fd, POLLIN, 0};
+        const int ready = poll(&answers, 1, MillisecondsUntil(s.owedReply.deadline));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0 || !(answers.revents & POLLIN)) return;
+        unsigned char byte = 0;
+        const ssize_t got = ::read(s.tty.fd, &byte, 1);
+        if (got < 0 && errno == EINTR) continue;
+        if (got != 1 || end.Feed(byte)) return;
+    }
+}
+
 // Whether the descriptor is the same terminal as standard input.
 bool IsStandardInput(int fd) {
     struct stat input {}, other {};
@@ -160,9 +206,56 @@ void WriteOut(OutputBuffer& output, const char* bytes, std::size_t size) {
     if (error != 0 && output.error == 0) output.error = error;
 }
 
+// Every catchable signal held while it lives, for the few instructions of a
+// piece of the flush: what a handler would see is consistent again by the
+// time it runs. (Not EndingSignalsHeld, whose wait for sent faults is the
+// saver's over the renames, during which a message may be flushed; nothing
+// in that piece can fault.)
+class AllSignalsHeld {
+public:
+    AllSignalsHeld() {
+        sigset_t all;
+        sigfillset(&all);
+        sigprocmask(SIG_BLOCK, &all, &saved_);
+    }
+    ~AllSignalsHeld() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+    AllSignalsHeld(const AllSignalsHeld&) = delete;
+    AllSignalsHeld& operator=(const AllSignalsHeld&) = delete;
+
+private:
+    sigset_t saved_;
+};
+
+// The most a piece of the flush writes: what a pipe that polls writable
+// takes at once without blocking.
+constexpr std::size_t kFlushPiece = PIPE_BUF;
+
+// Writes out what the buffer holds and has not written yet, then empties it.
+// The Break flushes from its signal handler before it ends the program, and
+// may interrupt a flush here: so each piece is written and counted with the
+// signals held, and a handler always resumes after the last byte written,
+// never writing one twice. The wait until the descriptor takes more (a full
+// pipe, a stopped terminal) is made with the signals let through, so that
+// Ctrl+C and kill still end a program whose output is stuck. A failure is
+// noted and drops the rest. Async-signal-safe.
 void FlushOutput(OutputBuffer& output) {
-    WriteOut(output, output.bytes, static_cast<std::size_t>(output.used));
+    while (output.written < output.used) {
+        pollfd out{STDOUT_FILENO, POLLOUT, 0};
+        if (poll(&out, 1, -1) < 0 && errno == EINTR) continue;
+        const AllSignalsHeld held;
+        const auto start = static_cast<std::size_t>(output.written);
+        const std::size_t size = std::min(static_cast<std::size_t>(output.used) - start, kFlushPiece);
+        const ssize_t got = ::write(STDOUT_FILENO, output.bytes + start, size);
+        if (got > 0) {
+            output.written = static_cast<std::sig_atomic_t>(start + static_cast<std::size_t>(got));
+        } else if (got == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
+            if (output.error == 0) output.error = got == 0 ? EIO : errno;
+            output.written = output.used;
+        }
+    }
+    const AllSignalsHeld held;
     output.used = 0;
+    output.written = 0;
 }
 
 void Append(OutputBuffer& output, std::string_view bytes) {
@@ -393,6 +486,7 @@ void Start() {
 
 void Restore() {
     TerminalState& s = State();
+    DropOwedAnswers(s);
     RestoreMode(s.tty);
     RestoreMode(s.keyboard);
 }
@@ -526,13 +620,16 @@ bool OpenControllingTerminal() {
     return true;
 }
 
+// Keys given back stay given back: they are the keyboard's, read first by
+// whoever reads the keys next (the line editor at standard input's
+// terminal, or the key wait once the controlling terminal is open again).
 void CloseControllingTerminal() {
     TerminalState& s = State();
     if (s.tty.fd < 0) return;
+    DropOwedAnswers(s);
     RestoreMode(s.tty);
     ::close(s.tty.fd);
     s.tty.fd = -1;
-    s.unread.clear();
 }
 
 void WriteControllingTerminal(std::string_view bytes) {
@@ -541,5 +638,20 @@ void WriteControllingTerminal(std::string_view bytes) {
 }
 
 bool KeysAreTyped() { return State().inputIsTerminal || State().tty.fd >= 0; }
+
+void ExpectAttributesReply(int patienceMs) {
+    OwedReply& owed = State().owedReply;
+    clock_gettime(CLOCK_MONOTONIC, &owed.deadline);
+    owed.deadline.tv_sec += patienceMs / 1000;
+    owed.deadline.tv_nsec += static_cast<long>(patienceMs % 1000) * 1000000;
+    if (owed.deadline.tv_nsec >= 1000000000) {
+        owed.deadline.tv_nsec -= 1000000000;
+        ++owed.deadline.tv_sec;
+    }
+    std::atomic_signal_fence(std::memory_order_release);
+    owed.owed = 1;
+}
+
+void AttributesReplyRead() { State().owedReply.owed = 0; }
 
 }  // namespace terminal

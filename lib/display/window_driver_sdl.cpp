@@ -16,13 +16,18 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "console/console.h"
 #include "base/loaded_library.h"
+#include "display/display_socket.h"
 #include "base/run_error.h"
 #include "raster/surface.h"
 #include "terminal/terminal.h"
@@ -38,20 +43,50 @@ using raster::Surface;
 constexpr int kTerminalSliceMs = 20;
 constexpr int kWindowSliceMs = 20;
 
-// The displays tried, in order, each when its variable names one. X11 comes
-// first: on a Wayland desktop it runs through the desktop's X server, which
-// decorates the window everywhere.
+// The displays tried, in order, each when its variable names one whose
+// socket accepts a connection. X11 comes first: on a Wayland desktop it runs
+// through the desktop's X server, which decorates the window everywhere.
 struct DisplayKind {
     const char* sdlDriver;
     const char* variable;
     // X11 takes our pixels straight into the window; Wayland needs SDL's
     // texture framebuffer.
     bool directFramebuffer;
+    // SDL talks to it through Xlib, whose error handlers are ours to set.
+    bool xlib;
+    // The sockets the display of that name listens on.
+    std::vector<DisplaySocket> (*sockets)(std::string_view name);
 };
+
+std::vector<DisplaySocket> WaylandSockets(std::string_view name) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return WaylandDisplaySockets(name, runtime != nullptr ? runtime : "");
+}
+
 constexpr DisplayKind kDisplayKinds[] = {
-    {"x11", "DISPLAY", true},
-    {"wayland", "WAYLAND_DISPLAY", false},
+    {"x11", "DISPLAY", true, true, XDisplaySockets},
+    {"wayland", "WAYLAND_DISPLAY", false, false, WaylandSockets},
 };
+constexpr std::size_t kDisplayKindCount = std::size(kDisplayKinds);
+// How long the displays' sockets may take to accept, together.
+constexpr auto kListenPatience = std::chrono::milliseconds(400);
+
+// Which of the displays listen, tried once: a display that is named but
+// gone (a closed ssh session's forwarding, a stale DISPLAY in tmux) is
+// found out before the first question, without loading SDL.
+const std::array<bool, kDisplayKindCount>& ListeningDisplays() {
+    static const std::array<bool, kDisplayKindCount> listening = [] {
+        std::array<bool, kDisplayKindCount> found{};
+        const auto deadline = std::chrono::steady_clock::now() + kListenPatience;
+        for (std::size_t i = 0; i < kDisplayKindCount; ++i) {
+            const char* name = std::getenv(kDisplayKinds[i].variable);
+            if (name == nullptr || *name == '\0') continue;
+            found[i] = SomeSocketAccepts(kDisplayKinds[i].sockets(name), deadline);
+        }
+        return found;
+    }();
+    return listening;
+}
 
 // The run-time name of the SDL2 library.
 constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
@@ -149,12 +184,12 @@ void PrepareMessages(const DriverSettings& settings) {
 }
 
 // An X error about a window that is gone (a request still under way for the
-// window just destroyed, or one about another program's window that has
-// closed meanwhile) concerns nothing the program shows, but Xlib's default
-// handler would end the program for it, with code 1, while the chart is on
-// the screen or in the middle of the teardown. So X errors are ignored from
-// the moment SDL has started on the display. SDL's own calls still report
-// their failures.
+// window just destroyed, one about another program's window that has closed
+// meanwhile, or our own window destroyed by another client) concerns nothing
+// the program shows, but Xlib's default handler would end the program for
+// it, with code 1, while the chart is on the screen or in the middle of the
+// teardown. So X errors are ignored whenever SDL works on the display. SDL's
+// own calls still report their failures.
 int IgnoreDisplayError(void*, void*) { return 0; }
 
 // The display went away (the X server ended, the connection broke). Xlib's
@@ -166,18 +201,23 @@ int EndOnLostDisplay(void*) {
     base::ExitProgram(base::kStoppedExitCode);
 }
 
-// Both handlers, set in the X library SDL has loaded, when it has (not under
-// Wayland).
+// Both handlers, set in the X library before SDL starts on the display. SDL
+// keeps the error handler it finds then, puts its own in front (which hands
+// each error on to the one it found), and at its teardown puts the one it
+// found back just before it closes the display, which is when the errors
+// still under way arrive: so that one must be ours, not Xlib's default. The
+// library is loaded here first and kept loaded, so that the one SDL then
+// loads is the same, with our handlers. Nothing to do where there is no
+// libX11.
 void HandleDisplayErrors() {
     using ErrorHandler = int (*)(void*, void*);
     using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
     using IoErrorHandler = int (*)(void*);
     using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
-    void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    static void* const x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
     if (x11 == nullptr) return;
     if (auto set = reinterpret_cast<SetErrorHandler>(::dlsym(x11, "XSetErrorHandler"))) set(IgnoreDisplayError);
     if (auto set = reinterpret_cast<SetIoErrorHandler>(::dlsym(x11, "XSetIOErrorHandler"))) set(EndOnLostDisplay);
-    ::dlclose(x11);
 }
 
 void EndOnSilentDisplay(int) {
@@ -349,13 +389,13 @@ std::unique_ptr<OutputDriver> OpenWindow(const Sdl& sdl, const std::string& titl
 
 }  // namespace
 
-bool WindowDriverMayServe() {
-    return std::any_of(std::begin(kDisplayKinds), std::end(kDisplayKinds),
-                       [](const DisplayKind& d) { return terminal::VariableIsSet(d.variable); });
+bool WindowDisplayListens() {
+    const std::array<bool, kDisplayKindCount>& listening = ListeningDisplays();
+    return std::find(listening.begin(), listening.end(), true) != listening.end();
 }
 
 std::unique_ptr<OutputDriver> OpenWindowDriver(const DriverSettings& settings) {
-    if (!WindowDriverMayServe()) return nullptr;
+    if (!WindowDisplayListens()) return nullptr;
     Sdl sdl;
     if (!LoadSdl(sdl)) return nullptr;
     PrepareMessages(settings);
@@ -363,12 +403,13 @@ std::unique_ptr<OutputDriver> OpenWindowDriver(const DriverSettings& settings) {
     sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     sdl.SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     sdl.SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    for (const DisplayKind& display : kDisplayKinds) {
-        if (!terminal::VariableIsSet(display.variable)) continue;
+    for (std::size_t i = 0; i < kDisplayKindCount; ++i) {
+        if (!ListeningDisplays()[i]) continue;
+        const DisplayKind& display = kDisplayKinds[i];
         sdl.SetHint(SDL_HINT_VIDEODRIVER, display.sdlDriver);
         sdl.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, display.directFramebuffer ? "0" : "1");
+        if (display.xlib) HandleDisplayErrors();
         if (sdl.InitSubSystem(SDL_INIT_VIDEO) != 0) continue;
-        HandleDisplayErrors();
         if (auto driver = OpenWindow(sdl, settings.title)) return driver;
         sdl.QuitSubSystem(SDL_INIT_VIDEO);
     }

@@ -141,4 +141,8 @@ void WriteControllingTerminal(std::string_view) {}
 // example is the input.
 bool KeysAreTyped() { return State().page; }
 
+// The page's terminal is never asked anything.
+void ExpectAttributesReply(int) {}
+void AttributesReplyRead() {}
+
 }  // namespace terminal

@@ -1,31 +1,14 @@
-// The parts of the terminal interface that are the same on every platform:
-// standard input read as a pipe or file, and the environment.
-#include <poll.h>
-#include <unistd.h>
+// The environment as the terminal interface reads it on every platform: the
+// variables, the name of the locale the character type comes from, and
+// whether TERM says the terminal is dumb.
+#include "terminal/terminal.h"
 
 #include <cctype>
-#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
-#include "terminal/terminal.h"
-
 namespace terminal {
-
-std::ptrdiff_t ReadInput(char* buffer, std::size_t size) {
-    for (;;) {
-        const ssize_t got = ::read(STDIN_FILENO, buffer, size);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            // Left non-blocking by whoever opened it: wait for the bytes.
-            pollfd input{STDIN_FILENO, POLLIN, 0};
-            ::poll(&input, 1, -1);
-            continue;
-        }
-        return got;
-    }
-}
 
 bool VariableIsSet(const char* name) {
     const char* value = std::getenv(name);
