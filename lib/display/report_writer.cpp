@@ -50,19 +50,23 @@ constexpr std::string_view kStyle =
     ".chart svg{max-width:none}}\n";
 
 // The text with & < > " as character references, for element text and
-// attribute values alike.
+// attribute values alike: added to the output, or on its own.
+void AppendEscaped(std::string& out, std::string_view text) {
+    for (const char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c;
+        }
+    }
+}
+
 std::string Escaped(std::string_view text) {
     std::string escaped;
     escaped.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-            case '&': escaped += "&amp;"; break;
-            case '<': escaped += "&lt;"; break;
-            case '>': escaped += "&gt;"; break;
-            case '"': escaped += "&quot;"; break;
-            default: escaped += c;
-        }
-    }
+    AppendEscaped(escaped, text);
     return escaped;
 }
 
@@ -164,7 +168,8 @@ int WidestRun(std::string_view text, bool wraps, bool bold) {
     int widest = 0;
     int run = 0;
     for (std::size_t at = 0; at < text.size();) {
-        const char32_t c = text::NextCodePoint(text, at);
+        const auto byte = static_cast<unsigned char>(text[at]);
+        const char32_t c = byte < 0x80 ? text[at++] : text::NextCodePoint(text, at);
         if (wraps && c == ' ') {
             run = 0;
             continue;
@@ -188,13 +193,19 @@ void AppendRow(std::string& out, const std::vector<Field>& row, std::span<const 
     out += "<tr>";
     for (const std::size_t i : columns) {
         if (i >= row.size()) continue;
-        const std::string cell = Escaped(row[i].text);
-        if (i == 0) {
-            out += std::string(row[i].isText ? "<th scope=\"row\" class=\"text\">" : "<th scope=\"row\">") + cell +
-                   "</th>";
+        const bool heading = i == 0;
+        if (heading) {
+            out += row[i].isText ? "<th scope=\"row\" class=\"text\">" : "<th scope=\"row\">";
         } else {
-            out += (row[i].isText ? "<td class=\"text\">" : "<td>") + cell + "</td>";
+            out += row[i].isText ? "<td class=\"text\">" : "<td>";
         }
+        // A number's digits, sign, point and exponent need no escaping.
+        if (row[i].isText) {
+            AppendEscaped(out, row[i].text);
+        } else {
+            out += row[i].text;
+        }
+        out += heading ? "</th>" : "</td>";
     }
     out += "</tr>\n";
 }
