@@ -116,8 +116,8 @@ SaveOutcome SaveKeptFiles(const DriverSettings& settings);
 // standard error), the others left as they were. chart and table as for a
 // FailureEncoder.
 SaveOutcome WriteFilesOfAFailedRun(const DriverSettings& settings, const base::RunFailure& failure,
-                            const raster::Chart* chart, const ResultTable* table,
-                            std::span<const SaveFormat> formats = kSaveFormats);
+                                   const raster::Chart* chart, const ResultTable* table,
+                                   std::span<const SaveFormat> formats = kSaveFormats);
 
 // The line on standard error (in the locale's code set) that says which
 // --save files a failed run left as they were, made once at start-up, as

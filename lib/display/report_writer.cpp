@@ -110,11 +110,12 @@ void AppendHeading(std::string& out, const RunReport& report) {
            "</time></p>\n</header>\n";
 }
 
-// Each question of the dialogue with the values given to it.
+// Each question of the dialogue with the values given to it (none, when
+// the run ended at its first value).
 void AppendProblem(std::string& out, const base::RunRecord& record) {
     out += "<section aria-labelledby=\"problem\">\n<h2 id=\"problem\">Условие задачи</h2>\n";
     if (record.answers.empty()) {
-        out += "<p>Вопросы диалога и введённые значения не записаны.</p>\n</section>\n";
+        out += "<p>Ни одно введённое значение не было принято.</p>\n</section>\n";
         return;
     }
     out += "<dl>\n";

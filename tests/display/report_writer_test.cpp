@@ -84,7 +84,7 @@ TEST(ReportWriter, ListsTheProblemAsTyped) {
     unrecorded.record.answers.clear();
     const std::string without = EncodeReport(unrecorded);
     EXPECT_EQ(Count(without, "<dl>"), 0);
-    EXPECT_EQ(Count(without, "<p>Вопросы диалога и введённые значения не записаны.</p>"), 1);
+    EXPECT_EQ(Count(without, "<p>Ни одно введённое значение не было принято.</p>"), 1);
 }
 
 TEST(ReportWriter, TablesEveryRowWithHeadingsAndTheShortestNumbers) {
