@@ -5,7 +5,8 @@
 // HTML checker (vnu.jar from web/node_modules on Java), or printed to PDF by
 // Chromium (Debian's, headless, through playwright-core) with the report's
 // own print style and read back by pdftotext and pdfinfo: every field of the
-// table and every text of the chart in the printed text in order, each
+// table and every text of the chart in the printed text in order, the print
+// at its own size (not shrunk to fit a table wider than the page), each
 // example on at most two A4 pages but funcplot's, whose long table flows in
 // columns side by side; the chart on one page, at 4:3 and as wide as the
 // text; the text within the margins; no table row split over two pages.
@@ -339,6 +340,21 @@ function printedCharts(pdf) {
   return found;
 }
 
+// The print at the style's own size, not shrunk to fit something wider than
+// the page (which Chromium does to a page whose content overflows): the
+// words of the line under the heading ("Программа ...") as tall as its
+// 10 pt type sets them, 11.6 pt from top to bottom.
+const RUN_LINE_HEIGHT = 11.6 * MM_PER_POINT; // mm
+function shrinkFaults(pages) {
+  const word = pages[0]?.find((w) => w.word === "Программа");
+  if (!word) return ["no line under the heading on the first page"];
+  const height = word.y1 - word.y0;
+  if (height < RUN_LINE_HEIGHT * 0.98) {
+    return [`the print is shrunk to ${((100 * height) / RUN_LINE_HEIGHT).toFixed(0)} % of its size`];
+  }
+  return [];
+}
+
 // The chart on one page, with its heading, as wide as the text at 4:3.
 function chartFaults(pdf, words) {
   const charts = printedCharts(pdf);
@@ -404,6 +420,7 @@ async function checkPrint(reports) {
       if (text !== null) faults.push(`the chart's text "${text}" is not in the print in its place`);
       const words = pageWords(pdf);
       faults.push(...marginFaults(words));
+      faults.push(...shrinkFaults(words));
       if (report.chart) faults.push(...chartFaults(pdf, words));
       if (report.rowsWhole) faults.push(...splitRows(words));
       // A table that flows has rows beside rows: some row's first field
