@@ -100,8 +100,10 @@ mutants: deps-test
 
 # The benchmarks in their own Release build folder: whole runs of the five
 # programs against the floor program, then the microbenchmarks, then the web
-# edition's weight and time to the first prompt (when make web has built it;
-# WEB_REFERENCE=FOLDER times an earlier site in turns with it).
+# edition's weight, its first prompt (throttled 4 x and not, cold and warm,
+# against a floor page), a first visit's bytes and its replays (when make web
+# has built it; WEB_REFERENCE=FOLDER measures an earlier site in turns with
+# it).
 BENCH_BUILD := build-bench
 WEB_REFERENCE :=
 .PHONY: bench

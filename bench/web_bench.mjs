@@ -1,47 +1,40 @@
-// The web edition's benchmark (make bench): the weight of the site and, in
-// headless Chromium, the time from loading the page to the program's first
-// prompt on the screen, per program: the first load on a fresh profile
-// (nothing cached) and the median of the loads after it. Aims: the whole
-// site at most 2 MB, the first prompt within 1 s. Given a reference site (an
-// earlier build), the two are timed in turns, ROUNDS times each, so that a
-// busy machine's drift falls on both: the medians of both, side by side.
+// The web edition's benchmark (make bench), in headless Chromium with the
+// site served as a static host serves it (compressed, with caching
+// headers):
+//   - the site's weight, and the bytes a first visit fetches before the
+//     program's first prompt, as gzip and as brotli would send them;
+//   - the time from loading a program's page to its first prompt with the
+//     CPU throttled 4 x (a phone's CPU), on a fresh profile (cold) and
+//     loaded again (warm), in turns with a floor page (one line of text, no
+//     script) served the same way, and as turns of that floor;
+//   - the same unthrottled, as a desktop loads it;
+//   - a replay link's keys: the time to the chart for inputs of 16, 32 and
+//     64 KB (linear: each twice the one before), and the frames drawn
+//     meanwhile.
+// Aims: cold first prompt at 4 x within 3 floors; at most 300 KB gzip
+// before the first prompt; the whole site at most 2 MB. Given a reference
+// site (an earlier build), it is timed in turns with this one.
 //
-// Usage: node web_bench.mjs SITE [LOADS [REFERENCE [ROUNDS]]]
+// Usage: node web_bench.mjs SITE [ROUNDS [REFERENCE]]
 import fs from "node:fs";
+import os from "node:os";
 import path from "node:path";
+import zlib from "node:zlib";
 
 import { CHROMIUM, launchBrowser, playwrightChromium, serve } from "../tests/web/browser.mjs";
 
 const PROGRAMS = ["curvefit", "bvpsolve", "ivpsolve", "tableplot", "funcplot"];
-const [site, loadsArgument, reference, roundsArgument] = process.argv.slice(2);
-const LOADS = Number(loadsArgument || 7);
-const ROUNDS = Number(roundsArgument || 9);
+const [site, roundsArgument, reference] = process.argv.slice(2);
+const ROUNDS = Number(roundsArgument || 7);
+const THROTTLE = 4;
+const AIM_TURNS = 3;
+const AIM_FIRST_BYTES = 300 * 1024;
+const AIM_SITE = 2 * 1024 * 1024;
+const PROMPT = "Введите";
+const FLOOR_PAGE = `<!doctype html><html lang="ru"><meta charset="utf-8"><title>Практикум</title><p>${PROMPT} n=</p>\n`;
 
 function kilobytes(bytes) {
-  return (bytes / 1024).toFixed(0).padStart(6);
-}
-
-function siteWeight() {
-  const sizes = {};
-  for (const name of fs.readdirSync(site)) sizes[name] = fs.statSync(path.join(site, name)).size;
-  const total = Object.values(sizes).reduce((a, b) => a + b, 0);
-  // A program's code, and its own script where it has one (the site of an
-  // earlier build); the one script of all five counts with the page.
-  const programs = PROGRAMS.map((p) => sizes[`${p}.wasm`] + (sizes[`${p}.js`] || 0));
-  const page = total - programs.reduce((a, b) => a + b, 0);
-  console.log("Web edition: the site's weight");
-  console.log(`whole site            ${kilobytes(total)} KB   aim 2048 KB: ${total <= 2 * 1024 * 1024 ? "yes" : "no"}`);
-  console.log(`page, terminal, rest  ${kilobytes(page)} KB`);
-  PROGRAMS.forEach((p, i) => console.log(`${p.padEnd(22)}${kilobytes(programs[i])} KB`));
-}
-
-// Milliseconds from the start of the page's load to the first text on the
-// terminal's screen.
-async function firstPrompt(page, url) {
-  await page.goto(url);
-  await page.waitForFunction(() => Array.from(document.querySelectorAll("#terminal .xterm-rows > div"))
-    .some((row) => row.textContent.trim() !== ""), null, { timeout: 30000 });
-  return page.evaluate(() => performance.now());
+  return `${(bytes / 1024).toFixed(0)} KB`;
 }
 
 function median(values) {
@@ -49,39 +42,191 @@ function median(values) {
   return sorted[Math.floor(sorted.length / 2)];
 }
 
-// The first load of the program's page on a fresh profile and the median of
-// the loads after it.
-async function programLoads(browser, base, program) {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 1100 } });
+// The file's size as sent: gzip (level 9) and brotli (its default).
+const packed = new Map();
+function packedSizes(folder, name) {
+  const file = path.join(folder, name);
+  if (!packed.has(file)) {
+    const raw = fs.readFileSync(file);
+    packed.set(file, { raw: raw.length, gzip: zlib.gzipSync(raw, { level: 9 }).length,
+      brotli: zlib.brotliCompressSync(raw).length });
+  }
+  return packed.get(file);
+}
+
+function siteWeight(folder) {
+  const names = fs.readdirSync(folder);
+  const total = names.reduce((sum, name) => sum + fs.statSync(path.join(folder, name)).size, 0);
+  const programs = PROGRAMS.map((p) => packedSizes(folder, `${p}.wasm`).raw);
+  console.log("Web edition: the site's weight");
+  console.log(`whole site             ${kilobytes(total).padStart(8)}   aim ${kilobytes(AIM_SITE)}: ${total <= AIM_SITE ? "yes" : "no"}`);
+  console.log(`page, terminal, rest   ${kilobytes(total - programs.reduce((a, b) => a + b, 0)).padStart(8)}`);
+  PROGRAMS.forEach((p, i) => console.log(`${p.padEnd(23)}${kilobytes(programs[i]).padStart(8)}`));
+}
+
+// A server for the folder that notes each file sent in full (a 304 sends
+// none): the names since the last reset.
+async function servedFolder(folder) {
+  const sent = [];
+  const server = await serve(folder, { onSent: (name, bytes) => { if (bytes > 0) sent.push(name.slice(1) || "index.html"); } });
+  return { base: `http://127.0.0.1:${server.address().port}`, sent, server };
+}
+
+// Before any script of the page: notes the time at which the text first
+// shows in the element (the terminal's rows, or the floor page's body).
+function promptWatch([selector, text]) {
+  const check = () => {
+    const element = document.querySelector(selector);
+    if (element && element.textContent.includes(text) && window.promptAt === undefined) {
+      window.promptAt = performance.now();
+      window.promptSeen();
+    }
+  };
+  new MutationObserver(check).observe(document, { childList: true, subtree: true, characterData: true });
+}
+
+// One load of the URL to its first prompt: the milliseconds from the start
+// of the load, and the files fetched before it. watch.notify is what the
+// page's promptSeen calls.
+async function load(page, url, served, watch) {
+  served.sent.length = 0;
+  const files = new Promise((resolve) => { watch.notify = () => resolve([...served.sent]); });
+  await page.goto(url, { waitUntil: "commit" });
+  const fetched = await files;
+  const ms = await page.evaluate(() => window.promptAt);
+  await page.waitForLoadState("load");
+  return { ms, files: fetched };
+}
+
+// A fresh profile with the CPU throttled: a cold load, then a warm one.
+async function coldAndWarm(browser, url, selector, served, throttle) {
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3 });
   try {
     const page = await context.newPage();
-    const times = [];
-    for (let i = 0; i < LOADS; ++i) times.push(await firstPrompt(page, `${base}/index.html?program=${program}`));
-    return { first: times[0], after: median(times.slice(1)) };
+    const watch = { notify: () => {} };
+    await page.exposeBinding("promptSeen", () => watch.notify());
+    await page.addInitScript(promptWatch, [selector, PROMPT]);
+    const session = await context.newCDPSession(page);
+    await session.send("Emulation.setCPUThrottlingRate", { rate: throttle });
+    const cold = await load(page, url, served, watch);
+    // What the first visit goes on fetching (the offline copy) is done
+    // before the warm load.
+    if (selector !== "body") {
+      await page.evaluate(() => Promise.race([navigator.serviceWorker.ready, new Promise((done) => setTimeout(done, 3000))]));
+      await page.waitForTimeout(300);
+    }
+    const visit = [...served.sent];
+    const warm = await load(page, url, served, watch);
+    return { cold, warm, visit };
   } finally {
     await context.close();
   }
 }
 
-function cell(ms) {
-  return ms.toFixed(0).padStart(8);
+// The pages timed in turns, ROUNDS times, at the throttle: medians of the
+// cold and warm loads, and the files of the first cold load.
+async function inTurns(browser, pages, throttle) {
+  const times = pages.map(() => ({ cold: [], warm: [], files: null, visit: null }));
+  for (let round = 0; round < ROUNDS; ++round) {
+    for (const [i, { url, selector, served }] of pages.entries()) {
+      const { cold, warm, visit } = await coldAndWarm(browser, url, selector, served, throttle);
+      times[i].cold.push(cold.ms);
+      times[i].warm.push(warm.ms);
+      times[i].files = times[i].files || cold.files;
+      times[i].visit = times[i].visit || visit;
+    }
+  }
+  return times.map((t) => ({ cold: median(t.cold), warm: median(t.warm), files: t.files, visit: t.visit }));
 }
 
-// The site against the reference, program by program, in turns.
-async function compare(browser, base, referenceBase) {
-  console.log(`\nWeb edition against ${reference}: medians of ${ROUNDS} rounds in turns, ms`);
-  console.log("program        first load          after");
-  console.log("               this  reference    this  reference");
-  for (const program of PROGRAMS) {
-    const these = [];
-    const references = [];
-    for (let round = 0; round < ROUNDS; ++round) {
-      these.push(await programLoads(browser, base, program));
-      references.push(await programLoads(browser, referenceBase, program));
+function firstBytes(folder, files) {
+  const sizes = files.map((name) => packedSizes(folder, name));
+  return { gzip: sizes.reduce((s, z) => s + z.gzip, 0), brotli: sizes.reduce((s, z) => s + z.brotli, 0) };
+}
+
+async function firstPrompts(browser, sites, floor) {
+  for (const [label, throttle] of [[`CPU throttled ${THROTTLE} x (a phone)`, THROTTLE], ["unthrottled (a desktop)", 1]]) {
+    console.log(`\nWeb edition: first prompt, ${label}, ms: medians of ${ROUNDS} rounds in turns with the floor page`);
+    console.log(`program     ${sites.map((s) => `${s.label.padEnd(20)}`).join("")}`);
+    console.log(`            ${sites.map(() => "cold (floors)  warm ").join("")}`);
+    let floorCold = [];
+    let floorWarm = [];
+    for (const program of PROGRAMS) {
+      const pages = [{ url: `${floor.base}/floor.html`, selector: "body", served: floor },
+        ...sites.map((s) => ({ url: `${s.served.base}/index.html?program=${program}`, selector: "#terminal",
+          served: s.served }))];
+      const [floorTimes, ...siteTimes] = await inTurns(browser, pages, throttle);
+      floorCold.push(floorTimes.cold);
+      floorWarm.push(floorTimes.warm);
+      const cells = siteTimes.map((t) => `${t.cold.toFixed(0).padStart(5)} (${(t.cold / floorTimes.cold).toFixed(1)})  `
+        + `${t.warm.toFixed(0).padStart(5)}  `);
+      console.log(`${program.padEnd(12)}${cells.join("")}`);
+      if (throttle === THROTTLE) {
+        for (const [i, s] of sites.entries()) {
+          s.firstFiles[program] = siteTimes[i].files;
+          s.visitFiles[program] = siteTimes[i].visit;
+        }
+        const turns = siteTimes[0].cold / floorTimes.cold;
+        sites[0].turns.push(turns);
+      }
     }
-    const of = (runs, key) => median(runs.map((run) => run[key]));
-    console.log(`${program.padEnd(11)}${cell(of(these, "first"))}${cell(of(references, "first"))}   ` +
-      `${cell(of(these, "after"))}${cell(of(references, "after"))}`);
+    console.log(`floor page  cold ${median(floorCold).toFixed(0)}, warm ${median(floorWarm).toFixed(0)}`);
+    if (throttle === THROTTLE) {
+      const worst = Math.max(...sites[0].turns);
+      console.log(`aim: cold within ${AIM_TURNS} floors: ${worst <= AIM_TURNS ? "yes" : "no"} (at most ${worst.toFixed(1)})`);
+    }
+  }
+}
+
+function bytesBeforePrompt(sites) {
+  console.log("\nWeb edition: bytes a first visit fetches, before its first prompt and in all (its offline copy made)");
+  console.log(`program     ${sites.map((s) => `${s.label.padEnd(36)}`).join("")}`);
+  console.log(`            ${sites.map(() => "gzip     brotli    all gzip  brotli  ").join("")}`);
+  let worst = 0;
+  for (const program of PROGRAMS) {
+    const cells = sites.map((s) => {
+      const bytes = firstBytes(s.folder, s.firstFiles[program]);
+      const visit = firstBytes(s.folder, s.visitFiles[program]);
+      return [bytes.gzip, bytes.brotli, visit.gzip, visit.brotli].map((b) => kilobytes(b).padStart(7)).join("  ") + "  ";
+    });
+    worst = Math.max(worst, firstBytes(sites[0].folder, sites[0].firstFiles[program]).gzip);
+    console.log(`${program.padEnd(12)}${cells.join("")}`);
+  }
+  console.log(`aim: at most ${kilobytes(AIM_FIRST_BYTES)} gzip: ${worst <= AIM_FIRST_BYTES ? "yes" : "no"}`);
+}
+
+// A link of curvefit whose &input= text is about the size given: lines
+// typed and taken back with Esc, then the answers that end the dialogue.
+function replayText(size) {
+  const answers = "5\n1 2 3 4 5\n1 4 9 16 25\n";
+  const taken = `${"1 ".repeat(50)}\x1b`;
+  return taken.repeat(Math.floor((size - answers.length) / taken.length)) + answers;
+}
+
+async function replays(browser, served) {
+  console.log("\nWeb edition: a replay link's keys to the chart (unthrottled), ms, and the frames drawn meanwhile");
+  for (const size of [16, 32, 64]) {
+    const text = replayText(size * 1024);
+    const times = [];
+    const frames = [];
+    for (let round = 0; round < Math.max(1, Math.floor(ROUNDS / 2)); ++round) {
+      const context = await browser.newContext({ viewport: { width: 1400, height: 1000 } });
+      const page = await context.newPage();
+      await page.addInitScript(() => {
+        window.framesDrawn = 0;
+        const count = () => { window.framesDrawn += 1; requestAnimationFrame(count); };
+        requestAnimationFrame(count);
+      });
+      await page.goto(`${served.base}/index.html?program=curvefit&input=${encodeURIComponent(text)}`);
+      const started = await page.evaluate(() => performance.now());
+      await page.waitForSelector("#chart", { state: "visible", timeout: 60000 });
+      const [ended, drawn] = await page.evaluate(() => [performance.now(), window.framesDrawn]);
+      times.push(ended - started);
+      frames.push(drawn);
+      await context.close();
+    }
+    console.log(`${`${(Buffer.byteLength(text) / 1024).toFixed(0)} KB`.padStart(6)}  ${median(times).toFixed(0).padStart(6)} ms`
+      + `  ${median(frames)} frames`);
   }
 }
 
@@ -91,24 +236,22 @@ async function main() {
     console.log("Web edition: no site, Chromium or playwright-core; not measured");
     return;
   }
-  siteWeight();
-  const server = await serve(site);
-  const base = `http://127.0.0.1:${server.address().port}`;
-  console.log(`\nWeb edition: page load to the first prompt, ms (${LOADS - 1} loads after the first)`);
-  console.log("program      first load  median after  <= 1000 ms");
+  siteWeight(site);
+  const floorFolder = fs.mkdtempSync(path.join(os.tmpdir(), "practicum-floor-"));
+  fs.writeFileSync(path.join(floorFolder, "floor.html"), FLOOR_PAGE);
+  const floor = await servedFolder(floorFolder);
+  const sites = [{ label: "this", folder: site }, ...(reference ? [{ label: "reference", folder: reference }] : [])];
+  for (const s of sites) Object.assign(s, { served: await servedFolder(s.folder), firstFiles: {}, visitFiles: {}, turns: [] });
   const browser = await launchBrowser(chromium);
-  const referenceServer = reference ? await serve(reference) : null;
   try {
-    for (const program of PROGRAMS) {
-      const { first, after } = await programLoads(browser, base, program);
-      console.log(`${program.padEnd(12)}${first.toFixed(0).padStart(11)}${after.toFixed(0).padStart(14)}` +
-        `  ${Math.max(first, after) <= 1000 ? "yes" : "no"}`);
-    }
-    if (referenceServer) await compare(browser, base, `http://127.0.0.1:${referenceServer.address().port}`);
+    if (reference) console.log(`\nthis: ${site}; reference: ${reference}`);
+    await firstPrompts(browser, sites, floor);
+    bytesBeforePrompt(sites);
+    await replays(browser, sites[0].served);
   } finally {
     await browser.close();
-    server.close();
-    if (referenceServer) referenceServer.close();
+    for (const s of [floor, ...sites.map((t) => t.served)]) s.server.close();
+    fs.rmSync(floorFolder, { recursive: true, force: true });
   }
 }
 

@@ -1,19 +1,27 @@
 // The page of the web edition: the picker of the five programs, the terminal
-// (xterm.js) each program's dialogue runs in, and the chart's canvas. Each
-// run is a fresh instance of the program's WebAssembly module: its standard
-// output goes to the terminal, and it reaches the page through
-// Module.practicum (lib/terminal/terminal_web.cpp and
-// lib/display/page_driver_web.cpp) for the typed keys, one byte at a time, the
-// terminal's width, the keys typed ahead of a refused value dropped, and the
-// chart with its PNG and SVG files, the CSV of its table, the report of the
-// run and its text alternative.
+// (xterm.js) each program's dialogue runs in, and the chart's canvas, in the
+// page or full screen. Each run is a fresh instance of the program's
+// WebAssembly module, set up by program_contract.js; the sizes come from
+// fit.js, the replayed keys and links from replay.js. The terminal library
+// loads once the first prompt is on the screen: until then the page shows
+// the program's output as text (first_screen.js), so a first visit fetches
+// and runs only what the first prompt needs. The chart comes from
+// lib/display/page_driver_web.cpp with its files (the PNG, the SVG, the CSV
+// of its table and the report of the run) and its text alternative.
 //
 // Links: ?program=NAME starts a program; &example=NAME feeds it that example
-// as piped input; &input=TEXT (URL-encoded, a line end for each Enter) types
-// TEXT as keys, so the dialogue shows it as typed. When a program ends,
-// document.body.dataset.exitCode holds its exit code, and the module exports
-// the terminal, for scripts that drive the page and read its screen.
-import { Terminal } from "./xterm.js";
+// as piped input; &input=TEXT (URL-encoded, a line end for each Enter, at
+// most 64 KB) types TEXT as keys, so the dialogue shows it as typed. When a
+// program ends, document.body.dataset.exitCode holds its exit code ("abort"
+// when its module failed), and the module exports the terminal (terminal,
+// once loaded, and terminalReady, a promise of it), for scripts that drive
+// the page and read its screen.
+import { FirstScreen } from "./first_screen.js";
+import { fitFullScreen, fitInPage, kSurface, terminalFont } from "./fit.js";
+import { keepForOffline, noteUsed } from "./offline.js";
+import { kFactoryName, kProgramScript, programCode, programModule } from "./program_contract.js";
+import { Replay, answerLines, kMaxReplayBytes, pacer, replayable, runLink } from "./replay.js";
+import { ScreenKeeper } from "./screen_keeper.js";
 
 const PROGRAMS = [
   { name: "curvefit", line: "Подбирает эмпирическую формулу к таблице точек" },
@@ -23,95 +31,143 @@ const PROGRAMS = [
   { name: "funcplot", line: "Рисует график функции cos x на сетке" },
 ];
 const EXAMPLES = window.PRACTICUM_EXAMPLES || {};
-const SURFACE_WIDTH = 640;
-const SURFACE_HEIGHT = 480;
 const TERMINAL_ROWS = 25;
-// The terminal and the chart side by side from this width on (style.css has
-// the same), with at least MIN_DIALOGUE pixels left to the terminal.
-const WIDE_LAYOUT = "(min-width: 1100px)";
-const MIN_DIALOGUE = 400;
-const COLUMN_GAP = 24;
-// The chart's heading, note and buttons, kept on the screen with it.
-const CHART_CHROME = 150;
+// The terminal library, loaded after the first prompt.
+const TERMINAL_LIBRARY = "./xterm.js";
+// The terminal's font: 16 px where 40 columns fit, smaller down to a
+// screen 320 px wide (not below 10 px), and below that as at 320 px.
+const TERMINAL_FONT = { preferred: 16, smallest: 10, columns: 40, narrowest: 320, family: "monospace" };
+// A replay hands the page back after this many milliseconds of keys.
+const REPLAY_SLICE_MS = 12;
+// The files of a chart, a button each, in order: the chart's field with the
+// bytes (null: the run has none), the type and the button's text.
+const SAVES = [
+  { kind: "png", type: "image/png", label: "Сохранить PNG" },
+  { kind: "svg", type: "image/svg+xml", label: "Сохранить SVG" },
+  { kind: "csv", type: "text/csv", label: "Сохранить CSV" },
+  { kind: "html", type: "text/html", label: "Сохранить отчёт" },
+];
 
-// The terminal's questions and echo are read out by screen readers; its
-// input is labelled in Russian like the rest of the page. A line end starts
-// the next line at its left, as a terminal's output processing does.
-Terminal.strings.promptLabel = "Ввод для программы";
-Terminal.strings.tooMuchOutput = "Слишком много строк вывода, чтобы прочесть их";
-const terminal = new Terminal({
-  cols: 80,
-  rows: TERMINAL_ROWS,
-  convertEol: true,
-  cursorBlink: true,
-  fontFamily: "monospace",
-  fontSize: 16,
-  screenReaderMode: true,
-});
-// Tab moves the focus on (to the chart and its buttons) instead of being a
-// key of the dialogue, so the page works with the keyboard alone.
-terminal.attachCustomKeyEventHandler((event) => event.key !== "Tab");
-const page = document.getElementById("page");
-const terminalBox = document.getElementById("terminal");
-const runArea = document.getElementById("run");
-const chartArea = document.getElementById("chart-area");
-const chartNote = document.getElementById("chart-note");
-const canvas = document.getElementById("chart");
-const status = document.getElementById("status");
-const again = document.getElementById("again");
-const share = document.getElementById("share");
-const shareLine = document.getElementById("share-line");
-const shareLink = document.getElementById("share-link");
-const inputChoice = document.getElementById("input");
+// The terminal (xterm.js) once loaded, and a promise of it.
+let terminal = null;
+let terminalLoaded;
+const terminalReady = new Promise((resolve) => { terminalLoaded = resolve; });
+// Until then: the first screen, shown as text, the output that made it (for
+// the terminal to take over with) and the font and columns the page chose.
+let firstScreen = null;
+let firstOutput = [];
+const opening = { font: TERMINAL_FONT.preferred, columns: 80 };
+// A terminal cell's width per pixel of font size, measured as the page opens.
+let cellPerPixel = 0.6;
+const byId = (id) => document.getElementById(id);
+const page = byId("page");
+const terminalBox = byId("terminal");
+const runArea = byId("run");
+const chartArea = byId("chart-area");
+const chartNote = byId("chart-note");
+const canvas = byId("chart");
+const closeButton = byId("close-chart");
+const fullChart = byId("full-chart");
+const fullFrame = byId("full-chart-frame");
+const fullCanvas = byId("full-chart-canvas");
+const status = byId("status");
+const again = byId("again");
+const answers = byId("answers");
+const share = byId("share");
+const shareLine = byId("share-line");
+const shareLink = byId("share-link");
+const inputChoice = byId("input");
 // The programs' module factory (program.js, one script for all five).
 let factory = null;
-// Resolved once a program's output is first on the screen.
+// Resolved once a program's first prompt is on the screen.
 let shownFirst;
 const firstShown = new Promise((resolve) => { shownFirst = resolve; });
-// The program running now: its name, its input (example or keys to type),
-// the keys typed, its chart and files.
+// The program running now: its name, its input, the keys typed, its chart
+// and files.
 let run = null;
+// A replay's turn given to the page: a task of its own, after those already
+// waiting (frames, keys, the terminal library's loading), not before them.
+const yieldToPage = () => new Promise((resolve) => setTimeout(resolve, 0));
 
 // The keys typed on the page, as UTF-8 bytes, for the running program.
 function keyBytes(text) {
   return new TextEncoder().encode(text);
 }
 
+// Where a run's input comes from, as its status line says.
+function sourceText(current) {
+  const where = {
+    keyboard: "ввод с клавиатуры",
+    example: `ввод из примера ${current.example}`,
+    link: "ввод из ссылки",
+    answers: "ввод из ответов прошлого запуска",
+  }[current.source];
+  return `Программа ${current.name}: ${where}.`;
+}
+
+// The keys of a link or of the answers stop coming, and the keyboard takes
+// over; the status line says why.
+function handOver(current, why) {
+  current.replay.stop();
+  if (current.handedOver || current.chart || run !== current) return;
+  current.handedOver = true;
+  status.textContent = `${sourceText(current).slice(0, -1)}; ${why}, дальше ввод с клавиатуры.`;
+}
+
 // One key typed on the page, as its bytes. The keys of the dialogue (before
-// the chart waits for its key) are kept for a link to the run.
+// the chart waits for its key) are kept for a link to the run and its
+// answers. A key typed while a link's keys are replayed stops them.
 function deliverKeys(bytes) {
   if (!run || run.ended) return;
-  if (!run.chart) run.typed.push(Array.from(bytes));
-  for (const byte of bytes) run.keys.push(byte);
+  if (!run.replay.done) handOver(run, "повтор остановлен клавишей");
+  if (!run.chart) run.typed.push(Uint8Array.from(bytes));
+  run.keys.push(...bytes);
   const waiting = run.waiting;
-  if (waiting && run.keys.length > 0) {
+  if (waiting && run.keys.length > run.keysRead) {
     run.waiting = null;
     clearTimeout(waiting.timer);
-    waiting.resolve(run.keys.shift());
+    waiting.resolve(run.keys[run.keysRead++]);
   }
 }
 
-terminal.onData((text) => deliverKeys(keyBytes(text)));
-// Keys pressed while the chart has the focus reach the program too, as a
-// terminal sends them: characters as UTF-8, Enter, Esc, Backspace, Ctrl+C,
-// and any other key as a function key's escape sequence. Tab moves the
-// focus on, and a modifier alone is no key.
+// A key pressed outside the terminal (on the chart, or before the terminal
+// has loaded) as the bytes a terminal sends: characters as UTF-8, Enter,
+// Esc, Backspace, Ctrl+C, and any other key as a function key's escape
+// sequence; null for Tab, which moves the focus on, and a modifier alone.
 const NO_KEYS = new Set(["Tab", "Shift", "Control", "Alt", "Meta", "AltGraph", "CapsLock", "NumLock"]);
 const NAMED_KEYS = { Enter: [13], Escape: [27], Backspace: [127] };
-canvas.addEventListener("keydown", (event) => {
-  if (NO_KEYS.has(event.key)) return;
-  const bytes = event.ctrlKey && event.key === "c" ? [3] : NAMED_KEYS[event.key]
+function keyOf(event) {
+  if (NO_KEYS.has(event.key)) return null;
+  return event.ctrlKey && event.key === "c" ? [3] : NAMED_KEYS[event.key]
     || (event.key.length === 1 ? Array.from(keyBytes(event.key)) : Array.from(keyBytes("\x1b[1~")));
+}
+canvas.addEventListener("keydown", (event) => {
+  const bytes = keyOf(event);
+  if (bytes === null) return;
   event.preventDefault();
   deliverKeys(bytes);
 });
+// Until the terminal has loaded, keys typed with the focus on the first
+// screen (or nowhere) go to the program.
+document.addEventListener("keydown", (event) => {
+  if (terminal || !run || event.defaultPrevented) return;
+  if (event.target !== document.body && event.target !== terminalBox.firstChild) return;
+  const bytes = keyOf(event);
+  if (bytes === null) return;
+  event.preventDefault();
+  deliverKeys(bytes);
+});
+// The visible way to do what a key does.
+closeButton.addEventListener("click", () => deliverKeys([13]));
 
 // The program's standard output, a byte at a time, shown on the terminal
-// once the program gives the page back (it waits for a key, or ends).
+// once the program gives the page back (it waits for a key, or ends); the
+// dialogue is kept when the program clears the screen for its chart.
 function terminalOutput(current) {
   let pending = [];
+  const keeper = new ScreenKeeper();
   const show = () => {
-    if (run === current && pending.length > 0) terminal.write(new Uint8Array(pending), shownFirst);
+    if (run === current && pending.length > 0) showOutput(new Uint8Array(keeper.pass(pending)));
     pending = [];
   };
   return {
@@ -123,37 +179,42 @@ function terminalOutput(current) {
   };
 }
 
-// What the program's module sees as Module.practicum.
-function pageTerminal(current) {
+// The next byte for the program: a link's keys first, paced so that the
+// page stays alive, then the keys typed on the page.
+function readByte(current, timeoutMs) {
+  const replayed = current.replay.nextByte(timeoutMs >= 0, (key) => {
+    if (!current.chart) current.typed.push(key);
+  });
+  if (replayed !== null) return current.paced(replayed);
+  if (current.source === "link") handOver(current, "ответы ссылки кончились");
+  if (current.source === "answers") handOver(current, "ответы кончились");
+  if (current.keys.length > current.keysRead) return Promise.resolve(current.keys[current.keysRead++]);
+  return new Promise((resolve) => {
+    const waiting = { resolve, timer: null };
+    if (timeoutMs >= 0) {
+      waiting.timer = setTimeout(() => {
+        if (current.waiting === waiting) current.waiting = null;
+        resolve(-1);
+      }, timeoutMs);
+    }
+    current.waiting = waiting;
+  });
+}
+
+// The run as its program's module sees it (program_contract.js).
+function pageSide(current) {
   return {
     typesKeys: current.example === null,
-    columns: () => terminal.cols,
-    readByte(timeoutMs) {
-      const replayed = replayedByte(current, timeoutMs);
-      if (replayed !== null) return Promise.resolve(replayed);
-      if (current.keys.length > 0) return Promise.resolve(current.keys.shift());
-      return new Promise((resolve) => {
-        const waiting = { resolve, timer: null };
-        if (timeoutMs >= 0) {
-          waiting.timer = setTimeout(() => {
-            if (current.waiting === waiting) current.waiting = null;
-            resolve(-1);
-          }, timeoutMs);
-        }
-        current.waiting = waiting;
-      });
-    },
+    columns: () => (terminal ? terminal.cols : firstScreen.columns),
+    readByte: (timeoutMs) => readByte(current, timeoutMs),
     // A value refused at the keyboard: the keys typed ahead of it go, and so
     // does the rest of a link's keys, whose replay stops there and hands
     // over to the keyboard.
     discardTypedAhead() {
-      current.keys.length = 0;
-      if (current.replay.length === 0 && current.replayKey.length === 0) return;
-      current.replay.length = 0;
-      current.replayKey.length = 0;
-      if (run === current) {
-        status.textContent = `Программа ${current.name}: ссылка остановлена на ошибке ввода, дальше ввод с клавиатуры.`;
-      }
+      current.keysRead = current.keys.length;
+      if (current.replay.done) return;
+      handOver(current, current.source === "link" ? "ссылка остановлена на ошибке ввода"
+        : "повтор остановлен на ошибке ввода");
     },
     showChart(chart) {
       if (run === current) showChart(current, chart);
@@ -161,6 +222,16 @@ function pageTerminal(current) {
     closeChart() {
       if (run === current) chartClosed();
     },
+    exited: (code) => ended(current, code),
+    aborted: () => {
+      ended(current, "abort");
+      if (run === current) {
+        status.textContent = `Программа ${current.name} прервана: её код не загрузился или не выполнился.`
+          + " Без сети работают только программы, уже запускавшиеся на этой странице.";
+      }
+    },
+    output: (byte) => current.output.put(byte),
+    input: current.example === null ? null : exampleInput(current.example),
   };
 }
 
@@ -168,19 +239,7 @@ function pageTerminal(current) {
 // it.
 function chartClosed() {
   chartNote.textContent = "График закрыт; его можно сохранить.";
-}
-
-// The next byte of a link's keys, which come before any typed on the page,
-// one key at a time: the rest of a key (a read with a time limit) is never
-// taken from the next key, so an Esc stays a lone Esc as it was typed.
-// null once they are all read.
-function replayedByte(current, timeoutMs) {
-  if (current.replayKey.length > 0) return current.replayKey.shift();
-  if (current.replay.length === 0) return null;
-  if (timeoutMs >= 0) return -1;
-  current.replayKey = current.replay.shift();
-  if (!current.chart) current.typed.push([...current.replayKey]);
-  return current.replayKey.shift();
+  closeButton.hidden = true;
 }
 
 // The chart from the program: its picture in RGBA, its files, its text
@@ -198,22 +257,20 @@ function showChart(current, chart) {
     rgba[4 * i + 3] = 255;
   }
   current.chart = { picture, width: chart.width, height: chart.height, waitsForKey: chart.waitsForKey };
-  current.files = {
-    png: new Blob([chart.png], { type: "image/png" }),
-    svg: new Blob([chart.svg], { type: "image/svg+xml" }),
-    csv: chart.csv === null ? null : new Blob([chart.csv], { type: "text/csv" }),
-    html: chart.html === null ? null : new Blob([chart.html], { type: "text/html" }),
-  };
-  document.getElementById("save-csv").hidden = chart.csv === null;
-  document.getElementById("save-html").hidden = chart.html === null;
+  current.files = {};
+  for (const { kind, type } of SAVES) {
+    current.files[kind] = chart[kind] === null ? null : new Blob([chart[kind]], { type });
+    byId(`save-${kind}`).hidden = chart[kind] === null;
+  }
   canvas.setAttribute("aria-label", chart.description);
+  fullCanvas.setAttribute("aria-label", chart.description);
   chartNote.textContent = chart.waitsForKey ? "Любая клавиша закрывает график."
     : "Программа прервана ошибкой; график остался таким, каким был в тот момент.";
+  closeButton.hidden = !chart.waitsForKey;
   chartArea.hidden = false;
   fitPage();
   if (chart.waitsForKey) {
-    current.replay.length = 0;
-    current.replayKey.length = 0;
+    current.replay.stop();
     bringIntoView(chartArea);
   }
 }
@@ -224,33 +281,48 @@ function bringIntoView(element) {
   if (box.top < 0 || box.bottom > window.innerHeight) element.scrollIntoView({ block: "start" });
 }
 
-// The chart's CSS size: the largest whole multiple of 640 x 480 that fits
-// the room beside (or below) the dialogue and the window's height, at
-// least 1; where not even 640 fits the width, the width there is.
-function chartSize() {
-  const wide = window.matchMedia(WIDE_LAYOUT).matches;
-  const width = page.clientWidth - (wide ? COLUMN_GAP + MIN_DIALOGUE : 0);
-  if (width < SURFACE_WIDTH) return { width, height: (width * SURFACE_HEIGHT) / SURFACE_WIDTH };
-  const height = window.innerHeight - CHART_CHROME;
-  const scale = Math.max(1, Math.floor(Math.min(width / SURFACE_WIDTH, height / SURFACE_HEIGHT)));
-  return { width: SURFACE_WIDTH * scale, height: SURFACE_HEIGHT * scale };
+// The layout and its numbers, as the style sets them for this screen.
+function styleLayout() {
+  const style = getComputedStyle(document.documentElement);
+  const length = (name) => parseFloat(style.getPropertyValue(name)) || 0;
+  return {
+    wide: style.getPropertyValue("--layout").trim() === "wide",
+    chrome: length("--chart-chrome"),
+    aside: length("--chart-aside"),
+    gap: length("--column-gap"),
+    minDialogue: length("--min-dialogue"),
+  };
 }
 
-// The chart at its CSS size, its backing store that size times the device
-// pixel ratio, each of its pixels the picture's pixel under its centre
-// (nearest neighbour): crisp at any density, and at a whole scale every
-// picture pixel a whole block.
-function drawChart() {
-  if (!run || !run.chart) return;
-  const size = chartSize();
-  const ratio = window.devicePixelRatio || 1;
-  canvas.style.width = `${size.width}px`;
-  canvas.style.height = `${size.height}px`;
-  const width = Math.max(1, Math.round(size.width * ratio));
-  const height = Math.max(1, Math.round(size.height * ratio));
-  canvas.width = width;
-  canvas.height = height;
+// The room for the chart in the page, in CSS pixels, given the page's
+// width: beside the dialogue or below it, less its heading and buttons.
+function chartRoom(pageWidth, layout = styleLayout()) {
+  return {
+    width: pageWidth - (layout.wide ? layout.gap + layout.minDialogue : 0) - layout.aside,
+    height: window.innerHeight - layout.chrome,
+  };
+}
+
+// The picture drawn on the canvas at its size: at a whole multiple, or
+// where the width there is rules, each pixel the picture's pixel under its
+// centre (nearest neighbour: crisp at any density, every picture pixel a
+// whole block at a whole multiple); otherwise scaled smoothly.
+function drawPicture(target, size) {
+  target.style.width = `${size.css.width}px`;
+  target.style.height = `${size.css.height}px`;
+  const { width, height } = size.device;
+  target.width = width;
+  target.height = height;
   const { picture, width: sourceWidth, height: sourceHeight } = run.chart;
+  const context = target.getContext("2d");
+  if (size.smooth) {
+    const source = Object.assign(document.createElement("canvas"), { width: sourceWidth, height: sourceHeight });
+    source.getContext("2d").putImageData(new ImageData(new Uint8ClampedArray(picture.buffer), sourceWidth), 0, 0);
+    context.imageSmoothingEnabled = true;
+    context.imageSmoothingQuality = "high";
+    context.drawImage(source, 0, 0, width, height);
+    return;
+  }
   const image = new ImageData(width, height);
   const out = new Uint32Array(image.data.buffer);
   const columns = new Int32Array(width);
@@ -267,54 +339,195 @@ function drawChart() {
     const from = sourceRow * sourceWidth;
     for (let x = 0; x < width; ++x) out[at + x] = picture[from + columns[x]];
   }
-  canvas.getContext("2d").putImageData(image, 0, 0);
+  context.putImageData(image, 0, 0);
 }
 
-// The terminal as many columns wide as its section has room for, by the
-// width of its character cells.
+// The chart's size in the page; a chart fitted whole by its height (a phone
+// on its side) and smaller than one picture pixel a device pixel is scaled
+// smoothly.
+function pageChartSize() {
+  const size = fitInPage(chartRoom(page.clientWidth), window.devicePixelRatio || 1);
+  const room = chartRoom(page.clientWidth);
+  const widthRules = (room.width * kSurface.height) / kSurface.width <= room.height;
+  return { ...size, smooth: !size.whole && !widthRules };
+}
+
+function drawChart() {
+  if (!run || !run.chart) return;
+  drawPicture(canvas, pageChartSize());
+  if (!fullChart.hidden) drawFullScreen();
+}
+
+// Full screen: the chart fitted to the screen in device pixels, turned on
+// an upright screen.
+function drawFullScreen() {
+  const screen = { width: document.documentElement.clientWidth, height: window.innerHeight };
+  const size = fitFullScreen(screen, window.devicePixelRatio || 1);
+  fullFrame.classList.toggle("turned", size.turned);
+  fullFrame.style.width = `${size.turned ? screen.height : screen.width}px`;
+  fullFrame.style.height = `${size.turned ? screen.width : screen.height}px`;
+  fullCanvas.classList.toggle("smooth", !size.whole);
+  drawPicture(fullCanvas, { ...size, smooth: !size.whole });
+}
+
+// Opened by a tap on the chart or its button; an entry in the history, so
+// that Back returns, as does a tap, Esc or the button.
+function openFullScreen() {
+  if (!run || !run.chart || !fullChart.hidden) return;
+  fullChart.hidden = false;
+  page.inert = true;
+  drawFullScreen();
+  history.pushState({ fullScreen: true }, "");
+  byId("full-chart-back").focus();
+}
+
+function closeFullScreen() {
+  if (fullChart.hidden) return;
+  fullChart.hidden = true;
+  page.inert = false;
+  byId("full-screen").focus({ preventScroll: true });
+}
+
+function leaveFullScreen() {
+  if (history.state && history.state.fullScreen) history.back();
+  else closeFullScreen();
+}
+canvas.addEventListener("click", openFullScreen);
+byId("full-screen").addEventListener("click", openFullScreen);
+fullChart.addEventListener("click", leaveFullScreen);
+fullChart.addEventListener("keydown", (event) => {
+  if (event.key === "Escape") leaveFullScreen();
+});
+window.addEventListener("popstate", closeFullScreen);
+
+// The terminal's font and columns for the width of its section, from the
+// width of a cell per pixel of font (measured once): xterm.js's cells are
+// the font's advance, as this measure is, so nothing needs to be laid out
+// or drawn first.
 function fitTerminal() {
-  const screen = terminalBox.querySelector(".xterm-screen");
-  const cell = screen ? screen.getBoundingClientRect().width / terminal.cols : 0;
-  if (!(cell > 0)) return;
+  if (!terminal) return;
   const style = getComputedStyle(terminalBox);
   const frame = ["paddingLeft", "paddingRight", "borderLeftWidth", "borderRightWidth"]
     .reduce((sum, side) => sum + parseFloat(style[side]), 0);
-  const columns = Math.max(20, Math.floor((runArea.clientWidth - frame) / cell));
-  if (columns !== terminal.cols) terminal.resize(columns, TERMINAL_ROWS);
+  const font = terminalFont(runArea.clientWidth - frame, cellPerPixel,
+    { ...TERMINAL_FONT, screen: document.documentElement.clientWidth });
+  if (font.size !== terminal.options.fontSize) terminal.options.fontSize = font.size;
+  if (font.columns !== terminal.cols) terminal.resize(font.columns, TERMINAL_ROWS);
 }
 
-// The columns the terminal opens with, reckoned without laying the page
-// out (which the page's first frame does anyway): the window's width less
-// the page's margins (style.css) and, side by side, the chart's column; the
-// cell's width from the font. fitPage checks it once the terminal is drawn.
-function openingColumns() {
+// The font and columns the terminal opens with, reckoned without laying
+// the page out (which the page's first frame does anyway): the window's
+// width less the page's margins and, side by side, the chart's column; the
+// cell's width from the font. The first screen shows them until the
+// terminal takes over, and fitPage checks them once it is drawn.
+function openFirstScreen() {
   const measure = document.createElement("canvas").getContext("2d");
-  measure.font = `${terminal.options.fontSize}px ${terminal.options.fontFamily}`;
-  const cell = measure.measureText("W".repeat(100)).width / 100;
-  const wide = window.matchMedia(WIDE_LAYOUT).matches;
-  const pageWidth = window.innerWidth - 2 * 16;
-  let width = pageWidth - 2 * 6;
-  if (wide) width -= COLUMN_GAP + Math.max(SURFACE_WIDTH, Math.min(pageWidth - COLUMN_GAP - MIN_DIALOGUE,
-    SURFACE_WIDTH * Math.floor((window.innerHeight - CHART_CHROME) / SURFACE_HEIGHT)));
-  return cell > 0 ? Math.max(20, Math.floor(width / cell)) : terminal.cols;
+  measure.font = `100px ${TERMINAL_FONT.family}`;
+  cellPerPixel = measure.measureText("W".repeat(10)).width / 1000 || cellPerPixel;
+  const layout = styleLayout();
+  const body = getComputedStyle(document.body);
+  const box = getComputedStyle(terminalBox);
+  const pageWidth = window.innerWidth - parseFloat(body.paddingLeft) - parseFloat(body.paddingRight);
+  let width = pageWidth - parseFloat(box.paddingLeft) - parseFloat(box.paddingRight);
+  if (layout.wide) width -= layout.gap + fitInPage(chartRoom(pageWidth, layout), 1).css.width;
+  const font = terminalFont(width, cellPerPixel, { ...TERMINAL_FONT, screen: window.innerWidth });
+  Object.assign(opening, { font: font.size, columns: font.columns });
+  firstScreen = new FirstScreen(opening.columns, TERMINAL_ROWS);
+  const text = document.createElement("pre");
+  text.className = "first-screen";
+  text.tabIndex = -1;
+  text.setAttribute("aria-live", "polite");
+  Object.assign(text.style, { fontFamily: TERMINAL_FONT.family, fontSize: `${opening.font}px`,
+    width: `${opening.columns}ch` });
+  terminalBox.replaceChildren(text);
+  // As many rows high as the terminal will be, by the style's line height.
+  text.style.height = `${TERMINAL_ROWS * parseFloat(getComputedStyle(text).lineHeight)}px`;
+}
+
+// The program's output on the terminal's screen, or on the first screen
+// until the terminal has loaded.
+function showOutput(bytes) {
+  if (terminal) {
+    terminal.write(bytes, shownFirst);
+    return;
+  }
+  firstOutput.push(bytes);
+  firstScreen.write(bytes);
+  terminalBox.firstChild.textContent = firstScreen.text;
+  shownFirst();
+}
+
+function clearScreen() {
+  if (terminal) {
+    terminal.reset();
+    return;
+  }
+  firstOutput = [];
+  firstScreen.clear();
+  terminalBox.firstChild.textContent = "";
+}
+
+function focusScreen() {
+  if (terminal) terminal.focus();
+  else terminalBox.firstChild.focus({ preventScroll: true });
+}
+
+// The terminal library, loaded once; its terminal takes the first screen's
+// place with the output shown there, at the same font and columns. Its
+// questions and echo are read out by screen readers; its input is labelled
+// in Russian like the rest of the page. A line end starts the next line at
+// its left, as a terminal's output processing does.
+let terminalLoading = null;
+function loadTerminal() {
+  if (terminalLoading) return terminalLoading;
+  terminalLoading = import(TERMINAL_LIBRARY).then(({ Terminal }) => {
+    Terminal.strings.promptLabel = "Ввод для программы";
+    Terminal.strings.tooMuchOutput = "Слишком много строк вывода, чтобы прочесть их";
+    const opened = new Terminal({
+      cols: firstScreen.columns,
+      rows: TERMINAL_ROWS,
+      convertEol: true,
+      cursorBlink: true,
+      fontFamily: TERMINAL_FONT.family,
+      fontSize: opening.font,
+      screenReaderMode: true,
+    });
+    // Tab moves the focus on (to the chart and its buttons) instead of being
+    // a key of the dialogue, so the page works with the keyboard alone.
+    opened.attachCustomKeyEventHandler((event) => event.key !== "Tab");
+    opened.onData((text) => deliverKeys(keyBytes(text)));
+    const focused = document.activeElement === terminalBox.firstChild;
+    terminalBox.replaceChildren();
+    opened.open(terminalBox);
+    for (const bytes of firstOutput) opened.write(bytes);
+    firstOutput = [];
+    terminal = opened;
+    fitPage();
+    if (focused) terminal.focus();
+    terminalLoaded(terminal);
+    return terminal;
+  });
+  return terminalLoading;
 }
 
 // Everything sized by the room there is: the chart's column first, then the
 // terminal in what is left.
 function fitPage() {
-  const size = chartSize();
-  page.style.setProperty("--chart-width", `${size.width}px`);
+  page.style.setProperty("--chart-width", `${pageChartSize().css.width}px`);
   fitTerminal();
   drawChart();
 }
 window.addEventListener("resize", fitPage);
+// The terminal's section changes its width with the layout (the chart shown
+// beside it, the fonts loaded), not only with the window.
+new ResizeObserver(() => fitTerminal()).observe(runArea);
 
 // The focus goes back to where keys reach the program: the chart while it
 // is shown and the program waits, the terminal while it asks.
 function focusProgram() {
   if (!run || run.ended) return;
   if (run.chart && !chartArea.hidden) canvas.focus();
-  else terminal.focus();
+  else focusScreen();
 }
 
 function save(kind) {
@@ -328,32 +541,22 @@ function save(kind) {
   setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   focusProgram();
 }
-document.getElementById("save-png").addEventListener("click", () => save("png"));
-document.getElementById("save-svg").addEventListener("click", () => save("svg"));
-document.getElementById("save-csv").addEventListener("click", () => save("csv"));
-document.getElementById("save-html").addEventListener("click", () => save("html"));
 
-// The link that replays the run: its example, or the keys typed in its
-// dialogue so far, each Enter a line end. Cursor and function keys and Alt
-// with a key (Esc and more in one key) change no line and are left out.
-function runLink(current) {
-  const url = new URL(window.location.href);
-  url.search = `?program=${current.name}`;
-  if (current.example !== null) {
-    url.search += `&example=${encodeURIComponent(current.example)}`;
-  } else {
-    const keys = current.typed.filter((key) => !(key[0] === 27 && key.length > 1));
-    const typed = new TextDecoder().decode(new Uint8Array(keys.flat())).replace(/\r/g, "\n");
-    url.search += `&input=${encodeURIComponent(typed)}`;
+function addSaveButtons() {
+  const buttons = byId("chart-buttons");
+  for (const { kind, label } of SAVES) {
+    const button = document.createElement("button");
+    Object.assign(button, { type: "button", id: `save-${kind}`, textContent: label });
+    button.addEventListener("click", () => save(kind));
+    buttons.append(button);
   }
-  return url.href;
 }
 
 // The link is copied where the browser lets the page write the clipboard,
 // and shown for copying by hand.
 async function shareRun() {
   if (!run) return;
-  const link = runLink(run);
+  const link = runLink(window.location.href, run);
   shareLink.value = link;
   shareLine.hidden = false;
   focusProgram();
@@ -372,9 +575,9 @@ function loadFactory() {
   if (factory) return factory;
   factory = new Promise((resolve, reject) => {
     const script = document.createElement("script");
-    script.src = "program.js";
-    script.onload = () => resolve(window.PracticumProgram);
-    script.onerror = () => reject(new Error("program.js"));
+    script.src = kProgramScript;
+    script.onload = () => resolve(window[kFactoryName]);
+    script.onerror = () => reject(new Error(kProgramScript));
     document.head.appendChild(script);
   });
   return factory;
@@ -388,9 +591,10 @@ function ended(current, code) {
   // Ctrl+C ends the program without closing the chart first.
   if (current.chart && current.chart.waitsForKey) chartClosed();
   status.textContent = `Программа ${current.name} завершилась с кодом ${code}.`;
+  answers.value = current.example !== null ? EXAMPLES[current.example] : answerLines(current.typed);
   again.hidden = false;
   document.body.dataset.exitCode = String(code);
-  again.focus({ preventScroll: true });
+  byId("again-fresh").focus({ preventScroll: true });
   // A run-time error's line is the last on the terminal.
   bringIntoView(code === 0 || current.chart === null ? again : terminalBox);
 }
@@ -402,53 +606,38 @@ function exampleInput(example) {
   return () => (next < bytes.length ? bytes[next++] : null);
 }
 
-// A link's input as the keys that type it: a key for each character, each
-// line end an Enter.
-function replayKeys(text) {
-  const keys = text.replace(/\r\n?/g, "\n").replace(/\n/g, "\r");
-  return Array.from(keys, (character) => Array.from(keyBytes(character)));
-}
-
-async function start(name, example, input = "") {
+// Starts the program: fed an example (piped), typing a text as keys (a
+// link's or the last run's answers: the source says which), or at the
+// keyboard.
+async function start(name, example, input = "", source = input === "" ? "keyboard" : "link") {
   const previous = run;
   if (previous) previous.ended = true;
   const current = {
-    name, example, keys: [], replay: replayKeys(input), replayKey: [], typed: [], waiting: null,
-    chart: null, files: null, ended: false,
+    name, example, source: example === null ? source : "example", replay: new Replay(input),
+    keys: [], keysRead: 0, typed: [], waiting: null, chart: null, files: null, ended: false, handedOver: false,
+    paced: pacer(() => performance.now(), yieldToPage, REPLAY_SLICE_MS),
   };
   current.output = terminalOutput(current);
   run = current;
   delete document.body.dataset.exitCode;
+  leaveFullScreen();
   chartArea.hidden = true;
   again.hidden = true;
   share.hidden = false;
   shareLine.hidden = true;
-  status.textContent = example === null ? `Программа ${name}: ввод с клавиатуры.`
-    : `Программа ${name}: ввод из примера ${example}.`;
+  status.textContent = sourceText(current);
   for (const button of document.querySelectorAll("#programs button")) {
     button.setAttribute("aria-pressed", String(button.dataset.program === name));
   }
   // The terminal of an earlier run is cleared (a new one is clear).
-  if (previous) terminal.reset();
-  terminal.focus();
+  if (previous) clearScreen();
+  focusScreen();
   requestAnimationFrame(() => bringIntoView(runArea));
-  const module = {
-    practicum: pageTerminal(current),
-    arguments: [],
-    thisProgram: name,
-    onExit: (code) => ended(current, code),
-    onAbort: () => ended(current, "ошибка"),
-    stdout: (byte) => current.output.put(byte),
-    // Standard error on the same terminal, in order with standard output: the
-    // line that explains a run-time error is for the student to read.
-    stderr: (byte) => current.output.put(byte),
-    printErr: (text) => console.warn(text),
-    locateFile: (path, folder) => folder + (path === "program.wasm" ? `${name}.wasm` : path),
-  };
-  if (example !== null) module.stdin = exampleInput(example);
   try {
     const makeModule = await loadFactory();
-    if (run === current) makeModule(module);
+    if (run !== current) return;
+    makeModule(programModule(name, pageSide(current)));
+    noteUsed(programCode(name));
   } catch (error) {
     status.textContent = `Не удалось загрузить программу ${name}: ${error.message}`;
   }
@@ -483,7 +672,7 @@ function offerInputs() {
 }
 
 function buildPicker() {
-  const list = document.getElementById("programs");
+  const list = byId("programs");
   for (const program of PROGRAMS) {
     const button = document.createElement("button");
     button.type = "button";
@@ -506,18 +695,31 @@ function buildPicker() {
     list.append(item);
   }
   offerInputs();
-  again.addEventListener("click", () => {
+  // Again with the answers (as edited), typed as keys, or from the start.
+  byId("again-same").addEventListener("click", () => {
+    if (run) start(run.name, null, answers.value, "answers");
+  });
+  byId("again-fresh").addEventListener("click", () => {
     if (run) start(run.name, run.example);
   });
 }
 
-// The site is kept for use without a network (service_worker.js) once the
-// page has loaded and a program it starts has asked its first question, so
-// that fetching the whole site does not delay that.
-function keepForOffline() {
-  if (!("serviceWorker" in navigator)) return;
-  navigator.serviceWorker.register("service_worker.js")
-    .catch((error) => console.warn(`service worker: ${error.message}`));
+// The program of a link starts with its example or its keys; keys over the
+// limit are refused, and the program waits for the keyboard instead.
+function startLink(program, parameters) {
+  const example = parameters.get("example");
+  inputChoice.value = example !== null && example in EXAMPLES && programOf(example) === program ? example : "";
+  if (chosenExample() !== null) {
+    start(program.name, chosenExample());
+    return;
+  }
+  const input = parameters.get("input") || "";
+  if (replayable(input)) {
+    start(program.name, null, input);
+    return;
+  }
+  start(program.name, null);
+  status.textContent = `Ссылка не принята: её ввод длиннее ${kMaxReplayBytes / 1024} КБ. ${sourceText(run)}`;
 }
 
 function main() {
@@ -528,23 +730,26 @@ function main() {
   if (program) {
     loadFactory();
     const code = document.createElement("link");
-    Object.assign(code, { rel: "preload", as: "fetch", href: `${program.name}.wasm`, crossOrigin: "anonymous" });
+    Object.assign(code, { rel: "preload", as: "fetch", href: programCode(program.name), crossOrigin: "anonymous" });
     document.head.append(code);
   }
+  addSaveButtons();
   buildPicker();
-  terminal.resize(openingColumns(), TERMINAL_ROWS);
-  terminal.open(terminalBox);
+  openFirstScreen();
   requestAnimationFrame(fitPage);
   if (program) {
-    const example = parameters.get("example");
-    inputChoice.value = example !== null && example in EXAMPLES && programOf(example) === program ? example : "";
-    start(program.name, chosenExample(), chosenExample() === null ? parameters.get("input") || "" : "");
+    startLink(program, parameters);
   } else {
     document.querySelector("#programs button").focus();
   }
-  window.addEventListener("load", () => (program ? firstShown : Promise.resolve()).then(keepForOffline));
+  // The terminal library, then the copy for offline use, once the first
+  // prompt is on the screen (or the page, without a program, has loaded),
+  // so that they delay neither.
+  const ready = program ? firstShown : new Promise((resolve) => window.addEventListener("load", resolve));
+  ready.then(() => requestAnimationFrame(() => setTimeout(loadTerminal, 0)));
+  keepForOffline(ready.then(() => terminalReady), byId("update"));
 }
 
 main();
 
-export { terminal };
+export { terminal, terminalReady };

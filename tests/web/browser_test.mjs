@@ -1,10 +1,12 @@
 // The web edition in a real browser: Debian's Chromium, headless, driven by
-// playwright-core, on the site of make web served from a local port. Each
-// case runs in a fresh context (its own profile) of one browser, at a phone's
-// size (390 x 844) or a desktop's (1400 x 1000); it types as a person does
-// (or feeds an example), waits for the chart and compares it with the native
-// program's --save output pixel for pixel. Every case also fails on an
-// error on the page, a request that failed and a request outside the site.
+// playwright-core, on the site of make web served from a local port as a
+// static host serves it (compressed, with caching headers). Each case runs
+// in a fresh context (its own profile) of one browser, at a phone's size
+// held upright (390 x 844, touch) or on its side (844 x 390) or a desktop's
+// (1400 x 1000); it types or taps as a person does (or feeds an example),
+// waits for the chart and compares it with the native program's --save
+// output pixel for pixel. Every case also fails on an error on the page, a
+// request that failed and a request outside the site.
 //
 // Usage: node browser_test.mjs SITE BIN EXAMPLES WORK [CASE...]
 //   SITE      build-web/site
@@ -28,8 +30,10 @@ const WAIT_MS = 30000; // only against a hang
 const CASES_AT_ONCE = 4;
 const SIZES = {
   phone: { width: 390, height: 844 },
+  landscape: { width: 844, height: 390 },
   desktop: { width: 1400, height: 1000 },
 };
+const TOUCH = new Set(["phone", "landscape"]);
 
 function skip(reason) {
   console.log(`skipped: ${reason}`);
@@ -100,10 +104,20 @@ async function screenText(page) {
   return page.evaluate(() => window.screenOfPage());
 }
 
+// The terminal's rows as they are on the screen, a wrapped line's rows apart.
+function rowsOfPage() {
+  const buffer = window.pageTerminal.buffer.active;
+  return Array.from({ length: buffer.length }, (_, y) => buffer.getLine(y).translateToString(true));
+}
+
 // Waits until the screen shows the text (shown true) or no longer shows it.
 async function waitForScreen(page, text, shown = true) {
-  await page.waitForFunction(([wanted, present]) => window.screenOfPage().includes(wanted) === present,
-    [text, shown], { timeout: WAIT_MS });
+  try {
+    await page.waitForFunction(([wanted, present]) => window.screenOfPage().includes(wanted) === present,
+      [text, shown], { timeout: WAIT_MS });
+  } catch (error) {
+    fail(`the screen ${shown ? "lacks" : "still shows"} "${text}": ${error.message}\n${await screenText(page).catch(() => "")}`);
+  }
 }
 
 // Waits until the screen shows the words of the text, however the rows break
@@ -127,16 +141,16 @@ async function expectExit(page, code) {
 // The canvas against the native PNG: its backing store read back, each of
 // its pixels compared with the picture's pixel under its centre (at a whole
 // scale, every picture pixel a whole block); the number that differ.
-async function differingPixels(page, png) {
-  await page.waitForSelector("#chart", { state: "visible", timeout: WAIT_MS });
+async function differingPixels(page, png, id = "chart") {
+  await page.waitForSelector(`#${id}`, { state: "visible", timeout: WAIT_MS });
   const expected = decodeIndexedPng(png);
-  const { width, height, data } = await page.evaluate(() => {
-    const canvas = document.getElementById("chart");
+  const { width, height, data } = await page.evaluate((id) => {
+    const canvas = document.getElementById(id);
     const pixels = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
     let text = "";
     for (let i = 0; i < pixels.length; i += 0x8000) text += String.fromCharCode(...pixels.subarray(i, i + 0x8000));
     return { width: canvas.width, height: canvas.height, data: btoa(text) };
-  });
+  }, id);
   const shown = Buffer.from(data, "base64");
   if (shown.length !== width * height * 4) fail(`canvas of ${shown.length / 4} pixels, not ${width} x ${height}`);
   let differing = 0;
@@ -154,8 +168,8 @@ async function differingPixels(page, png) {
   return differing;
 }
 
-async function expectChart(page, png, what = "the chart") {
-  const differing = await differingPixels(page, png);
+async function expectChart(page, png, what = "the chart", id = "chart") {
+  const differing = await differingPixels(page, png, id);
   if (differing !== 0) fail(`${differing} pixels of ${what} differ from the native PNG`);
 }
 
@@ -177,13 +191,14 @@ async function typeDialogue(page, text) {
   }
 }
 
-// The page's terminal, from the page's module, and screenOfPage put into the
-// page.
+// The page's terminal, from the page's module once it has loaded, and
+// screenOfPage and rowsOfPage put into the page.
 async function prepare(page) {
   await page.evaluate(async () => {
-    window.pageTerminal = (await import("./app.js")).terminal;
+    window.pageTerminal = await (await import("./app.js")).terminalReady;
   });
   await page.evaluate(`window.screenOfPage = ${screenOfPage.toString()}`);
+  await page.evaluate(`window.rowsOfPage = ${rowsOfPage.toString()}`);
   await page.waitForFunction(() => document.querySelector("#terminal .xterm-rows") !== null, null,
     { timeout: WAIT_MS });
 }
@@ -232,10 +247,31 @@ async function expectAccessible(page, when) {
   if (violations.length > 0) fail(`axe-core ${when}: ${violations.join("; ")}`);
 }
 
+// The file with the text (or pattern) replaced.
+function rewrite(file, from, to) {
+  fs.writeFileSync(file, fs.readFileSync(file, "utf8").replace(from, to));
+}
+
+// Waits until the offline copy of the site at the path (under the page's
+// origin; "" for the root) holds the files, in the cache of the version
+// given or of any.
+async function waitForKept(page, folder, files, version = "") {
+  await waitInPage(page, async ([scope, wanted, build]) => {
+    const prefix = `practicum ${scope || "/"} ${build}`;
+    for (const name of await caches.keys()) {
+      if (!name.startsWith(prefix)) continue;
+      const cache = await caches.open(name);
+      const kept = await Promise.all(wanted.map((file) => cache.match(new URL(file, location.origin + (scope || "/")))));
+      if (kept.every(Boolean)) return true;
+    }
+    return false;
+  }, `offline copy of ${files.join(", ")} at ${folder || "/"}`, [folder, files, version]);
+}
+
 // Waits until the asynchronous check in the page holds.
-async function waitInPage(page, check, what) {
+async function waitInPage(page, check, what, argument = undefined) {
   for (const started = Date.now(); Date.now() - started < WAIT_MS; await page.waitForTimeout(50)) {
-    if (await page.evaluate(check)) return;
+    if (await page.evaluate(check, argument)) return;
   }
   fail(`no ${what}`);
 }
@@ -275,6 +311,7 @@ async function geometry(page) {
       terminal: box("#terminal"),
       screen: box("#terminal .xterm-screen"),
       columns: window.pageTerminal.cols,
+      font: window.pageTerminal.options.fontSize,
       firstRow: box("#terminal .xterm-rows > div"),
       chart: box("#chart"),
       backing: { width: canvas.width, height: canvas.height },
@@ -298,7 +335,9 @@ function expectTerminalFits(g) {
   const frame = g.terminal.width - g.screen.width;
   if (g.terminal.right > g.run.right + 0.5) fail(`the terminal (${g.terminal.right}) passes its section (${g.run.right})`);
   if (g.terminal.width + cell <= g.runContent) fail(`the terminal's ${g.columns} columns leave room for more`);
-  if (frame < 0) fail("the terminal's screen is wider than its box");
+  if (frame < 0) {
+    fail(`the terminal's screen (${g.screen.width} px, ${g.columns} columns at ${g.font} px) is wider than its box (${g.terminal.width} px)`);
+  }
 }
 
 // The chart's CSS size is the largest whole multiple of 640 x 480 in the
@@ -306,7 +345,8 @@ function expectTerminalFits(g) {
 // the device pixel ratio.
 function expectChartSize(g, width) {
   const height = (width * 480) / 640;
-  if (Math.abs(g.chart.width - width) > 0.01 || Math.abs(g.chart.height - height) > 0.01) {
+  // Within the layout's own unit, 1/64 px.
+  if (Math.abs(g.chart.width - width) > 1 / 64 || Math.abs(g.chart.height - height) > 1 / 64) {
     fail(`the chart is ${g.chart.width} x ${g.chart.height} CSS pixels, not ${width} x ${height}`);
   }
   expectEqual("the chart's backing store", g.backing,
@@ -338,6 +378,9 @@ async function dialogue({ page, base }, program, example) {
   await open(page, base, `program=${program}`);
   await typeDialogue(page, text);
   await expectChart(page, native.png);
+  // The dialogue stays on the terminal beside the chart.
+  const screen = await screenText(page);
+  for (const line of inputLines(text)) if (!screen.includes(line.trim())) fail(`"${line}" is gone from the dialogue:\n${screen}`);
   const node = await accessibleNode(page, "#chart");
   expectEqual("the chart's role", node.role, "image");
   expectEqual("the chart's text alternative", node.name, ALTERNATIVES[program]);
@@ -373,6 +416,38 @@ const cases = [
     await expectChart(page, native.png);
     await page.keyboard.press("Enter");
     await expectExit(page, 0);
+  } },
+
+  // Before the terminal library has loaded (held back here), the first
+  // prompt is on the screen and keys typed reach the program, their echo
+  // shown; the library then takes over the same screen and the dialogue
+  // goes on to its chart.
+  { name: "first_screen", size: "phone", ratio: 2, async run({ page, base }) {
+    const text = exampleText("bvpsolve-square");
+    const native = nativeFiles("bvpsolve", text);
+    const [first, ...rest] = inputLines(text);
+    let release;
+    const held = new Promise((resolve) => { release = resolve; });
+    await page.route("**/xterm.js", async (route) => {
+      await held;
+      await route.continue();
+    });
+    await page.goto(`${base}/index.html?program=bvpsolve`);
+    const shown = () => page.evaluate(() => document.querySelector("#terminal pre").textContent);
+    await page.waitForFunction(() => document.querySelector("#terminal pre")?.textContent.includes("P,G,F"), null,
+      { timeout: WAIT_MS });
+    await page.keyboard.type(first);
+    await page.keyboard.press("Enter");
+    await page.waitForFunction(() => document.querySelector("#terminal pre").textContent.includes("краевого"), null,
+      { timeout: WAIT_MS });
+    const before = await shown();
+    expectEqual("the first screen", before.split("\n").slice(0, 2), ["Введите коэффициенты уравнения: P,G,F", first]);
+    release();
+    await prepare(page);
+    const rows = await page.evaluate(() => window.rowsOfPage());
+    expectEqual("the screen the terminal took over", rows.join("\n").trimEnd(), before);
+    await typeDialogue(page, rest.join("\n"));
+    await expectChart(page, native.png);
   } },
 
   // Ctrl+C in the dialogue: "^C" and exit code 255; and while the chart
@@ -420,6 +495,7 @@ const cases = [
     expectEqual("the chart's note", await page.textContent("#chart-note"),
       "Программа прервана ошибкой; график остался таким, каким был в тот момент.");
     expectEqual("the report button hidden", await page.isHidden("#save-html"), true);
+    expectEqual("the close button of a chart no key closes", await page.isVisible("#close-chart"), false);
   } },
 
   // The four save buttons give the bytes --save writes (the report but for
@@ -462,7 +538,7 @@ const cases = [
     await typeLines(page, inputLines(text));
     await expectChart(page, native.png);
     const focused = () => page.evaluate(() => document.activeElement.id);
-    for (const id of ["share", "chart", "save-png"]) {
+    for (const id of ["share", "chart", "close-chart", "full-screen", "save-png"]) {
       await page.keyboard.press("Tab");
       expectEqual("the focus after Tab", await focused(), id);
     }
@@ -472,7 +548,7 @@ const cases = [
     expectEqual("the focus after saving", await focused(), "chart");
     await page.keyboard.press("x");
     await expectExit(page, 0);
-    expectEqual("the focus after the end", await focused(), "again");
+    expectEqual("the focus after the end", await focused(), "again-fresh");
     await page.keyboard.press("Enter");
     await page.waitForFunction(() => document.body.dataset.exitCode === undefined, null, { timeout: WAIT_MS });
     await waitForScreen(page, "n=");
@@ -487,6 +563,7 @@ const cases = [
     await expectChart(page, native.png);
     const screen = await screenText(page);
     if (screen.includes(inputLines(text)[0])) fail(`the piped input was echoed:\n${screen}`);
+    expectEqual("the status line", await page.textContent("#status"), "Программа ivpsolve: ввод из примера ivpsolve-tenth-step.");
     await page.screenshot({ path: path.join(work, "web-edition.png"), fullPage: true });
     await page.keyboard.press("Enter");
     await expectExit(page, 0);
@@ -512,22 +589,31 @@ const cases = [
     await expectExit(page, 0);
   } },
 
-  // The page's layout at each size, by the places of its parts, and what
-  // axe-core finds on the start page, during a dialogue, with the chart open
-  // and after the end; the screen reader's view of the dialogue.
-  { name: "layout_phone", size: "phone", ratio: 2, long: true, run: (t) => layout(t, "phone") },
+  // The page at each size, by the places of its parts, and what axe-core
+  // finds on the start page, during a dialogue, with the chart open, full
+  // screen, and after the end; the screen reader's view of the dialogue; the
+  // chart full screen and back, closed by its button, and run again with the
+  // same answers but one.
+  { name: "layout_phone", size: "phone", ratio: 3, long: true, run: (t) => layout(t, "phone") },
+  { name: "layout_landscape", size: "landscape", ratio: 3, long: true, run: (t) => layout(t, "landscape") },
   { name: "layout_desktop", size: "desktop", long: true, run: (t) => layout(t, "desktop") },
 
-  // A first visit (by a link to a program) keeps the site: with the network
-  // off and the server gone, a reload shows the page, a whole dialogue of
-  // another program runs to its chart, and every program starts.
+  // A first visit (by a link to a program) keeps the page and that program,
+  // and a program started later is kept as it is used: with the network off
+  // and the server gone, a reload shows the page, a whole dialogue of the
+  // later program runs to its chart, and the first program starts, at the
+  // site's own address (its folder) too.
   { name: "offline", size: "desktop", long: true, async run({ page, context }) {
     const server = await serve(site);
     const base = siteBase(server);
+    const text = exampleText("bvpsolve-square");
+    const native = nativeFiles("bvpsolve", text);
     try {
-      // A link's program asks its first question before the site is fetched.
       await open(page, base, "program=curvefit");
       await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: WAIT_MS });
+      await page.click('#programs button[data-program="bvpsolve"]');
+      await waitForScreen(page, "Введите коэффициенты уравнения");
+      await waitForKept(page, "", ["index.html", "curvefit.wasm", "bvpsolve.wasm"]);
     } finally {
       server.closeAllConnections();
       server.close();
@@ -536,26 +622,69 @@ const cases = [
     const response = await page.reload();
     if (!response.fromServiceWorker()) fail("the page did not come from the service worker");
     await prepare(page);
-    const text = exampleText("bvpsolve-square");
-    const native = nativeFiles("bvpsolve", text);
     await page.click('#programs button[data-program="bvpsolve"]');
     await typeDialogue(page, text);
     await expectChart(page, native.png);
     await page.keyboard.press("Enter");
     await expectExit(page, 0);
-    // The site's own address (its folder) stands for the page too.
-    for (const [program, address] of [["curvefit", "/"], ["ivpsolve", "/index.html"], ["tableplot", "/index.html"],
-      ["funcplot", "/index.html"]]) {
-      await page.goto(`${base}${address}?program=${program}`);
-      await prepare(page);
-      await page.waitForFunction(() => window.screenOfPage().includes("Введите"), null, { timeout: WAIT_MS });
-    }
+    await page.goto(`${base}/?program=curvefit`);
+    await prepare(page);
+    await waitForScreen(page, "Введите");
   } },
 
-  // A new build of the site replaces the one kept: fetched in the
-  // background of a visit, it takes over once no page of the old build is
-  // open, and the next page is the new build's.
-  { name: "update", size: "desktop", long: true, async run({ page, context }) {
+  // Two copies of the site on one origin, each a build of its own, keep
+  // their own copies: the second's install and its next build delete
+  // nothing of the first's, a program the first keeps later among them, and
+  // the first runs offline after all that. The next build deletes the
+  // single cache an older worker kept of its own path, not another path's.
+  { name: "two_sites", size: "desktop", long: true, async run({ page, context }) {
+    const root = fs.mkdtempSync(path.join(work, "sites-"));
+    for (const folder of ["a", "b"]) fs.cpSync(site, path.join(root, folder), { recursive: true });
+    const nextBuild = (version) => rewrite(path.join(root, "b", "service_worker.js"), /const VERSION = "[^"]*"/,
+      `const VERSION = "${version}"`);
+    nextBuild("b-first");
+    const server = await serve(root);
+    const base = siteBase(server);
+    try {
+      await open(page, `${base}/a`, "program=curvefit");
+      await waitForKept(page, "/a/", ["index.html", "curvefit.wasm"]);
+      const other = await context.newPage();
+      await open(other, `${base}/b`, "program=tableplot");
+      await waitForKept(other, "/b/", ["index.html", "tableplot.wasm"]);
+      await page.click('#programs button[data-program="ivpsolve"]');
+      await waitForKept(page, "/a/", ["curvefit.wasm", "ivpsolve.wasm"]);
+      await other.evaluate(async () => {
+        for (const [name, folder] of [["practicum-older-b", "/b/"], ["practicum-older-c", "/c/"]]) {
+          await (await caches.open(name)).put(new URL(`${folder}index.html`, location.origin), new Response("older"));
+        }
+      });
+      nextBuild("b-second");
+      await other.reload();
+      await waitInPage(other, async () => (await navigator.serviceWorker.getRegistration()).waiting !== null,
+        "second build of /b/ waiting");
+      await Promise.all([other.waitForEvent("load", { timeout: WAIT_MS }), other.click("#update button")]);
+      await waitForKept(other, "/b/", ["index.html"], "b-second");
+      await waitInPage(other, async () => (await caches.keys()).filter((name) => name.startsWith("practicum /b/"))
+        .join() === "practicum /b/ b-second", "the first build of /b/ deleted");
+      await other.close();
+      await waitForKept(page, "/a/", ["index.html", "curvefit.wasm", "ivpsolve.wasm"]);
+      const names = await page.evaluate(() => caches.keys());
+      expectEqual("the caches of the two copies", names.map((name) => name.split(" ").slice(0, 2).join(" ")).sort(),
+        ["practicum /a/", "practicum /b/", "practicum-older-c"]);
+    } finally {
+      server.closeAllConnections();
+      server.close();
+    }
+    await context.setOffline(true);
+    await page.goto(`${base}/a/index.html?program=ivpsolve`);
+    await prepare(page);
+    await waitForScreen(page, "Введите интервал");
+  } },
+
+  // A new build of the site waits while a page of the old one is open, and
+  // a reload stays on the old one; the page says a new version is there,
+  // and its button switches to it at once.
+  { name: "update", size: "desktop", long: true, async run({ page }) {
     const copy = fs.mkdtempSync(path.join(work, "site-"));
     fs.cpSync(site, copy, { recursive: true });
     const server = await serve(copy);
@@ -564,24 +693,78 @@ const cases = [
       await open(page, base, "");
       await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: WAIT_MS });
       const title = await page.title();
-      for (const [name, from, to] of [["index.html", `<title>${title}</title>`, "<title>the next build</title>"],
-        ["service_worker.js", /const VERSION = "[^"]*"/, 'const VERSION = "next"']]) {
-        const file = path.join(copy, name);
-        fs.writeFileSync(file, fs.readFileSync(file, "utf8").replace(from, to));
-      }
+      rewrite(path.join(copy, "index.html"), `<title>${title}</title>`, "<title>the next build</title>");
+      rewrite(path.join(copy, "service_worker.js"), /const VERSION = "[^"]*"/, 'const VERSION = "next"');
       await page.reload();
       expectEqual("the page while the next build is fetched", await page.title(), title);
-      await waitInPage(page, async () => (await navigator.serviceWorker.getRegistration()).waiting !== null,
-        "next build's service worker waiting");
-      await page.close();
-      const next = await context.newPage();
-      await open(next, base, "program=bvpsolve");
-      expectEqual("the page once the old one is closed", await next.title(), "the next build");
-      await waitForScreen(next, "Введите коэффициенты уравнения");
+      await page.waitForSelector("#update", { state: "visible", timeout: WAIT_MS });
+      expectEqual("the announcement", (await page.textContent("#update")).trim(),
+        "Доступна новая версия. Перейти на неё сейчас");
+      await expectAccessible(page, "with a new version announced");
+      await Promise.all([page.waitForEvent("load", { timeout: WAIT_MS }), page.click("#update button")]);
+      expectEqual("the page once switched", await page.title(), "the next build");
     } finally {
       server.closeAllConnections();
       server.close();
     }
+  } },
+
+  // Long links: one of 60 KB (lines typed and taken back with Esc, then the
+  // answers) replays to the chart of its answers with frames drawn while it
+  // runs; one over 64 KB is refused with a message, and the program waits
+  // for the keyboard with nothing of it typed. A link whose answers end
+  // before the dialogue does, or that a key typed meanwhile stops, hands
+  // over to the keyboard, and says so.
+  { name: "long_links", size: "desktop", async run({ page, base, newPage }) {
+    const answers = "5\n1 2 3 4 5\n1 4 9 16 25\n";
+    const native = nativeFiles("curvefit", answers);
+    const taken = `${"1 ".repeat(50)}\x1b`;
+    const link = (size) => `program=curvefit&input=${encodeURIComponent(taken.repeat(Math.floor(size / taken.length)) + answers)}`;
+    await page.addInitScript(() => {
+      window.framesDrawn = 0;
+      const count = () => { window.framesDrawn += 1; requestAnimationFrame(count); };
+      requestAnimationFrame(count);
+    });
+    await open(page, base, link(60 * 1024));
+    await expectChart(page, native.png);
+    const frames = await page.evaluate(() => window.framesDrawn);
+    if (frames < 3) fail(`only ${frames} frames were drawn while the link replayed`);
+    await page.keyboard.press("Enter");
+    await expectExit(page, 0);
+    await open(page, base, link(65 * 1024));
+    await waitForScreen(page, "n=");
+    expectEqual("the status line of a link too long", await page.textContent("#status"),
+      "Ссылка не принята: её ввод длиннее 64 КБ. Программа curvefit: ввод с клавиатуры.");
+    if ((await screenText(page)).includes("1 1")) fail("the refused link's keys were typed");
+    await typeLines(page, inputLines(answers));
+    await expectChart(page, native.png);
+    await open(page, base, `program=curvefit&input=${encodeURIComponent("5\n1 2 3 4 5\n")}`);
+    await waitForScreen(page, "Введите массив Y");
+    expectEqual("the status line once the link's answers end", await page.textContent("#status"),
+      "Программа curvefit: ввод из ссылки; ответы ссылки кончились, дальше ввод с клавиатуры.");
+    await typeLines(page, inputLines(answers).slice(2));
+    await expectChart(page, native.png);
+    // A key typed before the link's keys are read (the program's code held
+    // back, on a fresh profile, where no service worker answers for it) stops
+    // them, and is the first key the program reads.
+    const fresh = await newPage("desktop", 1);
+    let release;
+    const held = new Promise((resolve) => { release = resolve; });
+    await fresh.route("**/curvefit.wasm", async (route) => {
+      await held;
+      await route.continue();
+    });
+    await fresh.goto(`${base}/index.html?${link(1024)}`);
+    await fresh.keyboard.press("5");
+    release();
+    await prepare(fresh);
+    await waitForScreen(fresh, "n=5");
+    expectEqual("the status line once a key stopped the link", await fresh.textContent("#status"),
+      "Программа curvefit: ввод из ссылки; повтор остановлен клавишей, дальше ввод с клавиатуры.");
+    if ((await screenText(fresh)).includes("1 1")) fail("the stopped link's keys were typed");
+    await fresh.keyboard.press("Enter");
+    await typeLines(fresh, inputLines(answers).slice(1));
+    await expectChart(fresh, native.png);
   } },
 
   // Installable: Chromium finds nothing missing; the manifest's icons are
@@ -653,6 +836,8 @@ const cases = [
       await replayed.goto(link);
       await prepare(replayed);
       await expectChart(replayed, native.png, `the chart replayed at ${ratio}`);
+      expectEqual(`the status line replayed at ${ratio}`, await replayed.textContent("#status"),
+        "Программа ivpsolve: ввод из ссылки.");
       expectEqual(`the dialogue replayed at ${ratio}`, await screenText(replayed), screen);
       await replayed.click("#share");
       expectEqual(`the link of the run replayed at ${ratio}`, await replayed.inputValue("#share-link"), link);
@@ -661,6 +846,71 @@ const cases = [
     }
   } },
 ];
+
+// What each size shows: the chart's CSS width in the page, and full screen
+// its backing store (the largest whole multiple of 640 x 480 in device
+// pixels) and whether it is turned to lie along an upright screen; how the
+// page is touched (tap or click) and how full screen is opened and left.
+const LAYOUTS = {
+  phone: { chart: 390 - 16, full: { backing: { width: 1280, height: 960 }, turned: true }, open: "canvas", leave: "tap" },
+  landscape: { chart: 1280 / 3, full: { backing: { width: 1280, height: 960 }, turned: false }, open: "button",
+    leave: "back" },
+  desktop: { chart: 640, full: { backing: { width: 1280, height: 960 }, turned: false }, open: "canvas", leave: "escape" },
+};
+
+// A tap on a touch screen, a click elsewhere.
+async function press(page, size, selector) {
+  if (TOUCH.has(size)) await page.tap(selector);
+  else await page.click(selector);
+}
+
+// The chart full screen at its size, the same picture, and back.
+async function fullScreen(page, size, png) {
+  const { full, open, leave } = LAYOUTS[size];
+  await press(page, size, open === "canvas" ? "#chart" : "#full-screen");
+  await page.waitForSelector("#full-chart", { state: "visible", timeout: WAIT_MS });
+  const shown = await page.evaluate(() => {
+    const canvas = document.getElementById("full-chart-canvas");
+    const box = canvas.getBoundingClientRect();
+    return { backing: { width: canvas.width, height: canvas.height },
+      turned: document.getElementById("full-chart-frame").classList.contains("turned"),
+      box: { width: box.width, height: box.height }, ratio: window.devicePixelRatio,
+      scrollWidth: document.documentElement.scrollWidth, viewport: document.documentElement.clientWidth };
+  });
+  expectEqual("full screen's backing store", shown.backing, full.backing);
+  expectEqual("full screen turned", shown.turned, full.turned);
+  // Pinch-zoom stays: the viewport allows it and nothing takes the gesture.
+  const zoom = await page.evaluate(() => ({
+    viewport: document.querySelector('meta[name="viewport"]').content,
+    touch: ["full-chart", "full-chart-canvas", "chart"].map((id) => getComputedStyle(document.getElementById(id)).touchAction),
+  }));
+  if (/user-scalable|maximum-scale/.test(zoom.viewport) || zoom.touch.some((action) => action !== "auto")) {
+    fail(`pinch-zoom is limited: ${JSON.stringify(zoom)}`);
+  }
+  // Its CSS box is the backing store at the ratio, turned on the screen.
+  const [across, down] = full.turned ? ["height", "width"] : ["width", "height"];
+  if (Math.abs(shown.box[across] * shown.ratio - full.backing.width) > 1
+      || Math.abs(shown.box[down] * shown.ratio - full.backing.height) > 1) {
+    fail(`full screen's box ${JSON.stringify(shown.box)} is not its backing store at ${shown.ratio}`);
+  }
+  if (shown.scrollWidth !== shown.viewport) fail("full screen scrolls sideways");
+  await expectChart(page, png, "the chart full screen", "full-chart-canvas");
+  await expectAccessible(page, "full screen");
+  if (leave === "tap") await page.tap("#full-chart");
+  else if (leave === "back") await page.goBack();
+  else await page.keyboard.press("Escape");
+  await page.waitForSelector("#full-chart", { state: "hidden", timeout: WAIT_MS });
+}
+
+// The terminal's columns, at least 40, and the first prompt in one row.
+function expectColumns(g, least = 40) {
+  if (g.columns < least) fail(`the terminal has ${g.columns} columns, fewer than ${least}`);
+}
+
+async function expectPromptWhole(page, prompt) {
+  const rows = await page.evaluate(() => window.rowsOfPage());
+  if (!rows.some((row) => row.includes(prompt))) fail(`"${prompt}" is broken across rows:\n${rows.join("\n").trimEnd()}`);
+}
 
 // A dialogue that loses nothing typed: keyboard lines of 4,096 bytes, pasted
 // or replayed from a link; a typed value refused and asked for again, what
@@ -806,9 +1056,9 @@ const dialogueCases = [
 ];
 cases.push(...dialogueCases);
 
-// The layout case at the size: a typed dialogue of bvpsolve (its first
-// question wraps on a phone), the page's parts measured and axe-core run at
-// each stage.
+// The layout case at the size: a typed dialogue of bvpsolve, the page's
+// parts measured and axe-core run at each stage, the chart full screen,
+// closed by its button, and the run again with its answers, one changed.
 async function layout({ page, base }, size) {
   const text = exampleText("bvpsolve-square");
   const native = nativeFiles("bvpsolve", text);
@@ -817,12 +1067,16 @@ async function layout({ page, base }, size) {
   expectNoSideScrolling("the start page", g);
   await expectAccessible(page, "on the start page");
 
-  await page.click('#programs button[data-program="bvpsolve"]');
-  await waitForWords(page, "Введите коэффициенты уравнения: P,G,F");
+  await press(page, size, '#programs button[data-program="bvpsolve"]');
+  const prompt = "Введите коэффициенты уравнения: P,G,F";
+  await waitForWords(page, prompt);
   g = await geometry(page);
   expectNoSideScrolling("the dialogue", g);
   expectInView("the prompt's row", g.firstRow, g);
   expectTerminalFits(g);
+  expectColumns(g);
+  await expectPromptWhole(page, prompt);
+  expectEqual("the status line", await page.textContent("#status"), "Программа bvpsolve: ввод с клавиатуры.");
   const input = await accessibleNode(page, "#terminal textarea");
   expectEqual("the terminal input's name", input.name, "Ввод для программы");
   const [first, ...rest] = inputLines(text);
@@ -837,22 +1091,36 @@ async function layout({ page, base }, size) {
   g = await geometry(page);
   expectNoSideScrolling("with the chart open", g);
   expectInView("the chart", g.chart, g);
-  if (size === "phone") {
-    expectChartSize(g, SIZES.phone.width - 32);
-  } else {
-    expectChartSize(g, 640);
-    if (g.chart.left < g.terminal.right || g.chart.top > g.terminal.bottom) fail("the chart is not beside the dialogue");
+  expectChartSize(g, LAYOUTS[size].chart);
+  if (size === "desktop" && (g.chart.left < g.terminal.right || g.chart.top > g.terminal.bottom)) {
+    fail("the chart is not beside the dialogue");
   }
+  if (size !== "desktop" && g.chart.bottom > g.terminal.top) fail("the dialogue is not below the chart");
+  if (!(await screenText(page)).includes(first)) fail("the dialogue is gone from the terminal");
   await expectAccessible(page, "with the chart open");
+  await fullScreen(page, size, native.png);
   if (size === "phone") {
     await page.screenshot({ path: path.join(work, "web-edition-phone.png") });
-    // The narrowest width served: the chart scaled down to it, still whole.
-    await resize(page, { width: 360, height: 740 });
-    g = await geometry(page);
-    expectNoSideScrolling("at 360 pixels", g);
-    expectTerminalFits(g);
-    expectChartSize(g, 360 - 32);
-  } else {
+    // Narrower phones: the chart scaled down to the width, still whole, and
+    // 40 columns down to 320 px, the font smaller (never below 10 px);
+    // narrower still, the font of 320 px and fewer columns.
+    const fonts = {};
+    for (const width of [360, 320, 300]) {
+      await resize(page, { width, height: 740 });
+      // The terminal in view: off the screen it lays itself out anew only
+      // once it is seen again.
+      await page.locator("#terminal").scrollIntoViewIfNeeded();
+      await resize(page, { width, height: 740 });
+      g = await geometry(page);
+      expectNoSideScrolling(`at ${width} pixels`, g);
+      expectTerminalFits(g);
+      expectChartSize(g, width - 16);
+      fonts[width] = g.font;
+      if (width >= 320) expectColumns(g);
+      if (g.font < 10 || g.font > 16) fail(`the terminal's font is ${g.font} px at ${width} pixels`);
+    }
+    if (!(fonts[320] < fonts[360]) || fonts[300] !== fonts[320]) fail(`the terminal's fonts by width: ${JSON.stringify(fonts)}`);
+  } else if (size === "desktop") {
     // A larger screen: the chart twice as large, the terminal narrower.
     await resize(page, { width: 1920, height: 1200 });
     g = await geometry(page);
@@ -862,9 +1130,22 @@ async function layout({ page, base }, size) {
   }
   await expectChart(page, native.png);
 
-  await page.keyboard.press("Enter");
+  const close = await accessibleNode(page, "#close-chart");
+  expectEqual("the close button", [close.role, close.name], ["button", "Закрыть график"]);
+  await press(page, size, "#close-chart");
   await expectExit(page, 0);
   await expectAccessible(page, "after the end");
+
+  // Again with the same answers but the step: the chart of those answers.
+  expectEqual("the answers offered", await page.inputValue("#answers"), `${inputLines(text).join("\n")}\n`);
+  const changed = text.replace("0.25", "0.5");
+  await page.fill("#answers", changed);
+  await press(page, size, "#again-same");
+  await expectChart(page, nativeFiles("bvpsolve", changed).png, "the chart of the changed answers");
+  expectEqual("the status line of the rerun", await page.textContent("#status"),
+    "Программа bvpsolve: ввод из ответов прошлого запуска.");
+  await press(page, size, "#close-chart");
+  await expectExit(page, 0);
 }
 
 // The sites the tests serve: the pages may ask these for anything.
@@ -888,6 +1169,7 @@ async function runCase(browser, base, testCase) {
   const newContext = async (size, ratio) => {
     const context = await browser.newContext({
       viewport: SIZES[size], deviceScaleFactor: ratio, acceptDownloads: true,
+      hasTouch: TOUCH.has(size), isMobile: TOUCH.has(size),
       permissions: ["clipboard-read", "clipboard-write"],
     });
     contexts.push(context);
