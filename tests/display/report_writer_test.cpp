@@ -132,6 +132,24 @@ TEST(ReportWriter, PutsAWideTableInPartsEachLedByTheFirstColumn) {
     EXPECT_EQ(Count(html, "<td>"), 16) << "each field but the first of a row once";
 }
 
+// Where a table is parted: a field of 13 digits prints 9.25 em wide in its
+// cell (the 9 pt type's digits 0.636 em, the padding and rulings 0.98), so
+// five such columns (46 em) fit the printed text (52 em) and six (55.5 em)
+// do not.
+TEST(ReportWriter, PartsATableOnlyWhenItIsWiderThanThePrintedText) {
+    for (const auto& [columns, parts] : {std::pair{5, 1}, {6, 2}}) {
+        std::vector<display::TableColumn> headings;
+        std::vector<ResultTable::Cell> row;
+        for (int i = 0; i < columns; ++i) {
+            headings.push_back({"c" + std::to_string(i), "c"});
+            row.push_back("1234567890123");
+        }
+        ResultTable table("", headings);
+        table.AddRow(row);
+        EXPECT_EQ(Count(EncodeReport(Report(&table)), "<table>"), parts) << columns << " columns";
+    }
+}
+
 TEST(ReportWriter, FlowsOnlyALongTableInColumns) {
     for (const auto& [rows, flows] : {std::pair{60, false}, {61, true}}) {
         const ResultTable table = Table(rows);
