@@ -17,13 +17,10 @@
 namespace codecs {
 namespace {
 
-constexpr std::string_view kSignature = "\x89PNG\r\n\x1a\n";
 constexpr int kBitDepth = 4;
 constexpr int kIndexedColour = 3;
 // A scanline: the filter byte 0 (none), then the packed row.
 constexpr std::size_t kScanlineBytes = 1 + raster::kPackedRowBytes;
-// The keyword of the record's chunk, ended by its NUL.
-constexpr std::string_view kRecordKeyword{"practicum-input\0", 16};
 
 void AppendBigEndian(std::string& out, std::uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
@@ -84,8 +81,8 @@ std::string Palette() {
 // The record as international text: the keyword, no compression (flag and
 // method 0), no language tag or translated keyword, the UTF-8 text.
 std::string RecordText(const base::RunRecord& record) {
-    std::string data(kRecordKeyword);
-    data += std::string(4, '\0');  // the flag, the method, the two empty texts' ends
+    std::string data(kPngRecordKeyword);
+    data += std::string(5, '\0');  // the keyword's end, the flag, the method, the two empty texts' ends
     data += RunRecordText(record);
     return data;
 }
@@ -93,7 +90,7 @@ std::string RecordText(const base::RunRecord& record) {
 }  // namespace
 
 std::string EncodePng(const raster::Surface& picture, const base::RunRecord* record) {
-    std::string png(kSignature);
+    std::string png(kPngSignature);
     AppendChunk(png, "IHDR", Header());
     AppendChunk(png, "PLTE", Palette());
     if (record != nullptr) {

@@ -23,7 +23,11 @@
 
 namespace codecs {
 
+// What every record begins with, whatever the form's number after it: how a
+// reader tells the record among the other texts a file holds.
+inline constexpr std::string_view kRunRecordMarker = "#practicum-input";
 inline constexpr std::string_view kRunRecordFirstLine = "#practicum-input 1";
+static_assert(kRunRecordFirstLine.starts_with(kRunRecordMarker));
 
 std::string RunRecordText(const base::RunRecord& record);
 

@@ -219,7 +219,7 @@ std::string EncodeXlsx(const ResultTable& table, const base::RunRecord* record) 
         {"xl/_rels/workbook.xml.rels", WorkbookRelationships()},
         {"xl/styles.xml", Styles()},
         {"xl/worksheets/sheet1.xml", Worksheet(ResultRows(table), true)},
-        {"xl/worksheets/sheet2.xml", Worksheet(InputRows(record), true), true},
+        {std::string(kInputSheetEntry), Worksheet(InputRows(record), true), true},
     });
 }
 

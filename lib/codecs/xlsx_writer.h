@@ -10,11 +10,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "base/run_record.h"
 #include "codecs/result_table.h"
 
 namespace codecs {
+
+// The archive's entry of the second sheet, the one stored uncompressed.
+inline constexpr std::string_view kInputSheetEntry = "xl/worksheets/sheet2.xml";
 
 std::string EncodeXlsx(const ResultTable& table, const base::RunRecord* record);
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/error_reason.h"
@@ -25,9 +26,12 @@ namespace console {
 namespace {
 
 // The process's terminal. What standard output holds (the prompts, the
-// echo) goes out before a wait for the next key.
+// echo) goes out before a wait for the next key. Given an input of its own,
+// its lines come from there as from a pipe.
 class ProcessTerminal : public ConsoleTerminal {
 public:
+    void SetInput(InputSource input) { input_ = std::move(input); }
+
     int ReadByte(int timeoutMs) override {
         if (timeoutMs < 0) terminal::Flush();
         return terminal::ReadByte(timeoutMs);
@@ -40,18 +44,23 @@ public:
     }
     bool IsDumb() override { return terminal::IsDumb(); }
     bool UsesCp866() override { return terminal::UsesCp866(); }
-    bool LinesAreTyped() override { return terminal::InputIsTerminal(); }
+    bool LinesAreTyped() override { return input_ == nullptr && terminal::InputIsTerminal(); }
     bool OutputIsTerminal() override { return terminal::OutputIsTerminal(); }
     bool ErrorShownAtTerminal() override { return terminal::ErrorShownAtTerminal(); }
     bool EchoSharesOutput() override { return terminal::EchoSharesOutput(); }
     void Write(std::string_view utf8) override { terminal::Write(utf8); }
     void Flush() override { terminal::Flush(); }
     void WriteError(std::string_view bytes) override { terminal::WriteError(bytes); }
-    std::ptrdiff_t ReadInput(char* buffer, std::size_t size) override { return terminal::ReadInput(buffer, size); }
+    std::ptrdiff_t ReadInput(char* buffer, std::size_t size) override {
+        return input_ != nullptr ? input_(buffer, size) : terminal::ReadInput(buffer, size);
+    }
     void DiscardTypedAhead() override { terminal::DiscardTypedAhead(); }
     std::string InLocale(std::string_view utf8) override { return terminal::InLocale(utf8); }
     bool KeysCanBeAwaited() override { return terminal::KeysAreTyped(); }
     void Break() override { terminal::Break(); }
+
+private:
+    InputSource input_;
 };
 
 // A read of the input failed. That is not its end: no answer is made up
@@ -301,7 +310,10 @@ void Start(ConsoleTerminal& terminal, const ConsoleSettings& settings) {
 
 }  // namespace
 
-void StartConsole(const ConsoleSettings& settings) { Start(Console().process, settings); }
+void StartConsole(const ConsoleSettings& settings) {
+    Console().process.SetInput(settings.input);
+    Start(Console().process, settings);
+}
 
 void StartConsole(ConsoleTerminal& terminal, const ConsoleSettings& settings) { Start(terminal, settings); }
 

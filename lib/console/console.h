@@ -4,11 +4,11 @@
 // even when standard output goes elsewhere; a malformed number, one beyond
 // the Real range, a line that lost characters and a refusal of one typed
 // value are said on the screen and that value is asked for again, what was
-// typed ahead discarded. Standard input a pipe or file: lines as they come,
-// nothing echoed, the end of input reads as 0; a malformed number is the
-// run-time error, a refused value ends the run with its message and exit
-// code 2, and a read that fails ends the program with a message and exit
-// code 1. At a terminal prompts and messages are broken between words to fit
+// typed ahead discarded. Standard input a pipe or file (or the values of a
+// replayed run): lines as they come, nothing echoed, the end of input reads
+// as 0; a malformed number is the run-time error, a refused value ends the
+// run with its message and exit code 2, and a read that fails ends the
+// program with a message and exit code 1. At a terminal prompts and messages are broken between words to fit
 // its width; piped output is written as it is. A dumb terminal (TERM=dumb)
 // gets no escape sequences. Texts are UTF-8; they are written as CP866 where
 // the locale asks for it. The console keeps the record of the dialogue (each
@@ -64,15 +64,24 @@ public:
     virtual void Break() = 0;
 };
 
+// Where piped lines come from: fills the buffer as terminal::ReadInput does
+// (the byte count, 0 at the end of the input, -1 with errno set when the
+// read failed).
+using InputSource = std::function<std::ptrdiff_t(char* buffer, std::size_t size)>;
+
 struct ConsoleSettings {
     std::string_view program;  // the name the notes on standard error begin with
     int realRangeError = 205;  // of a typed real beyond the Real range (205, or 106 in curvefit)
+    // The input instead of standard input (the values of a replayed run),
+    // read exactly as a pipe is, whatever standard input is; none: standard
+    // input.
+    InputSource input = nullptr;
 };
 
-// Builds the console on what the terminal found standard input to be: the
-// line editor at a terminal, lines of a pipe or file otherwise. Called once
-// by program start-up, after the terminal's Start and before anything is
-// read.
+// Builds the console on what the terminal found standard input to be (or on
+// the settings' input): the line editor at a terminal, lines of a pipe or
+// file otherwise. Called once by program start-up, after the terminal's
+// Start and before anything is read.
 void StartConsole(const ConsoleSettings& settings);
 // The same on another terminal (a test's), which must outlive the console's
 // use of it.

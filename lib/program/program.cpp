@@ -3,8 +3,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,15 +16,19 @@
 #include "display/file_driver.h"
 #include "display/file_replacement.h"
 #include "display/graph.h"
+#include "program/replay.h"
 #include "base/error_reason.h"
 #include "base/run_error.h"
 #include "base/write_all.h"
 #include "terminal/terminal.h"
+#include "text/escaped.h"
 
 namespace program {
 namespace {
 
 constexpr int kUsageExitCode = 2;
+// The one option that changes a run's results, as given and as recorded.
+constexpr std::string_view kExactOption = "--exact";
 
 // The example input as printf would take it: line ends written as \n.
 std::string PrintfText(std::string_view input) {
@@ -39,7 +46,8 @@ std::string PrintfText(std::string_view input) {
 std::string Usage(const ProgramInfo& info) {
     std::string text = "Использование: ";
     text += info.name;
-    text += info.offersExact ? " [--save ФАЙЛ]... [--exact]\n" : " [--save ФАЙЛ]...\n";
+    text += info.offersExact ? " [--save ФАЙЛ]... [--exact]" : " [--save ФАЙЛ]...";
+    text += " [--replay ФАЙЛ]\n";
     text += info.summary;
     text += ".\n\nДиалог (числа разделяются пробелами или концами строк):\n";
     text += info.dialogue;
@@ -66,7 +74,11 @@ std::string Usage(const ProgramInfo& info) {
                 "               порядок (по сравнению с решением с шагом h/2); в таблицу\n"
                 "               добавляются точное решение и погрешности\n";
     }
-    text += "  -h, --help   показать эту справку и выйти\n"
+    text += "  --replay ФАЙЛ\n"
+            "               повторить прогон, сохранённый в ФАЙЛ (.png, .svg, .pdf\n"
+            "               или .xlsx этой программы): ответы диалога берутся из\n"
+            "               записи в файле, как из канала; --save можно добавить\n"
+            "  -h, --help   показать эту справку и выйти\n"
             "  --version    показать версию и выйти\n"
             "\n"
             "График показывают файлы --save, иначе окно (если задан дисплей DISPLAY\n"
@@ -169,7 +181,7 @@ void HandleMemoryExhaustion() {
 
 // The options that change a run's results, as the record names them.
 std::vector<std::string> RecordedOptions(const RunOptions& options) {
-    if (options.exact) return {"--exact"};
+    if (options.exact) return {std::string(kExactOption)};
     return {};
 }
 
@@ -180,10 +192,28 @@ base::RunRecord RunRecordOf(std::string_view program, const RunOptions& options 
     return {std::string(program), PRACTICUM_VERSION, RecordedOptions(options), console::DialogueTranscript()};
 }
 
+// Takes an option that changes the run's results (--exact, where the
+// program offers it), given on the command line or listed by a replayed
+// record; false for any other.
+bool TakeResultOption(std::string_view option, const ProgramInfo& info, RunOptions& options) {
+    if (option == kExactOption && info.offersExact) {
+        options.exact = true;
+        return true;
+    }
+    return false;
+}
+
 struct Arguments {
     std::vector<std::string> saveFiles;
+    std::optional<std::string> replayFile;
     RunOptions options;
 };
+
+// The file of --replay FILE or --replay=FILE, given once.
+void TakeReplayFile(const ProgramInfo& info, Arguments& arguments, std::string file) {
+    if (arguments.replayFile) Refuse(info, "--replay можно указать только один раз");
+    arguments.replayFile = std::move(file);
+}
 
 Arguments ParseArguments(int argc, char** argv, const ProgramInfo& info) {
     Arguments arguments;
@@ -195,10 +225,16 @@ Arguments ParseArguments(int argc, char** argv, const ProgramInfo& info) {
         if (argument == "--version") {
             PrintAndExit(codecs::SoftwareName(RunRecordOf(info.name)) + "\n");
         }
-        if (argument == "--exact" && info.offersExact) {
-            arguments.options.exact = true;
+        if (argument == "--replay") {
+            if (i + 1 == argc) Refuse(info, "после --replay нужно имя файла");
+            TakeReplayFile(info, arguments, argv[++i]);
             continue;
         }
+        if (argument.starts_with("--replay=")) {
+            TakeReplayFile(info, arguments, argument.substr(9));
+            continue;
+        }
+        if (TakeResultOption(argument, info, arguments.options)) continue;
         if (argument == "--save") {
             if (i + 1 == argc) Refuse(info, "после --save нужно имя файла");
             file = argv[++i];
@@ -269,6 +305,47 @@ void CheckSaveFiles(const ProgramInfo& info, const std::vector<std::string>& fil
     }
 }
 
+// The values of a replayed run, served as a pipe serves its bytes.
+console::InputSource ReplayedInput(std::string values) {
+    return [values = std::move(values), at = std::size_t{0}](char* buffer, std::size_t size) mutable {
+        const std::size_t count = std::min(size, values.size() - at);
+        std::memcpy(buffer, values.data() + at, count);
+        at += count;
+        return static_cast<std::ptrdiff_t>(count);
+    };
+}
+
+// A replayed run: the record's values for the console, and the notes to
+// say once the console is there.
+struct Replay {
+    console::InputSource input;
+    std::vector<std::string> notes;
+};
+
+// The replay of the file's record: refused, as a bad argument is, when the
+// file gives none for this program. The options the record lists that
+// change results are taken; another version and an option the program does
+// not take are noted.
+Replay ReplayOf(const ProgramInfo& info, const std::string& path, RunOptions& options) {
+    const FileBytes file = ReadReplayFile(path);
+    const ReplayPlan plan = file.fault.empty() ? PlanReplay(file.bytes, info.name, PRACTICUM_VERSION) : ReplayPlan{};
+    const std::string& fault = file.fault.empty() ? plan.fault : file.fault;
+    if (!fault.empty()) {
+        terminal::WriteError(std::string(info.name) + terminal::InLocale(": повторить прогон из файла «") +
+                             display::ShownName(path) + terminal::InLocale("» нельзя: " + fault) + "\n");
+        base::ExitProgram(kUsageExitCode);
+    }
+    Replay replay{ReplayedInput(plan.input), {}};
+    if (!plan.versionNote.empty()) replay.notes.push_back(plan.versionNote);
+    for (const std::string& option : plan.options) {
+        if (!TakeResultOption(option, info, options)) {
+            replay.notes.push_back("параметр «" + text::Escaped(option, false) +
+                                   "» из записи программа не принимает: прогон идёт без него");
+        }
+    }
+    return replay;
+}
+
 }  // namespace
 
 // The process-wide objects, each built once, in the order they rely on each
@@ -282,13 +359,17 @@ RunOptions StartProgram(int argc, char** argv, const ProgramInfo& info) {
     terminal::Start();
     base::SetTerminalExitHook(terminal::Finish);
     HandleMemoryExhaustion();
-    // The command line, refused before anything is asked.
+    // The command line, refused before anything is asked, with the record of
+    // a replayed file.
     Arguments arguments = ParseArguments(argc, argv, info);
+    Replay replay = arguments.replayFile ? ReplayOf(info, *arguments.replayFile, arguments.options) : Replay{};
     CheckSaveFiles(info, arguments.saveFiles);
-    // The console on what standard input is, then graph with its drivers'
-    // settings; a run-time error from here on delivers the open chart (or
-    // the table handed over before it) before its message.
-    console::StartConsole({info.name, info.realRangeError});
+    // The console on what standard input is (or on the replayed values),
+    // then graph with its drivers' settings; a run-time error from here on
+    // delivers the open chart (or the table handed over before it) before
+    // its message.
+    console::StartConsole({info.name, info.realRangeError, std::move(replay.input)});
+    for (const std::string& note : replay.notes) WriteNotice(note);
     display::StartGraph({std::move(arguments.saveFiles), std::string(info.name)});
     display::SetRunFacts([name = std::string(info.name), summary = std::string(info.summary),
                           options = arguments.options] {

@@ -1,8 +1,8 @@
 // Start-up shared by the five programs: the command line (--save FILE of a
-// chart or a table, --help, --version, and --exact for the programs that
-// offer it), and the process-wide objects built
-// in order (the terminal, the console, graph) with their parts of every way
-// out of the program.
+// chart or a table, --replay FILE of a saved run, --help, --version, and
+// --exact for the programs that offer it), and the process-wide objects
+// built in order (the terminal, the console, graph) with their parts of
+// every way out of the program.
 #pragma once
 
 #include <string>
@@ -41,9 +41,13 @@ struct RunOptions {
 // --help and --version print and exit 0; an unknown argument (--exact where
 // it is not offered too), a bad --save name or a --save file that cannot be
 // written, as far as the system tells (see display::CheckReplaceable), prints
-// a message and exits 2. Then, for a program that shows a chart, finds out
-// where it will go: when nothing can show it, a message and exit code 1,
-// before the first question.
+// a message and exits 2. With --replay FILE the console is fed the values of
+// the file's record instead of standard input, as a pipe would feed them,
+// and the options the record lists that the program offers are taken as if
+// given; a file that gives no record of this program prints its reason and
+// exits 2. Then, for a program that shows a chart, finds out where it will
+// go: when nothing can show it, a message and exit code 1, before the first
+// question.
 RunOptions StartProgram(int argc, char** argv, const ProgramInfo& info);
 
 // Flushes standard output, then writes the --save files (only now: a run

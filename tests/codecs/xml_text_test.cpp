@@ -1,5 +1,6 @@
 // Text made fit for XML: the markup characters as entities, the controls
-// XML forbids replaced, everything else (Cyrillic, tab, line ends) as it is.
+// XML forbids replaced, everything else (Cyrillic, tab, line ends) as it is;
+// and such text read back.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,6 +24,17 @@ TEST(XmlText, EscapesMarkupAndReplacesForbiddenControls) {
         std::string out = "<";
         codecs::AppendXmlText(out, c.text);
         EXPECT_EQ(out, "<" + c.xml) << c.what;
+    }
+}
+
+TEST(XmlText, ReadsBackThePredefinedEntitiesAndNothingElse) {
+    const std::string text = "a<b & c>\"d\" 'e' Введите\n";
+    std::string xml;
+    codecs::AppendXmlText(xml, text);
+    EXPECT_EQ(codecs::XmlTextValue(xml), text);
+    EXPECT_EQ(codecs::XmlTextValue("&apos;&amp;lt;"), "'&lt;");
+    for (const char* markup : {"a<b", "&#10;", "&#x41;", "&nbsp;", "&amp", "a & b"}) {
+        EXPECT_EQ(codecs::XmlTextValue(markup), std::nullopt) << markup;
     }
 }
 

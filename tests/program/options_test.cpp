@@ -19,7 +19,7 @@ ProgramRun Probe(const std::vector<std::string>& args) {
 TEST(Options, HelpAndVersionPrintAndEndWithZero) {
     const ProgramRun help = Probe({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_EQ(help.output.rfind("Использование: console_probe [--save ФАЙЛ]...\n", 0), 0u) << help.output;
+    EXPECT_EQ(help.output.rfind("Использование: console_probe [--save ФАЙЛ]... [--replay ФАЙЛ]\n", 0), 0u) << help.output;
     EXPECT_NE(help.output.find("Пример: printf '1\\n2.5\\n' | console_probe --save"), std::string::npos)
         << help.output;
     EXPECT_NE(help.output.find("Коды завершения"), std::string::npos);

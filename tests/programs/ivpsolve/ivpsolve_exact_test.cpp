@@ -56,7 +56,9 @@ TEST(IvpsolveExact, TheExactCurveJoinsEveryColumnUnderTheMethodsWithAFourthLegen
     for (int i = 0; i < 300; ++i) {
         EXPECT_EQ(exact[i].x1, 319 + i) << i;
         EXPECT_EQ(exact[i].x2, 320 + i) << i;
-        if (i > 0) EXPECT_EQ(exact[i].y1, exact[i - 1].y2) << i;
+        if (i > 0) {
+            EXPECT_EQ(exact[i].y1, exact[i - 1].y2) << i;
+        }
     }
     // y(0) = 1 is the lowest value and y(1) = 1 + e^(1/2) the highest.
     EXPECT_EQ(exact.front().y1, 389);
@@ -199,7 +201,7 @@ TEST(IvpsolveExact, SpecialCasesSayWhatTheyAreAndTheRunGoesOn) {
 TEST(IvpsolveExact, HelpOffersTheOption) {
     const ProgramRun run = testing_support::RunProgramWithArgs("ivpsolve", "", {"--help"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.output.rfind("Использование: ivpsolve [--save ФАЙЛ]... [--exact]\n", 0), 0u) << run.output;
+    EXPECT_EQ(run.output.rfind("Использование: ivpsolve [--save ФАЙЛ]... [--exact] [--replay ФАЙЛ]\n", 0), 0u) << run.output;
     EXPECT_NE(run.output.find("  --exact      "), std::string::npos);
 }
 
