@@ -112,7 +112,8 @@ std::string ChartDescription(std::string_view program, const std::vector<DrawCal
     for (const Label& label : labels) {
         if (IsIn(row, label) || IsIn(column, label)) continue;
         if (label.text.empty() || label.text == "X" || label.text == "Y") continue;
-        description += " " + Sentence(Squeezed(label.text));
+        description += ' ';
+        description += Sentence(Squeezed(label.text));
     }
     std::vector<std::string> axes;
     if (!row.empty()) axes.push_back("X " + Range(row, [](const Label& l) { return l.x; }));
