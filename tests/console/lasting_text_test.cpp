@@ -78,19 +78,20 @@ TEST(LastingText, TheNotesAndTheResultsAreWrittenAgainWhereTheyWereSeen) {
     }
 }
 
-// The results followed the prompt on its row; written again, they start
-// the row the wiped screen's cursor is on, and are broken from there.
+// The result followed the prompt on its row and left the cursor inside
+// one; written again, it starts the row the wiped screen's cursor is on,
+// and is broken from there.
 TEST(LastingText, WrittenAgainTheTextIsBrokenFromTheStartOfTheRow) {
     ScriptedConsole terminal = ScriptedConsole::Piped("1\n", 20);
     terminal.outputIsTerminal = true;
     testing_support::RunDialogue(terminal, [&] {
         console::WriteText("значение h=");
         console::ReadReal("h");
-        console::WriteLine("один два три четыре");
-        EXPECT_EQ(terminal.output, "значение h=один два\nтри четыре\n");
+        console::WriteText("один два три четыре");
+        EXPECT_EQ(terminal.output, "значение h=один два\nтри четыре");
         terminal.output.clear();
         console::WriteLastingTextAgain();
-        EXPECT_EQ(terminal.output, "один два три четыре\n");
+        EXPECT_EQ(terminal.output, "один два три четыре");
     });
 }
 
