@@ -20,14 +20,10 @@ import { keepForOffline, noteUsed } from "./offline.js";
 import { kFactoryName, kProgramScript, programCode, programModule } from "./program_contract.js";
 import { Replay, answerLines, kMaxReplayBytes, pacer, replayable, runLink } from "./replay.js";
 import { ScreenKeeper } from "./screen_keeper.js";
+// The build's programs in order, each with its --help's summary
+// (web/make_program_list.py).
+import { PROGRAMS } from "./programs.js";
 
-const PROGRAMS = [
-  { name: "curvefit", line: "Подбирает эмпирическую формулу к таблице точек" },
-  { name: "bvpsolve", line: "Решает краевую задачу для линейного уравнения второго порядка" },
-  { name: "ivpsolve", line: "Решает задачу Коши методами Эйлера и Рунге — Кутты" },
-  { name: "tableplot", line: "Рисует таблицу точек ломаной линией на сетке" },
-  { name: "funcplot", line: "Рисует график функции cos x на сетке" },
-];
 const EXAMPLES = window.PRACTICUM_EXAMPLES || {};
 const TERMINAL_ROWS = 25;
 // The terminal library, loaded after the first prompt.

@@ -8,11 +8,12 @@
 // output pixel for pixel. Every case also fails on an error on the page, a
 // request that failed and a request outside the site.
 //
-// Usage: node browser_test.mjs SITE BIN EXAMPLES WORK [CASE...]
+// Usage: node browser_test.mjs SITE BIN EXAMPLES WORK PROGRAMS [CASE...]
 //   SITE      build-web/site
 //   BIN       the native build's bin/ (the reference runs)
 //   EXAMPLES  examples/
 //   WORK      a folder for the reference files and the page's screenshots
+//   PROGRAMS  the build's list of the programs, NAME,NAME,... in their order
 //   CASE      the names of the cases to run (all of them when none is given)
 // Exit code 0 when every case passes, 1 when one fails, 77 when there is no
 // browser, no site to test, or no playwright-core or axe-core in
@@ -25,7 +26,8 @@ import path from "node:path";
 import { CHROMIUM, launchBrowser, playwrightChromium, serve } from "./browser.mjs";
 import { decodeIndexedPng } from "./png.mjs";
 
-const [site, bin, examples, work, ...chosen] = process.argv.slice(2);
+const [site, bin, examples, work, programList, ...chosen] = process.argv.slice(2);
+const PROGRAMS = (programList || "").split(",").filter((name) => name);
 const WAIT_MS = 30000; // only against a hang
 const CASES_AT_ONCE = 4;
 const SIZES = {
@@ -383,10 +385,10 @@ async function dialogue({ page, base }, program, example) {
 const cases = [
   // The example's dialogue typed line by line, each echoed as the program
   // reads it: the chart, its text alternative, a key, exit code 0.
-  ...[["curvefit", "curvefit-power"], ["bvpsolve", "bvpsolve-oscillation"], ["ivpsolve", "ivpsolve-quarter-step"],
-    ["tableplot", "tableplot-squares"], ["funcplot", "funcplot-cos"]].map(([program, example]) => ({
-    name: `dialogue_${program}`, size: "desktop", run: (t) => dialogue(t, program, example),
-  })),
+  ...["curvefit-power", "bvpsolve-oscillation", "ivpsolve-quarter-step", "tableplot-squares", "funcplot-cos"]
+    .map((example) => [example.split("-")[0], example]).map(([program, example]) => ({
+      name: `dialogue_${program}`, size: "desktop", run: (t) => dialogue(t, program, example),
+    })),
 
   // Backspace takes back one character, Esc the whole line: the dialogue
   // ends as if only the corrected lines had been typed.
@@ -565,7 +567,7 @@ const cases = [
     const offered = await page.evaluate(() => Array.from(document.querySelectorAll("#input optgroup"),
       (group) => [group.label, Array.from(group.children, (option) => option.value)]));
     const names = fs.readdirSync(examples).filter((f) => f.endsWith(".txt")).map((f) => f.slice(0, -4)).sort();
-    const expected = ["curvefit", "bvpsolve", "ivpsolve", "tableplot", "funcplot"]
+    const expected = PROGRAMS
       .map((program) => [program, names.filter((name) => name.startsWith(`${program}-`))]);
     for (const [, names] of offered) names.sort();
     expectEqual("the examples offered", offered, expected);

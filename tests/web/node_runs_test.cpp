@@ -15,12 +15,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "program_list.h"
 #include "program_run.h"
 #include "random_input.h"
 #include "test_files.h"
@@ -166,8 +168,9 @@ bool NodeIsThere() { return std::system("node --version >/dev/null 2>&1") == 0; 
 int main(int argc, char** argv) {
     const Settings settings = TakeSettings(argc, argv);
     testing::InitGoogleTest(&argc, argv);
-    const std::vector<std::string> programs = {"curvefit", "bvpsolve", "ivpsolve", "tableplot", "funcplot"};
-    if (!NodeIsThere() || !fs::exists(settings.nodeDir + "/curvefit.js")) {
+    const std::vector<std::string> programs(std::begin(testing_support::kPrograms),
+                                            std::end(testing_support::kPrograms));
+    if (!NodeIsThere() || programs.empty() || !fs::exists(settings.nodeDir + "/" + programs[0] + ".js")) {
         std::printf("skipped: no node or no web edition in %s (make web)\n", settings.nodeDir.c_str());
         return 77;
     }
