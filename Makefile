@@ -75,9 +75,11 @@ web: deps-web web/node_modules/.package-lock.json
 	$(call configure,web,$(WEB_BUILD))
 	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
 
-# The npm packages of web/package-lock.json, again whenever it changes.
+# The npm packages of web/package-lock.json, again whenever it changes. Their
+# install scripts are not run: the one there is (vnu-jar's) would fetch a
+# Java runtime, which the test tier installs from Debian instead.
 web/node_modules/.package-lock.json: web/package-lock.json | deps-web
-	@cd web && npm ci --no-audit --no-fund --loglevel=error
+	@cd web && npm ci --no-audit --no-fund --loglevel=error --ignore-scripts
 
 serve: web
 	@echo "serve: http://localhost:8000/"

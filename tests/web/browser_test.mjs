@@ -52,15 +52,24 @@ function expectEqual(what, actual, expected) {
   }
 }
 
-// The native program's run on the input: its PNG, SVG and CSV files.
+// The native program's run on the input, which ends well: its PNG, SVG and
+// CSV files and its report.
 function nativeFiles(program, input) {
   const folder = fs.mkdtempSync(path.join(work, `${program}-`));
   const png = path.join(folder, "chart.png");
   const svg = path.join(folder, "chart.svg");
   const csv = path.join(folder, "table.csv");
-  const run = spawnSync(path.join(bin, program), ["--save", png, "--save", svg, "--save", csv], { input });
+  const html = path.join(folder, "report.html");
+  const run = spawnSync(path.join(bin, program), ["--save", png, "--save", svg, "--save", csv, "--save", html],
+    { input });
   if (run.status !== 0) fail(`native ${program} ended with ${run.status}`);
-  return { png: fs.readFileSync(png), svg: fs.readFileSync(svg), csv: fs.readFileSync(csv) };
+  return { png: fs.readFileSync(png), svg: fs.readFileSync(svg), csv: fs.readFileSync(csv),
+    html: fs.readFileSync(html) };
+}
+
+// A report's bytes with the date and time of the run masked.
+function withoutDate(report) {
+  return report.toString("utf8").replace(/\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d/g, "DATE");
 }
 
 // The chart the native program leaves at a kitty terminal when a run-time
@@ -487,12 +496,13 @@ const cases = [
     expectInView("the run-time error's lines", errorLines, await geometry(page));
     expectEqual("the chart's note", await page.textContent("#chart-note"),
       "Программа прервана ошибкой; график остался таким, каким был в тот момент.");
+    expectEqual("the report button hidden", await page.isHidden("#save-html"), true);
     expectEqual("the close button of a chart no key closes", await page.isVisible("#close-chart"), false);
   } },
 
-  // The three save buttons give the bytes --save writes, and give the focus
-  // back to the chart, so that a key still closes it; once it is closed
-  // they still save it.
+  // The four save buttons give the bytes --save writes (the report but for
+  // its date and time), and give the focus back to the chart, so that a key
+  // still closes it; once it is closed they still save it.
   { name: "files", size: "desktop", async run({ page, base }) {
     const text = exampleText("bvpsolve-square");
     const native = nativeFiles("bvpsolve", text);
@@ -501,11 +511,12 @@ const cases = [
     await page.waitForSelector("#chart", { state: "visible", timeout: WAIT_MS });
     const saveAll = async (when, focused) => {
       for (const [button, expected] of [["#save-png", native.png], ["#save-svg", native.svg],
-        ["#save-csv", native.csv]]) {
+        ["#save-csv", native.csv], ["#save-html", native.html]]) {
         const [download] = await Promise.all([page.waitForEvent("download", { timeout: WAIT_MS }),
           page.click(button)]);
         const saved = fs.readFileSync(await download.path());
-        if (!saved.equals(expected)) fail(`${button} ${when} saved ${saved.length} bytes unlike --save's ${expected.length}`);
+        const same = button === "#save-html" ? withoutDate(saved) === withoutDate(expected) : saved.equals(expected);
+        if (!same) fail(`${button} ${when} saved ${saved.length} bytes unlike --save's ${expected.length}`);
         if (focused) expectEqual(`the focus after ${button}`, await page.evaluate(() => document.activeElement.id), focused);
       }
     };
