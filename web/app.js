@@ -9,7 +9,9 @@
 //
 // Links: ?program=NAME starts a program; &example=NAME feeds it that example
 // as piped input; &input=TEXT (URL-encoded, a line end for each Enter, at
-// most 64 KB) types TEXT as keys, so the dialogue shows it as typed. When a
+// most 64 KB) types TEXT as keys, so the dialogue shows it as typed;
+// &exact=1 runs a program that offers it with --exact. A saved file opened
+// on the page is fed to its program's --replay as piped input. When a
 // program ends, document.body.dataset.exitCode holds its exit code ("abort"
 // when its module failed), and the module exports the terminal (terminal,
 // once loaded, and terminalReady, a promise of it), for scripts that drive
@@ -18,13 +20,15 @@ import { FirstScreen } from "./first_screen.js";
 import { fitFullScreen, fitInPage, kSurface, terminalFont } from "./fit.js";
 import { keepForOffline, noteUsed } from "./offline.js";
 import { kFactoryName, kProgramScript, programCode, programModule } from "./program_contract.js";
-import { Replay, answerLines, kMaxReplayBytes, pacer, replayable, runLink } from "./replay.js";
+import { Replay, kMaxReplayBytes, pacer, replayable, runLink } from "./replay.js";
+import { answersText, readRecord, recordedProgram } from "./run_record.js";
 import { ScreenKeeper } from "./screen_keeper.js";
 
+// The programs, each with its line; exact: it offers --exact.
 const PROGRAMS = [
   { name: "curvefit", line: "Подбирает эмпирическую формулу к таблице точек" },
-  { name: "bvpsolve", line: "Решает краевую задачу для линейного уравнения второго порядка" },
-  { name: "ivpsolve", line: "Решает задачу Коши методами Эйлера и Рунге — Кутты" },
+  { name: "bvpsolve", line: "Решает краевую задачу для линейного уравнения второго порядка", exact: true },
+  { name: "ivpsolve", line: "Решает задачу Коши методами Эйлера и Рунге — Кутты", exact: true },
   { name: "tableplot", line: "Рисует таблицу точек ломаной линией на сетке" },
   { name: "funcplot", line: "Рисует график функции cos x на сетке" },
 ];
@@ -38,12 +42,20 @@ const TERMINAL_FONT = { preferred: 16, smallest: 10, columns: 40, narrowest: 320
 // A replay hands the page back after this many milliseconds of keys.
 const REPLAY_SLICE_MS = 12;
 // The files of a chart, a button each, in order: the chart's field with the
-// bytes (null: the run has none), the type and the button's text.
+// bytes (null or absent: the run has none), the type and the button's text.
 const SAVES = [
   { kind: "png", type: "image/png", label: "Сохранить PNG" },
   { kind: "svg", type: "image/svg+xml", label: "Сохранить SVG" },
+  { kind: "pdf", type: "application/pdf", label: "Сохранить PDF" },
   { kind: "csv", type: "text/csv", label: "Сохранить CSV" },
+  { kind: "xlsx", type: "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet", label: "Сохранить XLSX" },
+  // The lab report, once the page driver hands it over.
+  { kind: "html", type: "text/html", label: "Сохранить отчёт" },
 ];
+// A saved file is replayed as the program's --replay reads it from its
+// standard input.
+const REPLAY_ARGUMENTS = ["--replay", "/dev/stdin"];
+const EXACT_OPTION = "--exact";
 
 // The terminal (xterm.js) once loaded, and a promise of it.
 let terminal = null;
@@ -74,13 +86,15 @@ const share = byId("share");
 const shareLine = byId("share-line");
 const shareLink = byId("share-link");
 const inputChoice = byId("input");
+const exactChoice = byId("exact");
+const fileChoice = byId("saved-file");
 // The programs' module factory (program.js, one script for all five).
 let factory = null;
 // Resolved once a program's first prompt is on the screen.
 let shownFirst;
 const firstShown = new Promise((resolve) => { shownFirst = resolve; });
-// The program running now: its name, its input, the keys typed, its chart
-// and files.
+// The program running now: its name, its input, the keys typed, the record
+// of the values it took, its chart and files.
 let run = null;
 // A replay's turn given to the page: a task of its own, after those already
 // waiting (frames, keys, the terminal library's loading), not before them.
@@ -98,6 +112,7 @@ function sourceText(current) {
     example: `ввод из примера ${current.example}`,
     link: "ввод из ссылки",
     answers: "ввод из ответов прошлого запуска",
+    file: `ввод из сохранённого файла «${current.from.file && current.from.file.name}»`,
   }[current.source];
   return `Программа ${current.name}: ${where}.`;
 }
@@ -111,13 +126,11 @@ function handOver(current, why) {
   status.textContent = `${sourceText(current).slice(0, -1)}; ${why}, дальше ввод с клавиатуры.`;
 }
 
-// One key typed on the page, as its bytes. The keys of the dialogue (before
-// the chart waits for its key) are kept for a link to the run and its
-// answers. A key typed while a link's keys are replayed stops them.
+// One key typed on the page, as its bytes. A key typed while a link's keys
+// are replayed stops them.
 function deliverKeys(bytes) {
   if (!run || run.ended) return;
   if (!run.replay.done) handOver(run, "повтор остановлен клавишей");
-  if (!run.chart) run.typed.push(Uint8Array.from(bytes));
   run.keys.push(...bytes);
   const waiting = run.waiting;
   if (waiting && run.keys.length > run.keysRead) {
@@ -179,9 +192,7 @@ function terminalOutput(current) {
 // The next byte for the program: a link's keys first, paced so that the
 // page stays alive, then the keys typed on the page.
 function readByte(current, timeoutMs) {
-  const replayed = current.replay.nextByte(timeoutMs >= 0, (key) => {
-    if (!current.chart) current.typed.push(key);
-  });
+  const replayed = current.replay.nextByte(timeoutMs >= 0);
   if (replayed !== null) return current.paced(replayed);
   if (current.source === "link") handOver(current, "ответы ссылки кончились");
   if (current.source === "answers") handOver(current, "ответы кончились");
@@ -201,7 +212,8 @@ function readByte(current, timeoutMs) {
 // The run as its program's module sees it (program_contract.js).
 function pageSide(current) {
   return {
-    typesKeys: current.example === null,
+    arguments: current.arguments,
+    typesKeys: current.input === null,
     columns: () => (terminal ? terminal.cols : firstScreen.columns),
     readByte: (timeoutMs) => readByte(current, timeoutMs),
     // A value refused at the keyboard: the keys typed ahead of it go, and so
@@ -219,6 +231,10 @@ function pageSide(current) {
     closeChart() {
       if (run === current) chartClosed();
     },
+    recorded(text) {
+      current.record = readRecord(text);
+      if (run === current && current.record.options.includes(EXACT_OPTION)) exactChoice.checked = true;
+    },
     exited: (code) => ended(current, code),
     aborted: () => {
       ended(current, "abort");
@@ -228,7 +244,7 @@ function pageSide(current) {
       }
     },
     output: (byte) => current.output.put(byte),
-    input: current.example === null ? null : exampleInput(current.example),
+    input: current.input,
   };
 }
 
@@ -256,8 +272,9 @@ function showChart(current, chart) {
   current.chart = { picture, width: chart.width, height: chart.height, waitsForKey: chart.waitsForKey };
   current.files = {};
   for (const { kind, type } of SAVES) {
-    current.files[kind] = chart[kind] === null ? null : new Blob([chart[kind]], { type });
-    byId(`save-${kind}`).hidden = chart[kind] === null;
+    const bytes = chart[kind] ?? null;
+    current.files[kind] = bytes === null ? null : new Blob([bytes], { type });
+    byId(`save-${kind}`).hidden = bytes === null;
   }
   const texts = chart.texts.map((text) => ({ ...text, text: new TextDecoder().decode(text.text) }));
   const description = chartDescription(current.name, texts);
@@ -592,7 +609,8 @@ function addSaveButtons() {
 // and shown for copying by hand.
 async function shareRun() {
   if (!run) return;
-  const link = runLink(window.location.href, run);
+  const link = runLink(window.location.href, { name: run.name, example: run.example, answers: answersOf(run),
+    exact: runsExact(run) });
   shareLink.value = link;
   shareLine.hidden = false;
   focusProgram();
@@ -627,7 +645,7 @@ function ended(current, code) {
   // Ctrl+C ends the program without closing the chart first.
   if (current.chart && current.chart.waitsForKey) chartClosed();
   status.textContent = `Программа ${current.name} завершилась с кодом ${code}.`;
-  answers.value = current.example !== null ? EXAMPLES[current.example] : answerLines(current.typed);
+  answers.value = current.example !== null ? EXAMPLES[current.example] : answersOf(current);
   again.hidden = false;
   document.body.dataset.exitCode = String(code);
   byId("again-fresh").focus({ preventScroll: true });
@@ -635,22 +653,61 @@ function ended(current, code) {
   bringIntoView(code === 0 || current.chart === null ? again : terminalBox);
 }
 
-// The example's bytes as standard input: a pipe that ends after them.
-function exampleInput(example) {
-  const bytes = keyBytes(EXAMPLES[example]);
+// The answers the run took, one question a line ("" before the first), as
+// its link and a rerun type them.
+function answersOf(current) {
+  return current.record === null ? "" : answersText(current.record);
+}
+
+// Whether the run shows the exact solution: asked for on the page, or by
+// the record of the saved file it replays.
+function runsExact(current) {
+  return current.arguments.includes(EXACT_OPTION) || (current.record !== null && current.record.options.includes(EXACT_OPTION));
+}
+
+// Where a run's input comes from, as start takes it: the keyboard; an
+// example, fed as piped input; a text typed as keys, a link's or the last
+// run's answers (the source says which); a saved file, replayed.
+const KEYBOARD = { source: "keyboard" };
+const fromExample = (example) => ({ source: "example", example });
+const fromKeys = (text, source) => ({ source, text });
+const fromFile = (file) => ({ source: "file", file });
+
+// Bytes as standard input: a pipe that ends after them.
+function pipeOf(bytes) {
   let next = 0;
   return () => (next < bytes.length ? bytes[next++] : null);
 }
 
-// Starts the program: fed an example (piped), typing a text as keys (a
-// link's or the last run's answers: the source says which), or at the
-// keyboard.
-async function start(name, example, input = "", source = input === "" ? "keyboard" : "link") {
+// The piped input of an example or of a saved file; null for keys.
+function pipedInput(from) {
+  if (from.source === "example") return pipeOf(keyBytes(EXAMPLES[from.example]));
+  return from.source === "file" ? pipeOf(from.file.bytes) : null;
+}
+
+// The program's arguments: --exact where it is asked for and offered, and
+// the replay of a saved file from standard input.
+function programArguments(name, from) {
+  const exact = programNamed(name).exact && exactChoice.checked ? [EXACT_OPTION] : [];
+  return from.source === "file" ? [...exact, ...REPLAY_ARGUMENTS] : exact;
+}
+
+// The same run again: its example or file, or the answers it took (none
+// yet: at the keyboard).
+function rerunOf(current) {
+  if (current.source === "example" || current.source === "file") return current.from;
+  const text = answersOf(current);
+  return text === "" ? KEYBOARD : fromKeys(text, "answers");
+}
+
+// Starts the program, its input from where from says.
+async function start(name, from = KEYBOARD) {
   const previous = run;
   if (previous) previous.ended = true;
   const current = {
-    name, example, source: example === null ? source : "example", replay: new Replay(input),
-    keys: [], keysRead: 0, typed: [], waiting: null, chart: null, files: null, ended: false, handedOver: false,
+    name, from, source: from.source, example: from.source === "example" ? from.example : null,
+    arguments: programArguments(name, from), input: pipedInput(from), replay: new Replay(from.text || ""),
+    keys: [], keysRead: 0, record: null, waiting: null, chart: null, files: null, ended: false, handedOver: false,
     paced: pacer(() => performance.now(), yieldToPage, REPLAY_SLICE_MS),
   };
   current.output = terminalOutput(current);
@@ -683,6 +740,10 @@ function chosenExample() {
   return inputChoice.value === "" ? null : inputChoice.value;
 }
 
+function programNamed(name) {
+  return PROGRAMS.find((program) => program.name === name);
+}
+
 // The program an example is for: its name is the program's and a dash.
 function programOf(example) {
   return PROGRAMS.find((program) => example.startsWith(`${program.name}-`));
@@ -702,8 +763,8 @@ function offerInputs() {
   }
   inputChoice.addEventListener("change", () => {
     const example = chosenExample();
-    if (example !== null) start(programOf(example).name, example);
-    else if (run) start(run.name, null);
+    if (example !== null) start(programOf(example).name, fromExample(example));
+    else if (run) start(run.name);
   });
 }
 
@@ -724,19 +785,48 @@ function buildPicker() {
     button.addEventListener("click", () => {
       const example = chosenExample();
       if (example !== null && programOf(example) !== program) inputChoice.value = "";
-      start(program.name, chosenExample());
+      start(program.name, chosenExample() === null ? KEYBOARD : fromExample(chosenExample()));
     });
     const item = document.createElement("li");
     item.append(button);
     list.append(item);
   }
   offerInputs();
-  // Again with the answers (as edited), typed as keys, or from the start.
+  offerExact();
+  offerSavedFiles();
+  // Again with the answers (as edited), typed as keys, or from the start:
+  // the example or the saved file again, or the keyboard.
   byId("again-same").addEventListener("click", () => {
-    if (run) start(run.name, null, answers.value, "answers");
+    if (run) start(run.name, fromKeys(answers.value, "answers"));
   });
   byId("again-fresh").addEventListener("click", () => {
-    if (run) start(run.name, run.example);
+    if (run) start(run.name, run.source === "example" || run.source === "file" ? run.from : KEYBOARD);
+  });
+}
+
+// The exact solution's choice, for the programs that offer it; changed
+// while one of them runs, the run starts again with it (or without it) on
+// the same input, the answers it took typed again.
+function offerExact() {
+  exactChoice.addEventListener("change", () => {
+    if (run && programNamed(run.name).exact) start(run.name, rerunOf(run));
+  });
+}
+
+// A saved file opened is replayed by the program its record names (by
+// another, the one running or the first, when it names none of them: that
+// program then says why it cannot replay it).
+function offerSavedFiles() {
+  byId("open-file").addEventListener("click", () => fileChoice.click());
+  fileChoice.addEventListener("change", async () => {
+    const [file] = fileChoice.files;
+    if (!file) return;
+    fileChoice.value = "";
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const name = recordedProgram(bytes, PROGRAMS.map((program) => program.name))
+      || (run ? run.name : PROGRAMS[0].name);
+    inputChoice.value = "";
+    start(name, fromFile({ name: file.name, bytes }));
   });
 }
 
@@ -746,15 +836,15 @@ function startLink(program, parameters) {
   const example = parameters.get("example");
   inputChoice.value = example !== null && example in EXAMPLES && programOf(example) === program ? example : "";
   if (chosenExample() !== null) {
-    start(program.name, chosenExample());
+    start(program.name, fromExample(chosenExample()));
     return;
   }
   const input = parameters.get("input") || "";
   if (replayable(input)) {
-    start(program.name, null, input);
+    start(program.name, input === "" ? KEYBOARD : fromKeys(input, "link"));
     return;
   }
-  start(program.name, null);
+  start(program.name);
   status.textContent = `Ссылка не принята: её ввод длиннее ${kMaxReplayBytes / 1024} КБ. ${sourceText(run)}`;
 }
 
@@ -769,6 +859,9 @@ function main() {
     Object.assign(code, { rel: "preload", as: "fetch", href: programCode(program.name), crossOrigin: "anonymous" });
     document.head.append(code);
   }
+  // A link's choice of the exact solution; none: without it (a choice the
+  // browser kept from before does not stay).
+  exactChoice.checked = parameters.get("exact") === "1";
   addSaveButtons();
   buildPicker();
   openFirstScreen();

@@ -212,6 +212,7 @@ struct ConsoleState {
     Screen screen;
     DialogueRecord record;
     std::vector<ZeroValue> storedAsZero;
+    std::function<void()> accepted;
 };
 
 ConsoleState& Console() {
@@ -281,6 +282,7 @@ void Accept(std::string_view name, ReadStatus status, bool storedAsZero) {
     const std::string token = status == ReadStatus::endOfInput ? "0" : c.reader->LastToken();
     c.record.Accepted(token);
     if (storedAsZero) c.storedAsZero.push_back({std::string(name), token});
+    if (c.accepted) c.accepted();
 }
 
 bool IsRefused(ReadStatus status) { return status != ReadStatus::ok && status != ReadStatus::endOfInput; }
@@ -304,6 +306,7 @@ void Start(ConsoleTerminal& terminal, const ConsoleSettings& settings) {
     c.refusal.reset();
     c.record = DialogueRecord{};
     c.storedAsZero.clear();
+    c.accepted = settings.accepted;
 }
 
 }  // namespace

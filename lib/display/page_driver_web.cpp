@@ -1,7 +1,7 @@
 // The page driver: hands the picture, the palette, the encoded files (the
 // PNG, the SVG, the PDF and, with a table of results, the CSV and the
 // workbook) and the chart's texts to the page (Module.practicum, see
-// web/app.js).
+// web/program_contract.js), and the run's record as it grows.
 #include "display/page_driver.h"
 
 #include <emscripten.h>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "codecs/run_record_text.h"
 #include "display/file_driver.h"
 #include "raster/surface.h"
 
@@ -47,6 +48,10 @@ EM_JS(void, PageShowChart,
     });
 });
 EM_JS(void, PageCloseChart, (), { Module["practicum"]["closeChart"](); });
+// The record's text, UTF-8.
+EM_JS(void, PageRecorded, (const char* text, int size), {
+    Module["practicum"]["recorded"](UTF8ToString(text, size));
+});
 
 void Show(const raster::Chart& chart, const ResultTable* table, bool waitsForKey) {
     PageStartTexts();
@@ -93,6 +98,12 @@ public:
 }  // namespace
 
 bool PageDriverMayServe() { return PageShowsCharts() != 0; }
+
+void ShowRunRecord(const base::RunRecord& record) {
+    if (!PageDriverMayServe()) return;
+    const std::string text = codecs::RunRecordText(record);
+    PageRecorded(text.data(), static_cast<int>(text.size()));
+}
 
 std::unique_ptr<OutputDriver> OpenPageDriver(const DriverSettings&) {
     if (!PageDriverMayServe()) return nullptr;
