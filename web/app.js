@@ -623,10 +623,15 @@ async function shareRun() {
 }
 share.addEventListener("click", shareRun);
 
-// The programs' module factory, its script loaded once; each program's code
+// The programs' module factory: the page's deferred script has defined it
+// before this module runs, or it is loaded now (once); each program's code
 // is its NAME.wasm (the module's locateFile).
 function loadFactory() {
   if (factory) return factory;
+  if (window[kFactoryName]) {
+    factory = Promise.resolve(window[kFactoryName]);
+    return factory;
+  }
   factory = new Promise((resolve, reject) => {
     const script = document.createElement("script");
     script.src = kProgramScript;
@@ -724,10 +729,18 @@ async function start(name, from = KEYBOARD) {
   }
   // The terminal of an earlier run is cleared (a new one is clear).
   if (previous) clearScreen();
-  focusScreen();
-  requestAnimationFrame(() => bringIntoView(runArea));
+  // While the page is still being built (a link's program), the focus waits
+  // for its first frame, which lays the page out anyway; until then keys
+  // typed reach the program all the same.
+  if (document.readyState === "complete") focusScreen();
+  requestAnimationFrame(() => {
+    if (run === current && document.activeElement === document.body) focusScreen();
+    bringIntoView(runArea);
+  });
   try {
-    const makeModule = await loadFactory();
+    // At once where the factory is there, so that the program's code is
+    // fetched and compiled while the page goes on.
+    const makeModule = window[kFactoryName] || await loadFactory();
     if (run !== current) return;
     makeModule(programModule(name, pageSide(current)));
     noteUsed(programCode(name));
@@ -774,7 +787,7 @@ function buildPicker() {
     const button = document.createElement("button");
     button.type = "button";
     button.dataset.program = program.name;
-    button.setAttribute("aria-pressed", "false");
+    button.setAttribute("aria-pressed", String(run !== null && run.name === program.name));
     const name = document.createElement("span");
     name.className = "name";
     name.textContent = program.name;
@@ -791,7 +804,6 @@ function buildPicker() {
     item.append(button);
     list.append(item);
   }
-  offerInputs();
   offerExact();
   offerSavedFiles();
   // Again with the answers (as edited), typed as keys, or from the start:
@@ -851,26 +863,18 @@ function startLink(program, parameters) {
 function main() {
   const parameters = new URLSearchParams(window.location.search);
   const program = PROGRAMS.find((p) => p.name === parameters.get("program"));
-  // The program of a link, the programs' script and its code, is fetched
-  // while the page is built.
-  if (program) {
-    loadFactory();
-    const code = document.createElement("link");
-    Object.assign(code, { rel: "preload", as: "fetch", href: programCode(program.name), crossOrigin: "anonymous" });
-    document.head.append(code);
-  }
   // A link's choice of the exact solution; none: without it (a choice the
   // browser kept from before does not stay).
   exactChoice.checked = parameters.get("exact") === "1";
+  // The program of a link starts first, on the first screen, so that its
+  // code is fetched and compiled while the rest of the page is built.
+  offerInputs();
+  openFirstScreen();
+  if (program) startLink(program, parameters);
   addSaveButtons();
   buildPicker();
-  openFirstScreen();
   requestAnimationFrame(fitPage);
-  if (program) {
-    startLink(program, parameters);
-  } else {
-    document.querySelector("#programs button").focus();
-  }
+  if (!program) document.querySelector("#programs button").focus();
   // The terminal library, then the copy for offline use, once the first
   // prompt is on the screen (or the page, without a program, has loaded),
   // so that they delay neither.

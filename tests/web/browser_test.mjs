@@ -77,7 +77,7 @@ async function expectSaved(page, size, format, expected, when) {
   const saved = fs.readFileSync(await download.path());
   const [shown, wanted] = format === "pdf" ? [withoutPdfDates(saved), withoutPdfDates(expected)] : [saved, expected];
   if (!shown.equals(wanted)) fail(`#save-${format} ${when} saved ${saved.length} bytes unlike --save's ${expected.length}`);
-  if (format === "pdf" && saved.equals(expected)) fail("the PDF's date of making was not there to be left out");
+  if (format === "pdf" && wanted.equals(expected)) fail("the native PDF has no date of making to leave out");
 }
 
 // The chart the native program leaves at a kitty terminal when a run-time
