@@ -10,6 +10,10 @@ JOBS := $(shell nproc 2>/dev/null || echo 2)
 
 all: build
 
+# WERROR=ON (as CI runs make test) builds every folder with warnings as
+# errors; a user's build leaves them warnings.
+WERROR := OFF
+
 # Configures a build folder from a preset of CMakePresets.json:
 # $(call configure,PRESET,FOLDER,MORE OPTIONS). What CMake says is kept in
 # FOLDER/configure.log and shown but for its routine lines (the preset's
@@ -17,7 +21,7 @@ all: build
 # library ("SDL2 not found") is seen; all of it when configuring fails.
 define configure
 	@mkdir -p $(2)
-	@cmake --preset $(1) -B $(2) --log-level=NOTICE $(3) > $(2)/configure.log 2>&1 \
+	@cmake --preset $(1) -B $(2) --log-level=NOTICE -DPRACTICUM_WERROR=$(WERROR) $(3) > $(2)/configure.log 2>&1 \
 	  || { cat $(2)/configure.log; exit 1; }
 	@grep -v -e '^Preset \(CMake\|environment\) variables:$$' -e '^  [A-Za-z0-9_]*\(:[A-Z]*\)\?=' -e '^$$' \
 	  -e '^-- \(Configuring done\|Generating done\|Build files have been written to\)' \
@@ -41,16 +45,24 @@ test: deps-test build web
 	@$(MAKE) --no-print-directory test-sanitize
 	@$(MAKE) --no-print-directory test-arm64
 
-demo: build
+# The demo builds the programs alone (not the tests).
+demo: deps-build
+	$(call configure,release,$(BUILD))
+	@cmake --build $(BUILD) -j $(JOBS) --target programs
 	@scripts/demo $(BUILD)/bin out
 
 # The heavy repeats that make test runs only lightly (the tests labelled
-# stress): 400 runs at once saving the same files, five rounds; every
+# stress, listed in tests/CMakeLists.txt), natively and under the
+# sanitizers: 400 runs at once saving the same files, five rounds; every
 # address-space limit from where each program starts to where it ends well;
 # 200 rounds of each window test, several at once; the shortest decimal's
-# fast path against the reader's search on millions of Reals.
-stress: deps-test build
+# fast path against the reader's search on millions of Reals; the random
+# conversions, elementary functions and number model on many more cases, the
+# random whole-program runs natively, under the sanitizers and under Node,
+# and the fuzz targets for longer.
+stress: deps-test build web sanitize
 	@ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) --label-regex stress
+	@ctest --test-dir $(SANITIZE_BUILD) --output-on-failure --no-tests=error -j $(JOBS) --label-regex stress
 
 # The web edition: the five programs built to WebAssembly with Debian's
 # emscripten, and the static site in build-web/site/ (the page, its script
@@ -63,9 +75,11 @@ web: deps-web web/node_modules/.package-lock.json
 	$(call configure,web,$(WEB_BUILD))
 	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
 
-# The npm packages of web/package-lock.json, again whenever it changes.
+# The npm packages of web/package-lock.json, again whenever it changes. Their
+# install scripts are not run: the one there is (vnu-jar's) would fetch a
+# Java runtime, which the test tier installs from Debian instead.
 web/node_modules/.package-lock.json: web/package-lock.json | deps-web
-	@cd web && npm ci --no-audit --no-fund --loglevel=error
+	@cd web && npm ci --no-audit --no-fund --loglevel=error --ignore-scripts
 
 serve: web
 	@echo "serve: http://localhost:8000/"
@@ -83,7 +97,7 @@ package: deps-package build
 
 package-arm64: deps-package-arm64
 	$(ARM64_CONFIGURE)
-	@cmake --build $(ARM64_BUILD) -j $(JOBS) --target curvefit bvpsolve ivpsolve tableplot funcplot
+	@cmake --build $(ARM64_BUILD) -j $(JOBS) --target programs practicum_gzipped
 	@cd $(ARM64_BUILD) && cpack -G DEB
 
 clean:

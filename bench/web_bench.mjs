@@ -19,12 +19,17 @@
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
+import { pathToFileURL } from "node:url";
 import zlib from "node:zlib";
 
 import { CHROMIUM, launchBrowser, playwrightChromium, serve } from "../tests/web/browser.mjs";
 
-const PROGRAMS = ["curvefit", "bvpsolve", "ivpsolve", "tableplot", "funcplot"];
 const [site, roundsArgument, reference] = process.argv.slice(2);
+// The programs of the site's picker (programs.js, made from the build's list).
+const pickerList = site && path.join(path.resolve(site), "programs.js");
+const PROGRAMS = pickerList && fs.existsSync(pickerList)
+  ? (await import(pathToFileURL(pickerList))).PROGRAMS.map((program) => program.name)
+  : [];
 const ROUNDS = Number(roundsArgument || 7);
 const THROTTLE = 4;
 const AIM_TURNS = 3;

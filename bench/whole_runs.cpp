@@ -154,7 +154,7 @@ std::vector<Case> MakeCases(const fs::path& binDir, const fs::path& examplesDir,
     std::vector<Case> cases;
     for (const ProgramExample& e : kExamples) {
         const std::string stem = fs::path(e.example).stem().string();
-        for (const char* extension : {"png", "svg", "pdf", "csv", "xlsx"}) {
+        for (const char* extension : {"png", "svg", "pdf", "csv", "xlsx", "html"}) {
             cases.push_back(SavingCase(stem + " -> " + extension, binDir / e.program, examplesDir / e.example,
                                        outDir / (stem + "." + extension)));
         }

@@ -2,6 +2,8 @@
 #include "charts/accuracy.h"
 
 #include "charts/chart_explanation.h"
+#include "console/console.h"
+#include "display/file_driver.h"
 #include "numbers/elementary/elementary.h"
 #include "numbers/fault_trap.h"
 #include "numbers/format_fixed.h"
@@ -76,6 +78,15 @@ std::string AccuracyLine(std::string_view method, const std::optional<Extended>&
 std::string BeyondRangeNotice() {
     return "точное решение в части точек вне допустимого диапазона (" + kBeyondRangeText +
            "): эти точки пропущены";
+}
+
+void WriteAccuracyReport(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        console::WriteLine(line);
+        text += line + "\n";
+    }
+    display::SetReportBlock({"Погрешность и порядок", text});
 }
 
 }  // namespace charts

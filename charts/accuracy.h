@@ -1,6 +1,7 @@
 // How accurate a method of the two differential-equation programs is: its
 // error against the exact solution at its run's nodes, its observed order
-// from a run at half the step, and the terminal's lines for them.
+// from a run at half the step, and the lines for them on the terminal and in
+// the run's report.
 // Conventions: an error is the method's value minus the exact value; E is the
 // largest |error| over a run's nodes that have an exact value, in extended
 // precision; p = log2(E(h) / E(h/2)) with the number model's Ln.
@@ -55,6 +56,9 @@ inline constexpr std::string_view kAccuracyHeading =
     "Наибольшая погрешность в узлах сетки и порядок (по расчёту с шагом h/2):";
 // Said once when some node or pixel column has no exact value.
 std::string BeyondRangeNotice();
+// The lines of a run's accuracy written before its chart, and handed to the
+// run's report as its block.
+void WriteAccuracyReport(const std::vector<std::string>& lines);
 // The legend's caption of the exact solution's curve.
 inline constexpr std::string_view kExactCaption = "  Точное решение";
 

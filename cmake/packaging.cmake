@@ -1,5 +1,5 @@
 # Installation and the Debian package (make install, make package, make
-# package-arm64): the five programs, their manual pages gzipped, and the
+# package-arm64): the programs, their manual pages made and gzipped, and the
 # package's copyright and changelog (packaging/); the package's programs are
 # stripped and its dependencies are the shared libraries they link.
 if(EMSCRIPTEN)
@@ -21,14 +21,28 @@ function(practicum_gzip source output_variable)
   set(${output_variable} ${output} PARENT_SCOPE)
 endfunction()
 
+# The manual pages, made into the build folder's man/ from man/ and what each
+# program's --help says (run under the emulator in a cross build).
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(PRACTICUM_MANUAL_DIR ${CMAKE_BINARY_DIR}/man)
+file(MAKE_DIRECTORY ${PRACTICUM_MANUAL_DIR})
+list(JOIN PRACTICUM_PROGRAMS "," program_names)
+foreach(program IN LISTS PRACTICUM_PROGRAMS)
+  add_custom_command(OUTPUT ${PRACTICUM_MANUAL_DIR}/${program}.1
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/make_manual_page.py
+            ${PRACTICUM_MANUAL_DIR}/${program}.1 ${program} ${PRACTICUM_VERSION} ${program_names}
+            ${CMAKE_SOURCE_DIR}/man ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${program}>
+    DEPENDS ${program} ${CMAKE_SOURCE_DIR}/scripts/make_manual_page.py ${CMAKE_SOURCE_DIR}/scripts/program_help.py
+            ${CMAKE_SOURCE_DIR}/man/page.1.in ${CMAKE_SOURCE_DIR}/man/${program}.1.in
+    VERBATIM)
+endforeach()
+
 set(practicum_gzipped)
-foreach(program curvefit bvpsolve ivpsolve tableplot funcplot)
-  if(TARGET ${program})
-    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-    practicum_gzip(${CMAKE_SOURCE_DIR}/man/${program}.1 manual_page)
-    install(FILES ${manual_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-    list(APPEND practicum_gzipped ${manual_page})
-  endif()
+foreach(program IN LISTS PRACTICUM_PROGRAMS)
+  install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  practicum_gzip(${PRACTICUM_MANUAL_DIR}/${program}.1 manual_page)
+  install(FILES ${manual_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  list(APPEND practicum_gzipped ${manual_page})
 endforeach()
 
 # The changelog's latest entry names the version: a release without its

@@ -78,24 +78,46 @@ function(practicum_used_components target variable)
   set(${variable} ${uses} PARENT_SCOPE)
 endfunction()
 
-# practicum_add_program(NAME SOURCE...): the program of the current folder.
-# NAME_core is the component NAME: the sources given, the computation and the
-# program's own chart, over charts (the tests link it). The executable NAME is
-# main.cpp over NAME_core and program. In the WebAssembly build that
-# executable is the program for Node (node/NAME.js, the disk its file system),
-# and NAME_page the same program for the web page (site/NAME.js, a module the
-# page's script starts).
+# practicum_add_program(NAME SOURCE... MAIN_LINKS LIBRARY...): the program of
+# the current folder. NAME_core is the component NAME: the sources given, the
+# computation and the program's own chart (the tests link it; the folder's
+# CMakeLists links it with what its sources use). The executable NAME is
+# main.cpp over NAME_core, program and the MAIN_LINKS, the components
+# main.cpp includes besides. In the WebAssembly build that executable is the
+# program for Node (node/NAME.js, the disk its file system), and NAME_page
+# the same program for the web page (site/NAME.js, a module the page's
+# script starts).
 function(practicum_add_program name)
-  add_library(${name}_core STATIC ${ARGN})
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "MAIN_LINKS")
+  add_library(${name}_core STATIC ${arg_UNPARSED_ARGUMENTS})
   practicum_component(${name}_core ${name})
-  target_link_libraries(${name}_core PUBLIC charts)
 
+  practicum_program_links(${name} main_links ${arg_MAIN_LINKS})
   add_executable(${name} main.cpp)
-  target_link_libraries(${name} PRIVATE ${name}_core program)
+  target_link_libraries(${name} PRIVATE ${main_links})
   set_property(GLOBAL PROPERTY PRACTICUM_COMPONENT_${name}_MAIN ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
   if(EMSCRIPTEN)
-    practicum_web_program(${name})
+    practicum_web_program(${name} ${main_links})
   endif()
+endfunction()
+
+# The link line of a program's main.cpp, into variable: its core and
+# program, then every library below in one order, the layers' from the top
+# down (only linked, no headers), the same for every program, so that the
+# five WebAssembly builds import the page's functions in the same order and
+# share one script; last the components main.cpp includes (their headers).
+function(practicum_program_links name variable)
+  set(links ${name}_core program)
+  get_property(components GLOBAL PROPERTY PRACTICUM_COMPONENTS)
+  list(FIND components charts last)
+  list(SUBLIST components 0 ${last} layers)
+  list(APPEND layers charts)
+  list(REVERSE layers)
+  list(REMOVE_ITEM layers program)
+  foreach(library IN LISTS layers)
+    list(APPEND links $<LINK_ONLY:${library}>)
+  endforeach()
+  set(${variable} ${links} ${ARGN} PARENT_SCOPE)
 endfunction()
 
 # The code under which no key is ever waited for: it never calls back into
@@ -112,15 +134,18 @@ set(PRACTICUM_ASYNCIFY_REMOVE
     "std::__2::to_string*" "std::__2::__throw*" "std::logic_error*" "std::__2::_MetaBase*" "__cxxabiv1::*"
     "printf_core" "fmt_fp" "snprintf" "pad" "out" "pop_arg" "operator new*")
 # One name a line, as emscripten reads a list from a file.
-string(REPLACE ";" "\n" asyncify_remove_lines "${PRACTICUM_ASYNCIFY_REMOVE}")
-set(PRACTICUM_ASYNCIFY_REMOVE_FILE ${CMAKE_BINARY_DIR}/asyncify_remove.txt)
-file(CONFIGURE OUTPUT ${PRACTICUM_ASYNCIFY_REMOVE_FILE} CONTENT "${asyncify_remove_lines}\n" @ONLY)
+if(EMSCRIPTEN)
+  string(REPLACE ";" "\n" asyncify_remove_lines "${PRACTICUM_ASYNCIFY_REMOVE}")
+  set(PRACTICUM_ASYNCIFY_REMOVE_FILE ${CMAKE_BINARY_DIR}/asyncify_remove.txt)
+  file(CONFIGURE OUTPUT ${PRACTICUM_ASYNCIFY_REMOVE_FILE} CONTENT "${asyncify_remove_lines}\n" @ONLY)
+endif()
 
 # Both web builds of a program: the keys are waited for without blocking the
 # page (Asyncify, with room for the deepest dialogue's stack, instrumenting
 # only the code a wait may be under); the run-time error's location is the
 # caller's offset in the code; the exit code reaches the page and Node.
 function(practicum_web_program name)
+  set(main_links ${ARGN})  # practicum_program_links
   set(web ${CMAKE_SOURCE_DIR}/web)
   set(program_flags
       -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sASYNCIFY_REMOVE=@${PRACTICUM_ASYNCIFY_REMOVE_FILE}
@@ -131,7 +156,7 @@ function(practicum_web_program name)
                       --pre-js ${web}/node_pre.js)
 
   add_executable(${name}_page main.cpp)
-  target_link_libraries(${name}_page PRIVATE ${name}_core program)
+  target_link_libraries(${name}_page PRIVATE ${main_links})
   set_target_properties(${name}_page PROPERTIES OUTPUT_NAME ${name}
                         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/site)
   target_link_options(${name}_page PRIVATE ${program_flags} -sENVIRONMENT=web -sMODULARIZE=1

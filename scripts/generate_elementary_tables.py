@@ -2,8 +2,9 @@
 """Writes lib/numbers/elementary/elementary_tables.h: the tables of the
 elementary functions' argument reductions, each entry's fraction floored to
 11 limbs of 64 bits (704 bits, the most significant limb first), computed
-with mpmath at 1000 bits. Run once:
+with mpmath at 1000 bits (scripts/install-deps tables installs it). Run once:
 scripts/generate_elementary_tables.py > lib/numbers/elementary/elementary_tables.h
+The test tooling.elementary_tables checks the header against this output.
 """
 
 import mpmath

@@ -5,7 +5,9 @@
 // fit.js, the replayed keys and links from replay.js. The terminal library
 // loads once the first prompt is on the screen: until then the page shows
 // the program's output as text (first_screen.js), so a first visit fetches
-// and runs only what the first prompt needs.
+// and runs only what the first prompt needs. The chart comes from
+// lib/display/page_driver_web.cpp with its files (the PNG, the SVG, the CSV
+// of its table and the report of the run) and its text alternative.
 //
 // Links: ?program=NAME starts a program; &example=NAME feeds it that example
 // as piped input; &input=TEXT (URL-encoded, a line end for each Enter, at
@@ -23,15 +25,10 @@ import { kFactoryName, kProgramScript, programCode, programModule } from "./prog
 import { Replay, kMaxReplayBytes, pacer, replayable, runLink } from "./replay.js";
 import { answersText, readRecord, recordedProgram } from "./run_record.js";
 import { ScreenKeeper } from "./screen_keeper.js";
+// The build's programs in order, each with its --help's summary and whether
+// it offers --exact (web/make_program_list.py).
+import { PROGRAMS } from "./programs.js";
 
-// The programs, each with its line; exact: it offers --exact.
-const PROGRAMS = [
-  { name: "curvefit", line: "Подбирает эмпирическую формулу к таблице точек" },
-  { name: "bvpsolve", line: "Решает краевую задачу для линейного уравнения второго порядка", exact: true },
-  { name: "ivpsolve", line: "Решает задачу Коши методами Эйлера и Рунге — Кутты", exact: true },
-  { name: "tableplot", line: "Рисует таблицу точек ломаной линией на сетке" },
-  { name: "funcplot", line: "Рисует график функции cos x на сетке" },
-];
 const EXAMPLES = window.PRACTICUM_EXAMPLES || {};
 const TERMINAL_ROWS = 25;
 // The terminal library, loaded after the first prompt.
@@ -42,14 +39,13 @@ const TERMINAL_FONT = { preferred: 16, smallest: 10, columns: 40, narrowest: 320
 // A replay hands the page back after this many milliseconds of keys.
 const REPLAY_SLICE_MS = 12;
 // The files of a chart, a button each, in order: the chart's field with the
-// bytes (null or absent: the run has none), the type and the button's text.
+// bytes (null: the run has none), the type and the button's text.
 const SAVES = [
   { kind: "png", type: "image/png", label: "Сохранить PNG" },
   { kind: "svg", type: "image/svg+xml", label: "Сохранить SVG" },
   { kind: "pdf", type: "application/pdf", label: "Сохранить PDF" },
   { kind: "csv", type: "text/csv", label: "Сохранить CSV" },
   { kind: "xlsx", type: "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet", label: "Сохранить XLSX" },
-  // The lab report, once the page driver hands it over.
   { kind: "html", type: "text/html", label: "Сохранить отчёт" },
 ];
 // A saved file is replayed as the program's --replay reads it from its
@@ -272,14 +268,11 @@ function showChart(current, chart) {
   current.chart = { picture, width: chart.width, height: chart.height, waitsForKey: chart.waitsForKey };
   current.files = {};
   for (const { kind, type } of SAVES) {
-    const bytes = chart[kind] ?? null;
-    current.files[kind] = bytes === null ? null : new Blob([bytes], { type });
-    byId(`save-${kind}`).hidden = bytes === null;
+    current.files[kind] = chart[kind] === null ? null : new Blob([chart[kind]], { type });
+    byId(`save-${kind}`).hidden = chart[kind] === null;
   }
-  const texts = chart.texts.map((text) => ({ ...text, text: new TextDecoder().decode(text.text) }));
-  const description = chartDescription(current.name, texts);
-  canvas.setAttribute("aria-label", description);
-  fullCanvas.setAttribute("aria-label", description);
+  canvas.setAttribute("aria-label", chart.description);
+  fullCanvas.setAttribute("aria-label", chart.description);
   chartNote.textContent = chart.waitsForKey ? "Любая клавиша закрывает график."
     : "Программа прервана ошибкой; график остался таким, каким был в тот момент.";
   closeButton.hidden = !chart.waitsForKey;
@@ -289,43 +282,6 @@ function showChart(current, chart) {
     current.replay.stop();
     bringIntoView(chartArea);
   }
-}
-
-// A number as the charts' scale labels write it (FormatFixed).
-const NUMBER = /^-?\d+(\.\d+)?(E[+-]\d+)?$/;
-
-// The chart's text alternative, built from the texts it draws: the scale
-// labels (single numbers in a row or a column) told as the range of each
-// axis, the axis letters left out, and every other text (title, captions,
-// the formula, the legend, the table's rows) in drawing order.
-function chartDescription(name, texts) {
-  const numbers = texts.filter((t) => NUMBER.test(t.text.trim()));
-  const row = numbers.filter((t) => numbers.filter((u) => u.y === t.y).length > 1);
-  const column = numbers.filter((t) => numbers.filter((u) => u.x === t.x).length > 1);
-  const axisLetters = new Set(["X", "Y"]);
-  const lines = texts.filter((t) => !row.includes(t) && !column.includes(t) && !axisLetters.has(t.text.trim()))
-    .map((t) => t.text.trim().replace(/\s+/g, " ")).filter((line) => line !== "");
-  const axes = [];
-  if (row.length > 0) {
-    const [first, last] = ends(row, (t) => t.x);
-    axes.push(`ось X от ${first} до ${last}`);
-  }
-  if (column.length > 0) {
-    const [first, last] = ends(column, (t) => -t.y);
-    axes.push(`ось Y от ${first} до ${last}`);
-  }
-  if (axes.length > 0) {
-    const scales = axes.join(", ");
-    lines.push(scales[0].toUpperCase() + scales.slice(1));
-  }
-  const sentences = lines.map((line) => (/[.:;!?]$/.test(line) ? line : `${line}.`));
-  return [`График программы ${name}.`, ...sentences].join(" ");
-}
-
-// The labels at the two ends of an axis, in the order of the place given.
-function ends(labels, place) {
-  const sorted = [...labels].sort((a, b) => place(a) - place(b));
-  return [sorted[0].text.trim(), sorted[sorted.length - 1].text.trim()];
 }
 
 // The element brought into view when it is not wholly on the screen.

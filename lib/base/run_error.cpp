@@ -62,15 +62,15 @@ void RunErrorAt(int code, const void* where) {
         const std::string line = explanation + '\n';
         WriteAll(STDERR_FILENO, line.data(), line.size());
     }
-    RunFailureHook({code, std::string_view(message, static_cast<std::size_t>(length) - 1), explanation});
+    RunFailureHook({code, std::string_view(message, static_cast<std::size_t>(length) - 1), explanation, {}});
     _exit(code);
 }
 
 void RunError(int code) { RunErrorAt(code, __builtin_return_address(0)); }
 
-void ExitProgram(int code) {
+void ExitProgram(int code, std::string_view reason) {
     RunHook(terminalExitHook);
-    RunFailureHook({code, {}, {}});
+    RunFailureHook({code, {}, {}, reason});
     _exit(code);
 }
 

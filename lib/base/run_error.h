@@ -28,9 +28,9 @@ inline constexpr int kStoppedExitCode = 1;
 [[noreturn]] void RunErrorAt(int code, const void* where);
 
 // Ends the program with the given exit code after the terminal hook (and,
-// for a code other than 0, the failure hook); nothing is written. Never
-// returns.
-[[noreturn]] void ExitProgram(int code);
+// for a code other than 0, the failure hook, told the reason); nothing is
+// written. Never returns.
+[[noreturn]] void ExitProgram(int code, std::string_view reason = {});
 
 // What the layers above do on a way out, each hook set once at start-up by
 // its layer. The chart hook runs on a run-time error before its message (the
@@ -43,11 +43,16 @@ void SetTerminalExitHook(ExitHook hook);
 // A run that ends with an exit code other than 0, as the failure hook hears
 // of it: the code and, for a run-time error, the lines it wrote (the message
 // on standard output and the explanation, each without its line end; empty
-// for any other way out).
+// for any other way out). The reason is what the way out says of why, in
+// UTF-8, for the files that record failures: the line of a refusal or of
+// what the environment failed to do (empty for a run-time error, whose
+// explanation the layers above put in their own words, and for memory that
+// ran out, when nothing more is made).
 struct RunFailure {
     int exitCode = 0;
     std::string_view message;
     std::string_view explanation;
+    std::string_view reason;
 };
 // Runs last, once, on every way out with an exit code other than 0 (a
 // run-time error, ExitProgram with such a code), after the terminal hook and

@@ -19,13 +19,7 @@ void AppendField(std::string& out, const std::string& field) {
     out += '"';
 }
 
-void AppendCell(std::string& out, const ResultTable::Cell& cell) {
-    if (const numbers::Real* number = std::get_if<numbers::Real>(&cell)) {
-        out += console::ShortestDecimal(*number);
-    } else {
-        AppendField(out, std::get<std::string>(cell));
-    }
-}
+void AppendCell(std::string& out, const ResultTable::Cell& cell) { AppendField(out, CellText(cell)); }
 
 template <typename Fields, typename Append>
 void AppendLine(std::string& out, const Fields& fields, Append append) {
@@ -37,6 +31,11 @@ void AppendLine(std::string& out, const Fields& fields, Append append) {
 }
 
 }  // namespace
+
+std::string CellText(const ResultTable::Cell& cell) {
+    if (const numbers::Real* number = std::get_if<numbers::Real>(&cell)) return console::ShortestDecimal(*number);
+    return std::get<std::string>(cell);
+}
 
 std::string EncodeCsv(const ResultTable& table) {
     std::string csv;

@@ -12,4 +12,8 @@ namespace codecs {
 
 std::string EncodeCsv(const ResultTable& table);
 
+// A field as the CSV writes it (before any quoting): a text as it stands, a
+// number in its shortest decimal form; the report writes the same.
+std::string CellText(const ResultTable::Cell& cell);
+
 }  // namespace codecs

@@ -67,8 +67,9 @@ private:
 // (the chart would be built from zeros and saved over an older one), the
 // program ends with a message and exit code 1, saving nothing.
 [[noreturn]] void EndOnReadFailure(ConsoleTerminal& terminal, int error) {
-    terminal.WriteError(terminal.InLocale("Не удалось прочитать ввод: " + base::ErrorReason(error) + "\n"));
-    base::ExitProgram(base::kStoppedExitCode);
+    const std::string reason = "Не удалось прочитать ввод: " + base::ErrorReason(error);
+    terminal.WriteError(terminal.InLocale(reason + "\n"));
+    base::ExitProgram(base::kStoppedExitCode, reason);
 }
 
 [[noreturn]] void EndWithBreak(ConsoleTerminal& terminal) {
@@ -270,7 +271,8 @@ void RefuseValue(std::string_view name, const std::string& message, bool storedA
     if (!c.terminal->LinesAreTyped()) {
         WriteLine(message);
         if (storedAsZero) WriteNote(zero);
-        base::ExitProgram(kRefusalExitCode);
+        // The message, and the note, are the run's reason.
+        base::ExitProgram(kRefusalExitCode, storedAsZero ? message + "\n" + zero : message);
     }
     AskAgain(c.terminal->InLocale(message + (storedAsZero ? ": " + zero : "") + AskAgainText(name)));
 }
@@ -412,20 +414,36 @@ std::string ForErrorStream(std::string_view bytes) {
     return text::BreakBetweenWords(bytes, 0, terminal.Columns(), terminal.UsesCp866());
 }
 
-std::string QuotedToken(std::string_view token) {
+namespace {
+
+// The token quoted: in the locale's code set, or in UTF-8 whatever the
+// locale (a byte that is no UTF-8 character in hex).
+std::string Quoted(std::string_view token, bool inLocale) {
     ConsoleTerminal& terminal = *Console().terminal;
+    const auto converted = [&](std::string_view utf8) {
+        return inLocale ? terminal.InLocale(utf8) : std::string(utf8);
+    };
     const std::string_view shown = token.substr(0, kQuotedTokenLimit);
-    std::string text = terminal.InLocale("«") + text::Escaped(shown, terminal.UsesCp866()) + terminal.InLocale("»");
+    std::string text = converted("«") + text::Escaped(shown, inLocale && terminal.UsesCp866()) + converted("»");
     if (token.size() > shown.size()) text += "...";
     return text;
 }
 
-std::string RefusedNumberExplanation() {
+// Why the last read refused its number, in the locale's code set or in UTF-8.
+std::string Refused(bool inLocale) {
     ConsoleState& c = Console();
     if (!c.refusal) return "";
-    return QuotedToken(c.refusal->token) +
-           c.terminal->InLocale(RefusedTokenText(c.refusal->status, c.refusal->integer, c.refusal->token));
+    const std::string why = RefusedTokenText(c.refusal->status, c.refusal->integer, c.refusal->token);
+    return Quoted(c.refusal->token, inLocale) + (inLocale ? c.terminal->InLocale(why) : why);
 }
+
+}  // namespace
+
+std::string QuotedToken(std::string_view token) { return Quoted(token, true); }
+
+std::string RefusedNumberExplanation() { return Refused(true); }
+
+std::string RefusedNumberReason() { return Refused(false); }
 
 // Function and cursor keys and UTF-8 characters are consumed whole; Ctrl+C
 // is the Break; a stop and a continue do not end the wait.

@@ -30,7 +30,8 @@
 
 namespace console {
 
-// The exit code of a refused value.
+// The exit code of a refused value (the refusal's line is the reason of the
+// run's way out, base::RunFailure).
 inline constexpr int kRefusalExitCode = 2;
 
 // What the console runs on: the process's terminal (terminal.h), or a
@@ -140,6 +141,9 @@ bool PollTerminalKey(int timeoutMs);
 // what a number looks like, in the locale's code set. "" when no read has
 // refused one.
 std::string RefusedNumberExplanation();
+// The same in UTF-8 whatever the locale, for the files that record the
+// failure: the token's bytes that are no UTF-8 character shown as \xHH.
+std::string RefusedNumberReason();
 
 // The token as the explanation quotes it: in « », at most its first 64 bytes
 // (then "..."), a byte that does not print as \xHH. The token is in the

@@ -14,7 +14,9 @@
 #include "codecs/png_writer.h"
 #include "codecs/svg_writer.h"
 #include "codecs/xlsx_writer.h"
+#include "display/chart_description.h"
 #include "display/file_replacement.h"
+#include "display/report_writer.h"
 #include "display/result_table.h"
 #include "terminal/terminal.h"
 #include "text/escaped.h"
@@ -36,6 +38,7 @@ codecs::LocalTime ClockTime() {
 struct SavedFacts {
     std::function<RunFacts()> facts;
     LocalClock clock = ClockTime;
+    std::optional<ReportBlock> block;
 };
 
 SavedFacts& Saved() {
@@ -57,6 +60,28 @@ std::optional<std::string> EncodeTable(ChartFileFormat format, const ResultTable
     return codecs::EncodeCsv(table);
 }
 
+// The report of the run so far, dated now, without its chart.
+RunReport ReportOfTheRun(const ResultTable* table, const std::optional<RunFacts>& facts) {
+    RunReport report;
+    if (facts) {
+        report.summary = facts->summary;
+        report.record = facts->record;
+    }
+    report.dateTime = codecs::IsoTime(Saved().clock());
+    report.table = table;
+    report.block = Saved().block;
+    return report;
+}
+
+// The report of a run whose chart is complete.
+std::string EncodeRunReport(const Chart& chart, const ResultTable* table, const std::optional<RunFacts>& facts) {
+    RunReport report = ReportOfTheRun(table, facts);
+    report.svg = codecs::EncodeSvg(chart.Calls(), RecordOf(facts));
+    report.chartDescription = ChartDescription(report.record.program, chart.Calls());
+    return EncodeReport(report);
+}
+
+
 void ReportFailure(const DriverSettings& settings, const std::string& path, int error) {
     terminal::WriteError(DriverFailureLine(settings, terminal::InLocale("не удалось записать график в файл «") +
                                                          ShownName(path) +
@@ -73,6 +98,14 @@ struct KeptFile {
 std::vector<KeptFile>& KeptFiles() {
     static std::vector<KeptFile> files;
     return files;
+}
+
+// When standard error is a terminal, "сохранено: FILE" for each file.
+void SaySaved(const std::vector<KeptFile>& files) {
+    if (!terminal::ErrorIsTerminal()) return;
+    std::string lines;
+    for (const KeptFile& file : files) lines += terminal::InLocale("сохранено: ") + ShownName(file.path) + "\n";
+    terminal::WriteError(lines);
 }
 
 // Replaces the files with their contents all at once (one that failed
@@ -162,6 +195,11 @@ std::optional<ChartFileFormat> ChartFileFormatOf(std::string_view path) {
 
 bool HoldsTable(ChartFileFormat format) { return format == ChartFileFormat::csv || format == ChartFileFormat::xlsx; }
 
+bool NeedsTable(std::string_view path) {
+    const std::optional<ChartFileFormat> format = ChartFileFormatOf(path);
+    return format && (HoldsTable(*format) || *format == ChartFileFormat::html);
+}
+
 std::optional<std::string> EncodeChartFile(const std::string& path, const Chart& chart,
                                            const ResultTable* table) {
     const std::optional<RunFacts> facts = CurrentFacts();
@@ -173,6 +211,8 @@ std::optional<std::string> EncodeChartFile(const std::string& path, const Chart&
                                                      Saved().clock()});
         case ChartFileFormat::csv:
         case ChartFileFormat::xlsx: return table ? EncodeTable(format, *table, facts) : std::nullopt;
+        case ChartFileFormat::html:
+            return EncodeRunReport(chart, table, facts);
         case ChartFileFormat::svg: break;
     }
     return codecs::EncodeSvg(chart.Calls(), RecordOf(facts));
@@ -180,21 +220,20 @@ std::optional<std::string> EncodeChartFile(const std::string& path, const Chart&
 
 void SetRunFacts(std::function<RunFacts()> facts) { Saved().facts = std::move(facts); }
 
-void SetLocalClock(LocalClock clock) { Saved().clock = clock; }
+void SetReportBlock(ReportBlock block) { Saved().block = std::move(block); }
+
+void SetLocalClock(LocalClock clock) { Saved().clock = clock ? clock : ClockTime; }
 
 SaveOutcome SaveKeptFiles(const DriverSettings& settings) {
     const std::vector<KeptFile> kept = std::exchange(KeptFiles(), {});
     if (kept.empty()) return SaveOutcome::saved;
     const SaveOutcome outcome = SaveAll(settings, kept);
-    if (outcome != SaveOutcome::saved || !terminal::ErrorIsTerminal()) return outcome;
-    std::string lines;
-    for (const KeptFile& file : kept) lines += terminal::InLocale("сохранено: ") + ShownName(file.path) + "\n";
-    terminal::WriteError(lines);
+    if (outcome == SaveOutcome::saved) SaySaved(kept);
     return outcome;
 }
 
-void WriteFilesOfAFailedRun(const DriverSettings& settings, const base::RunFailure& failure, const Chart* chart,
-                            const ResultTable* table, std::span<const SaveFormat> formats) {
+SaveOutcome WriteFilesOfAFailedRun(const DriverSettings& settings, const base::RunFailure& failure,
+                                   const Chart* chart, const ResultTable* table, std::span<const SaveFormat> formats) {
     std::vector<KeptFile> written;
     for (const std::string& path : settings.saveFiles) {
         const SaveFormat* format = SaveFormatOf(path, formats);
@@ -203,7 +242,18 @@ void WriteFilesOfAFailedRun(const DriverSettings& settings, const base::RunFailu
             written.push_back({path, std::move(*bytes)});
         }
     }
-    if (!written.empty()) SaveAll(settings, written);
+    if (written.empty()) return SaveOutcome::saved;
+    const SaveOutcome outcome = SaveAll(settings, written);
+    if (outcome == SaveOutcome::saved) SaySaved(written);
+    return outcome;
+}
+
+std::optional<std::string> EncodeFailureReport(const base::RunFailure& failure, const Chart*,
+                                               const ResultTable* table) {
+    if (failure.reason.empty()) return std::nullopt;
+    RunReport report = ReportOfTheRun(table, CurrentFacts());
+    report.ending = RunEnding{failure.exitCode, std::string(failure.reason)};
+    return EncodeReport(report);
 }
 
 std::string KeptFilesLine(const DriverSettings& settings, std::span<const SaveFormat> formats) {

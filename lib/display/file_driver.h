@@ -1,10 +1,10 @@
-// The output driver of the --save files: each file, PNG, SVG, PDF, CSV or
-// xlsx by its name, encoded when the chart is complete and written when the
-// run ends with exit code 0, all of a run's files together, each beside
-// itself as a new file renamed into place (see file_replacement.h). A run
-// that fails leaves every file as it was, but those of a format that
-// records failures. The chart's files and the workbook carry the record of
-// the run.
+// The output driver of the --save files: each file, PNG, SVG, PDF, CSV,
+// xlsx or the HTML report by its name, encoded when the chart is complete
+// and written when the run ends with exit code 0, all of a run's files
+// together, each beside itself as a new file renamed into place (see
+// file_replacement.h). A run that fails leaves every file as it was, but
+// those of a format that records failures. The chart's files, the workbook
+// and the report carry the record of the run.
 #pragma once
 
 #include <functional>
@@ -19,6 +19,7 @@
 #include "base/run_record.h"
 #include "codecs/pdf_writer.h"
 #include "display/output_driver.h"
+#include "display/report_writer.h"
 
 namespace display {
 
@@ -27,7 +28,7 @@ namespace display {
 std::unique_ptr<OutputDriver> OpenFileDriver(const DriverSettings& settings);
 
 // The formats a --save file can have.
-enum class ChartFileFormat { png, svg, csv, pdf, xlsx };
+enum class ChartFileFormat { png, svg, csv, pdf, xlsx, html };
 
 // The contents of a file of a format that records failures, for a run that
 // failed: made from the failure, the chart as it stood (nullptr when none was
@@ -35,6 +36,13 @@ enum class ChartFileFormat { png, svg, csv, pdf, xlsx };
 // there is nothing to write.
 using FailureEncoder = std::optional<std::string> (*)(const base::RunFailure& failure, const raster::Chart* chart,
                                                       const ResultTable* table);
+
+// The report of a run that failed, or that ended well without its chart: the
+// failure's reason and exit code where the chart would stand, the table of
+// results when there is one; nothing when the failure gives no reason
+// (memory that ran out: nothing more is made).
+std::optional<std::string> EncodeFailureReport(const base::RunFailure& failure, const raster::Chart* chart,
+                                               const ResultTable* table);
 
 // A format, by the extension of the file's name.
 struct SaveFormat {
@@ -54,6 +62,7 @@ inline constexpr SaveFormat kSaveFormats[] = {
     {".csv", ChartFileFormat::csv},
     {".pdf", ChartFileFormat::pdf},
     {".xlsx", ChartFileFormat::xlsx},
+    {".html", ChartFileFormat::html, EncodeFailureReport},
 };
 
 // The format of a --save file by its name's extension in any case (after at
@@ -62,10 +71,14 @@ const SaveFormat* SaveFormatOf(std::string_view path, std::span<const SaveFormat
 std::optional<ChartFileFormat> ChartFileFormatOf(std::string_view path);
 // Whether a file of the format holds the table of results (CSV, xlsx).
 bool HoldsTable(ChartFileFormat format);
+// Whether a --save file of the name needs the table of results: one that
+// holds it, or the report.
+bool NeedsTable(std::string_view path);
 
 // The file's contents for its name: the PNG picture for ".png" (any case),
 // the PDF page for ".pdf", the table of results for ".csv" and the workbook
-// for ".xlsx" (nothing when there is no table), the SVG listing otherwise.
+// for ".xlsx" (nothing when there is no table), the report of the complete
+// chart for ".html", the SVG listing otherwise.
 std::optional<std::string> EncodeChartFile(const std::string& path, const raster::Chart& chart,
                                            const ResultTable* table);
 
@@ -79,8 +92,14 @@ struct RunFacts {
 };
 void SetRunFacts(std::function<RunFacts()> facts);
 
+// The block of text the report shows after its chart (the errors and orders
+// that --exact writes before the chart), handed over before the chart is
+// shown; none until then.
+void SetReportBlock(ReportBlock block);
+
 // The clock a saved file's date of making is read from (the PDF's creation
-// date): local time by default; a test fixes it.
+// date, the report's date of the run): local time by default, and again
+// after nullptr; a test fixes it.
 using LocalClock = codecs::LocalTime (*)();
 void SetLocalClock(LocalClock clock);
 
@@ -92,11 +111,13 @@ enum class SaveOutcome { saved, noneReplaced, someReplaced };
 SaveOutcome SaveKeptFiles(const DriverSettings& settings);
 
 // The end of a run that failed: the files of the formats that record
-// failures are written (a failure of theirs only reported), the others left
-// as they were. chart and table as for a FailureEncoder.
-void WriteFilesOfAFailedRun(const DriverSettings& settings, const base::RunFailure& failure,
-                            const raster::Chart* chart, const ResultTable* table,
-                            std::span<const SaveFormat> formats = kSaveFormats);
+// failures are written, all together (and, when standard error is a
+// terminal, "сохранено: FILE" said for each; a failure only said on
+// standard error), the others left as they were. chart and table as for a
+// FailureEncoder.
+SaveOutcome WriteFilesOfAFailedRun(const DriverSettings& settings, const base::RunFailure& failure,
+                                   const raster::Chart* chart, const ResultTable* table,
+                                   std::span<const SaveFormat> formats = kSaveFormats);
 
 // The line on standard error (in the locale's code set) that says which
 // --save files a failed run left as they were, made once at start-up, as

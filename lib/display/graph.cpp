@@ -42,6 +42,7 @@ struct GraphState {
     std::unique_ptr<OutputDriver> driver;  // set while the surface is open
     std::optional<raster::Chart> chart;    // made by InitGraph; its picture (150 KB) when first asked for
     std::optional<ResultTable> table;      // handed over by the program
+    std::optional<std::string> ending;     // why the run ends well without its chart
     bool initTried = false;                // InitGraph ran (and may have found no driver)
 };
 
@@ -69,12 +70,11 @@ const ResultTable* Table() {
     return graph.table ? &*graph.table : nullptr;
 }
 
-// Whether the table of results will be used: a --save .csv or .xlsx file
-// writes it, the page offers it.
+// Whether the table of results will be used: a --save .csv, .xlsx or .html
+// file writes it, the page offers it.
 bool TableWanted() {
     for (const std::string& path : Graph().settings.saveFiles) {
-        const std::optional<ChartFileFormat> format = ChartFileFormatOf(path);
-        if (format && HoldsTable(*format)) return true;
+        if (NeedsTable(path)) return true;
     }
     return PageDriverMayServe();
 }
@@ -142,19 +142,29 @@ void SayFilesKept() {
     if (terminal::ErrorIsTerminal() && !graph.keptFilesLine.empty()) terminal::WriteError(graph.keptFilesLine);
 }
 
+// The files that record failures written for the failure, the others left;
+// whether the files written were saved.
+bool WriteFilesOfTheEnding(const base::RunFailure& failure) {
+    GraphState& graph = Graph();
+    const SaveOutcome outcome =
+        WriteFilesOfAFailedRun(graph.settings, failure, graph.chart ? &*graph.chart : nullptr, Table());
+    SayFilesKept();
+    return outcome == SaveOutcome::saved;
+}
+
 }  // namespace
 
+void EndWithoutChart(std::string reason) { Graph().ending = std::move(reason); }
+
 bool SaveFilesAtTheEnd() {
-    const SaveOutcome outcome = SaveKeptFiles(Graph().settings);
+    const GraphState& graph = Graph();
+    if (graph.ending) return WriteFilesOfTheEnding({0, {}, {}, *graph.ending});
+    const SaveOutcome outcome = SaveKeptFiles(graph.settings);
     if (outcome == SaveOutcome::noneReplaced) SayFilesKept();
     return outcome == SaveOutcome::saved;
 }
 
-void LeaveFilesOfAFailedRun(const base::RunFailure& failure) {
-    GraphState& graph = Graph();
-    WriteFilesOfAFailedRun(graph.settings, failure, graph.chart ? &*graph.chart : nullptr, Table());
-    SayFilesKept();
-}
+void LeaveFilesOfAFailedRun(const base::RunFailure& failure) { WriteFilesOfTheEnding(failure); }
 
 void CloseGraph() {
     GraphState& graph = Graph();

@@ -9,12 +9,13 @@
 // "BGI Error: Graphics not initialized (use InitGraph)" and exits with code 1.
 // Graph sits above the console, whose PollTerminalKey its key wait uses; it
 // is started by program start-up, which also makes DeliverChartOnExit the
-// run-time error path's chart hook and LeaveFilesOfAFailedRun its failure
-// hook, and calls SaveFilesAtTheEnd at a normal run's end.
+// run-time error path's chart hook and LeaveFilesOfAFailedRun what its
+// failure hook does, and calls SaveFilesAtTheEnd at a normal run's end.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "base/run_error.h"
@@ -68,17 +69,25 @@ void SetResultTable(const std::function<ResultTable()>& build);
 // wait.
 void DeliverChartOnExit();
 
+// The run ends well but without its chart, for the reason given (UTF-8, a
+// line or more): a table the program rejects. Its end then writes, of the
+// --save files, those of the formats that record failures (the report gives
+// the reason and exit code 0), and leaves the others as they were.
+void EndWithoutChart(std::string reason);
+
 // The end of a run that ends with exit code 0: the --save files encoded when
 // the chart was shown are written, all together (and, when standard error is
-// a terminal, "сохранено: FILE" said for each). False when one could not be
-// written, which was said on standard error. Called once standard output has
-// taken everything, so that nothing can fail after the files are in place.
+// a terminal, "сохранено: FILE" said for each), or after EndWithoutChart
+// those that record its reason. False when one could not be written, which
+// was said on standard error. Called once standard output has taken
+// everything, so that nothing can fail after the files are in place.
 bool SaveFilesAtTheEnd();
 
 // The end of a run that fails (any exit code but 0): its --save files are
 // left as they were, or stay absent, but those of a format that records
-// failures; when standard error is a terminal, one line says so. Allocates
-// nothing when no format records failures (memory may have run out).
+// failures, which are written for the failure; when standard error is a
+// terminal, one line says which were left. Allocates nothing when no format
+// records failures or the failure gives no reason (memory may have run out).
 void LeaveFilesOfAFailedRun(const base::RunFailure& failure);
 
 // Finds out where the chart will go, once, at start-up (before the first

@@ -15,7 +15,7 @@ namespace display {
 // Fixed at start-up from the command line and the program.
 struct DriverSettings {
     std::vector<std::string> saveFiles;
-    std::string title;
+    std::string title;  // the program's name, also the window's title
 };
 
 // What follows once a driver has shown the complete chart.

@@ -8,5 +8,6 @@
 namespace display {
 
 using ResultTable = codecs::ResultTable;
+using TableColumn = codecs::TableColumn;
 
 }  // namespace display

@@ -4,6 +4,7 @@
 // to RoundPack, the one place where results are rounded and checked.
 #include "numbers/extended.h"
 
+#include <limits>
 #include <utility>
 
 #include "base/run_error.h"
@@ -196,8 +197,11 @@ Extended RoundToIntegral(Extended x) {
 
 std::int64_t IntegerOf(Extended x) {
     const ExtendedFields fields = x.Fields();
-    if (fields.significand == 0) return 0;
     const int unbiased = fields.exponent - kExtendedBias;
+    if (fields.significand == 0 || unbiased < 0) return 0;  // below one in magnitude
+    if (unbiased >= 63) {
+        return fields.negative ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+    }
     const auto magnitude = static_cast<std::int64_t>(fields.significand >> (63 - unbiased));
     return fields.negative ? -magnitude : magnitude;
 }

@@ -120,7 +120,8 @@ Extended Truncate(Extended x);
 // Rounded to the nearest integral value, an exact half to the even one (never
 // a fault; the sign of a value that rounds to zero is kept).
 Extended RoundToIntegral(Extended x);
-// The integer of an integral value of magnitude below 2^63.
+// x rounded toward zero to an integer (the integer of an integral value);
+// a magnitude of 2^63 or more gives the end of the int64 range on its side.
 std::int64_t IntegerOf(Extended x);
 
 }  // namespace numbers

@@ -67,8 +67,9 @@ std::string Usage(const ProgramInfo& info) {
             "\n"
             "Параметры:\n"
             "  --save ФАЙЛ  записать график в ФАЙЛ (.png, .svg или .pdf) вместо\n"
-            "               показа на экране, а таблицу результатов - в ФАЙЛ .csv\n"
-            "               или .xlsx; можно указать несколько раз\n";
+            "               показа на экране, таблицу результатов - в ФАЙЛ .csv\n"
+            "               или .xlsx, отчёт о запуске (условие, таблица и график)\n"
+            "               - в ФАЙЛ .html; можно указать несколько раз\n";
     if (info.offersExact) {
         text += "  --exact      нарисовать и точное решение, а перед графиком вывести\n"
                 "               наибольшую погрешность каждого метода на сетке и его\n"
@@ -91,9 +92,10 @@ std::string Usage(const ProgramInfo& info) {
             "Файлы --save записываются в конце, только если работа завершилась\n"
             "успешно, все вместе и целиком: в каждом остаётся либо прежнее\n"
             "содержимое, либо всё новое; после ошибки или отказа файлы остаются\n"
-            "как были. Права доступа сохраняются, символическая ссылка остаётся,\n"
-            "заменяется файл, на который она указывает (в общей папке вроде /tmp -\n"
-            "только если ссылка ваша или владельца папки).\n"
+            "как были, кроме отчёта .html: он записывается и тогда, с причиной\n"
+            "вместо графика. Права доступа сохраняются, символическая ссылка\n"
+            "остаётся, заменяется файл, на который она указывает (в общей папке\n"
+            "вроде /tmp - только если ссылка ваша или владельца папки).\n"
             "\n"
             "Коды завершения: 0 - успешно; 1 - работу прервало окружение (график\n"
             "нечем показать, файл не записан, дисплей пропал или не отвечает, ввод\n"
@@ -129,21 +131,21 @@ Explainer& ProgramExplainer() {
     return explainer;
 }
 
-// The exit code once standard output has taken everything: the given one,
-// or 1 with a message when a write to it failed (a full disk, a closed
-// pipe), so that a script sees the loss.
-int ExitCodeAfterOutput(int code) {
+// What failed once standard output has been written out: "" when it took
+// everything, else "вывести текст: " and why (a full disk, a closed pipe),
+// said on standard error so that a script sees the loss.
+std::string OutputFailure() {
     terminal::Flush();
     const int error = terminal::OutputError();
-    if (error == 0) return code;
-    terminal::WriteError(ProgramExplainer().name +
-                         terminal::InLocale(": не удалось вывести текст: " + base::ErrorReason(error)) + "\n");
-    return base::kStoppedExitCode;
+    if (error == 0) return "";
+    const std::string what = "вывести текст: " + base::ErrorReason(error);
+    terminal::WriteError(ProgramExplainer().name + terminal::InLocale(": не удалось " + what) + "\n");
+    return what;
 }
 
 [[noreturn]] void PrintAndExit(const std::string& text) {
     terminal::Write(text);
-    base::ExitProgram(ExitCodeAfterOutput(0));
+    base::ExitProgram(OutputFailure().empty() ? 0 : base::kStoppedExitCode);
 }
 
 std::string& MemoryMessage() {
@@ -174,9 +176,10 @@ struct MemoryHandlerFirst {
 };
 [[gnu::init_priority(101)]] const MemoryHandlerFirst memoryHandlerFirst;
 
+// The message in the program's own name and the locale's code set, for the
+// handler set before main.
 void HandleMemoryExhaustion() {
     MemoryMessage() = ProgramExplainer().name + terminal::InLocale(": не хватает памяти") + "\n";
-    std::set_new_handler(EndWithoutMemory);
 }
 
 // The options that change a run's results, as the record names them.
@@ -245,21 +248,53 @@ Arguments ParseArguments(int argc, char** argv, const ProgramInfo& info) {
         }
         if (!display::ChartFileFormatOf(file)) {
             Refuse(info, "файл «", display::ShownName(file),
-                   "»: график сохраняется только в .png, .svg или .pdf, таблица - в .csv или .xlsx");
+                   "»: график сохраняется только в .png, .svg или .pdf, таблица - в .csv или .xlsx, "
+                   "отчёт - в .html");
         }
         saveFiles.push_back(file);
     }
     return arguments;
 }
 
-// The line under a run-time error: the program's name, then the console's
-// reason for a refused number or else the program's own words.
-std::string ExplainRunError(int code) {
+// What caused a run-time error: the console's reason for a refused number
+// or else the program's own words; in the locale's code set or in UTF-8.
+std::string RunErrorCause(int code, bool inLocale) {
     const Explainer& explainer = ProgramExplainer();
-    std::string text = console::RefusedNumberExplanation();
-    if (text.empty() && explainer.explain != nullptr) text = terminal::InLocale(explainer.explain(code));
-    if (text.empty()) return "";
-    return console::ForErrorStream(explainer.name + ": " + text);
+    std::string text = inLocale ? console::RefusedNumberExplanation() : console::RefusedNumberReason();
+    if (!text.empty() || explainer.explain == nullptr) return text;
+    return inLocale ? terminal::InLocale(explainer.explain(code)) : explainer.explain(code);
+}
+
+// The line under a run-time error: the program's name, then its cause.
+std::string ExplainRunError(int code) {
+    const std::string cause = RunErrorCause(code, true);
+    if (cause.empty()) return "";
+    return console::ForErrorStream(ProgramExplainer().name + ": " + cause);
+}
+
+// What each run-time error code means.
+std::string_view RunErrorMeaning(int code) {
+    switch (code) {
+        case 106: return "неверная или слишком длинная запись числа";
+        case 200: return "деление на нуль";
+        case 205: return "переполнение";
+        case 207: return "недопустимая операция";
+        default: return "";
+    }
+}
+
+// What a failed run leaves of its files. A run-time error is told in the
+// files that record failures as "Ошибка выполнения 207 (недопустимая
+// операция): " and its cause, in UTF-8; every other way out gives its own
+// reason.
+void LeaveFilesOfAFailedRun(const base::RunFailure& failure) {
+    if (failure.message.empty()) return display::LeaveFilesOfAFailedRun(failure);
+    std::string reason = "Ошибка выполнения " + std::to_string(failure.exitCode);
+    const std::string_view meaning = RunErrorMeaning(failure.exitCode);
+    if (!meaning.empty()) reason += " (" + std::string(meaning) + ")";
+    const std::string cause = RunErrorCause(failure.exitCode, false);
+    if (!cause.empty()) reason += ": " + cause;
+    display::LeaveFilesOfAFailedRun({failure.exitCode, failure.message, failure.explanation, reason});
 }
 
 // A --save file that cannot be written, as far as can be told now, is
@@ -352,7 +387,7 @@ RunOptions StartProgram(int argc, char** argv, const ProgramInfo& info) {
         return display::RunFacts{RunRecordOf(name, options), summary};
     });
     base::SetChartExitHook(display::DeliverChartOnExit);
-    base::SetFailureHook(display::LeaveFilesOfAFailedRun);
+    base::SetFailureHook(LeaveFilesOfAFailedRun);
     // Where the chart will go, known before the first question.
     if (info.showsChart) display::EndWhenNoChartCanBeShown();
     return arguments.options;
@@ -361,9 +396,10 @@ RunOptions StartProgram(int argc, char** argv, const ProgramInfo& info) {
 void WriteNotice(std::string_view text) { console::WriteNote(text); }
 
 int FinishProgram() {
-    int code = ExitCodeAfterOutput(0);
-    if (code != 0) {
-        display::LeaveFilesOfAFailedRun({code, {}, {}});
+    int code = 0;
+    if (const std::string failure = OutputFailure(); !failure.empty()) {
+        code = base::kStoppedExitCode;
+        display::LeaveFilesOfAFailedRun({code, {}, {}, "Не удалось " + failure});
     } else if (!display::SaveFilesAtTheEnd()) {
         code = base::kStoppedExitCode;
     }

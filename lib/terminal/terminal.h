@@ -48,7 +48,7 @@ public:
     EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
 
 private:
-    sigset_t saved_;
+    [[maybe_unused]] sigset_t saved_;  // the mask to restore (the web page's terminal has none)
 };
 
 bool InputIsTerminal();

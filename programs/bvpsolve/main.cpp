@@ -6,6 +6,7 @@
 #include "bvpsolve/accuracy.h"
 #include "bvpsolve/bvp_solver.h"
 #include "bvpsolve/dialogue.h"
+#include "charts/accuracy.h"
 #include "console/console.h"
 #include "program/program.h"
 #include "base/run_error.h"
@@ -31,8 +32,9 @@ void SolveBvp(const BvpProblem& problem, Real P, Real G, Real F, bool exact) {
                                &problem, &grid);
         });
     if (status != bvpsolve::GridStatus::fits) {
-        console::WriteLine(bvpsolve::GridRefusalText(status));
-        base::ExitProgram(console::kRefusalExitCode);
+        const std::string refusal = bvpsolve::GridRefusalText(status);
+        console::WriteLine(refusal);
+        base::ExitProgram(console::kRefusalExitCode, refusal);
     }
     bvpsolve::NoteStep(RunStep::charting, &problem, &grid);
     if (!exact) {
@@ -40,7 +42,7 @@ void SolveBvp(const BvpProblem& problem, Real P, Real G, Real F, bool exact) {
         return;
     }
     const bvpsolve::BvpAccuracy accuracy = bvpsolve::MeasureAccuracy(P, G, F, problem, grid);
-    for (const std::string& line : bvpsolve::AccuracyReport(accuracy)) console::WriteLine(line);
+    charts::WriteAccuracyReport(bvpsolve::AccuracyReport(accuracy));
     bvpsolve::ShowSolution(problem.a, problem.b, problem.h, grid, &accuracy);
 }
 

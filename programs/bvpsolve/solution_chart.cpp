@@ -48,8 +48,9 @@ void DrawTable(const ChartFrame& frame, const BvpGrid& grid) {
 }  // namespace
 
 display::ResultTable SolutionTable(const BvpGrid& grid, const BvpAccuracy* accuracy) {
-    display::ResultTable table(accuracy != nullptr ? std::vector<std::string>{"x", "y", "exact", "error"}
-                                                   : std::vector<std::string>{"x", "y"});
+    std::vector<display::TableColumn> columns = {{"x", "x"}, {"y", "y"}};
+    if (accuracy != nullptr) columns.insert(columns.end(), {{"exact", "Точное решение"}, {"error", "Погрешность"}});
+    display::ResultTable table("Решение в узлах сетки", columns);
     for (int j = 1; j <= grid.n; ++j) {
         if (accuracy == nullptr) {
             table.AddRow({grid.X[j], grid.Y[j]});

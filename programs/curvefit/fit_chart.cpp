@@ -45,7 +45,14 @@ void DrawCaptions(const PlotArea& area, int k, const std::string& text, Real S) 
 }  // namespace
 
 display::ResultTable KindsTable(const KindFits& fits, int chosen) {
-    display::ResultTable table({"kind", "name", "formula", "A", "B", "deviation_sum", "chosen"});
+    display::ResultTable table("Эмпирические формулы, подобранные методом наименьших квадратов",
+                               {{"kind", "№"},
+                                {"name", "Функция"},
+                                {"formula", "Вид функции"},
+                                {"A", "A"},
+                                {"B", "B"},
+                                {"deviation_sum", "Сумма квадратов отклонений"},
+                                {"chosen", "Выбрана"}});
     for (int k = 1; k <= kKindCount; ++k) {
         table.AddRow({std::to_string(k), std::string(KindNames[k]), FormulaText(fits.A[k], fits.B[k], k),
                       fits.A[k], fits.B[k], fits.S[k], k == chosen ? "1" : "0"});

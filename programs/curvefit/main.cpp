@@ -19,12 +19,21 @@ namespace {
 
 using curvefit::Column;
 
-// Rejects a table with a non-positive value; otherwise fits the seven kinds,
-// chooses the best and charts it.
+// What a table with a non-positive value is rejected with, a line each.
+constexpr std::string_view kRejection[] = {"Алгоритм работает, если x[i]>0 и y[i]>0!!!",
+                                           "Проверьте табличные данные!!!"};
+
+// Rejects a table with a non-positive value (the run ends well, without a
+// chart, its report saying why); otherwise fits the seven kinds, chooses the
+// best and charts it.
 void FitTable(const Column& X, const Column& Y, std::int16_t n) {
     if (curvefit::CountRejected(X, Y, n) > 0) {
-        console::WriteLine("Алгоритм работает, если x[i]>0 и y[i]>0!!!");
-        console::WriteLine("Проверьте табличные данные!!!");
+        std::string reason;
+        for (const std::string_view line : kRejection) {
+            console::WriteLine(line);
+            reason += (reason.empty() ? "" : "\n") + std::string(line);
+        }
+        display::EndWithoutChart(reason);
         // A value typed above 0 may be one too small to be stored.
         console::NoteValuesStoredAsZero();
         return;

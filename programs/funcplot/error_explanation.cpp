@@ -27,9 +27,11 @@ void NoteStep(RunStep step, const charts::GridParameters& grid, Real a, Real b, 
 
 std::string ExplainRunError(int code) {
     const Noted& now = Now();
-    charts::GridScaleFacts facts{now.grid};
-    facts.xValuesEqual = now.a == now.b;
-    facts.xValues = "a = b: длина отрезка равна нулю";
+    charts::GridScaleFacts facts{.grid = now.grid,
+                                 .xValuesEqual = now.a == now.b,
+                                 .yValuesEqual = false,  // known once the function is sampled
+                                 .xValues = "a = b: длина отрезка равна нулю",
+                                 .yValues = ""};
     switch (now.step) {
         case RunStep::reading:
             return "";

@@ -16,7 +16,7 @@ Sampling SampleFunction(std::int16_t Wx, Real a, Real b, RealFunction& f) {
 }
 
 display::ResultTable SamplesTable(const Sampling& sampling, std::int16_t Wx) {
-    display::ResultTable table({"x", "cos"});
+    display::ResultTable table("Значения функции в столбцах графика", {{"x", "x"}, {"cos", "cos x"}});
     for (int i = 0; i <= Wx; ++i) table.AddRow({sampling.x[i], sampling.samples[i]});
     return table;
 }

@@ -3,6 +3,7 @@
 // methods side by side and shows the results as a table and a chart.
 #include <string>
 
+#include "charts/accuracy.h"
 #include "console/console.h"
 #include "console/shortest_decimal.h"
 #include "ivpsolve/accuracy.h"
@@ -34,8 +35,9 @@ void SolveIvp(Real a, Real b, Real h, Real y0, ivpsolve::SlopeFunction& f, bool 
                                &solution);
         });
     if (status != ivpsolve::IvpStatus::solved) {
-        console::WriteLine(ivpsolve::StepRefusalText(status));
-        base::ExitProgram(console::kRefusalExitCode);
+        const std::string refusal = ivpsolve::StepRefusalText(status);
+        console::WriteLine(refusal);
+        base::ExitProgram(console::kRefusalExitCode, refusal);
     }
     if (ivpsolve::LastNodeShortOfB(solution)) {
         program::WriteNotice("шаг h не укладывается в отрезок [a,b] целое число раз: последний узел x = " +
@@ -47,7 +49,7 @@ void SolveIvp(Real a, Real b, Real h, Real y0, ivpsolve::SlopeFunction& f, bool 
         return;
     }
     const ivpsolve::IvpAccuracy accuracy = ivpsolve::MeasureAccuracy(solution, f);
-    for (const std::string& line : ivpsolve::AccuracyReport(accuracy)) console::WriteLine(line);
+    charts::WriteAccuracyReport(ivpsolve::AccuracyReport(accuracy));
     ivpsolve::ShowSolutions(solution, &accuracy);
 }
 

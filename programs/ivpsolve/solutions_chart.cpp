@@ -70,11 +70,17 @@ void DrawTable(const ChartFrame& frame, const IvpSolution& solution) {
 }  // namespace
 
 display::ResultTable SolutionsTable(const IvpSolution& solution, const IvpAccuracy* accuracy) {
-    std::vector<std::string> columns = {"x", "euler", "modified_euler", "runge_kutta"};
+    std::vector<display::TableColumn> columns = {{"x", "x"},
+                                                 {"euler", "Метод Эйлера"},
+                                                 {"modified_euler", "Модифицированный метод Эйлера"},
+                                                 {"runge_kutta", "Метод Рунге-Кутта"}};
     if (accuracy != nullptr) {
-        columns.insert(columns.end(), {"exact", "euler_error", "modified_euler_error", "runge_kutta_error"});
+        columns.insert(columns.end(), {{"exact", "Точное решение"},
+                                       {"euler_error", "Погрешность метода Эйлера"},
+                                       {"modified_euler_error", "Погрешность модифицированного метода Эйлера"},
+                                       {"runge_kutta_error", "Погрешность метода Рунге-Кутта"}});
     }
-    display::ResultTable table(std::move(columns));
+    display::ResultTable table("Решения в узлах сетки", columns);
     const NodeValues x = NodeAbscissae(solution);
     for (int j = 0; j <= solution.stepCount; ++j) {
         std::vector<display::ResultTable::Cell> row = {x[j], solution.euler[j], solution.modifiedEuler[j],

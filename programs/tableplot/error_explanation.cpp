@@ -30,12 +30,15 @@ std::string ExplainRunError(int code) {
     const Noted& now = Now();
     if (!now.charting) return "";
     const charts::DataRange range = charts::TableRange(*now.X, *now.Y, now.n);
-    charts::GridScaleFacts facts{now.grid};
-    facts.xValuesEqual = range.xMin == range.xMax;
-    // Equal y are widened unless the x are equal too.
-    facts.yValuesEqual = range.yMin == range.yMax && facts.xValuesEqual;
-    facts.xValues = now.n == 1 ? "в таблице одна точка" : "все значения X равны";
-    facts.yValues = now.n == 1 ? "в таблице одна точка" : "все значения Y равны";
+    const bool xValuesEqual = range.xMin == range.xMax;
+    const charts::GridScaleFacts facts{
+        .grid = now.grid,
+        .xValuesEqual = xValuesEqual,
+        // Equal y are widened unless the x are equal too.
+        .yValuesEqual = range.yMin == range.yMax && xValuesEqual,
+        .xValues = now.n == 1 ? "в таблице одна точка" : "все значения X равны",
+        .yValues = now.n == 1 ? "в таблице одна точка" : "все значения Y равны",
+    };
     return charts::ExplainGridScale(code, facts);
 }
 

@@ -8,7 +8,7 @@
 namespace tableplot {
 
 display::ResultTable PointsTable(std::int16_t n, const Column& X, const Column& Y) {
-    display::ResultTable table({"x", "y"});
+    display::ResultTable table("Таблица точек", {{"x", "x"}, {"y", "y"}});
     for (int i = 1; i <= n; ++i) table.AddRow({X[i], Y[i]});
     return table;
 }

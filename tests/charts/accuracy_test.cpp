@@ -52,7 +52,9 @@ TEST(ObservedOrder, Log2OfTheRatioUnlessAnErrorIsAtRoundingLevelOrMissing) {
         SCOPED_TRACE(c.what);
         const Order order = ObservedOrder(c.E, c.halfE, largest);
         EXPECT_EQ(order.kind, c.kind);
-        if (c.kind == OrderKind::estimated) EXPECT_EQ(Ld(order.p), c.p);
+        if (c.kind == OrderKind::estimated) {
+            EXPECT_EQ(Ld(order.p), c.p);
+        }
     }
     // The limit scales with the run's largest |y|.
     EXPECT_EQ(ObservedOrder(Extended(1), Extended(Ext(0x1p-20L)), Extended(Ext(0x1p12L))).kind,

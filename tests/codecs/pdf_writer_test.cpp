@@ -7,6 +7,7 @@
 
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "codecs/pdf_writer.h"
@@ -58,6 +59,13 @@ std::string Stream(const std::string& pdf, int object) {
     return out;
 }
 
+// The facts of a chart that has only its title.
+codecs::PdfFacts Titled(std::string title) {
+    codecs::PdfFacts facts;
+    facts.title = std::move(title);
+    return facts;
+}
+
 int ContentsObject(const std::string& pdf) {
     std::smatch m;
     std::regex_search(pdf, m, std::regex("/Contents (\\d+) 0 R"));
@@ -65,7 +73,7 @@ int ContentsObject(const std::string& pdf) {
 }
 
 TEST(Pdf, EveryObjectIsWhereTheTableSays) {
-    const std::string pdf = codecs::EncodePdf({Call(DrawCall::Kind::text, 0, 0, 0, 0, 15, "x")}, {"t"});
+    const std::string pdf = codecs::EncodePdf({Call(DrawCall::Kind::text, 0, 0, 0, 0, 15, "x")}, Titled("t"));
     ASSERT_TRUE(pdf.starts_with("%PDF-1.7\n"));
     const std::size_t xref = std::stoul(pdf.substr(pdf.rfind("startxref\n") + 10));
     ASSERT_EQ(pdf.substr(xref, 5), "xref\n");
@@ -95,7 +103,7 @@ TEST(Pdf, EachKindOfCallInTheContentStream) {
         noDisc,
         Call(DrawCall::Kind::text, 16, 24, 0, 0, 14, "Ж "),
     };
-    const std::string pdf = codecs::EncodePdf(calls, {"t"});
+    const std::string pdf = codecs::EncodePdf(calls, Titled("t"));
     const std::string content = Stream(pdf, ContentsObject(pdf));
     const struct {
         const char* what;
@@ -122,7 +130,7 @@ TEST(Pdf, CodePointsPastAFontsCodesGoToTheNextFont) {
         many += static_cast<char>(0xC0 | (c >> 6));
         many += static_cast<char>(0x80 | (c & 0x3F));
     }
-    const std::string pdf = codecs::EncodePdf({Call(DrawCall::Kind::text, 0, 100, 0, 0, 15, many)}, {"t"});
+    const std::string pdf = codecs::EncodePdf({Call(DrawCall::Kind::text, 0, 100, 0, 0, 15, many)}, Titled("t"));
     const std::string content = Stream(pdf, ContentsObject(pdf));
     EXPECT_NE(content.find("/F1 8 Tf\n<00"), std::string::npos);
     EXPECT_NE(content.find("FF> Tj\n/F2 8 Tf\n<00"), std::string::npos) << content.substr(0, 100);
@@ -145,7 +153,7 @@ TEST(Pdf, TheMetadataGivesTheTitleCreatorDateAndRecord) {
         EXPECT_NE(pdf.find(text), std::string::npos) << text;
     }
     // Without a record: no creator and no record, the rest as before.
-    const std::string bare = codecs::EncodePdf({}, {"t"});
+    const std::string bare = codecs::EncodePdf({}, Titled("t"));
     EXPECT_EQ(bare.find("/Creator"), std::string::npos);
     EXPECT_EQ(bare.find("practicum:input>"), std::string::npos);
 }

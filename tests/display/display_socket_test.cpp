@@ -105,7 +105,9 @@ public:
     HeldSocket(int family, const sockaddr* address, socklen_t size, bool listening)
         : fd_(socket(family, SOCK_STREAM, 0)) {
         EXPECT_EQ(bind(fd_, address, size), 0) << std::strerror(errno);
-        if (listening) EXPECT_EQ(listen(fd_, 4), 0);
+        if (listening) {
+            EXPECT_EQ(listen(fd_, 4), 0);
+        }
     }
     ~HeldSocket() { close(fd_); }
     HeldSocket(const HeldSocket&) = delete;
@@ -143,7 +145,9 @@ TEST(DisplaySocket, OnlyASocketThatListensAcceptsBeforeTheDeadline) {
     const testing_support::TemporaryFolder folder;
     const std::string listening = (folder.path() / "listening").string();
     const std::string bound = (folder.path() / "bound").string();
-    const std::string abstract = std::string(1, '\0') + "practicum-test-" + std::to_string(getpid());
+    std::string abstract(1, '\0');  // a name in the abstract namespace
+    abstract += "practicum-test-";
+    abstract += std::to_string(getpid());
     const HeldSocket listeningFile = UnixSocket(listening, true);
     const HeldSocket boundFile = UnixSocket(bound, false);
     const HeldSocket listeningName = UnixSocket(abstract, true);

@@ -1,8 +1,9 @@
 // The chart and its --save files: the drawing calls recorded with their
 // colours, the PNG decoded back to the surface's pixels, the SVG listing
-// exactly and read back, and whole runs of screen_probe (a chart, drawing
-// without the surface, a write that fails partway at a file-size limit, a
-// run-time error while the chart is open, which saves nothing).
+// exactly and read back, and whole runs of screen_probe (a chart and its
+// report, drawing without the surface, a write that fails partway at a
+// file-size limit, a run-time error while the chart is open, which saves
+// nothing).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "codecs/png_writer.h"
 #include "program_run.h"
 #include "raster/surface.h"
+#include "report_file.h"
 #include "codecs/svg_writer.h"
 #include "test_files.h"
 
@@ -256,6 +258,31 @@ TEST(GraphRun, SavesTheChartAsDrawnInBothFormats) {
     EXPECT_EQ(at(97, 120), 15);
     EXPECT_EQ(at(0, 240), 9);
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"chart.PNG"}));
+}
+
+// The report of the probe's run: its own description, name and version, the
+// run's SVG inline and its texts told; no table, since the probe hands over
+// none.
+TEST(GraphRun, ReportsTheRunWithItsChart) {
+    TemporaryFolder folder;
+    const fs::path html = folder.path() / "report.html";
+    const fs::path svg = folder.path() / "chart.svg";
+    const auto run = testing_support::RunProgramWithArgs("screen_probe", "1\n", {"--save", html, "--save", svg});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    const std::string report = ReadFile(html);
+    EXPECT_NE(report.find("<h1>Проба графики</h1>"), std::string::npos);
+    EXPECT_NE(report.find("Программа screen_probe (Practicum) версии " PRACTICUM_VERSION_TEXT ", запуск <time"),
+              std::string::npos);
+    EXPECT_NE(report.find("aria-label=\"График программы screen_probe. Ответ: a &amp; &lt;b&gt; &quot;c&quot; ё. "
+                          "AB.\">\n" + ReadFile(svg) + "</div>"),
+              std::string::npos);
+    EXPECT_EQ(report.find("<table"), std::string::npos);
+    EXPECT_NE(testing_support::WithoutReportDate(report).find("<time datetime=\"DATE\">DATE</time>"),
+              std::string::npos);
+    const auto record = testing_support::ReadReportRecord(report);
+    ASSERT_TRUE(record);
+    EXPECT_TRUE(record->starts_with("#practicum-input 1\n#program screen_probe\n#version " PRACTICUM_VERSION_TEXT "\n"))
+        << *record;
 }
 
 // InitGraph that finds no driver though start-up found a display is the

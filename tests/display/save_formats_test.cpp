@@ -1,8 +1,7 @@
 // The formats of the --save files: each found by its name's extension, and
-// what a run that fails writes: nothing of the formats so far, and of a
-// format that records failures (a format table of the test's own here) its
-// file made from the failure's reason, the other files left as they were
-// and named in the line that says so.
+// what a run that fails writes: of a format that records failures (a format
+// table of the test's own here) its file made from the failure's reason, the
+// other files left as they were and named in the line that says so.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -27,17 +26,19 @@ TEST(SaveFormats, EachIsFoundByItsExtensionInAnyCase) {
     } cases[] = {
         {"chart.png", ChartFileFormat::png}, {"CHART.PNG", ChartFileFormat::png}, {"a.svg", ChartFileFormat::svg},
         {"dir.csv/t.Csv", ChartFileFormat::csv}, {".png", std::nullopt},            {"chart.png.txt", std::nullopt},
-        {"chartpng", std::nullopt},
+        {"chartpng", std::nullopt},          {"a.html", ChartFileFormat::html},     {"A.HtMl", ChartFileFormat::html},
+        {".html", std::nullopt},             {"a.htm", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(display::ChartFileFormatOf(c.path), c.format) << c.path;
 }
 
-// A record of the run that a failed run still writes, as the lab report
-// will be: the failure's code and lines.
+// A record of the run that a failed run still writes, as the report is: the
+// failure's code, lines and reason.
 std::optional<std::string> RecordOfTheFailure(const base::RunFailure& failure, const raster::Chart* chart,
                                               const display::ResultTable* table) {
     return std::to_string(failure.exitCode) + "|" + std::string(failure.message) + "|" +
-           std::string(failure.explanation) + "|" + (chart ? "chart" : "no chart") + "|" +
+           std::string(failure.explanation) + "|" + std::string(failure.reason) + "|" +
+           (chart ? "chart" : "no chart") + "|" +
            (table ? "table" : "no table");
 }
 
@@ -52,15 +53,16 @@ TEST(SaveFormats, AFailedRunWritesOnlyTheFormatsThatRecordFailures) {
     const std::string log = (folder.path() / "run.log").string();
     std::ofstream(png) << "old png";
     const display::DriverSettings settings{{png, log}, "probe"};
-    const base::RunFailure failure{207, "Runtime error 207 at 0000:1234.", "probe: всё равно"};
+    const base::RunFailure failure{207, "Runtime error 207 at 0000:1234.", "probe: всё равно", "всё равно"};
 
-    // The formats of the programs record no failure: nothing is written.
+    // Neither name is of a format of the programs that records failures:
+    // nothing is written.
     display::WriteFilesOfAFailedRun(settings, failure, nullptr, nullptr);
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"chart.png"}));
     EXPECT_EQ(display::KeptFilesLine(settings), "файлы --save оставлены как были: " + png + ", " + log + "\n");
 
     display::WriteFilesOfAFailedRun(settings, failure, nullptr, nullptr, kWithARecord);
-    EXPECT_EQ(ReadFile(log), "207|Runtime error 207 at 0000:1234.|probe: всё равно|no chart|no table");
+    EXPECT_EQ(ReadFile(log), "207|Runtime error 207 at 0000:1234.|probe: всё равно|всё равно|no chart|no table");
     EXPECT_EQ(ReadFile(png), "old png");
     EXPECT_EQ(display::KeptFilesLine(settings, kWithARecord), "файлы --save оставлены как были: " + png + "\n");
     const display::DriverSettings onlyTheRecord{{log}, "probe"};

@@ -303,7 +303,9 @@ TEST(StartUpCheck, ANameTooLongForItsFileSystemIsRefusedAndOneThatFitsIsSaved) {
         EXPECT_EQ(ReadFile(chart), "chart");
         fs::remove(chart);
     }
-    EXPECT_EQ(CheckReplaceable(system.path() / (std::string(37, 'n') + ".png")), ENAMETOOLONG);
+    std::string tooLong(37, 'n');
+    tooLong += ".png";
+    EXPECT_EQ(CheckReplaceable(system.path() / tooLong), ENAMETOOLONG);
     EXPECT_TRUE(EntriesOf(system.path()).empty());
 }
 

@@ -129,12 +129,15 @@ std::string SavedPng(const std::string& input) {
     return testing_support::WithoutTextChunks(testing_support::ReadFile(path));
 }
 
-// The palette indexes of a PNG the file driver wrote, row by row.
+#if __has_include(<sixel.h>)
+// The palette indexes of a PNG the file driver wrote, row by row (for the
+// sixel image decoded with libsixel, where the build has it).
 std::vector<std::uint8_t> PngIndexes(const std::string& png) {
     const auto decoded = testing_support::DecodePng(png);
     EXPECT_TRUE(decoded.has_value()) << "the saved PNG does not decode";
     return decoded ? decoded->pixels : std::vector<std::uint8_t>{};
 }
+#endif
 
 bool KittyImageComplete(const std::string& screen) { return !KittyPayload(screen).empty(); }
 
@@ -253,7 +256,9 @@ TEST(TerminalImage, LateAnswersAreReadAndDroppedBeforeTheRunEnds) {
             terminal.Send("x");
         }
         EXPECT_EQ(terminal.Finish(), c.exitCode) << terminal.Screen();
-        if (c.exitCode != 0) EXPECT_TRUE(terminal.Screen().ends_with(kNoChart)) << terminal.Screen();
+        if (c.exitCode != 0) {
+            EXPECT_TRUE(terminal.Screen().ends_with(kNoChart)) << terminal.Screen();
+        }
         EXPECT_EQ(terminal.LeftForTheShell(), c.typedAfter);
         EXPECT_EQ(terminal.Screen().find("[?62"), std::string::npos) << "an answer echoed";
         EXPECT_TRUE(terminal.TerminalRestored());

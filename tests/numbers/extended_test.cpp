@@ -91,6 +91,30 @@ TEST(Extended, ComparisonsAndIntegers) {
     EXPECT_EQ(numbers::IntegerOf(numbers::Truncate(Extended(-39) / 2)), -19);
 }
 
+// IntegerOf on every magnitude: below one (subnormals too) it is zero, in
+// range it drops the fraction, from 2^63 on it holds at the range's end.
+TEST(Extended, IntegerOfTowardZeroOnEveryMagnitude) {
+    const struct {
+        const char* what;
+        Extended x;
+        std::int64_t expected;
+    } cases[] = {
+        {"zero", kZero, 0},
+        {"the least subnormal", Of(false, 0, 1), 0},
+        {"minus the largest below one", Of(true, kOne - 1, kOnes), 0},
+        {"one half", Of(false, kOne - 1, kTop), 0},
+        {"one", Of(false, kOne, kTop), 1},
+        {"minus 1.75", Of(true, kOne, kTop | kTop >> 1 | kTop >> 2), -1},
+        {"the largest below 2^63", Of(false, kOne + 62, kOnes), INT64_MAX},
+        {"minus the largest below 2^63", Of(true, kOne + 62, kOnes), -INT64_MAX},
+        {"-2^63", Of(true, kOne + 63, kTop), INT64_MIN},
+        {"2^63", Of(false, kOne + 63, kTop), INT64_MAX},
+        {"2^100", Of(false, kOne + 100, kTop), INT64_MAX},
+        {"minus the largest value", Of(true, numbers::kExtendedMaxExponent, kOnes), INT64_MIN},
+    };
+    for (const auto& c : cases) EXPECT_EQ(numbers::IntegerOf(c.x), c.expected) << c.what;
+}
+
 TEST(Extended, RoundsToTheNearestIntegralValueTiesToEven) {
     struct RoundingCase {
         const char* what;

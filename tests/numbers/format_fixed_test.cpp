@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "numbers/format_fixed.h"
 #include "numbers/real.h"
+#include "case_name.h"
 #include "long_double_values.h"
 
 namespace {
@@ -53,7 +55,13 @@ INSTANTIATE_TEST_SUITE_P(
         FixedCase{-1.5e36L, 0, 0, "-1.50000000000055428E+0036"},
         FixedCase{9.99e36L, 28, 4, "   9.99000000000393327E+0036"},
         FixedCase{1.2e37L, 6, 2, " 1.20000000000044342E+0037"},
-        FixedCase{-2.5e37L, 6, 2, "-2.49999999999979547E+0037"}));
+        FixedCase{-2.5e37L, 6, 2, "-2.49999999999979547E+0037"}),
+    // Named as the value and its width and decimals: 0p125_6_2.
+    [](const testing::TestParamInfo<FixedCase>& info) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.12Lg:%d:%d", info.param.x, info.param.W, info.param.D);
+        return testing_support::CaseName(text);
+    });
 
 TEST(FormatFixed, EighteenSignificantDigitsBeforeRounding) {
     // 0.1 stored as Real is 0.10000000000002273736...

@@ -8,6 +8,7 @@
 #include "numbers/elementary/elementary.h"
 #include "numbers/real.h"
 #include "base/run_error.h"
+#include "case_name.h"
 #include "long_double_values.h"
 
 namespace {
@@ -44,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
         RoundingCase{"below the smallest becomes +0", std::ldexp(1.0L, -129), 0.0L},
         RoundingCase{"negative tiny becomes +0", -std::ldexp(1.0L, -130), 0.0L},
         RoundingCase{"largest Real kept", std::ldexp(1.0L, 127) - std::ldexp(1.0L, 87),
-                     std::ldexp(1.0L, 127) - std::ldexp(1.0L, 87)}));
+                     std::ldexp(1.0L, 127) - std::ldexp(1.0L, 87)}),
+    testing_support::NamedByWhat());
 
 TEST(RealRounding, TinyBecomesPositiveZero) {
     EXPECT_FALSE(std::signbit(Ld(Real(Ext(-std::ldexp(1.0L, -140))))));

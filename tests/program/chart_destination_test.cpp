@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "program_list.h"
 #include "program_run.h"
 #include "pty_session.h"
 #include "terminal/escape_sequences.h"
@@ -90,8 +91,6 @@ TEST(ChartDestination, NoDisplayThatListensEndsTheRunAtStartUp) {
     }
 }
 
-const char* const kPrograms[] = {"curvefit", "bvpsolve", "ivpsolve", "tableplot", "funcplot"};
-
 // One example's input of the program (the runs never read it).
 std::string ExampleOf(const std::string& program) {
     for (const auto& example : std::filesystem::directory_iterator(PRACTICUM_SOURCE_DIR "/examples")) {
@@ -104,7 +103,8 @@ std::string ExampleOf(const std::string& program) {
 }
 
 TEST(ChartDestination, EveryProgramEndsBeforeItsFirstQuestion) {
-    for (const std::string program : kPrograms) {
+    for (const std::string_view name : testing_support::kPrograms) {
+        const std::string program(name);
         const ProgramRun run = RunProgramWithArgs(program, ExampleOf(program), {});
         EXPECT_EQ(run.exitCode, 1) << program;
         EXPECT_EQ(run.output, "") << program << ": no question asked";
@@ -115,7 +115,8 @@ TEST(ChartDestination, EveryProgramEndsBeforeItsFirstQuestion) {
 // At a terminal that answers the graphics queries without offering images:
 // asked once, at start-up, and the first question never comes.
 TEST(ChartDestination, AtATerminalWithoutImagesEveryProgramEndsBeforeItsFirstQuestion) {
-    for (const std::string program : kPrograms) {
+    for (const std::string_view name : testing_support::kPrograms) {
+        const std::string program(name);
         testing_support::PtyScene scene;
         scene.program = program;
         scene.answer = [](const std::string& screen) {

@@ -7,7 +7,9 @@ one out-of-memory path ("не хватает памяти" on standard error, ex
 with the old files left as they were. Anything else (an abort, a crash, a
 partial file) is listed.
 
-  memory_sweep.py BIN_DIR EXAMPLES_DIR POINTS [PROGRAM...]
+  memory_sweep.py BIN_DIR EXAMPLES_DIR POINTS PROGRAM...
+
+(the build's list of the programs, or some of them).
 
 POINTS limits are tried per program, evenly spread (and the edges); the
 last line reads "N runs, M wrong".
@@ -19,7 +21,6 @@ import subprocess
 import sys
 import tempfile
 
-PROGRAMS = ["curvefit", "bvpsolve", "ivpsolve", "tableplot", "funcplot"]
 FILES = ["chart.png", "chart.svg", "table.csv"]
 
 
@@ -69,7 +70,7 @@ def smallest(binary, data, folder, good, low, high):
 
 def main():
     bin_dir, examples, points = sys.argv[1], sys.argv[2], int(sys.argv[3])
-    programs = sys.argv[4:] or PROGRAMS
+    programs = sys.argv[4:]
     runs = wrong = 0
     with tempfile.TemporaryDirectory() as folder:
         for program in programs:

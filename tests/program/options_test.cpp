@@ -44,6 +44,7 @@ TEST(Options, AnythingElseIsRefusedWithCodeTwoNamingIt) {
         {{"--save", ".png"}, "«.png»"},
         {{"--save", ".csv"}, "«.csv»"},
         {{"--save", "table.csv.txt"}, "«table.csv.txt»"},
+        {{"--save", "report.htm"}, "«report.htm»"},
         {{"--save=chart.png", "-x"}, "«-x»"},
         {{"--exact"}, "«--exact»"},  // offered only where the program has an exact solution
     };
@@ -56,19 +57,21 @@ TEST(Options, AnythingElseIsRefusedWithCodeTwoNamingIt) {
 }
 
 // The format follows the extension in any case: a.PNG is a PNG, b.Svg an
-// SVG, c.Csv a table file, which a run that hands over no table (as the
-// probe) does not write.
+// SVG, d.Html a report, c.Csv a table file, which a run that hands over no
+// table (as the probe) does not write.
 TEST(Options, SaveTakesEitherSpellingAndAnyCaseOfTheExtension) {
     const testing_support::TemporaryFolder folder;
     const std::string png = (folder.path() / "a.PNG").string();
     const std::string svg = (folder.path() / "b.Svg").string();
     const std::string csv = (folder.path() / "c.Csv").string();
-    const ProgramRun run =
-        RunProgramWithArgs("screen_probe", "1\n", {"--save", png, "--save=" + svg, "--save", csv});
+    const std::string html = (folder.path() / "d.Html").string();
+    const ProgramRun run = RunProgramWithArgs("screen_probe", "1\n",
+                                              {"--save", png, "--save=" + svg, "--save", csv, "--save", html});
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(testing_support::ReadFile(png).substr(0, 8), "\x89PNG\r\n\x1a\n");
     EXPECT_EQ(testing_support::ReadFile(svg).substr(0, 5), "<svg ");
-    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"a.PNG", "b.Svg"}));
+    EXPECT_EQ(testing_support::ReadFile(html).substr(0, 16), "<!DOCTYPE html>\n");
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"a.PNG", "b.Svg", "d.Html"}));
 }
 
 }  // namespace

@@ -39,8 +39,10 @@ TEST(Replay, TheRecordsValuesArePipedInOneALineWithItsOptions) {
     const program::ReplayPlan again = PlanReplay(RecordFileBytes("xlsx", &older), "ivpsolve", kVersion);
     EXPECT_EQ(again.fault, "");
     EXPECT_EQ(again.input, "0\n1\n0.25\n");
-    EXPECT_EQ(again.versionNote, std::string("файл сохранён версией 0.9.0, а это версия ") + kVersion +
-                                     ": результат может отличаться от сохранённого");
+    std::string note = "файл сохранён версией 0.9.0, а это версия ";
+    note += kVersion;
+    note += ": результат может отличаться от сохранённого";
+    EXPECT_EQ(again.versionNote, note);
 }
 
 TEST(Replay, AFileThatGivesNoRunOfThisProgramIsRefused) {

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -21,6 +22,7 @@
 
 #include "program_run.h"
 #include "pty_session.h"
+#include "report_file.h"
 #include "test_files.h"
 
 namespace {
@@ -250,45 +252,161 @@ TEST(SavingRun, AStandardOutputThatTakesNothingEndsWithCode1) {
 }
 
 // A run that does not end with exit code 0 writes none of its --save files,
-// whatever stops it: each keeps its old contents, one that was missing stays
-// missing, and nothing else is left in the folder.
-TEST(SavingRun, ARunThatFailsLeavesEveryFileAsItWas) {
+// whatever stops it, but its report: the others keep their old contents, one
+// that was missing stays missing, and nothing else is left in the folder.
+// The report, put whole in the place of the old one, tells why the run ended
+// (the refusal's line, the run-time error and its cause, what the
+// environment failed to do) and holds the table of results when the run had
+// made it. curvefit's rejected table ends with exit code 0 without a chart,
+// and so saves its report alone. Memory that runs out writes no report.
+TEST(SavingRun, ARunThatFailsLeavesEveryFileAsItWasButItsReport) {
     const std::string plain = "exec \"$@\"";
+    const std::string stopped = "Выполнение прервано\n";
+    const std::string explained = "; числа разделяются пробелами или концами строк";
     const struct {
         const char* what;
         const char* program;
         std::string input;
         int exitCode;
         std::string script;
+        std::string ending;  // "": the old report stays
+        bool table;
     } cases[] = {
-        {"curvefit: a bad number", "curvefit", "2\n1 x\n", 106, plain},
-        {"curvefit: more than 50 points", "curvefit", "51\n", 2, plain},
-        {"bvpsolve: a step of 0", "bvpsolve", "0 0 2\n1 0 0\n1 0 1\n0 1\n0\n", 200, plain},
-        {"bvpsolve: too many nodes", "bvpsolve", "0 0 2\n1 0 0\n1 0 1\n0 1\n0.01\n", 2, plain},
-        {"ivpsolve: an error on the open chart", "ivpsolve", "0 1\n2\n0\n", 207, plain},
+        {"curvefit: a bad number", "curvefit", "2\n1 1,5<&>\n", 106, plain,
+         stopped + "Ошибка выполнения 106 (неверная или слишком длинная запись числа): «1,5<&>» - не число: "
+                   "дробная часть отделяется точкой, а не запятой, например 1.5, -0.25 или 3E-4" + explained +
+             "\nКод завершения: 106.",
+         false},
+        {"curvefit: more than 50 points", "curvefit", "51\n", 2, plain,
+         stopped + "Размер таблицы не может превышать 50\nКод завершения: 2.", false},
+        {"curvefit: a table rejected", "curvefit", "2\n1 2\n1 0\n", 0, plain,
+         "Расчёт не выполнен\nАлгоритм работает, если x[i]>0 и y[i]>0!!!\nПроверьте табличные данные!!!\n"
+         "Код завершения: 0.",
+         false},
+        {"bvpsolve: a step of 0", "bvpsolve", "0 0 2\n1 0 0\n1 0 1\n0 1\n0\n", 200, plain,
+         stopped + "Ошибка выполнения 200 (деление на нуль): шаг h = 0: число узлов сетки (b-a)/h не определено "
+                   "(деление на ноль)\nКод завершения: 200.",
+         false},
+        {"bvpsolve: too many nodes", "bvpsolve", "0 0 2\n1 0 0\n1 0 1\n0 1\n0.01\n", 2, plain,
+         stopped + "Число узлов сетки должно быть от 1 до 20\nКод завершения: 2.", false},
+        {"ivpsolve: an error on the open chart", "ivpsolve", "0 1\n2\n0\n", 207, plain,
+         stopped + "Ошибка выполнения 207 (недопустимая операция): шаг h больше длины отрезка [a,b]: ни одного "
+                   "шага, а по одному значению y0 масштаб графика не определён\nКод завершения: 207.",
+         true},
+        {"ivpsolve: the solution overflows", "ivpsolve", "0 10\n1\n1E30\n", 205, plain,
+         stopped + "Ошибка выполнения 205 (переполнение): при интегрировании значение решения вышло за допустимый "
+                   "диапазон (по модулю больше 1.7E38): на этом отрезке решение растёт слишком быстро; возьмите "
+                   "отрезок [a,b] короче или y0 меньше по модулю\nКод завершения: 205.",
+         false},
         {"tableplot: the columns fail on the open chart", "tableplot", "400 300 7 1\n3\n1 2 3\n1 2 0.1\n", 200,
-         plain},
-        {"funcplot: wider than 600", "funcplot", "700 300 5 5\n0 4\n", 2, plain},
-        {"funcplot: the input ends early", "funcplot", "400 300\n", 207, plain},
+         plain,
+         stopped + "Ошибка выполнения 200 (деление на нуль): Ny = 1: шаг между вертикальными линиями сетки "
+                   "определён, только когда их две и больше\nКод завершения: 200.",
+         true},
+        {"funcplot: wider than 600", "funcplot", "700 300 5 5\n0 4\n", 2, plain,
+         stopped + "Ширина сетки не может превышать 600\nКод завершения: 2.", false},
+        {"funcplot: the input ends early", "funcplot", "400 300\n", 207, plain,
+         stopped + "Ошибка выполнения 207 (недопустимая операция): при a = b все значения функции равны: масштаб "
+                   "по оси Y не определён\nКод завершения: 207.",
+         true},
         {"standard output takes nothing", "tableplot", "400 300 7 5\n3\n1 2 3\n1 2 0.1\n", 1,
-         plain + " > /dev/full"},
-        {"the input cannot be read", "funcplot", "", 1, plain + " < /"},
-        {"memory runs out", "screen_probe", "5\n", 1, plain},
+         plain + " > /dev/full", stopped + "Не удалось вывести текст: нет места на диске\nКод завершения: 1.", true},
+        {"the input cannot be read", "funcplot", "", 1, plain + " < /",
+         stopped + "Не удалось прочитать ввод: это папка, а не файл\nКод завершения: 1.", false},
+        {"memory runs out", "screen_probe", "5\n", 1, plain, "", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         if (std::string(c.what) == "memory runs out" && testing_support::BuiltWithAddressSanitizer()) continue;
         TemporaryFolder folder;
-        const std::vector<std::string> old = {"chart.png", "chart.svg"};
+        const std::vector<std::string> old = {"chart.png", "chart.svg", "report.html"};
         for (const std::string& name : old) WriteFile(folder.path() / name, "old " + name);
         std::vector<std::string> args;
-        for (const char* name : {"chart.png", "chart.svg", "table.csv"}) {
+        for (const char* name : {"chart.png", "chart.svg", "table.csv", "report.html"}) {
             args.insert(args.end(), {"--save", (folder.path() / name).string()});
         }
         const ProgramRun run = RunScript(c.script, c.program, args, c.input);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
         EXPECT_EQ(folder.Entries(), old);
-        for (const std::string& name : old) EXPECT_EQ(ReadFile(folder.path() / name), "old " + name);
+        for (const std::string name : {"chart.png", "chart.svg"}) {
+            EXPECT_EQ(ReadFile(folder.path() / name), "old " + name);
+        }
+        const std::string report = ReadFile(folder.path() / "report.html");
+        if (c.ending.empty()) {
+            EXPECT_EQ(report, "old report.html");
+            continue;
+        }
+        EXPECT_EQ(testing_support::ReadReportEnding(report), c.ending);
+        EXPECT_EQ(report.find("<table>") != std::string::npos, c.table);
+        EXPECT_EQ(report.find("<svg"), std::string::npos);
+        EXPECT_TRUE(report.ends_with("</html>\n"));
+    }
+}
+
+// The report of a run that ends without its chart is put in place as every
+// file is: one that cannot be written keeps its old contents and is said on
+// standard error. A rejected table, which otherwise ends with exit code 0,
+// then ends with 1; a failed run keeps its own code.
+TEST(SavingRun, AReportThatCannotBeWrittenIsSaidAndKeepsItsOldContents) {
+    const struct {
+        const char* program;
+        const char* input;
+        int exitCode;
+    } cases[] = {{"curvefit", "2\n1 2\n1 0\n", 1}, {"funcplot", "700 300 5 5\n0 4\n", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        TemporaryFolder folder;
+        const fs::path report = folder.path() / "report.html";
+        WriteFile(report, "the old report");
+        ProgramRun run;
+        {
+            const testing_support::FileSizeLimit limit(1000);
+            run = testing_support::RunProgramWithArgs(c.program, c.input, {"--save", report});
+        }
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.errors, std::string(c.program) + ": не удалось записать график в файл «" + report.string() +
+                                  "»: файл больше допустимого размера\n");
+        EXPECT_EQ(ReadFile(report), "the old report");
+        EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"report.html"}));
+    }
+}
+
+// The report is UTF-8 whatever the locale: under a CP866 one the line that
+// explains a run-time error is written in CP866, and the report gives the
+// same cause in UTF-8 (the console's, for a typed number, with the typed
+// bytes that are no UTF-8 character in hex; the program's own).
+TEST(SavingRun, AFailedRunsReportIsInUtf8UnderACp866Locale) {
+    const TemporaryFolder locales;
+    const std::string make =
+        "localedef -i ru_RU -f IBM866 " + locales.path().string() + "/ru_RU.IBM866 >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0) GTEST_SKIP() << "localedef cannot make ru_RU.IBM866";
+    const struct {
+        const char* program;
+        const char* input;
+        int exitCode;
+        std::string explained;  // the start of the line on standard error, in CP866
+        std::string cause;      // in the report
+    } cases[] = {
+        // "ж" typed in CP866; the quotes are not in it.
+        {"curvefit", "1\n\xA6\n", 106, "curvefit: ?\xA6? - \xAD\xA5 \xE7\xA8\xE1\xAB\xAE",
+         "106 (неверная или слишком длинная запись числа): «\\xA6» - не число: числа записываются так: 12, -0.5 "
+         "или 1.5E-3; числа разделяются пробелами или концами строк"},
+        // "шаг h = 0" in CP866.
+        {"bvpsolve", "0 0 2\n1 0 0\n1 0 1\n0 1\n0\n", 200, "bvpsolve: \xE8\xA0\xA3 h = 0",
+         "200 (деление на нуль): шаг h = 0: число узлов сетки (b-a)/h не определено (деление на ноль)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        TemporaryFolder folder;
+        const fs::path report = folder.path() / "report.html";
+        const ProgramRun run = testing_support::RunProgramWithArgs(
+            c.program, c.input, {"--save", report}, 20,
+            {"LOCPATH=" + locales.path().string(), "LC_ALL=ru_RU.IBM866"});
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_TRUE(run.errors.starts_with(c.explained)) << run.errors;
+        EXPECT_EQ(testing_support::ReadReportEnding(ReadFile(report)),
+                  "Выполнение прервано\nОшибка выполнения " + c.cause + "\nКод завершения: " +
+                      std::to_string(c.exitCode) + ".");
     }
 }
 
@@ -299,20 +417,24 @@ TEST(SavingRun, AtATerminalTheRunSaysWhatItSavedOrLeft) {
     const std::string png = (folder.path() / "lab.png").string();
     const std::string csv = (folder.path() / "lab\x1b.csv").string();
     const std::string shownCsv = (folder.path() / "lab\\x1B.csv").string();
+    const std::string html = (folder.path() / "lab.html").string();
     const struct {
         const char* what;
         std::string input;
         int exitCode;
         std::string said;
     } cases[] = {
-        {"saved", "400 300 5 5\n0 4\n", 0, "сохранено: " + png + "\r\nсохранено: " + shownCsv + "\r\n"},
-        {"refused", "700 300 5 5\n0 4\n", 2, "файлы --save оставлены как были: " + png + ", " + shownCsv + "\r\n"},
+        {"saved", "400 300 5 5\n0 4\n", 0,
+         "сохранено: " + png + "\r\nсохранено: " + shownCsv + "\r\nсохранено: " + html + "\r\n"},
+        // The report records the refusal; the other files are left.
+        {"refused", "700 300 5 5\n0 4\n", 2,
+         "сохранено: " + html + "\r\nфайлы --save оставлены как были: " + png + ", " + shownCsv + "\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         testing_support::PtyScene scene;
         scene.program = "funcplot";
-        scene.args = {"--save", png, "--save", csv};
+        scene.args = {"--save", png, "--save", csv, "--save", html};
         scene.inputPiped = true;
         scene.pipedInput = c.input;
         testing_support::PtySession session(scene);
@@ -332,7 +454,8 @@ TEST(SavingRun, FileNamesInMessagesShowWhatDoesNotPrintInHex) {
         std::string message;
     } cases[] = {
         {{"--save", "a\x1b[2J\n.txt"},
-         "файл «a\\x1B[2J\\x0A.txt»: график сохраняется только в .png, .svg или .pdf, таблица - в .csv или .xlsx"},
+         "файл «a\\x1B[2J\\x0A.txt»: график сохраняется только в .png, .svg или .pdf, таблица - в .csv или .xlsx, "
+         "отчёт - в .html"},
         {{"--save", missing}, "график нельзя записать в файл «" + shownMissing + "»: нет такой папки"},
         {{"--x\x07"}, "неизвестный аргумент «--x\\x07»"},
     };

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "program_list.h"
 #include "png_decoder.h"
 #include "program_run.h"
 #include "random_input.h"
@@ -127,7 +129,8 @@ Settings TakeSettings(int& argc, char** argv) {
 int main(int argc, char** argv) {
     const Settings settings = TakeSettings(argc, argv);
     testing::InitGoogleTest(&argc, argv);
-    const std::vector<std::string> programs = {"curvefit", "bvpsolve", "ivpsolve", "tableplot", "funcplot"};
+    const std::vector<std::string> programs(std::begin(testing_support::kPrograms),
+                                            std::end(testing_support::kPrograms));
     for (std::size_t index = 0; index < programs.size(); ++index) {
         const std::string& program = programs[index];
         testing::RegisterTest("RandomRun", program.c_str(), nullptr, nullptr, __FILE__, __LINE__,

@@ -2,6 +2,8 @@
 // count and that many reals, echoes each as fixed text, waits for a key
 // (with no chart open: the key wait at the terminal alone, and start-up asks
 // nothing about where a chart would go).
+#include <string>
+
 #include "console/console.h"
 #include "display/graph.h"
 #include "numbers/format_fixed.h"
@@ -17,7 +19,10 @@ int main(int argc, char** argv) {
     console::WriteLine("Введите числа");
     for (int i = 0; i < n; ++i) {
         const numbers::Real r = console::ReadReal("x[" + std::to_string(i + 1) + "]");
-        console::WriteLine("[" + numbers::FormatFixed(r, 0, 2) + "]");
+        std::string line = "[";
+        line += numbers::FormatFixed(r, 0, 2);
+        line += "]";
+        console::WriteLine(line);
     }
     display::WaitKey();
     console::WriteLine("конец");

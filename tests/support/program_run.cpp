@@ -182,7 +182,10 @@ std::vector<std::string> BuiltProgramWords(const std::string& name) {
     // The emulator's command words (PRACTICUM_EMULATOR is a list of string
     // literals, empty in a native build), then the program.
     std::vector<std::string> words = {PRACTICUM_EMULATOR};
-    words.push_back(std::string(PRACTICUM_BIN_DIR) + "/" + name);
+    std::string program = PRACTICUM_BIN_DIR;
+    program += '/';
+    program += name;
+    words.push_back(std::move(program));
     return words;
 }
 

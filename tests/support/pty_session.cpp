@@ -355,9 +355,9 @@ private:
     // A cell written over: a wide character it was part of goes whole.
     void Blank(int column) {
         auto& cells = cells_[row_];
-        if (cells[column].empty() && column > 0) cells[column - 1] = " ";
-        if (column + 1 < columns_ && cells[column + 1].empty()) cells[column + 1] = " ";
-        cells[column] = " ";
+        if (cells[column].empty() && column > 0) cells[column - 1].assign(1, ' ');
+        if (column + 1 < columns_ && cells[column + 1].empty()) cells[column + 1].assign(1, ' ');
+        cells[column].assign(1, ' ');
     }
 
     void Put(std::string_view character) {
@@ -379,7 +379,7 @@ private:
     }
 
     void EraseRow(int row, int from) {
-        for (int c = from; c < columns_; ++c) cells_[row][c] = " ";
+        for (int c = from; c < columns_; ++c) cells_[row][c].assign(1, ' ');
     }
 
     // The sequence after an Esc at i; returns where the next byte is.

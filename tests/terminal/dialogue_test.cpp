@@ -67,7 +67,9 @@ void ExpectTypedRuns(const std::vector<TypedRun>& runs) {
         PtySession run(scene);
         for (const Step& step : c.steps) {
             Paste(run, step.typed + "\r");
-            if (!step.shown.empty()) ASSERT_TRUE(run.PlayUntilShown(step.shown)) << step.shown << "\n" << run.Screen();
+            if (!step.shown.empty()) {
+                ASSERT_TRUE(run.PlayUntilShown(step.shown)) << step.shown << "\n" << run.Screen();
+            }
         }
         ASSERT_EQ(run.Finish(), 0) << run.Screen();
         EXPECT_TRUE(run.TerminalRestored());

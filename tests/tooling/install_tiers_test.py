@@ -27,6 +27,7 @@ TEST_ONLY = [
     ("GoogleTest", r"^(libgtest-dev|googletest)$"),
     ("MPFR's headers", r"^libmpfr-dev$"),
     ("lintian", r"^lintian$"),
+    ("a Java runtime", r"^(default-jre|openjdk-)"),
 ]
 
 

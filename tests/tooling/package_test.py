@@ -3,9 +3,10 @@
 makes), built by cpack into a temporary folder and checked: lintian reports
 no error and no warning but those listed below; the package is for the
 architecture its programs are built for; it holds the five programs and
-their manual pages, gzipped, each byte for byte the page in man/.
+their manual pages, gzipped, each byte for byte the page the build made
+(BUILD_DIR/man/).
 
-Usage: package_test.py BUILD_DIR SOURCE_DIR
+Usage: package_test.py BUILD_DIR SOURCE_DIR PROGRAM...
 Exit code 77 (reported by ctest as skipped) without lintian or dpkg-deb.
 """
 
@@ -21,7 +22,6 @@ import tempfile
 # reason (Installing). None at present.
 KEPT_WARNINGS = set()
 
-PROGRAMS = ["curvefit", "bvpsolve", "ivpsolve", "tableplot", "funcplot"]
 # ELF machine numbers and the Debian architectures they run on.
 ARCHITECTURES = {62: "amd64", 183: "arm64"}
 
@@ -60,12 +60,12 @@ def elf_architecture(path):
     return ARCHITECTURES.get(int.from_bytes(header[18:20], "little"), "unknown")
 
 
-def content_problems(deb, root, source_dir):
+def content_problems(deb, root, build_dir, programs):
     subprocess.run(["dpkg-deb", "-x", deb, root], check=True)
     field = subprocess.run(["dpkg-deb", "-f", deb, "Architecture"], check=True,
                            capture_output=True, text=True).stdout.strip()
     problems = []
-    for program in PROGRAMS:
+    for program in programs:
         binary = os.path.join(root, "usr/bin", program)
         if not os.path.isfile(binary):
             problems.append("no usr/bin/" + program)
@@ -74,17 +74,17 @@ def content_problems(deb, root, source_dir):
         if machine != field:
             problems.append("usr/bin/%s runs on %s, the package says %s" % (program, machine, field))
         page = os.path.join(root, "usr/share/man/man1", program + ".1.gz")
-        with open(os.path.join(source_dir, "man", program + ".1"), "rb") as f:
+        with open(os.path.join(build_dir, "man", program + ".1"), "rb") as f:
             expected = f.read()
         if not os.path.isfile(page):
             problems.append("no manual page " + page)
         elif gzip.open(page).read() != expected:
-            problems.append("%s is not man/%s.1" % (page, program))
+            problems.append("%s is not the build's man/%s.1" % (page, program))
     return problems
 
 
 def main():
-    build_dir, source_dir = sys.argv[1:3]
+    build_dir, programs = sys.argv[1], sys.argv[3:]
     for tool in ("lintian", "dpkg-deb", "dpkg-shlibdeps"):
         if shutil.which(tool) is None:
             print("no %s: the package is not checked (scripts/install-deps test)" % tool)
@@ -92,7 +92,7 @@ def main():
     with tempfile.TemporaryDirectory(dir=build_dir, prefix="package-test-") as work:
         deb = build_package(build_dir, os.path.join(work, "out"))
         problems = lintian_problems(deb)
-        problems += content_problems(deb, os.path.join(work, "root"), source_dir)
+        problems += content_problems(deb, os.path.join(work, "root"), build_dir, programs)
         for problem in problems:
             print(problem)
         if problems:

@@ -8,11 +8,12 @@
 // output pixel for pixel. Every case also fails on an error on the page, a
 // request that failed and a request outside the site.
 //
-// Usage: node browser_test.mjs SITE BIN EXAMPLES WORK [CASE...]
+// Usage: node browser_test.mjs SITE BIN EXAMPLES WORK PROGRAMS [CASE...]
 //   SITE      build-web/site
 //   BIN       the native build's bin/ (the reference runs)
 //   EXAMPLES  examples/
 //   WORK      a folder for the reference files and the page's screenshots
+//   PROGRAMS  the build's list of the programs, NAME,NAME,... in their order
 //   CASE      the names of the cases to run (all of them when none is given)
 // Exit code 0 when every case passes, 1 when one fails, 77 when there is no
 // browser, no site to test, or no playwright-core or axe-core in
@@ -25,7 +26,8 @@ import path from "node:path";
 import { CHROMIUM, launchBrowser, playwrightChromium, serve } from "./browser.mjs";
 import { decodeIndexedPng } from "./png.mjs";
 
-const [site, bin, examples, work, ...chosen] = process.argv.slice(2);
+const [site, bin, examples, work, programList, ...chosen] = process.argv.slice(2);
+const PROGRAMS = (programList || "").split(",").filter((name) => name);
 const WAIT_MS = 30000; // only against a hang
 const CASES_AT_ONCE = 4;
 const SIZES = {
@@ -51,7 +53,7 @@ function expectEqual(what, actual, expected) {
 }
 
 // The formats --save writes, a save button each on the page.
-const FORMATS = ["png", "svg", "pdf", "csv", "xlsx"];
+const FORMATS = ["png", "svg", "pdf", "csv", "xlsx", "html"];
 
 // The native program's run on the input, with the options given: its file
 // of each format, and its standard output.
@@ -64,6 +66,11 @@ function nativeFiles(program, input, options = []) {
   return { ...native, folder, output: run.stdout.toString() };
 }
 
+// Chromium lets one page save 10 files, no more (its downloads' limit): the
+// cases keep within it. After the chart is closed, four formats are saved
+// again.
+const AFTER_CLOSE = ["png", "pdf", "xlsx", "html"];
+
 // A PDF with its date of making (in its information and its metadata) set
 // to one date, as two runs' PDFs are compared.
 function withoutPdfDates(pdf) {
@@ -71,13 +78,25 @@ function withoutPdfDates(pdf) {
     .replace(/<xmp:CreateDate>[0-9T:+-]{25}</g, "<xmp:CreateDate>1970-01-01T00:00:00+00:00<"), "latin1");
 }
 
+// A report's bytes with the date and time of the run masked.
+function withoutDate(report) {
+  return Buffer.from(report.toString("utf8").replace(/\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d/g, "DATE"));
+}
+
+// A file of the format as two runs' files are compared: the PDF's and the
+// report's dates of making left out.
+const COMPARED = { pdf: withoutPdfDates, html: withoutDate };
+
 // The bytes the save button of the format gives, against the native file.
 async function expectSaved(page, size, format, expected, when) {
-  const [download] = await Promise.all([page.waitForEvent("download", { timeout: WAIT_MS }), press(page, size, `#save-${format}`)]);
+  const [download] = await Promise.all([page.waitForEvent("download", { timeout: WAIT_MS }), press(page, size, `#save-${format}`)])
+    .catch((error) => fail(`#save-${format} ${when} saved nothing: ${error.message}`));
   const saved = fs.readFileSync(await download.path());
-  const [shown, wanted] = format === "pdf" ? [withoutPdfDates(saved), withoutPdfDates(expected)] : [saved, expected];
-  if (!shown.equals(wanted)) fail(`#save-${format} ${when} saved ${saved.length} bytes unlike --save's ${expected.length}`);
-  if (format === "pdf" && wanted.equals(expected)) fail("the native PDF has no date of making to leave out");
+  const compared = COMPARED[format] || ((bytes) => bytes);
+  if (!compared(saved).equals(compared(expected))) {
+    fail(`#save-${format} ${when} saved ${saved.length} bytes unlike --save's ${expected.length}`);
+  }
+  if (compared(expected).equals(expected) && format in COMPARED) fail(`the native ${format} has no date to leave out`);
 }
 
 // The chart the native program leaves at a kitty terminal when a run-time
@@ -402,10 +421,10 @@ async function dialogue({ page, base }, program, example) {
 const cases = [
   // The example's dialogue typed line by line, each echoed as the program
   // reads it: the chart, its text alternative, a key, exit code 0.
-  ...[["curvefit", "curvefit-power"], ["bvpsolve", "bvpsolve-oscillation"], ["ivpsolve", "ivpsolve-quarter-step"],
-    ["tableplot", "tableplot-squares"], ["funcplot", "funcplot-cos"]].map(([program, example]) => ({
-    name: `dialogue_${program}`, size: "desktop", run: (t) => dialogue(t, program, example),
-  })),
+  ...["curvefit-power", "bvpsolve-oscillation", "ivpsolve-quarter-step", "tableplot-squares", "funcplot-cos"]
+    .map((example) => [example.split("-")[0], example]).map(([program, example]) => ({
+      name: `dialogue_${program}`, size: "desktop", run: (t) => dialogue(t, program, example),
+    })),
 
   // Backspace takes back one character, Esc the whole line: the dialogue
   // ends as if only the corrected lines had been typed.
@@ -504,13 +523,14 @@ const cases = [
     expectInView("the run-time error's lines", errorLines, await geometry(page));
     expectEqual("the chart's note", await page.textContent("#chart-note"),
       "Программа прервана ошибкой; график остался таким, каким был в тот момент.");
+    expectEqual("the report button hidden", await page.isHidden("#save-html"), true);
     expectEqual("the close button of a chart no key closes", await page.isVisible("#close-chart"), false);
   } },
 
-  // The save buttons give the bytes --save writes, each format's (the
-  // report's button stays hidden until the program hands a report over),
-  // and give the focus back to the chart, so that a key still closes it;
-  // once it is closed they still save it.
+  // The save buttons give the bytes --save writes, each format's (the PDF
+  // and the report but for their dates), and give the focus back to the
+  // chart, so that a key still closes it; once it is closed they still save
+  // it.
   ...["desktop", "phone"].map((size) => ({ name: `files_${size}`, size, ratio: size === "phone" ? 3 : 1,
     async run({ page, base }) {
       const text = exampleText("bvpsolve-square");
@@ -520,18 +540,19 @@ const cases = [
       await page.waitForSelector("#chart", { state: "visible", timeout: WAIT_MS });
       expectEqual("the buttons shown", await page.evaluate(() => Array.from(document.querySelectorAll("#chart-buttons button"))
         .filter((button) => !button.hidden).map((button) => button.textContent)),
-      ["Закрыть график", "На весь экран", "Сохранить PNG", "Сохранить SVG", "Сохранить PDF", "Сохранить CSV", "Сохранить XLSX"]);
-      const saveAll = async (when, focused) => {
-        for (const format of FORMATS) {
+      ["Закрыть график", "На весь экран", "Сохранить PNG", "Сохранить SVG", "Сохранить PDF", "Сохранить CSV", "Сохранить XLSX",
+        "Сохранить отчёт"]);
+      const saveAll = async (formats, when, focused) => {
+        for (const format of formats) {
           await expectSaved(page, size, format, native[format], when);
           if (focused) expectEqual(`the focus after #save-${format}`, await page.evaluate(() => document.activeElement.id), focused);
         }
       };
-      await saveAll("with the chart open", "chart");
+      await saveAll(FORMATS, "with the chart open", "chart");
       await page.keyboard.press("x");
       await expectExit(page, 0);
       expectEqual("the chart's note", await page.textContent("#chart-note"), "График закрыт; его можно сохранить.");
-      await saveAll("after the chart closed", null);
+      await saveAll(AFTER_CLOSE, "after the chart closed", null);
     } })),
 
   // The keyboard alone: the first program chosen with Enter, its dialogue
@@ -585,7 +606,7 @@ const cases = [
     const offered = await page.evaluate(() => Array.from(document.querySelectorAll("#input optgroup"),
       (group) => [group.label, Array.from(group.children, (option) => option.value)]));
     const names = fs.readdirSync(examples).filter((f) => f.endsWith(".txt")).map((f) => f.slice(0, -4)).sort();
-    const expected = ["curvefit", "bvpsolve", "ivpsolve", "tableplot", "funcplot"]
+    const expected = PROGRAMS
       .map((program) => [program, names.filter((name) => name.startsWith(`${program}-`))]);
     for (const [, names] of offered) names.sort();
     expectEqual("the examples offered", offered, expected);
@@ -1148,14 +1169,19 @@ const pageCases = ["phone", "desktop"].flatMap((size) => {
       const text = exampleText("ivpsolve-tenth-step");
       const native = nativeFiles("ivpsolve", text, ["--exact"]);
       await open(page, base, "");
-      for (const format of size === "phone" ? ["xlsx"] : ["png", "svg", "pdf", "xlsx"]) {
+      const replayed = size === "phone" ? ["xlsx"] : ["png", "svg", "pdf", "xlsx", "html"];
+      const [first] = replayed;
+      for (const format of replayed) {
         const file = path.join(native.folder, `chart.${format}`);
         await openSaved(page, size, file);
         await expectChart(page, native.png, `the chart of the ${format} replayed`);
         await statusIs(page, "Программа ivpsolve: ввод из сохранённого файла «chart." + format + "».");
         if ((await screenText(page)).includes(inputLines(text)[0])) fail(`the ${format}'s values were echoed`);
         expectEqual(`the choice after the ${format}`, await page.isChecked("#exact"), true);
-        for (const saved of FORMATS) await expectSaved(page, size, saved, native[saved], `of the ${format} replayed`);
+        // Every file once, then the format's own (a page saves 10 files at most).
+        for (const saved of format === first ? FORMATS : [format]) {
+          await expectSaved(page, size, saved, native[saved], `of the ${format} replayed`);
+        }
         await page.keyboard.press("Enter");
         await expectExit(page, 0);
       }

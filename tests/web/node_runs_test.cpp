@@ -1,10 +1,11 @@
 // The web edition under Node against the native programs: every example
 // (and, for a program that offers --exact, every example with it) and
-// generated inputs (a fixed seed), each run by both with the same five
+// generated inputs (a fixed seed), each run by both with the same six
 // --save files. Standard output, standard error, the exit code and the saved
-// PNG, SVG, PDF, CSV and workbook must be the same bytes; only the run-time
-// error's location (a code address, which differs between the two builds)
-// and the PDF's date of making are left out.
+// PNG, SVG, PDF, CSV, workbook and report must be the same bytes; only the
+// run-time error's location (a code address, which differs between the two
+// builds), the PDF's date of making and the report's date of the run are
+// left out.
 //
 // Options of this test program (before the GoogleTest ones):
 //   --node-dir=DIR  the web edition's Node programs (build-web/node)
@@ -15,14 +16,17 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "program_list.h"
 #include "program_run.h"
 #include "random_input.h"
+#include "report_file.h"
 #include "test_files.h"
 
 namespace {
@@ -47,6 +51,7 @@ struct Outcome {
     std::optional<std::string> csv;
     std::optional<std::string> pdf;
     std::optional<std::string> xlsx;
+    std::optional<std::string> html;  // without its date
 };
 
 std::optional<std::string> FileIfThere(const fs::path& path) {
@@ -61,8 +66,8 @@ std::string WithoutLocation(const std::string& output) {
 }
 
 // Runs the native program (node empty) or its web edition under Node with
-// the options and --save of an SVG, a PNG, a PDF, a CSV and a workbook in a
-// fresh folder.
+// the options and --save of an SVG, a PNG, a PDF, a CSV, a workbook and a
+// report in a fresh folder.
 Outcome RunOnce(const Settings& settings, const std::string& program, const std::string& input, bool node,
                 const std::vector<std::string>& options) {
     const testing_support::TemporaryFolder folder;
@@ -71,9 +76,10 @@ Outcome RunOnce(const Settings& settings, const std::string& program, const std:
     const fs::path csv = folder.path() / "table.csv";
     const fs::path pdf = folder.path() / "chart.pdf";
     const fs::path xlsx = folder.path() / "table.xlsx";
+    const fs::path html = folder.path() / "report.html";
     std::vector<std::string> saves = options;
     saves.insert(saves.end(), {"--save", svg.string(), "--save", png.string(), "--save", csv.string(), "--save",
-                               pdf.string(), "--save", xlsx.string()});
+                               pdf.string(), "--save", xlsx.string(), "--save", html.string()});
     ProgramRun run;
     if (node) {
         std::vector<std::string> command = {"node", settings.nodeDir + "/" + program + ".js"};
@@ -84,8 +90,10 @@ Outcome RunOnce(const Settings& settings, const std::string& program, const std:
     }
     std::optional<std::string> pdfBytes = FileIfThere(pdf);
     if (pdfBytes) pdfBytes = testing_support::WithoutPdfDates(*pdfBytes);
+    std::optional<std::string> report = FileIfThere(html);
+    if (report) report = testing_support::WithoutReportDate(*report);
     return {run.exitCode, WithoutLocation(run.output), run.errors, FileIfThere(svg), FileIfThere(png),
-            FileIfThere(csv), pdfBytes, FileIfThere(xlsx)};
+            FileIfThere(csv), pdfBytes, FileIfThere(xlsx), report};
 }
 
 // What differs between the native run and the one under Node, or "".
@@ -108,6 +116,7 @@ std::string Difference(const Outcome& native, const Outcome& web) {
     if (native.csv != web.csv) difference += "the saved CSV; ";
     if (native.pdf != web.pdf) difference += "the saved PDF; ";
     if (native.xlsx != web.xlsx) difference += "the saved workbook; ";
+    if (native.html != web.html) difference += "the saved report; ";
     return difference;
 }
 
@@ -166,8 +175,9 @@ bool NodeIsThere() { return std::system("node --version >/dev/null 2>&1") == 0; 
 int main(int argc, char** argv) {
     const Settings settings = TakeSettings(argc, argv);
     testing::InitGoogleTest(&argc, argv);
-    const std::vector<std::string> programs = {"curvefit", "bvpsolve", "ivpsolve", "tableplot", "funcplot"};
-    if (!NodeIsThere() || !fs::exists(settings.nodeDir + "/curvefit.js")) {
+    const std::vector<std::string> programs(std::begin(testing_support::kPrograms),
+                                            std::end(testing_support::kPrograms));
+    if (!NodeIsThere() || programs.empty() || !fs::exists(settings.nodeDir + "/" + programs[0] + ".js")) {
         std::printf("skipped: no node or no web edition in %s (make web)\n", settings.nodeDir.c_str());
         return 77;
     }

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "numbers/decimal/decimal.h"
+#include "case_name.h"
 #include "number_test_support.h"
 
 namespace {
@@ -83,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"0e99999999999999999999", {false, 0, 0}},
         ParseCase{"0.00000000000000000000000000000000000000001e41", {false, 0x3FFF, kTop}},
         ParseCase{"10000000000000000000000000000000000000000000000e-47", {false, 0x3FFB, 0xCCCCCCCCCCCCCCCD}},
-        ParseCase{"1e0000000000000000000000000000003", {false, 0x4008, 0xFA00000000000000}}));
+        ParseCase{"1e0000000000000000000000000000003", {false, 0x4008, 0xFA00000000000000}}),
+    [](const testing::TestParamInfo<ParseCase>& info) { return testing_support::CaseName(info.param.token); });
 
 // Mantissas of many thousands of digits: the last one still breaks a tie,
 // and the zeros still count.
@@ -134,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
         DigitsCase{"the Real nearest 0.1", {false, 0x3FFB, 0xCCCCCCCCCD000000}, 18, "100000000000022737", -1},
         DigitsCase{"the smallest subnormal", {false, 0, 1}, 20, "36451995318824746025", -4951},
         DigitsCase{"the largest finite value", {false, 0x7FFE, kAllOnes}, 21, "118973149535723176502", 4932},
-        DigitsCase{"zero", {false, 0, 0}, 3, "000", 0}));
+        DigitsCase{"zero", {false, 0, 0}, 3, "000", 0}),
+    testing_support::NamedByWhat());
 
 // The random tests below compare with the x87 long double of the C library.
 constexpr bool kX87 = std::numeric_limits<long double>::digits == 64 &&

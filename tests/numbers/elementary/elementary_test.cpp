@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
-#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "numbers/elementary/elementary.h"
+#include "case_name.h"
 #include "number_test_support.h"
 
 namespace {
@@ -181,18 +181,6 @@ struct ExactCase {
     ArithmeticFault fault;
 };
 
-// A case's text as a test name: letters and digits kept, signs spelt out,
-// anything else an underscore.
-std::string CaseName(const char* what) {
-    std::string name;
-    for (const char* c = what; *c != 0; ++c) {
-        if (*c == '+') name += "plus";
-        else if (*c == '-') name += "minus";
-        else name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-    }
-    return name;
-}
-
 class ElementaryExact : public testing::TestWithParam<ExactCase> {};
 
 TEST_P(ElementaryExact, GivesTheValueOrFault) {
@@ -238,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {false, kBias - 8213, 0xc000000000000000}, ArithmeticFault::none},
         ExactCase{"sqrt -1", Function::sqrt, {true, kBias, kTop}, {}, ArithmeticFault::invalidOperation},
         ExactCase{"sqrt of a negative subnormal", Function::sqrt, {true, 0, 1}, {}, ArithmeticFault::invalidOperation}),
-    [](const testing::TestParamInfo<ExactCase>& info) { return CaseName(info.param.what); });
+    testing_support::NamedByWhat());
 
 // ----- hard arguments --------------------------------------------------------
 

@@ -56,7 +56,9 @@ TEST(IvpsolveExact, TheExactCurveJoinsEveryColumnUnderTheMethodsWithAFourthLegen
     for (int i = 0; i < 300; ++i) {
         EXPECT_EQ(exact[i].x1, 319 + i) << i;
         EXPECT_EQ(exact[i].x2, 320 + i) << i;
-        if (i > 0) EXPECT_EQ(exact[i].y1, exact[i - 1].y2) << i;
+        if (i > 0) {
+            EXPECT_EQ(exact[i].y1, exact[i - 1].y2) << i;
+        }
     }
     // y(0) = 1 is the lowest value and y(1) = 1 + e^(1/2) the highest.
     EXPECT_EQ(exact.front().y1, 389);

@@ -80,7 +80,9 @@ TEST(SavedRecord, EveryFileButTheCsvCarriesTheSameRecord) {
         for (const base::DialogueAnswer& answer : parsed.record.answers) {
             values.insert(values.end(), answer.values.begin(), answer.values.end());
         }
-        if (!parsed.record.answers.empty()) EXPECT_EQ(values, tokens);
+        if (!parsed.record.answers.empty()) {
+            EXPECT_EQ(values, tokens);
+        }
     }
     EXPECT_EQ(read("table.csv").find('#'), std::string::npos);
 }
