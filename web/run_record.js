@@ -30,7 +30,7 @@ export function recordedProgram(bytes, names) {
 // it) with the values accepted for it, in order.
 export function readRecord(text) {
   const record = { options: [], answers: [] };
-  for (const line of text.split("\n").slice(3)) {
+  for (const line of text.split("\n")) {
     if (line.startsWith(kOption)) record.options.push(line.slice(kOption.length));
     else if (line.startsWith(kQuestion)) record.answers.push({ question: line.slice(kQuestion.length), values: [] });
     else if (line !== "" && !line.startsWith("#") && record.answers.length > 0) record.answers.at(-1).values.push(line);
