@@ -108,7 +108,7 @@ function sourceText(current) {
     example: `ввод из примера ${current.example}`,
     link: "ввод из ссылки",
     answers: "ввод из ответов прошлого запуска",
-    file: `ввод из сохранённого файла «${current.from.file && current.from.file.name}»`,
+    file: current.source === "file" ? `ввод из сохранённого файла «${current.from.file.name}»` : "",
   }[current.source];
   return `Программа ${current.name}: ${where}.`;
 }
@@ -623,7 +623,8 @@ function answersOf(current) {
 // Whether the run shows the exact solution: asked for on the page, or by
 // the record of the saved file it replays.
 function runsExact(current) {
-  return current.arguments.includes(EXACT_OPTION) || (current.record !== null && current.record.options.includes(EXACT_OPTION));
+  return current.arguments.includes(EXACT_OPTION)
+    || (current.record !== null && current.record.options.includes(EXACT_OPTION));
 }
 
 // Where a run's input comes from, as start takes it: the keyboard; an

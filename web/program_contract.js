@@ -12,11 +12,11 @@
 //                    came within ms (ms < 0: wait for ever)
 //   showChart(chart) the chart: pixels (palette indexes, row by row),
 //                    width, height, palette (16 RGB triples), its files as
-//                    --save writes them (bytes): png, svg, pdf, and csv and
-//                    xlsx (null without a table of results),
-//                    texts ({x, y, colour, text} in drawing order, text as
-//                    UTF-8 bytes), waitsForKey (false: shown as a run-time
-//                    error ends the program)
+//                    --save writes them (bytes): png, svg, pdf, csv and
+//                    xlsx (null without a table of results), html (the
+//                    report; null for a chart a run-time error leaves),
+//                    description (its text alternative), waitsForKey
+//                    (false: shown as a run-time error ends the program)
 //   closeChart()     the program is done with the chart (its key came)
 //   recorded(text)   the record of the run so far (a string, the text the
 //                    saved files carry), after each value accepted
