@@ -199,6 +199,14 @@ struct ZeroValue {
     std::string token;
 };
 
+// Text that is to stand on the screen when the run ends, as it was given to
+// WriteNote (note) or to WriteText: UTF-8, a note without the program's
+// name.
+struct LastingText {
+    bool note = false;
+    std::string text;
+};
+
 // The one console of the program, built by StartConsole; on the process's
 // terminal until then, so that the key wait works without a dialogue.
 struct ConsoleState {
@@ -214,6 +222,7 @@ struct ConsoleState {
     DialogueRecord record;
     std::vector<ZeroValue> storedAsZero;
     std::function<void()> accepted;
+    std::vector<LastingText> lasting;
 };
 
 ConsoleState& Console() {
@@ -277,10 +286,17 @@ void RefuseValue(std::string_view name, const std::string& message, bool storedA
     AskAgain(c.terminal->InLocale(message + (storedAsZero ? ": " + zero : "") + AskAgainText(name)));
 }
 
+// Standard output's text so far is the dialogue's, or was cleared: it need
+// not stay. The notes do.
+void DropLastingOutput(ConsoleState& c) {
+    std::erase_if(c.lasting, [](const LastingText& kept) { return !kept.note; });
+}
+
 // The value is taken: into the record, as typed (as 0 when the end of input
-// answered it).
+// answered it). What was written up to here was the dialogue's.
 void Accept(std::string_view name, ReadStatus status, bool storedAsZero) {
     ConsoleState& c = Console();
+    DropLastingOutput(c);
     const std::string token = status == ReadStatus::endOfInput ? "0" : c.reader->LastToken();
     c.record.Accepted(token);
     if (storedAsZero) c.storedAsZero.push_back({std::string(name), token});
@@ -309,35 +325,15 @@ void Start(ConsoleTerminal& terminal, const ConsoleSettings& settings) {
     c.record = DialogueRecord{};
     c.storedAsZero.clear();
     c.accepted = settings.accepted;
-}
-
-}  // namespace
-
-void StartConsole(const ConsoleSettings& settings) {
-    Console().process.SetInput(settings.input);
-    Start(Console().process, settings);
-}
-
-void StartConsole(ConsoleTerminal& terminal, const ConsoleSettings& settings) { Start(terminal, settings); }
-
-void ClearScreen() {
-    ConsoleState& c = Console();
-    if (!c.terminal->OutputIsTerminal() || c.terminal->IsDumb()) return;
-    c.terminal->Write(terminal::escape::kClearScreen);
-    if (c.screen.isOutput) {
-        c.screen.column = 0;
-        c.screen.row.clear();
-    }
+    c.lasting.clear();
 }
 
 // On the screen the text is broken between words at its width; standard
 // output that is not the screen takes it as it is. With standard output
 // redirected and the keys typed at a terminal, the text goes to that
 // terminal too, so that the person typing sees the prompts.
-void WriteText(std::string_view text) {
-    ConsoleState& c = Console();
+void WriteOutput(ConsoleState& c, std::string_view text) {
     ConsoleTerminal& terminal = *c.terminal;
-    c.record.Wrote(text);
     if (!c.screen.shown) {
         terminal.Write(text);
         return;
@@ -352,6 +348,38 @@ void WriteText(std::string_view text) {
         terminal.Echo(written);
     }
     Follow(c.screen, broken, false, written, columns);
+}
+
+void WriteNoteLine(ConsoleState& c, std::string_view utf8) {
+    c.terminal->WriteError(ForErrorStream(c.terminal->InLocale(c.program + ": " + std::string(utf8))) + "\n");
+}
+
+}  // namespace
+
+void StartConsole(const ConsoleSettings& settings) {
+    Console().process.SetInput(settings.input);
+    Start(Console().process, settings);
+}
+
+void StartConsole(ConsoleTerminal& terminal, const ConsoleSettings& settings) { Start(terminal, settings); }
+
+void ClearScreen() {
+    ConsoleState& c = Console();
+    DropLastingOutput(c);
+    if (!c.terminal->OutputIsTerminal() || c.terminal->IsDumb()) return;
+    c.terminal->Write(terminal::escape::kClearScreen);
+    if (c.screen.isOutput) {
+        c.screen.column = 0;
+        c.screen.row.clear();
+    }
+}
+
+void WriteText(std::string_view text) {
+    ConsoleState& c = Console();
+    c.record.Wrote(text);
+    if (c.lasting.empty() || c.lasting.back().note) c.lasting.push_back({false, ""});
+    c.lasting.back().text += text;
+    WriteOutput(c, text);
 }
 
 void WriteLine(std::string_view text) {
@@ -401,11 +429,29 @@ std::vector<base::DialogueAnswer> DialogueTranscript() { return Console().record
 
 void WriteNote(std::string_view utf8) {
     ConsoleState& c = Console();
-    c.terminal->WriteError(ForErrorStream(c.terminal->InLocale(c.program + ": " + std::string(utf8))) + "\n");
+    c.lasting.push_back({true, std::string(utf8)});
+    WriteNoteLine(c, utf8);
 }
 
 void NoteValuesStoredAsZero() {
     for (const ZeroValue& value : Console().storedAsZero) WriteNote(StoredAsZeroText(value.name, value.token));
+}
+
+// The screen was wiped: its cursor starts a row, as after ClearScreen.
+void WriteLastingTextAgain() {
+    ConsoleState& c = Console();
+    ConsoleTerminal& terminal = *c.terminal;
+    if (c.screen.isOutput) {
+        c.screen.column = 0;
+        c.screen.row.clear();
+    }
+    for (const LastingText& kept : c.lasting) {
+        if (kept.note) {
+            if (terminal.ErrorShownAtTerminal()) WriteNoteLine(c, kept.text);
+        } else if (terminal.OutputIsTerminal()) {
+            WriteOutput(c, kept.text);
+        }
+    }
 }
 
 std::string ForErrorStream(std::string_view bytes) {

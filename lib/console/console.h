@@ -12,9 +12,11 @@
 // its width; piped output is written as it is. A dumb terminal (TERM=dumb)
 // gets no escape sequences. Texts are UTF-8; they are written as CP866 where
 // the locale asks for it. The console keeps the record of the dialogue (each
-// question and the values accepted for it).
+// question and the values accepted for it), and the text written after it
+// that must stay on the screen until the run ends.
 // The console sits above the terminal and below graph, whose key wait reads
-// its key with PollTerminalKey.
+// its key with PollTerminalKey and whose drivers that clear the screen have
+// that text written again with WriteLastingTextAgain.
 #pragma once
 
 #include <cstddef>
@@ -91,7 +93,8 @@ void StartConsole(const ConsoleSettings& settings);
 void StartConsole(ConsoleTerminal& terminal, const ConsoleSettings& settings);
 
 // Clears the screen and homes the cursor (only when standard output is a
-// terminal that is not dumb).
+// terminal that is not dumb). What standard output was given before stays
+// cleared: WriteLastingTextAgain does not bring it back.
 void ClearScreen();
 // Writes the text without a line end; with standard output redirected and
 // the keys typed at a terminal, on that terminal as well.
@@ -127,6 +130,17 @@ void WriteNote(std::string_view utf8);
 // Writes a note for each value read so far that was typed as a number other
 // than 0 but is stored as 0, being below the smallest Real.
 void NoteValuesStoredAsZero();
+
+// For a driver that has just wiped the screen to show the chart on it (the
+// cursor at the start of a row, what stood above it gone): writes again what
+// the run has said that must stay there, in the order it was first written.
+// That is every note (WriteNote: a run goes on from it, and reading it is up
+// to the person), and what standard output was given after the last value
+// of the dialogue was read (the run's results, such as the errors of the
+// methods) unless ClearScreen came since. The dialogue itself is not
+// repeated. Each goes again to the stream it went to only when that stream
+// is the screen: a note in a file, or output in one, is not written twice.
+void WriteLastingTextAgain();
 
 // The key wait of graph and of its drivers: when standard input is a
 // terminal (or a driver has opened the controlling terminal), waits up to

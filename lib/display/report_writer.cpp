@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "codecs/csv_writer.h"
+#include "codecs/markup_record.h"
 #include "codecs/run_record_text.h"
+#include "codecs/xml_text.h"
 #include "display/table_parts.h"
 #include "text/utf8.h"
 
@@ -49,24 +51,12 @@ constexpr std::string_view kStyle =
     "@media print{body{font-size:10pt;max-width:none;margin:0;padding:0}table{font-size:9pt}"
     ".chart svg{max-width:none}}\n";
 
-// The text with & < > " as character references, for element text and
-// attribute values alike: added to the output, or on its own.
-void AppendEscaped(std::string& out, std::string_view text) {
-    for (const char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-        }
-    }
-}
-
+// The text with & < > " as character references (and a control character
+// HTML does not allow as U+FFFD), for element text and attribute values alike.
 std::string Escaped(std::string_view text) {
     std::string escaped;
     escaped.reserve(text.size());
-    AppendEscaped(escaped, text);
+    codecs::AppendXmlText(escaped, text);
     return escaped;
 }
 
@@ -202,7 +192,7 @@ void AppendRow(std::string& out, const std::vector<Field>& row, std::span<const 
         }
         // A number's digits, sign, point and exponent need no escaping.
         if (row[i].isText) {
-            AppendEscaped(out, row[i].text);
+            codecs::AppendXmlText(out, row[i].text);
         } else {
             out += row[i].text;
         }
@@ -278,7 +268,7 @@ void AppendBlock(std::string& out, const ReportBlock& block) {
 }
 
 void AppendRecord(std::string& out, const base::RunRecord& record) {
-    out += "<pre id=\"" + std::string(kRecordElementId) + "\" hidden>" + Escaped(codecs::RunRecordText(record)) +
+    out += "<pre id=\"" + std::string(codecs::kHtmlRecordId) + "\" hidden>" + Escaped(codecs::RunRecordText(record)) +
            "</pre>\n";
 }
 

@@ -46,11 +46,4 @@ struct RunReport {
 // The HTML document.
 std::string EncodeReport(const RunReport& report);
 
-// The id of the element that holds the record of the run in its text form
-// (codecs/run_record_text.h), with & < > written as &amp; &lt; &gt;:
-//   <pre id="practicum-record" hidden>#practicum-input 1
-//   #program ivpsolve
-//   ...</pre>
-inline constexpr char kRecordElementId[] = "practicum-record";
-
 }  // namespace display

@@ -61,11 +61,17 @@ public:
         return KeyWait::taken;
     }
 
-    // On the way out an image that cannot be made is simply not shown.
-    void PresentOnExit(const raster::Chart& chart, const ResultTable*) override { Show(chart.Picture()); }
+    // On the way out an image that cannot be made is simply not shown. The
+    // one shown took the place of what the run had said before it: that
+    // comes again below it, above the error's message.
+    void PresentOnExit(const raster::Chart& chart, const ResultTable*) override {
+        if (Show(chart.Picture())) console::WriteLastingTextAgain();
+    }
 
     // Back to the text screen, cleared; a kitty terminal also forgets the
-    // image.
+    // image. What the run said before the chart (the methods' errors, its
+    // notes) was wiped with the screen, and is written again, so that the run
+    // ends with it on the screen as after a chart in a window.
     void Close() override {
         if (closed_) return;
         std::string bytes;
@@ -74,6 +80,7 @@ public:
         terminal::WriteControllingTerminal(bytes);
         terminal::CloseControllingTerminal();
         closed_ = true;
+        console::WriteLastingTextAgain();
     }
 
 private:

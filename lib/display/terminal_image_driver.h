@@ -18,7 +18,9 @@ namespace display {
 bool TerminalDrawsImages();
 
 // The driver on the terminal's answer (TerminalDrawsImages), through the
-// controlling terminal; nullptr when the terminal draws no images.
+// controlling terminal; nullptr when the terminal draws no images. The chart
+// takes the cleared screen, and the screen is cleared again when it closes;
+// the console then writes again what the run said after its dialogue.
 std::unique_ptr<OutputDriver> OpenTerminalImageDriver(const DriverSettings& settings);
 
 }  // namespace display

@@ -41,7 +41,17 @@ int WordColumns(std::string_view text, std::size_t at, bool singleByte) {
 
 std::string BreakBetweenWords(std::string_view text, int column, int columns, bool singleByte) {
     std::string broken;
-    broken.reserve(text.size());
+    broken.reserve(text.size() + 1);
+    // A text written right after another (a prompt after an answer typed
+    // ahead) may begin with a word that has no room left in the row: it
+    // begins the next row, as a word after a blank does.
+    if (column > 0 && column < columns && !text.empty() && !IsBlank(text[0]) && !IsLineEnd(text[0])) {
+        const int word = WordColumns(text, 0, singleByte);
+        if (word > 0 && column + word > columns) {
+            broken += '\n';
+            column = 0;
+        }
+    }
     for (std::size_t at = 0; at < text.size();) {
         const char c = text[at];
         if (IsLineEnd(c)) {

@@ -35,6 +35,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing_support::KittyPayload;
+using testing_support::SixelSequence;
 using Clock = std::chrono::steady_clock;
 
 const std::string kNotInitialized = "BGI Error: Graphics not initialized (use InitGraph)";
@@ -80,7 +81,7 @@ std::function<std::string(const std::string&)> Answerer(const Scene& scene) {
         *answered = true;
         switch (role) {
             case Role::kitty: return typedAhead + testing_support::kKittyAnswer + typedAfter;
-            case Role::sixel: return typedAhead + "\x1b_Gi=31;ENOTSUPPORTED:no graphics\x1b\\\x1b[?62;4c" + typedAfter;
+            case Role::sixel: return typedAhead + testing_support::kSixelAnswer + typedAfter;
             case Role::plain: return typedAhead + "\x1b[?62;22c" + typedAfter;
             case Role::silent: break;
         }
@@ -140,18 +141,6 @@ std::vector<std::uint8_t> PngIndexes(const std::string& png) {
 #endif
 
 bool KittyImageComplete(const std::string& screen) { return !KittyPayload(screen).empty(); }
-
-// The sixel sequence on the screen: from "ESC P" with a "q" to its "ESC \".
-std::string SixelSequence(const std::string& screen) {
-    for (std::size_t at = 0; (at = screen.find("\x1bP", at)) != std::string::npos; at += 2) {
-        const std::size_t q = screen.find_first_not_of("0123456789;", at + 2);
-        if (q == std::string::npos || screen[q] != 'q') continue;
-        const std::size_t end = screen.find("\x1b\\", q);
-        if (end == std::string::npos) return "";
-        return screen.substr(at, end + 2 - at);
-    }
-    return "";
-}
 
 bool SixelImageComplete(const std::string& screen) { return !SixelSequence(screen).empty(); }
 

@@ -1,6 +1,7 @@
-// The kitty terminal played by the tests.
+// The terminals that draw images played by the tests.
 #include "kitty_terminal.h"
 
+#include <memory>
 #include <string_view>
 
 #include "png_decoder.h"
@@ -59,6 +60,30 @@ std::string KittyPayload(std::string screen) {
     return "";
 }
 
+std::string SixelSequence(const std::string& screen) {
+    for (std::size_t at = 0; (at = screen.find("\x1bP", at)) != std::string::npos; at += 2) {
+        const std::size_t q = screen.find_first_not_of("0123456789;", at + 2);
+        if (q == std::string::npos || screen[q] != 'q') continue;
+        const std::size_t end = screen.find("\x1b\\", q);
+        if (end == std::string::npos) return "";
+        return screen.substr(at, end + 2 - at);
+    }
+    return "";
+}
+
+std::function<std::string(const std::string& screen)> ImageTerminalAnswer(ImageProtocol protocol) {
+    auto answered = std::make_shared<bool>(false);
+    return [answered, protocol](const std::string& screen) {
+        if (*answered || screen.find(terminal::escape::kAttributesRequest) == std::string::npos) return std::string();
+        *answered = true;
+        return std::string(protocol == ImageProtocol::kitty ? kKittyAnswer : kSixelAnswer);
+    };
+}
+
+bool ImageShown(ImageProtocol protocol, const std::string& screen) {
+    return protocol == ImageProtocol::kitty ? !KittyPayload(screen).empty() : !SixelSequence(screen).empty();
+}
+
 KittyRun RunAtKittyTerminal(const std::string& program, const std::string& input) {
     PtyScene scene;
     scene.program = program;
@@ -66,12 +91,7 @@ KittyRun RunAtKittyTerminal(const std::string& program, const std::string& input
     scene.columns = 120;
     scene.inputPiped = true;
     scene.pipedInput = input;
-    bool answered = false;
-    scene.answer = [&answered](const std::string& screen) {
-        if (answered || screen.find(terminal::escape::kAttributesRequest) == std::string::npos) return std::string();
-        answered = true;
-        return std::string(kKittyAnswer);
-    };
+    scene.answer = ImageTerminalAnswer(ImageProtocol::kitty);
     PtySession session(scene);
     KittyRun run;
     run.exitCode = session.Finish();

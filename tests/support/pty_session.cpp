@@ -132,7 +132,7 @@ void PtySession::Child(int slave, int input, int output) {
     if (scene_.jobControl) RunAsJob(slave);
     dup2(scene_.inputPiped ? input : slave, STDIN_FILENO);
     dup2(scene_.output == PtyScene::Output::terminal ? slave : output, STDOUT_FILENO);
-    dup2(slave, STDERR_FILENO);
+    dup2(scene_.errorPiped ? output : slave, STDERR_FILENO);
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "TMUX", "STY"}) unsetenv(name);
     setenv("TERM", "xterm-256color", 1);
     for (const std::string& setting : scene_.environment) {

@@ -33,6 +33,10 @@ struct PtyScene {
     // whose reader has gone (as in "program | head -1" once head has ended).
     enum class Output { terminal, pipe, brokenPipe };
     Output output = Output::terminal;
+    // Standard error into the pipe PipedOutput reads instead of the
+    // terminal (as "2> log" sends it to a file), standard output left as
+    // output says.
+    bool errorPiped = false;
     // NAME=value settings added to the environment of a plain xterm (no
     // display, no multiplexer).
     std::vector<std::string> environment;

@@ -29,6 +29,9 @@ TEST(BreakBetweenWords, AWordThatWouldCrossTheRowsEndBeginsTheNextRow) {
         {"a trailing blank stays", "Введите шаг разностной сетки h ", 0, 31, "Введите шаг разностной сетки h "},
         {"wide characters take two columns", "日本 語", 0, 6, "日本\n語"},
         {"a row wrapped before the text", "ab cd", 8, 8, "ab cd"},
+        {"the first word with no room left in the row", "Введите размер", 60, 64, "\nВведите размер"},
+        {"the first word ends on the last column", "abcd ef", 2, 6, "abcd\nef"},
+        {"a text that begins with a blank breaks there", " ab", 5, 6, "\nab"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(text::BreakBetweenWords(c.text, c.column, c.columns, false), c.broken) << c.what;

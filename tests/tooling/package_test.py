@@ -18,8 +18,8 @@ import subprocess
 import sys
 import tempfile
 
-# Lintian's warnings the package keeps; the README names each with its
-# reason (Installing). None at present.
+# Lintian's warnings the package keeps; docs/contributing.md names each
+# with its reason (Installing and packaging). None at present.
 KEPT_WARNINGS = set()
 
 # ELF machine numbers and the Debian architectures they run on.
