@@ -78,6 +78,9 @@ struct ConsoleSettings {
     // read exactly as a pipe is, whatever standard input is; none: standard
     // input.
     InputSource input = nullptr;
+    // Called after each value the dialogue accepts, once it is in the
+    // record (for a page that follows the run's record); none: nothing.
+    std::function<void()> accepted = nullptr;
 };
 
 // Builds the console on what the terminal found standard input to be (or on

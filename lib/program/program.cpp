@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "display/file_driver.h"
 #include "display/file_replacement.h"
 #include "display/graph.h"
+#include "display/page_driver.h"
 #include "program/replay.h"
 #include "base/error_reason.h"
 #include "base/run_error.h"
@@ -369,7 +371,15 @@ RunOptions StartProgram(int argc, char** argv, const ProgramInfo& info) {
     // then graph with its drivers' settings; a run-time error from here on
     // delivers the open chart (or the table handed over before it) before
     // its message.
-    console::StartConsole({info.name, info.realRangeError, std::move(replay.input)});
+    // The page follows the record as values are accepted (for its link and
+    // its answers); elsewhere nothing does.
+    std::function<void()> accepted = nullptr;
+    if (display::PageDriverMayServe()) {
+        accepted = [name = std::string(info.name), options = arguments.options] {
+            display::ShowRunRecord(RunRecordOf(name, options));
+        };
+    }
+    console::StartConsole({info.name, info.realRangeError, std::move(replay.input), std::move(accepted)});
     for (const std::string& note : replay.notes) WriteNotice(note);
     display::StartGraph({std::move(arguments.saveFiles), std::string(info.name)});
     display::SetRunFacts([name = std::string(info.name), summary = std::string(info.summary),
