@@ -460,6 +460,8 @@ std::string ForErrorStream(std::string_view bytes) {
     return text::BreakBetweenWords(bytes, 0, terminal.Columns(), terminal.UsesCp866());
 }
 
+void WriteErrorMessage(std::string_view bytes) { Console().terminal->WriteError(ForErrorStream(bytes)); }
+
 namespace {
 
 // The token quoted: in the locale's code set, or in UTF-8 whatever the

@@ -114,8 +114,8 @@ std::string Usage(const ProgramInfo& info) {
 [[noreturn]] void Refuse(const ProgramInfo& info, std::string_view message, const std::string& argument = "",
                          std::string_view rest = "") {
     const std::string name(info.name);
-    terminal::WriteError(name + ": " + terminal::InLocale(message) + argument + terminal::InLocale(rest) +
-                         terminal::InLocale("\nСправка: ") + name + " --help\n");
+    console::WriteErrorMessage(name + ": " + terminal::InLocale(message) + argument + terminal::InLocale(rest) +
+                               terminal::InLocale("\nСправка: ") + name + " --help\n");
     base::ExitProgram(kUsageExitCode);
 }
 
@@ -139,7 +139,7 @@ std::string OutputFailure() {
     const int error = terminal::OutputError();
     if (error == 0) return "";
     const std::string what = "вывести текст: " + base::ErrorReason(error);
-    terminal::WriteError(ProgramExplainer().name + terminal::InLocale(": не удалось " + what) + "\n");
+    console::WriteErrorMessage(ProgramExplainer().name + terminal::InLocale(": не удалось " + what) + "\n");
     return what;
 }
 
@@ -334,8 +334,8 @@ Replay ReplayOf(const ProgramInfo& info, const std::string& path, RunOptions& op
     const ReplayPlan plan = file.fault.empty() ? PlanReplay(file.bytes, info.name, PRACTICUM_VERSION) : ReplayPlan{};
     const std::string& fault = file.fault.empty() ? plan.fault : file.fault;
     if (!fault.empty()) {
-        terminal::WriteError(std::string(info.name) + terminal::InLocale(": повторить прогон из файла «") +
-                             display::ShownName(path) + terminal::InLocale("» нельзя: " + fault) + "\n");
+        console::WriteErrorMessage(std::string(info.name) + terminal::InLocale(": повторить прогон из файла «") +
+                                   display::ShownName(path) + terminal::InLocale("» нельзя: " + fault) + "\n");
         base::ExitProgram(kUsageExitCode);
     }
     Replay replay{ReplayedInput(plan.input), {}};
