@@ -9,3 +9,11 @@ include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
 # back to their builds without them.
 set(CMAKE_DISABLE_FIND_PACKAGE_SDL2 TRUE)
 set(CMAKE_DISABLE_FIND_PACKAGE_PkgConfig TRUE)
+
+# The programs' code optimised for size: it is fetched and compiled before
+# the first prompt, and none of it is hot enough on the page for -O3's
+# inlining to pay (the runs under Node are as fast or faster, and give the
+# same bytes).
+# Forced, so that a build folder configured before keeps to it too.
+set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG" CACHE STRING "The web build's flags" FORCE)
+set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG" CACHE STRING "The web build's flags" FORCE)

@@ -120,16 +120,36 @@ function(practicum_program_links name variable)
   set(${variable} ${links} ${ARGN} PARENT_SCOPE)
 endfunction()
 
+# The code under which no key is ever waited for: it never calls back into
+# the dialogue (the number model, the encoders, the drawing, the text
+# helpers, the ways out of base, the containers and strings of the C++
+# library, formatting, allocation). Asyncify, which would otherwise take
+# every function that makes an indirect call for one that may wait (a
+# quarter of the code), leaves these as they are. Patterns of the code's
+# function names, "*" standing for any text; the calls through
+# std::function stay instrumented.
+set(PRACTICUM_ASYNCIFY_REMOVE
+    "codecs::*" "raster::*" "numbers::*" "text::*" "base::*"
+    "std::__2::basic_string*" "std::__2::vector*" "void std::__2::vector*" "std::__2::__vector_base*"
+    "std::__2::to_string*" "std::__2::__throw*" "std::logic_error*" "std::__2::_MetaBase*" "__cxxabiv1::*"
+    "printf_core" "fmt_fp" "snprintf" "pad" "out" "pop_arg" "operator new*")
+# One name a line, as emscripten reads a list from a file.
+if(EMSCRIPTEN)
+  string(REPLACE ";" "\n" asyncify_remove_lines "${PRACTICUM_ASYNCIFY_REMOVE}")
+  set(PRACTICUM_ASYNCIFY_REMOVE_FILE ${CMAKE_BINARY_DIR}/asyncify_remove.txt)
+  file(CONFIGURE OUTPUT ${PRACTICUM_ASYNCIFY_REMOVE_FILE} CONTENT "${asyncify_remove_lines}\n" @ONLY)
+endif()
+
 # Both web builds of a program: the keys are waited for without blocking the
-# page (Asyncify, with room for the deepest dialogue's stack); the run-time
-# error's location is the caller's offset in the code; the exit code reaches
-# the page and Node.
+# page (Asyncify, with room for the deepest dialogue's stack, instrumenting
+# only the code a wait may be under); the run-time error's location is the
+# caller's offset in the code; the exit code reaches the page and Node.
 function(practicum_web_program name)
   set(main_links ${ARGN})  # practicum_program_links
   set(web ${CMAKE_SOURCE_DIR}/web)
   set(program_flags
-      -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sUSE_OFFSET_CONVERTER -sEXIT_RUNTIME=1
-      -sALLOW_MEMORY_GROWTH=1 --post-js ${web}/program_run.js)
+      -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sASYNCIFY_REMOVE=@${PRACTICUM_ASYNCIFY_REMOVE_FILE}
+      -sUSE_OFFSET_CONVERTER -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 --post-js ${web}/program_run.js)
 
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/node)
   target_link_options(${name} PRIVATE ${program_flags} -sENVIRONMENT=node -sNODERAWFS=1
@@ -142,5 +162,5 @@ function(practicum_web_program name)
   target_link_options(${name}_page PRIVATE ${program_flags} -sENVIRONMENT=web -sMODULARIZE=1
                       -sEXPORT_NAME=PracticumProgram)
   set_property(TARGET ${name} ${name}_page APPEND PROPERTY LINK_DEPENDS
-               ${web}/program_run.js ${web}/node_pre.js)
+               ${web}/program_run.js ${web}/node_pre.js ${PRACTICUM_ASYNCIFY_REMOVE_FILE})
 endfunction()

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """What the build takes from a program's own --help, so that the manual page
 and the web page say what the program says: its summary (the lines after
-the usage line, up to the first empty one, without the final full stop) and
-its example (the command of the "Пример:" line).
+the usage line, up to the first empty one, without the final full stop), its
+example (the command of the "Пример:" line) and whether its usage line
+offers --exact.
 
 Used by scripts/make_manual_page.py and web/make_program_list.py; run alone
 (program_help.py COMMAND...) it prints the summary of that command's help.
@@ -33,6 +34,11 @@ def summary(text):
         taken.append(line.strip())
     joined = " ".join(taken)
     return joined[:-1] if joined.endswith(".") else joined
+
+
+def offers_exact(text):
+    """Whether the usage line of a --help text offers --exact."""
+    return "[--exact]" in text.split("\n")[0]
 
 
 def example(text):

@@ -11,7 +11,9 @@
 //
 // Links: ?program=NAME starts a program; &example=NAME feeds it that example
 // as piped input; &input=TEXT (URL-encoded, a line end for each Enter, at
-// most 64 KB) types TEXT as keys, so the dialogue shows it as typed. When a
+// most 64 KB) types TEXT as keys, so the dialogue shows it as typed;
+// &exact=1 runs a program that offers it with --exact. A saved file opened
+// on the page is fed to its program's --replay as piped input. When a
 // program ends, document.body.dataset.exitCode holds its exit code ("abort"
 // when its module failed), and the module exports the terminal (terminal,
 // once loaded, and terminalReady, a promise of it), for scripts that drive
@@ -20,10 +22,11 @@ import { FirstScreen } from "./first_screen.js";
 import { fitFullScreen, fitInPage, kSurface, terminalFont } from "./fit.js";
 import { keepForOffline, noteUsed } from "./offline.js";
 import { kFactoryName, kProgramScript, programCode, programModule } from "./program_contract.js";
-import { Replay, answerLines, kMaxReplayBytes, pacer, replayable, runLink } from "./replay.js";
+import { Replay, kMaxReplayBytes, pacer, replayable, runLink } from "./replay.js";
+import { answersText, readRecord, recordedProgram } from "./run_record.js";
 import { ScreenKeeper } from "./screen_keeper.js";
-// The build's programs in order, each with its --help's summary
-// (web/make_program_list.py).
+// The build's programs in order, each with its --help's summary and whether
+// it offers --exact (web/make_program_list.py).
 import { PROGRAMS } from "./programs.js";
 
 const EXAMPLES = window.PRACTICUM_EXAMPLES || {};
@@ -40,9 +43,15 @@ const REPLAY_SLICE_MS = 12;
 const SAVES = [
   { kind: "png", type: "image/png", label: "Сохранить PNG" },
   { kind: "svg", type: "image/svg+xml", label: "Сохранить SVG" },
+  { kind: "pdf", type: "application/pdf", label: "Сохранить PDF" },
   { kind: "csv", type: "text/csv", label: "Сохранить CSV" },
+  { kind: "xlsx", type: "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet", label: "Сохранить XLSX" },
   { kind: "html", type: "text/html", label: "Сохранить отчёт" },
 ];
+// A saved file is replayed as the program's --replay reads it from its
+// standard input.
+const REPLAY_ARGUMENTS = ["--replay", "/dev/stdin"];
+const EXACT_OPTION = "--exact";
 
 // The terminal (xterm.js) once loaded, and a promise of it.
 let terminal = null;
@@ -73,13 +82,15 @@ const share = byId("share");
 const shareLine = byId("share-line");
 const shareLink = byId("share-link");
 const inputChoice = byId("input");
+const exactChoice = byId("exact");
+const fileChoice = byId("saved-file");
 // The programs' module factory (program.js, one script for all five).
 let factory = null;
 // Resolved once a program's first prompt is on the screen.
 let shownFirst;
 const firstShown = new Promise((resolve) => { shownFirst = resolve; });
-// The program running now: its name, its input, the keys typed, its chart
-// and files.
+// The program running now: its name, its input, the keys typed, the record
+// of the values it took, its chart and files.
 let run = null;
 // A replay's turn given to the page: a task of its own, after those already
 // waiting (frames, keys, the terminal library's loading), not before them.
@@ -97,6 +108,7 @@ function sourceText(current) {
     example: `ввод из примера ${current.example}`,
     link: "ввод из ссылки",
     answers: "ввод из ответов прошлого запуска",
+    file: current.source === "file" ? `ввод из сохранённого файла «${current.from.file.name}»` : "",
   }[current.source];
   return `Программа ${current.name}: ${where}.`;
 }
@@ -110,13 +122,11 @@ function handOver(current, why) {
   status.textContent = `${sourceText(current).slice(0, -1)}; ${why}, дальше ввод с клавиатуры.`;
 }
 
-// One key typed on the page, as its bytes. The keys of the dialogue (before
-// the chart waits for its key) are kept for a link to the run and its
-// answers. A key typed while a link's keys are replayed stops them.
+// One key typed on the page, as its bytes. A key typed while a link's keys
+// are replayed stops them.
 function deliverKeys(bytes) {
   if (!run || run.ended) return;
   if (!run.replay.done) handOver(run, "повтор остановлен клавишей");
-  if (!run.chart) run.typed.push(Uint8Array.from(bytes));
   run.keys.push(...bytes);
   const waiting = run.waiting;
   if (waiting && run.keys.length > run.keysRead) {
@@ -178,9 +188,7 @@ function terminalOutput(current) {
 // The next byte for the program: a link's keys first, paced so that the
 // page stays alive, then the keys typed on the page.
 function readByte(current, timeoutMs) {
-  const replayed = current.replay.nextByte(timeoutMs >= 0, (key) => {
-    if (!current.chart) current.typed.push(key);
-  });
+  const replayed = current.replay.nextByte(timeoutMs >= 0);
   if (replayed !== null) return current.paced(replayed);
   if (current.source === "link") handOver(current, "ответы ссылки кончились");
   if (current.source === "answers") handOver(current, "ответы кончились");
@@ -200,7 +208,8 @@ function readByte(current, timeoutMs) {
 // The run as its program's module sees it (program_contract.js).
 function pageSide(current) {
   return {
-    typesKeys: current.example === null,
+    arguments: current.arguments,
+    typesKeys: current.input === null,
     columns: () => (terminal ? terminal.cols : firstScreen.columns),
     readByte: (timeoutMs) => readByte(current, timeoutMs),
     // A value refused at the keyboard: the keys typed ahead of it go, and so
@@ -218,6 +227,10 @@ function pageSide(current) {
     closeChart() {
       if (run === current) chartClosed();
     },
+    recorded(text) {
+      current.record = readRecord(text);
+      if (run === current && current.record.options.includes(EXACT_OPTION)) exactChoice.checked = true;
+    },
     exited: (code) => ended(current, code),
     aborted: () => {
       ended(current, "abort");
@@ -227,7 +240,7 @@ function pageSide(current) {
       }
     },
     output: (byte) => current.output.put(byte),
-    input: current.example === null ? null : exampleInput(current.example),
+    input: current.input,
   };
 }
 
@@ -552,7 +565,8 @@ function addSaveButtons() {
 // and shown for copying by hand.
 async function shareRun() {
   if (!run) return;
-  const link = runLink(window.location.href, run);
+  const link = runLink(window.location.href, { name: run.name, example: run.example, answers: answersOf(run),
+    exact: runsExact(run) });
   shareLink.value = link;
   shareLine.hidden = false;
   focusProgram();
@@ -565,10 +579,15 @@ async function shareRun() {
 }
 share.addEventListener("click", shareRun);
 
-// The programs' module factory, its script loaded once; each program's code
+// The programs' module factory: the page's deferred script has defined it
+// before this module runs, or it is loaded now (once); each program's code
 // is its NAME.wasm (the module's locateFile).
 function loadFactory() {
   if (factory) return factory;
+  if (window[kFactoryName]) {
+    factory = Promise.resolve(window[kFactoryName]);
+    return factory;
+  }
   factory = new Promise((resolve, reject) => {
     const script = document.createElement("script");
     script.src = kProgramScript;
@@ -587,7 +606,7 @@ function ended(current, code) {
   // Ctrl+C ends the program without closing the chart first.
   if (current.chart && current.chart.waitsForKey) chartClosed();
   status.textContent = `Программа ${current.name} завершилась с кодом ${code}.`;
-  answers.value = current.example !== null ? EXAMPLES[current.example] : answerLines(current.typed);
+  answers.value = current.example !== null ? EXAMPLES[current.example] : answersOf(current);
   again.hidden = false;
   document.body.dataset.exitCode = String(code);
   byId("again-fresh").focus({ preventScroll: true });
@@ -595,22 +614,62 @@ function ended(current, code) {
   bringIntoView(code === 0 || current.chart === null ? again : terminalBox);
 }
 
-// The example's bytes as standard input: a pipe that ends after them.
-function exampleInput(example) {
-  const bytes = keyBytes(EXAMPLES[example]);
+// The answers the run took, one question a line ("" before the first), as
+// its link and a rerun type them.
+function answersOf(current) {
+  return current.record === null ? "" : answersText(current.record);
+}
+
+// Whether the run shows the exact solution: asked for on the page, or by
+// the record of the saved file it replays.
+function runsExact(current) {
+  return current.arguments.includes(EXACT_OPTION)
+    || (current.record !== null && current.record.options.includes(EXACT_OPTION));
+}
+
+// Where a run's input comes from, as start takes it: the keyboard; an
+// example, fed as piped input; a text typed as keys, a link's or the last
+// run's answers (the source says which); a saved file, replayed.
+const KEYBOARD = { source: "keyboard" };
+const fromExample = (example) => ({ source: "example", example });
+const fromKeys = (text, source) => ({ source, text });
+const fromFile = (file) => ({ source: "file", file });
+
+// Bytes as standard input: a pipe that ends after them.
+function pipeOf(bytes) {
   let next = 0;
   return () => (next < bytes.length ? bytes[next++] : null);
 }
 
-// Starts the program: fed an example (piped), typing a text as keys (a
-// link's or the last run's answers: the source says which), or at the
-// keyboard.
-async function start(name, example, input = "", source = input === "" ? "keyboard" : "link") {
+// The piped input of an example or of a saved file; null for keys.
+function pipedInput(from) {
+  if (from.source === "example") return pipeOf(keyBytes(EXAMPLES[from.example]));
+  return from.source === "file" ? pipeOf(from.file.bytes) : null;
+}
+
+// The program's arguments: --exact where it is asked for and offered, and
+// the replay of a saved file from standard input.
+function programArguments(name, from) {
+  const exact = programNamed(name).exact && exactChoice.checked ? [EXACT_OPTION] : [];
+  return from.source === "file" ? [...exact, ...REPLAY_ARGUMENTS] : exact;
+}
+
+// The same run again: its example or file, or the answers it took (none
+// yet: at the keyboard).
+function rerunOf(current) {
+  if (current.source === "example" || current.source === "file") return current.from;
+  const text = answersOf(current);
+  return text === "" ? KEYBOARD : fromKeys(text, "answers");
+}
+
+// Starts the program, its input from where from says.
+async function start(name, from = KEYBOARD) {
   const previous = run;
   if (previous) previous.ended = true;
   const current = {
-    name, example, source: example === null ? source : "example", replay: new Replay(input),
-    keys: [], keysRead: 0, typed: [], waiting: null, chart: null, files: null, ended: false, handedOver: false,
+    name, from, source: from.source, example: from.source === "example" ? from.example : null,
+    arguments: programArguments(name, from), input: pipedInput(from), replay: new Replay(from.text || ""),
+    keys: [], keysRead: 0, record: null, waiting: null, chart: null, files: null, ended: false, handedOver: false,
     paced: pacer(() => performance.now(), yieldToPage, REPLAY_SLICE_MS),
   };
   current.output = terminalOutput(current);
@@ -627,10 +686,18 @@ async function start(name, example, input = "", source = input === "" ? "keyboar
   }
   // The terminal of an earlier run is cleared (a new one is clear).
   if (previous) clearScreen();
-  focusScreen();
-  requestAnimationFrame(() => bringIntoView(runArea));
+  // While the page is still being built (a link's program), the focus waits
+  // for its first frame, which lays the page out anyway; until then keys
+  // typed reach the program all the same.
+  if (document.readyState === "complete") focusScreen();
+  requestAnimationFrame(() => {
+    if (run === current && document.activeElement === document.body) focusScreen();
+    bringIntoView(runArea);
+  });
   try {
-    const makeModule = await loadFactory();
+    // At once where the factory is there, so that the program's code is
+    // fetched and compiled while the page goes on.
+    const makeModule = window[kFactoryName] || await loadFactory();
     if (run !== current) return;
     makeModule(programModule(name, pageSide(current)));
     noteUsed(programCode(name));
@@ -641,6 +708,10 @@ async function start(name, example, input = "", source = input === "" ? "keyboar
 
 function chosenExample() {
   return inputChoice.value === "" ? null : inputChoice.value;
+}
+
+function programNamed(name) {
+  return PROGRAMS.find((program) => program.name === name);
 }
 
 // The program an example is for: its name is the program's and a dash.
@@ -662,8 +733,8 @@ function offerInputs() {
   }
   inputChoice.addEventListener("change", () => {
     const example = chosenExample();
-    if (example !== null) start(programOf(example).name, example);
-    else if (run) start(run.name, null);
+    if (example !== null) start(programOf(example).name, fromExample(example));
+    else if (run) start(run.name);
   });
 }
 
@@ -673,7 +744,7 @@ function buildPicker() {
     const button = document.createElement("button");
     button.type = "button";
     button.dataset.program = program.name;
-    button.setAttribute("aria-pressed", "false");
+    button.setAttribute("aria-pressed", String(run !== null && run.name === program.name));
     const name = document.createElement("span");
     name.className = "name";
     name.textContent = program.name;
@@ -684,19 +755,47 @@ function buildPicker() {
     button.addEventListener("click", () => {
       const example = chosenExample();
       if (example !== null && programOf(example) !== program) inputChoice.value = "";
-      start(program.name, chosenExample());
+      start(program.name, chosenExample() === null ? KEYBOARD : fromExample(chosenExample()));
     });
     const item = document.createElement("li");
     item.append(button);
     list.append(item);
   }
-  offerInputs();
-  // Again with the answers (as edited), typed as keys, or from the start.
+  offerExact();
+  offerSavedFiles();
+  // Again with the answers (as edited), typed as keys, or from the start:
+  // the example or the saved file again, or the keyboard.
   byId("again-same").addEventListener("click", () => {
-    if (run) start(run.name, null, answers.value, "answers");
+    if (run) start(run.name, fromKeys(answers.value, "answers"));
   });
   byId("again-fresh").addEventListener("click", () => {
-    if (run) start(run.name, run.example);
+    if (run) start(run.name, run.source === "example" || run.source === "file" ? run.from : KEYBOARD);
+  });
+}
+
+// The exact solution's choice, for the programs that offer it; changed
+// while one of them runs, the run starts again with it (or without it) on
+// the same input, the answers it took typed again.
+function offerExact() {
+  exactChoice.addEventListener("change", () => {
+    if (run && programNamed(run.name).exact) start(run.name, rerunOf(run));
+  });
+}
+
+// A saved file opened is replayed by the program its record names (by
+// another, the one running or the first, when it names none of them: that
+// program then says why it cannot replay it).
+function offerSavedFiles() {
+  byId("open-file").addEventListener("click", () => fileChoice.click());
+  fileChoice.addEventListener("change", async () => {
+    const [file] = fileChoice.files;
+    if (!file) return;
+    fileChoice.value = "";
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const name = recordedProgram(bytes, PROGRAMS.map((program) => program.name))
+      || (run ? run.name : PROGRAMS[0].name);
+    inputChoice.value = "";
+    start(name, fromFile({ name: file.name, bytes }));
   });
 }
 
@@ -706,38 +805,33 @@ function startLink(program, parameters) {
   const example = parameters.get("example");
   inputChoice.value = example !== null && example in EXAMPLES && programOf(example) === program ? example : "";
   if (chosenExample() !== null) {
-    start(program.name, chosenExample());
+    start(program.name, fromExample(chosenExample()));
     return;
   }
   const input = parameters.get("input") || "";
   if (replayable(input)) {
-    start(program.name, null, input);
+    start(program.name, input === "" ? KEYBOARD : fromKeys(input, "link"));
     return;
   }
-  start(program.name, null);
+  start(program.name);
   status.textContent = `Ссылка не принята: её ввод длиннее ${kMaxReplayBytes / 1024} КБ. ${sourceText(run)}`;
 }
 
 function main() {
   const parameters = new URLSearchParams(window.location.search);
   const program = PROGRAMS.find((p) => p.name === parameters.get("program"));
-  // The program of a link, the programs' script and its code, is fetched
-  // while the page is built.
-  if (program) {
-    loadFactory();
-    const code = document.createElement("link");
-    Object.assign(code, { rel: "preload", as: "fetch", href: programCode(program.name), crossOrigin: "anonymous" });
-    document.head.append(code);
-  }
+  // A link's choice of the exact solution; none: without it (a choice the
+  // browser kept from before does not stay).
+  exactChoice.checked = parameters.get("exact") === "1";
+  // The program of a link starts first, on the first screen, so that its
+  // code is fetched and compiled while the rest of the page is built.
+  offerInputs();
+  openFirstScreen();
+  if (program) startLink(program, parameters);
   addSaveButtons();
   buildPicker();
-  openFirstScreen();
   requestAnimationFrame(fitPage);
-  if (program) {
-    startLink(program, parameters);
-  } else {
-    document.querySelector("#programs button").focus();
-  }
+  if (!program) document.querySelector("#programs button").focus();
   // The terminal library, then the copy for offline use, once the first
   // prompt is on the screen (or the page, without a program, has loaded),
   // so that they delay neither.

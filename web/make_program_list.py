@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the site's programs.js: the page's picker, each program of the
-build's list with its summary, taken from the program's own --help (run
-under Node from the web build's node/ folder).
+build's list with its summary and whether it offers --exact, taken from the
+program's own --help (run under Node from the web build's node/ folder).
 
 Usage: make_program_list.py OUTPUT NODE NODE_DIR NAME...
 """
@@ -19,9 +19,9 @@ def main():
     programs = []
     for name in names:
         text = program_help.help_text([node, os.path.join(node_dir, name + ".js")])
-        programs.append({"name": name, "line": program_help.summary(text)})
-    lines = ["// The programs of the picker, in order, each with its --help's summary",
-             "// (made by web/make_program_list.py).",
+        programs.append({"name": name, "line": program_help.summary(text), "exact": program_help.offers_exact(text)})
+    lines = ["// The programs of the picker, in order, each with its --help's summary and",
+             "// whether it offers --exact (made by web/make_program_list.py).",
              "export const PROGRAMS = ["]
     for program in programs:
         lines.append("  %s," % json.dumps(program, ensure_ascii=False))

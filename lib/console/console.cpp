@@ -221,6 +221,7 @@ struct ConsoleState {
     Screen screen;
     DialogueRecord record;
     std::vector<ZeroValue> storedAsZero;
+    std::function<void()> accepted;
     std::vector<LastingText> lasting;
 };
 
@@ -299,6 +300,7 @@ void Accept(std::string_view name, ReadStatus status, bool storedAsZero) {
     const std::string token = status == ReadStatus::endOfInput ? "0" : c.reader->LastToken();
     c.record.Accepted(token);
     if (storedAsZero) c.storedAsZero.push_back({std::string(name), token});
+    if (c.accepted) c.accepted();
 }
 
 bool IsRefused(ReadStatus status) { return status != ReadStatus::ok && status != ReadStatus::endOfInput; }
@@ -322,6 +324,7 @@ void Start(ConsoleTerminal& terminal, const ConsoleSettings& settings) {
     c.refusal.reset();
     c.record = DialogueRecord{};
     c.storedAsZero.clear();
+    c.accepted = settings.accepted;
     c.lasting.clear();
 }
 
@@ -456,6 +459,8 @@ std::string ForErrorStream(std::string_view bytes) {
     if (!terminal.ErrorShownAtTerminal()) return std::string(bytes);
     return text::BreakBetweenWords(bytes, 0, terminal.Columns(), terminal.UsesCp866());
 }
+
+void WriteErrorMessage(std::string_view bytes) { Console().terminal->WriteError(ForErrorStream(bytes)); }
 
 namespace {
 

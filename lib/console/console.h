@@ -78,6 +78,9 @@ struct ConsoleSettings {
     // read exactly as a pipe is, whatever standard input is; none: standard
     // input.
     InputSource input = nullptr;
+    // Called after each value the dialogue accepts, once it is in the
+    // record (for a page that follows the run's record); none: nothing.
+    std::function<void()> accepted = nullptr;
 };
 
 // Builds the console on what the terminal found standard input to be (or on
@@ -165,5 +168,9 @@ std::string QuotedToken(std::string_view token);
 // written: broken between words at the terminal's width when standard error
 // is a terminal, as it is otherwise.
 std::string ForErrorStream(std::string_view bytes);
+// Writes such a message (lines in the locale's code set) on standard error,
+// broken as ForErrorStream breaks it: the messages before the dialogue and
+// after it, which no prompt precedes on their row.
+void WriteErrorMessage(std::string_view bytes);
 
 }  // namespace console

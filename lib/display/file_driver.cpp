@@ -14,6 +14,7 @@
 #include "codecs/png_writer.h"
 #include "codecs/svg_writer.h"
 #include "codecs/xlsx_writer.h"
+#include "console/console.h"
 #include "display/chart_description.h"
 #include "display/file_replacement.h"
 #include "display/report_writer.h"
@@ -83,9 +84,9 @@ std::string EncodeRunReport(const Chart& chart, const ResultTable* table, const 
 
 
 void ReportFailure(const DriverSettings& settings, const std::string& path, int error) {
-    terminal::WriteError(DriverFailureLine(settings, terminal::InLocale("не удалось записать график в файл «") +
-                                                         ShownName(path) +
-                                                         terminal::InLocale("»: " + FileErrorReason(error))));
+    console::WriteErrorMessage(DriverFailureLine(settings, terminal::InLocale("не удалось записать график в файл «") +
+                                                               ShownName(path) +
+                                                               terminal::InLocale("»: " + FileErrorReason(error))));
 }
 
 // The files of a run with their contents, from the chart's showing to the

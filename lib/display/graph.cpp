@@ -58,7 +58,8 @@ raster::Chart& OpenChart() {
     if (!graph.driver) {
         console::WriteLine("BGI Error: Graphics not initialized (use InitGraph)");
         if (graph.initTried) {
-            terminal::WriteError(terminal::InLocale("График показать нечем: " + std::string(kNoDisplayAdvice) + ".\n"));
+            console::WriteErrorMessage(
+                terminal::InLocale("График показать нечем: " + std::string(kNoDisplayAdvice) + ".\n"));
         }
         base::ExitProgram(kNotInitializedExitCode);
     }
@@ -179,7 +180,7 @@ void EndWhenNoChartCanBeShown() {
     if (!settings.saveFiles.empty() || WindowDisplayListens() || PageDriverMayServe() || TerminalDrawsImages()) {
         return;
     }
-    terminal::WriteError(
+    console::WriteErrorMessage(
         terminal::InLocale(DriverFailureLine(settings, "график показать нечем: " + std::string(kNoDisplayAdvice))));
     base::ExitProgram(kNotInitializedExitCode);
 }

@@ -5,5 +5,6 @@ namespace display {
 
 std::unique_ptr<OutputDriver> OpenPageDriver(const DriverSettings&) { return nullptr; }
 bool PageDriverMayServe() { return false; }
+void ShowRunRecord(const base::RunRecord&) {}
 
 }  // namespace display

@@ -1,7 +1,8 @@
 // The page driver: hands the picture, the palette, the encoded files (the
 // PNG, the SVG, the PDF, with a table of results the CSV and the workbook,
 // and for a complete chart the report) and the chart's text alternative to
-// the page (Module.practicum, see web/app.js).
+// the page (Module.practicum, see web/program_contract.js), and the run's
+// record as it grows.
 #include "display/page_driver.h"
 
 #include <emscripten.h>
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "codecs/run_record_text.h"
 #include "display/chart_description.h"
 #include "display/file_driver.h"
 #include "raster/surface.h"
@@ -45,6 +47,10 @@ EM_JS(void, PageShowChart,
     });
 });
 EM_JS(void, PageCloseChart, (), { Module["practicum"]["closeChart"](); });
+// The record's text, UTF-8.
+EM_JS(void, PageRecorded, (const char* text, int size), {
+    Module["practicum"]["recorded"](UTF8ToString(text, size));
+});
 
 // The bytes and size of a file for the page: a size of -1 for none.
 const char* Bytes(const std::optional<std::string>& file) { return file ? file->data() : nullptr; }
@@ -95,6 +101,12 @@ private:
 }  // namespace
 
 bool PageDriverMayServe() { return PageShowsCharts() != 0; }
+
+void ShowRunRecord(const base::RunRecord& record) {
+    if (!PageDriverMayServe()) return;
+    const std::string text = codecs::RunRecordText(record);
+    PageRecorded(text.data(), static_cast<int>(text.size()));
+}
 
 std::unique_ptr<OutputDriver> OpenPageDriver(const DriverSettings& settings) {
     if (!PageDriverMayServe()) return nullptr;

@@ -54,7 +54,7 @@ public:
     // blank while the program waits for a key.
     KeyWait ShowForKey(const raster::Chart& chart, const ResultTable*) override {
         if (!Show(chart.Picture())) {
-            terminal::WriteError(DriverFailureLine(settings_, terminal::InLocale(kCannotShow)));
+            console::WriteErrorMessage(DriverFailureLine(settings_, terminal::InLocale(kCannotShow)));
             base::ExitProgram(kCannotShowExitCode);
         }
         console::PollTerminalKey(-1);

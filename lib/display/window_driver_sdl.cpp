@@ -178,9 +178,9 @@ DisplayMessages& Messages() {
 }
 
 void PrepareMessages(const DriverSettings& settings) {
-    Messages().lost = DriverFailureLine(settings, terminal::InLocale("связь с дисплеем прервана"));
-    Messages().silent = DriverFailureLine(
-        settings, terminal::InLocale("дисплей не ответил за " + std::to_string(kDisplayPatienceSeconds) + " с"));
+    Messages().lost = console::ForErrorStream(DriverFailureLine(settings, terminal::InLocale("связь с дисплеем прервана")));
+    Messages().silent = console::ForErrorStream(DriverFailureLine(
+        settings, terminal::InLocale("дисплей не ответил за " + std::to_string(kDisplayPatienceSeconds) + " с")));
 }
 
 // An X error about a window that is gone (a request still under way for the

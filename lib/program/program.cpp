@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "display/file_driver.h"
 #include "display/file_replacement.h"
 #include "display/graph.h"
+#include "display/page_driver.h"
 #include "program/replay.h"
 #include "base/error_reason.h"
 #include "base/run_error.h"
@@ -112,8 +114,8 @@ std::string Usage(const ProgramInfo& info) {
 [[noreturn]] void Refuse(const ProgramInfo& info, std::string_view message, const std::string& argument = "",
                          std::string_view rest = "") {
     const std::string name(info.name);
-    terminal::WriteError(name + ": " + terminal::InLocale(message) + argument + terminal::InLocale(rest) +
-                         terminal::InLocale("\nСправка: ") + name + " --help\n");
+    console::WriteErrorMessage(name + ": " + terminal::InLocale(message) + argument + terminal::InLocale(rest) +
+                               terminal::InLocale("\nСправка: ") + name + " --help\n");
     base::ExitProgram(kUsageExitCode);
 }
 
@@ -137,7 +139,7 @@ std::string OutputFailure() {
     const int error = terminal::OutputError();
     if (error == 0) return "";
     const std::string what = "вывести текст: " + base::ErrorReason(error);
-    terminal::WriteError(ProgramExplainer().name + terminal::InLocale(": не удалось " + what) + "\n");
+    console::WriteErrorMessage(ProgramExplainer().name + terminal::InLocale(": не удалось " + what) + "\n");
     return what;
 }
 
@@ -332,8 +334,8 @@ Replay ReplayOf(const ProgramInfo& info, const std::string& path, RunOptions& op
     const ReplayPlan plan = file.fault.empty() ? PlanReplay(file.bytes, info.name, PRACTICUM_VERSION) : ReplayPlan{};
     const std::string& fault = file.fault.empty() ? plan.fault : file.fault;
     if (!fault.empty()) {
-        terminal::WriteError(std::string(info.name) + terminal::InLocale(": повторить прогон из файла «") +
-                             display::ShownName(path) + terminal::InLocale("» нельзя: " + fault) + "\n");
+        console::WriteErrorMessage(std::string(info.name) + terminal::InLocale(": повторить прогон из файла «") +
+                                   display::ShownName(path) + terminal::InLocale("» нельзя: " + fault) + "\n");
         base::ExitProgram(kUsageExitCode);
     }
     Replay replay{ReplayedInput(plan.input), {}};
@@ -369,7 +371,15 @@ RunOptions StartProgram(int argc, char** argv, const ProgramInfo& info) {
     // then graph with its drivers' settings; a run-time error from here on
     // delivers the open chart (or the table handed over before it) before
     // its message.
-    console::StartConsole({info.name, info.realRangeError, std::move(replay.input)});
+    // The page follows the record as values are accepted (for its link and
+    // its answers); elsewhere nothing does.
+    std::function<void()> accepted = nullptr;
+    if (display::PageDriverMayServe()) {
+        accepted = [name = std::string(info.name), options = arguments.options] {
+            display::ShowRunRecord(RunRecordOf(name, options));
+        };
+    }
+    console::StartConsole({info.name, info.realRangeError, std::move(replay.input), std::move(accepted)});
     for (const std::string& note : replay.notes) WriteNotice(note);
     display::StartGraph({std::move(arguments.saveFiles), std::string(info.name)});
     display::SetRunFacts([name = std::string(info.name), summary = std::string(info.summary),

@@ -165,6 +165,20 @@ TEST(ConsoleReads, TheRecordKeepsEachQuestionAndItsAcceptedValues) {
     EXPECT_EQ(RunDialogue(piped, dialogue).transcript, expected);
 }
 
+// The page follows the record: told after each value accepted, with the
+// value already in the record, never for a typo asked for again.
+TEST(ConsoleReads, EachAcceptedValueIsToldWithTheRecordHoldingIt) {
+    ScriptedConsole terminal({{"2\r1 1,5\r"}, {"7\r"}}, 80);
+    std::vector<std::string> lastValues;
+    console::StartConsole(terminal, {"probe", 205, nullptr, [&lastValues] {
+                                         const auto answers = console::DialogueTranscript();
+                                         lastValues.push_back(answers.back().values.back());
+                                     }});
+    AskTable();
+    console::StartConsole({"probe", 205});
+    EXPECT_EQ(lastValues, (std::vector<std::string>{"2", "1", "7"}));
+}
+
 // At a terminal the prompts are broken between words at its width; what
 // goes to a file is written as it is.
 TEST(ConsoleReads, PromptsAreBrokenBetweenWordsOnTheScreenOnly) {

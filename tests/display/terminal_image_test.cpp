@@ -43,6 +43,16 @@ const std::string kNoChart =
     "screen_probe: график показать нечем: укажите --save ФАЙЛ.png, запустите программу в графическом сеансе или "
     "в терминале, который рисует изображения\r\n";
 
+// The screen with the rows that a message was broken into joined again (each
+// line end but the last a blank), to find the message whatever the width.
+std::string Unbroken(std::string screen) {
+    for (std::size_t at = screen.find("\r\n"); at != std::string::npos && at + 2 < screen.size();
+         at = screen.find("\r\n", at)) {
+        screen.replace(at, 2, " ");
+    }
+    return screen;
+}
+
 // A terminal that speaks kitty graphics, one that draws sixel, one that
 // answers but draws no images, one that answers nothing.
 enum class Role { kitty, sixel, plain, silent };
@@ -190,7 +200,7 @@ TEST(TerminalImage, DriverFollowsTheTerminalsAnswers) {
             EXPECT_EQ(screen.find(terminal::escape::kGraphicsQuery, query + 1), std::string::npos) << "asked twice";
         } else {
             // Found out at start-up: the run ends before the dialogue.
-            EXPECT_NE(screen.find(kNoChart), std::string::npos) << everything;
+            EXPECT_NE(Unbroken(screen).find(kNoChart), std::string::npos) << everything;
             EXPECT_EQ(everything.find("рисую"), std::string::npos) << everything;
             EXPECT_EQ(everything.find(kNotInitialized), std::string::npos) << everything;
             EXPECT_FALSE(KittyImageComplete(everything) || SixelImageComplete(everything));
@@ -212,7 +222,7 @@ TEST(TerminalImage, ASilentTerminalEndsTheRunSoonAtStartUp) {
     const auto asked = Clock::now();
     EXPECT_EQ(terminal.Finish(), 1);
     EXPECT_LT(Clock::now() - asked, 3s);
-    EXPECT_TRUE(terminal.Screen().ends_with(kNoChart)) << terminal.Screen();
+    EXPECT_TRUE(Unbroken(terminal.Screen()).ends_with(kNoChart)) << terminal.Screen();
 }
 
 // A terminal over a slow link: its answers come after the time limit. The
@@ -246,7 +256,7 @@ TEST(TerminalImage, LateAnswersAreReadAndDroppedBeforeTheRunEnds) {
         }
         EXPECT_EQ(terminal.Finish(), c.exitCode) << terminal.Screen();
         if (c.exitCode != 0) {
-            EXPECT_TRUE(terminal.Screen().ends_with(kNoChart)) << terminal.Screen();
+            EXPECT_TRUE(Unbroken(terminal.Screen()).ends_with(kNoChart)) << terminal.Screen();
         }
         EXPECT_EQ(terminal.LeftForTheShell(), c.typedAfter);
         EXPECT_EQ(terminal.Screen().find("[?62"), std::string::npos) << "an answer echoed";

@@ -113,12 +113,15 @@ TEST(ChartDestination, EveryProgramEndsBeforeItsFirstQuestion) {
 }
 
 // At a terminal that answers the graphics queries without offering images:
-// asked once, at start-up, and the first question never comes.
+// asked once, at start-up, and the first question never comes. The line is
+// broken between words at the terminal's width (a narrow one here).
 TEST(ChartDestination, AtATerminalWithoutImagesEveryProgramEndsBeforeItsFirstQuestion) {
+    constexpr int kColumns = 40;
     for (const std::string_view name : testing_support::kPrograms) {
         const std::string program(name);
         testing_support::PtyScene scene;
         scene.program = program;
+        scene.columns = kColumns;
         scene.answer = [](const std::string& screen) {
             return screen.ends_with(terminal::escape::kAttributesRequest) ? "\x1b[?62;22c" : "";
         };
@@ -127,12 +130,13 @@ TEST(ChartDestination, AtATerminalWithoutImagesEveryProgramEndsBeforeItsFirstQue
         const std::string& screen = run.Screen();
         const std::size_t query = screen.find(terminal::escape::kGraphicsQuery);
         EXPECT_NE(query, std::string::npos) << program;
-        std::string line = NoChartLine(program);
-        line.insert(line.size() - 1, "\r");
-        EXPECT_EQ(screen.substr(query + terminal::escape::kGraphicsQuery.size() +
-                                terminal::escape::kAttributesRequest.size()),
-                  line)
-            << program << ": nothing but the line after the queries";
+        const std::string after = screen.substr(query + terminal::escape::kGraphicsQuery.size() +
+                                                terminal::escape::kAttributesRequest.size());
+        EXPECT_EQ(testing_support::WordsOf(testing_support::ScreenRows(after, scene.rows, kColumns)),
+                  testing_support::WordsOf(NoChartLine(program)))
+            << program << ": nothing but the line after the queries, no word split across rows:\n"
+            << after;
+        EXPECT_TRUE(after.ends_with("\r\n")) << program;
         EXPECT_TRUE(run.TerminalRestored()) << program;
     }
 }

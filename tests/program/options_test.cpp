@@ -5,6 +5,7 @@
 #include <string>
 
 #include "program_run.h"
+#include "pty_session.h"
 #include "test_files.h"
 
 namespace {
@@ -53,6 +54,30 @@ TEST(Options, AnythingElseIsRefusedWithCodeTwoNamingIt) {
         EXPECT_EQ(run.exitCode, 2) << c.named;
         EXPECT_NE(run.errors.find(c.named), std::string::npos) << run.errors;
         EXPECT_EQ(run.output, "") << "nothing of the dialogue runs";
+    }
+}
+
+// At a terminal the refusals are broken between words at its width, as the
+// dialogue's messages are: the words of each row are whole, those of the
+// message as standard error takes it when piped.
+TEST(Options, RefusalsAtANarrowTerminalAreBrokenBetweenWords) {
+    constexpr int kColumns = 40;
+    const std::vector<std::string> cases[] = {
+        {"--an-argument-nobody-knows"},
+        {"--save", "/no/such/folder/chart.png"},
+        {"--replay", "no-such-saved-file.png"},
+    };
+    for (const auto& args : cases) {
+        const std::string piped = Probe(args).errors;
+        ASSERT_GT(piped.find('\n'), std::size_t{kColumns}) << piped << ": a first line longer than a row";
+        testing_support::PtyScene scene;
+        scene.args = args;
+        scene.columns = kColumns;
+        testing_support::PtySession run(scene);
+        EXPECT_EQ(run.Finish(), 2) << args.front();
+        EXPECT_EQ(testing_support::WordsOf(testing_support::ScreenRows(run.Screen(), scene.rows, kColumns)),
+                  testing_support::WordsOf(piped))
+            << run.Screen();
     }
 }
 

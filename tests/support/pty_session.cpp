@@ -426,6 +426,27 @@ private:
 
 }  // namespace
 
+std::vector<std::string> WordsOf(std::string_view text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : text) {
+        if (c != ' ' && c != '\n' && c != '\r') {
+            word += c;
+        } else if (!word.empty()) {
+            words.push_back(word);
+            word.clear();
+        }
+    }
+    if (!word.empty()) words.push_back(word);
+    return words;
+}
+
+std::vector<std::string> WordsOf(const std::vector<std::string>& rows) {
+    std::string text;
+    for (const std::string& row : rows) text += row + "\n";
+    return WordsOf(text);
+}
+
 std::vector<std::string> ScreenRows(std::string_view bytes, int rows, int columns) {
     ScreenModel model(rows, columns);
     model.Feed(bytes);

@@ -134,4 +134,10 @@ private:
 // K); other sequences are skipped.
 std::vector<std::string> ScreenRows(std::string_view bytes, int rows, int columns);
 
+// The words of a text (its runs of bytes between blanks and line ends): a
+// message broken between words into rows has the words it had in one line,
+// and one a terminal wrapped within a word has not.
+std::vector<std::string> WordsOf(std::string_view text);
+std::vector<std::string> WordsOf(const std::vector<std::string>& rows);
+
 }  // namespace testing_support

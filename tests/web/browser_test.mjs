@@ -52,24 +52,51 @@ function expectEqual(what, actual, expected) {
   }
 }
 
-// The native program's run on the input, which ends well: its PNG, SVG and
-// CSV files and its report.
-function nativeFiles(program, input) {
+// The formats --save writes, a save button each on the page.
+const FORMATS = ["png", "svg", "pdf", "csv", "xlsx", "html"];
+
+// The native program's run on the input, with the options given: its file
+// of each format, and its standard output.
+function nativeFiles(program, input, options = []) {
   const folder = fs.mkdtempSync(path.join(work, `${program}-`));
-  const png = path.join(folder, "chart.png");
-  const svg = path.join(folder, "chart.svg");
-  const csv = path.join(folder, "table.csv");
-  const html = path.join(folder, "report.html");
-  const run = spawnSync(path.join(bin, program), ["--save", png, "--save", svg, "--save", csv, "--save", html],
-    { input });
+  const files = FORMATS.map((format) => path.join(folder, `chart.${format}`));
+  const run = spawnSync(path.join(bin, program), [...options, ...files.flatMap((file) => ["--save", file])], { input });
   if (run.status !== 0) fail(`native ${program} ended with ${run.status}`);
-  return { png: fs.readFileSync(png), svg: fs.readFileSync(svg), csv: fs.readFileSync(csv),
-    html: fs.readFileSync(html) };
+  const native = Object.fromEntries(FORMATS.map((format, i) => [format, fs.readFileSync(files[i])]));
+  return { ...native, folder, output: run.stdout.toString() };
+}
+
+// Chromium lets one page save 10 files, no more (its downloads' limit): the
+// cases keep within it. After the chart is closed, four formats are saved
+// again.
+const AFTER_CLOSE = ["png", "pdf", "xlsx", "html"];
+
+// A PDF with its date of making (in its information and its metadata) set
+// to one date, as two runs' PDFs are compared.
+function withoutPdfDates(pdf) {
+  return Buffer.from(pdf.toString("latin1").replace(/D:[0-9]{14}[-+][0-9]{2}'[0-9]{2}'/g, "D:19700101000000+00'00'")
+    .replace(/<xmp:CreateDate>[0-9T:+-]{25}</g, "<xmp:CreateDate>1970-01-01T00:00:00+00:00<"), "latin1");
 }
 
 // A report's bytes with the date and time of the run masked.
 function withoutDate(report) {
-  return report.toString("utf8").replace(/\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d/g, "DATE");
+  return Buffer.from(report.toString("utf8").replace(/\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d/g, "DATE"));
+}
+
+// A file of the format as two runs' files are compared: the PDF's and the
+// report's dates of making left out.
+const COMPARED = { pdf: withoutPdfDates, html: withoutDate };
+
+// The bytes the save button of the format gives, against the native file.
+async function expectSaved(page, size, format, expected, when) {
+  const [download] = await Promise.all([page.waitForEvent("download", { timeout: WAIT_MS }), press(page, size, `#save-${format}`)])
+    .catch((error) => fail(`#save-${format} ${when} saved nothing: ${error.message}`));
+  const saved = fs.readFileSync(await download.path());
+  const compared = COMPARED[format] || ((bytes) => bytes);
+  if (!compared(saved).equals(compared(expected))) {
+    fail(`#save-${format} ${when} saved ${saved.length} bytes unlike --save's ${expected.length}`);
+  }
+  if (compared(expected).equals(expected) && format in COMPARED) fail(`the native ${format} has no date to leave out`);
 }
 
 // The chart the native program leaves at a kitty terminal when a run-time
@@ -500,32 +527,33 @@ const cases = [
     expectEqual("the close button of a chart no key closes", await page.isVisible("#close-chart"), false);
   } },
 
-  // The four save buttons give the bytes --save writes (the report but for
-  // its date and time), and give the focus back to the chart, so that a key
-  // still closes it; once it is closed they still save it.
-  { name: "files", size: "desktop", async run({ page, base }) {
-    const text = exampleText("bvpsolve-square");
-    const native = nativeFiles("bvpsolve", text);
-    await open(page, base, "program=bvpsolve");
-    await typeLines(page, inputLines(text));
-    await page.waitForSelector("#chart", { state: "visible", timeout: WAIT_MS });
-    const saveAll = async (when, focused) => {
-      for (const [button, expected] of [["#save-png", native.png], ["#save-svg", native.svg],
-        ["#save-csv", native.csv], ["#save-html", native.html]]) {
-        const [download] = await Promise.all([page.waitForEvent("download", { timeout: WAIT_MS }),
-          page.click(button)]);
-        const saved = fs.readFileSync(await download.path());
-        const same = button === "#save-html" ? withoutDate(saved) === withoutDate(expected) : saved.equals(expected);
-        if (!same) fail(`${button} ${when} saved ${saved.length} bytes unlike --save's ${expected.length}`);
-        if (focused) expectEqual(`the focus after ${button}`, await page.evaluate(() => document.activeElement.id), focused);
-      }
-    };
-    await saveAll("with the chart open", "chart");
-    await page.keyboard.press("x");
-    await expectExit(page, 0);
-    expectEqual("the chart's note", await page.textContent("#chart-note"), "График закрыт; его можно сохранить.");
-    await saveAll("after the chart closed", null);
-  } },
+  // The save buttons give the bytes --save writes, each format's (the PDF
+  // and the report but for their dates), and give the focus back to the
+  // chart, so that a key still closes it; once it is closed they still save
+  // it.
+  ...["desktop", "phone"].map((size) => ({ name: `files_${size}`, size, ratio: size === "phone" ? 3 : 1,
+    async run({ page, base }) {
+      const text = exampleText("bvpsolve-square");
+      const native = nativeFiles("bvpsolve", text);
+      await open(page, base, "program=bvpsolve");
+      await typeLines(page, inputLines(text));
+      await page.waitForSelector("#chart", { state: "visible", timeout: WAIT_MS });
+      expectEqual("the buttons shown", await page.evaluate(() => Array.from(document.querySelectorAll("#chart-buttons button"))
+        .filter((button) => !button.hidden).map((button) => button.textContent)),
+      ["Закрыть график", "На весь экран", "Сохранить PNG", "Сохранить SVG", "Сохранить PDF", "Сохранить CSV", "Сохранить XLSX",
+        "Сохранить отчёт"]);
+      const saveAll = async (formats, when, focused) => {
+        for (const format of formats) {
+          await expectSaved(page, size, format, native[format], when);
+          if (focused) expectEqual(`the focus after #save-${format}`, await page.evaluate(() => document.activeElement.id), focused);
+        }
+      };
+      await saveAll(FORMATS, "with the chart open", "chart");
+      await page.keyboard.press("x");
+      await expectExit(page, 0);
+      expectEqual("the chart's note", await page.textContent("#chart-note"), "График закрыт; его можно сохранить.");
+      await saveAll(AFTER_CLOSE, "after the chart closed", null);
+    } })),
 
   // The keyboard alone: the first program chosen with Enter, its dialogue
   // typed, Tab on to the link button, the chart and the PNG button, Enter
@@ -797,11 +825,11 @@ const cases = [
     }
   } },
 
-  // A link to the run holds the keys typed in its dialogue, corrections
-  // included (a cursor key, which changes nothing, left out, and the key that
-  // closed the chart too); opened at device pixel ratios 1 and 3 it shows the
-  // same dialogue and a chart equal to the native PNG of the same input, and
-  // gives the same link.
+  // A link to the run holds the answers its dialogue took, the corrections
+  // made (Backspace, Esc, a cursor key that changes nothing) and the key
+  // that closed the chart left out; opened at device pixel ratios 1 and 3 it
+  // shows the same dialogue and a chart equal to the native PNG of the same
+  // input, and gives the same link.
   { name: "replay", size: "desktop", long: true, async run({ page, base, newPage }) {
     const native = nativeFiles("ivpsolve", "0 1\n0.25\n0\n");
     await open(page, base, "program=ivpsolve");
@@ -832,7 +860,7 @@ const cases = [
     expectEqual("the link after the chart closed", await page.inputValue("#share-link"), link);
     const url = new URL(link);
     expectEqual("the link's program and input", [url.searchParams.get("program"), url.searchParams.get("input")],
-      ["ivpsolve", "0 2\x7f1\n0.25\n7\x1b0\n"]);
+      ["ivpsolve", "0 1\n0.25\n0\n"]);
     for (const [size, ratio] of [["desktop", 1], ["phone", 3]]) {
       const replayed = await newPage(size, ratio);
       await replayed.goto(link);
@@ -1057,6 +1085,146 @@ const dialogueCases = [
   } },
 ];
 cases.push(...dialogueCases);
+
+// What the page offers beyond the dialogue, each at a phone's size (tapped)
+// and a desktop's: the exact solution's choice, a saved file opened and
+// replayed, and the link and answers of a run made from the answers it
+// took.
+const EXACT_ANSWERS = "0 1\n0.1\n1\n";
+const EXACT_LINES = ["Метод Эйлера: погрешность 2.35E-01, порядок ≈ 0.95",
+  "Модифицированный метод Эйлера: погрешность 4.33E-03, порядок ≈ 2.07",
+  "Метод Рунге-Кутта: погрешность 4.67E-07, порядок ≈ 3.90"];
+
+async function statusIs(page, text) {
+  await page.waitForFunction((wanted) => document.getElementById("status").textContent === wanted, text,
+    { timeout: WAIT_MS }).catch(async () => fail(`the status line is "${await page.textContent("#status")}", not "${text}"`));
+}
+
+// The file chosen with "Открыть сохранённый файл", as a person chooses it
+// (the page reads it before its run starts: the last run's exit code is
+// taken away first, so that the next one found is this run's).
+async function openSaved(page, size, file) {
+  await page.evaluate(() => delete document.body.dataset.exitCode);
+  const [chooser] = await Promise.all([page.waitForEvent("filechooser", { timeout: WAIT_MS }), press(page, size, "#open-file")]);
+  await chooser.setFiles(file);
+}
+
+// The native file with a byte of its record's values changed.
+function damaged(file) {
+  const bytes = fs.readFileSync(file);
+  const at = bytes.indexOf("#? ") + 4;
+  bytes[at] ^= 1;
+  const copy = path.join(path.dirname(file), `damaged-${path.basename(file)}`);
+  fs.writeFileSync(copy, bytes);
+  return copy;
+}
+
+const pageCases = ["phone", "desktop"].flatMap((size) => {
+  const ratio = size === "phone" ? 3 : 1;
+  return [
+    // The exact solution ticked: ivpsolve's chart and its files are those
+    // of --exact, the errors and orders on the terminal, the help says what
+    // it shows; the run's link carries it and replays it; unticked, the run
+    // starts again with the same answers, without it.
+    { name: `exact_${size}`, size, ratio, async run({ page, base, newPage }) {
+      const native = nativeFiles("ivpsolve", EXACT_ANSWERS, ["--exact"]);
+      for (const line of EXACT_LINES) if (!native.output.includes(line)) fail(`native --exact lacks "${line}"`);
+      await open(page, base, "");
+      await press(page, size, "#help summary");
+      const help = await accessibleNode(page, "#exact");
+      expectEqual("the choice's name", [help.role, help.name], ["checkbox", "точное решение и погрешность"]);
+      if (!/bvpsolve и ivpsolve.*точное решение.*погрешность каждого метода.*порядок.*CSV и XLSX/.test(help.description)) {
+        fail(`the choice's help: ${help.description}`);
+      }
+      await press(page, size, "#exact");
+      await press(page, size, '#programs button[data-program="ivpsolve"]');
+      await waitForWords(page, "Введите интервал [a,b]");
+      await expectAccessible(page, "with the exact solution chosen and the help open");
+      await typeLines(page, inputLines(EXACT_ANSWERS));
+      await expectChart(page, native.png, "the chart with the exact solution");
+      for (const line of EXACT_LINES) await waitForWords(page, line);
+      for (const format of FORMATS) await expectSaved(page, size, format, native[format], "with --exact");
+      await expectAccessible(page, "with the exact solution's chart");
+      await page.click("#share");
+      const link = await page.inputValue("#share-link");
+      expectEqual("the link's exact", new URL(link).searchParams.get("exact"), "1");
+      const replayed = await newPage(size, ratio);
+      await replayed.goto(link);
+      await prepare(replayed);
+      await expectChart(replayed, native.png, "the chart of the link");
+      expectEqual("the choice on the link's page", await replayed.isChecked("#exact"), true);
+      await replayed.close();
+      await press(page, size, "#exact");
+      await expectChart(page, nativeFiles("ivpsolve", EXACT_ANSWERS).png, "the chart without the exact solution");
+      await statusIs(page, "Программа ivpsolve: ввод из ответов прошлого запуска.");
+      await page.keyboard.press("Enter");
+      await expectExit(page, 0);
+    } },
+
+    // A saved file opened: the program its record names replays it as if
+    // piped (nothing echoed), to the same chart and files, its --exact
+    // taken, the status line saying so; a damaged file and a file with no
+    // record are refused by the program on the terminal, exit code 2.
+    { name: `saved_file_${size}`, size, ratio, async run({ page, base }) {
+      const text = exampleText("ivpsolve-tenth-step");
+      const native = nativeFiles("ivpsolve", text, ["--exact"]);
+      await open(page, base, "");
+      const replayed = size === "phone" ? ["xlsx"] : ["png", "svg", "pdf", "xlsx", "html"];
+      const [first] = replayed;
+      for (const format of replayed) {
+        const file = path.join(native.folder, `chart.${format}`);
+        await openSaved(page, size, file);
+        await expectChart(page, native.png, `the chart of the ${format} replayed`);
+        await statusIs(page, "Программа ivpsolve: ввод из сохранённого файла «chart." + format + "».");
+        if ((await screenText(page)).includes(inputLines(text)[0])) fail(`the ${format}'s values were echoed`);
+        expectEqual(`the choice after the ${format}`, await page.isChecked("#exact"), true);
+        // Every file once, then the format's own (a page saves 10 files at most).
+        for (const saved of format === first ? FORMATS : [format]) {
+          await expectSaved(page, size, saved, native[saved], `of the ${format} replayed`);
+        }
+        await page.keyboard.press("Enter");
+        await expectExit(page, 0);
+      }
+      await expectAccessible(page, "after a saved file's run");
+      await openSaved(page, size, damaged(path.join(native.folder, "chart.png")));
+      await expectExit(page, 2);
+      await waitForWords(page, "ivpsolve: повторить прогон из файла «/dev/stdin» нельзя: файл PNG испорчен");
+      await page.click('#programs button[data-program="curvefit"]');
+      await waitForScreen(page, "n=");
+      await openSaved(page, size, path.join(site, "icon-192.png"));
+      await expectExit(page, 2);
+      await waitForWords(page, "curvefit: повторить прогон из файла «/dev/stdin» нельзя: в файле нет записи прогона");
+      await statusIs(page, "Программа curvefit завершилась с кодом 2.");
+      await expectAccessible(page, "after a file refused");
+    } },
+
+    // A typo at the keyboard, asked for again: the link to the run and the
+    // answers offered again are the answers taken, so the link replays to
+    // the chart without stopping at the typo.
+    { name: `honest_link_${size}`, size, ratio, async run({ page, base, newPage }) {
+      const native = nativeFiles("curvefit", "3\n1 2 3\n2 4 6\n");
+      await open(page, base, "program=curvefit");
+      await typeLines(page, ["3", "1 2,5 9"]);
+      await waitForWords(page, "введите заново, начиная с X[2]");
+      await typeLines(page, ["2", "3", "2 4 6"]);
+      await expectChart(page, native.png);
+      await press(page, size, "#share");
+      const link = await page.inputValue("#share-link");
+      expectEqual("the link's input", new URL(link).searchParams.get("input"), "3\n1 2 3\n2 4 6\n");
+      await press(page, size, "#close-chart");
+      await expectExit(page, 0);
+      expectEqual("the answers offered", await page.inputValue("#answers"), "3\n1 2 3\n2 4 6\n");
+      const replayed = await newPage(size, ratio);
+      await replayed.goto(link);
+      await prepare(replayed);
+      await expectChart(replayed, native.png, "the chart of the link");
+      expectEqual("the status line of the link", await replayed.textContent("#status"), "Программа curvefit: ввод из ссылки.");
+      await replayed.keyboard.press("Enter");
+      await expectExit(replayed, 0);
+    } },
+  ];
+});
+cases.push(...pageCases);
 
 // The layout case at the size: a typed dialogue of bvpsolve, the page's
 // parts measured and axe-core run at each stage, the chart full screen,

@@ -1,13 +1,15 @@
 // The page's pure modules (web/*.js) under Node's test runner: the replayed
-// keys, links and answers, the sizes of the chart and the terminal's font,
-// the dialogue kept at the chart, the first screen and the module settings.
+// keys and links, the run's record read back (a saved file's program, the
+// answers), the sizes of the chart and the terminal's font, the dialogue
+// kept at the chart, the first screen and the module settings.
 import assert from "node:assert/strict";
 import { describe, test } from "node:test";
 
 import { FirstScreen } from "../../web/first_screen.js";
 import { fitFullScreen, fitInPage, terminalFont } from "../../web/fit.js";
 import { programModule } from "../../web/program_contract.js";
-import { Replay, answerLines, kMaxReplayBytes, pacer, replayable, runLink, typedText } from "../../web/replay.js";
+import { Replay, kMaxReplayBytes, pacer, replayable, runLink } from "../../web/replay.js";
+import { answersText, kLineBytes, readRecord, recordedProgram } from "../../web/run_record.js";
 import { ScreenKeeper } from "../../web/screen_keeper.js";
 
 const bytes = (text) => Array.from(new TextEncoder().encode(text));
@@ -81,45 +83,69 @@ describe("pacer", () => {
   });
 });
 
-describe("runLink and typedText", () => {
+describe("runLink", () => {
   const page = "https://example.test/site/index.html?program=funcplot#top";
   const cases = [
-    { name: "typed keys, corrections kept, sequences left out", typed: keys("0", " ", "2", "\x7f", "1", "\r", "\x1b[D",
-      "\x1bx", "\x1b", "ж", "\r"), link: "https://example.test/site/index.html?program=ivpsolve&input=0%202%7F1%0A%1B%D0%B6%0A",
-    text: "0 2\x7f1\n\x1bж\n" },
-    { name: "an example", example: "ivpsolve-tenth-step", typed: keys("9"),
+    { name: "the answers, UTF-8 and line ends encoded", run: { answers: "0 1\n0.25\nж\n" },
+      link: "https://example.test/site/index.html?program=ivpsolve&input=0%201%0A0.25%0A%D0%B6%0A" },
+    { name: "an example", run: { example: "ivpsolve-tenth-step", answers: "9\n" },
       link: "https://example.test/site/index.html?program=ivpsolve&example=ivpsolve-tenth-step" },
-    { name: "nothing typed", typed: [], link: "https://example.test/site/index.html?program=ivpsolve&input=", text: "" },
+    { name: "with the exact solution", run: { answers: "1\n", exact: true },
+      link: "https://example.test/site/index.html?program=ivpsolve&input=1%0A&exact=1" },
+    { name: "an example with the exact solution", run: { example: "ivpsolve-tenth-step", answers: "", exact: true },
+      link: "https://example.test/site/index.html?program=ivpsolve&example=ivpsolve-tenth-step&exact=1" },
+    { name: "nothing answered yet", run: { answers: "" }, link: "https://example.test/site/index.html?program=ivpsolve&input=" },
   ];
-  for (const { name, example = null, typed, link, text } of cases) {
+  for (const { name, run, link } of cases) {
     test(name, () => {
-      assert.equal(runLink(page, { name: "ivpsolve", example, typed }), link);
-      if (text !== undefined) assert.equal(typedText(typed), text);
-      const url = new URL(link);
-      if (example === null) assert.equal(url.searchParams.get("input"), text);
+      assert.equal(runLink(page, { name: "ivpsolve", example: null, exact: false, ...run }), link);
+      if (!run.example) assert.equal(new URL(link).searchParams.get("input"), run.answers);
     });
   }
 });
 
-describe("answerLines", () => {
-  const cases = [
-    { name: "Backspace and Esc as the editor takes them", typed: keys("0", " ", "2", "\x7f", "1", "\r", "0", ".", "2",
-      "\x1b[D", "5", "\r", "7", " ", "8", "\x1b", "0", "\r"), answers: "0 1\n0.25\n0\n" },
-    { name: "Backspace takes a whole character", typed: keys("ж", "\x7f", "5", "\r"), answers: "5\n" },
-    { name: "a line not ended yet", typed: keys("1", "\r", "2", " ", "3"), answers: "1\n2 3\n" },
-    { name: "a line of one key not ended yet", typed: keys("1", "\r", "2"), answers: "1\n2\n" },
-    { name: "an empty line stays a step", typed: keys("\r", "1", "\r"), answers: "\n1\n" },
-    { name: "Ctrl+C and other control keys are no answer", typed: keys("1", "\x03", "\t", "\r"), answers: "1\n" },
-    { name: "nothing typed", typed: [], answers: "" },
-  ];
-  for (const { name, typed, answers } of cases) test(name, () => assert.equal(answerLines(typed), answers));
+describe("run record", () => {
+  const record = (...lines) => `#practicum-input 1\n#program ivpsolve\n#version 1.0.0\n${lines.map((line) => `${line}\n`).join("")}`;
+  const names = ["curvefit", "ivpsolve"];
+  const bytesOf = (...parts) => Uint8Array.from(parts.flatMap((part) => (typeof part === "string" ? bytes(part) : part)));
 
-  test("the answers replayed give the same answers", () => {
-    const typed = keys("1", "2", "\x7f", "\r", "3", "\x1b", "4", "\r");
-    const replay = new Replay(answerLines(typed));
-    const again = [];
-    while (replay.nextByte(false, (key) => again.push(key)) !== null);
-    assert.equal(answerLines(again), answerLines(typed));
+  const programs = [
+    { name: "in binary bytes", file: bytesOf([0x89, 0x50, 0xff, 0x00], record("#? h=", "1"), [0xc3]), program: "ivpsolve" },
+    { name: "in markup, the first of two", file: bytesOf(`<metadata>${record()}</metadata>`, record().replace("ivpsolve", "curvefit")),
+      program: "ivpsolve" },
+    { name: "a program not among them", file: bytesOf(record().replace("ivpsolve", "bvpsolve")), program: null },
+    { name: "a name cut short at the end", file: bytesOf("#practicum-input 1\n#program ivps"), program: null },
+    { name: "a marker with no program line", file: bytesOf("#practicum-input 1\n#version 1\n#program ivpsolve\n"), program: null },
+    { name: "no record", file: bytesOf([0x89, 0x50, 0x4e, 0x47]), program: null },
+  ];
+  for (const { name, file, program } of programs) {
+    test(`a saved file's program: ${name}`, () => assert.equal(recordedProgram(file, names), program));
+  }
+
+  test("a record's options and answers, a question without values kept", () => {
+    assert.deepEqual(readRecord(record("#option --exact", "#? Введите интервал [a,b] ", "0", "1", "#? h=", "#? y0", "-0.5")), {
+      options: ["--exact"],
+      answers: [{ question: "Введите интервал [a,b] ", values: ["0", "1"] }, { question: "h=", values: [] },
+        { question: "y0", values: ["-0.5"] }],
+    });
+  });
+
+  test("the answers: a line a question, values apart by blanks, questions without values left out", () => {
+    assert.equal(answersText(readRecord(record("#? n=", "3", "#? ", "#? Введите массив X", "1", "2.5", "1E3"))),
+      "3\n1 2.5 1E3\n");
+    assert.equal(answersText(readRecord(record())), "");
+  });
+
+  test("a question's values go on over lines of at most the editor's limit", () => {
+    const value = "1".repeat(1000);
+    const lines = answersText(readRecord(record("#? X", ...Array(9).fill(value)))).split("\n").slice(0, -1);
+    assert.deepEqual(lines.map((line) => line.split(" ").length), [4, 4, 1]);
+    // Four values of 1,000 bytes (one of them Cyrillic) and one of 92 fill a
+    // line to the limit with their blanks; one of 93 goes on the next.
+    const lengths = (last) => answersText(readRecord(record("#? X", value, value, value, "ж".repeat(500), last)))
+      .split("\n").map((line) => new TextEncoder().encode(line).length);
+    assert.deepEqual(lengths("9".repeat(92)), [kLineBytes, 0]);
+    assert.deepEqual(lengths("9".repeat(93)), [4003, 93, 0]);
   });
 });
 
@@ -203,8 +229,9 @@ describe("FirstScreen", () => {
 });
 
 describe("programModule", () => {
-  const run = (input) => ({ typesKeys: input === null, input, columns: () => 52, readByte: async (ms) => ms,
-    showChart() {}, closeChart() {}, exited() {}, aborted() {}, output() {} });
+  const run = (input, args = []) => ({ typesKeys: input === null, input, arguments: args, columns: () => 52,
+    readByte: async (ms) => ms, showChart() {}, closeChart() {}, recorded(text) { this.record = text; }, exited() {},
+    aborted() {}, output() {} });
 
   test("the program's code by its name, its other files as they are", () => {
     const module = programModule("tableplot", run(null));
@@ -221,5 +248,16 @@ describe("programModule", () => {
     assert.equal(typed.practicum.typesKeys, true);
     assert.equal(typed.practicum.columns(), 52);
     assert.equal(await typed.practicum.readByte(-1), -1);
+  });
+
+  test("the run's arguments, a copy the program may change; the record handed to the run", () => {
+    const args = ["--exact", "--replay", "/dev/stdin"];
+    const side = run(() => null, args);
+    const module = programModule("ivpsolve", side);
+    assert.deepEqual(module.arguments, args);
+    module.arguments.pop();
+    assert.equal(args.length, 3);
+    module.practicum.recorded("#practicum-input 1\n");
+    assert.equal(side.record, "#practicum-input 1\n");
   });
 });
