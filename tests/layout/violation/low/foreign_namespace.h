@@ -1,4 +1,4 @@
-// A header of the lower component that declares its own namespace and a
+// A header of the lower component that, after its own namespace, opens the
 // higher one's: the other fault the check finds.
 #pragma once
 
