@@ -6,7 +6,7 @@ BUILD := build
 MAKEFLAGS += --no-print-directory
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build test stress demo install package package-arm64 clean mutants web serve
+.PHONY: all deps build test stress demo install package package-arm64 clean mutants web serve format
 
 all: build
 
@@ -102,6 +102,11 @@ package-arm64: deps-package-arm64
 
 clean:
 	rm -rf $(BUILD) $(WEB_BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(MUTANTS_BUILD) $(ARM64_BUILD) out
+
+# The C and C++ sources laid out as .clang-format says (clang-format 14, of
+# the test tier); a tooling test checks that they are.
+format:
+	@scripts/format
 
 # Each fault of tests/mutants/ put into a copy of the tree, built in Release
 # and run through the test suite (not part of make test): lists the faults

@@ -14,20 +14,20 @@
 #include "bvpsolve/bvp_solver.h"
 #include "bvpsolve/exact_solution.h"
 #include "charts/exact_curve.h"
-#include "ivpsolve/exact_solution.h"
-#include "raster/chart.h"
-#include "curvefit/fit_table.h"
-#include "numbers/elementary/elementary.h"
-#include "numbers/format_fixed.h"
-#include "ivpsolve/ivp_solver.h"
 #include "codecs/pdf_writer.h"
 #include "codecs/png_writer.h"
-#include "display/file_replacement.h"
-#include "numbers/real.h"
-#include "ivpsolve/right_hand_side.h"
-#include "raster/surface.h"
 #include "codecs/svg_writer.h"
 #include "console/shortest_decimal.h"
+#include "curvefit/fit_table.h"
+#include "display/file_replacement.h"
+#include "ivpsolve/exact_solution.h"
+#include "ivpsolve/ivp_solver.h"
+#include "ivpsolve/right_hand_side.h"
+#include "numbers/elementary/elementary.h"
+#include "numbers/format_fixed.h"
+#include "numbers/real.h"
+#include "raster/chart.h"
+#include "raster/surface.h"
 
 namespace {
 
@@ -98,15 +98,14 @@ void IntegratorOverFiftySteps(benchmark::State& state) {
     }
 }
 BENCHMARK(IntegratorOverFiftySteps<ivpsolve::EulerStep>)->Name("EulerOverFiftySteps");
-BENCHMARK(IntegratorOverFiftySteps<ivpsolve::ModifiedEulerStep>)
-    ->Name("ModifiedEulerOverFiftySteps");
+BENCHMARK(IntegratorOverFiftySteps<ivpsolve::ModifiedEulerStep>)->Name("ModifiedEulerOverFiftySteps");
 BENCHMARK(IntegratorOverFiftySteps<ivpsolve::RungeKuttaStep>)->Name("RungeKuttaOverFiftySteps");
 
 void AllThreeIntegratorsInLockStep(benchmark::State& state) {
     ivpsolve::IvpSolution solution;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ivpsolve::IntegrateIvp(0, kSteps * kStep, kStep, 0,
-                                                        ivpsolve::RightHandSide, solution));
+        benchmark::DoNotOptimize(
+            ivpsolve::IntegrateIvp(0, kSteps * kStep, kStep, 0, ivpsolve::RightHandSide, solution));
     }
     if (solution.stepCount != kSteps) state.SkipWithError("the run does not take MaxSteps steps");
 }
@@ -126,8 +125,8 @@ BENCHMARK(ExactIvpSolutionPerColumn);
 
 void ExactBvpSolutionPerColumn(benchmark::State& state) {
     const bvpsolve::Coefficient none = [](Real) { return Real(); };
-    const bvpsolve::BvpProblem problem{none, none, none, 1, -numbers::Extended(2) / 10, 1, 2, 1, 0, 0, 3,
-                                       numbers::Extended(3) / 16};
+    const bvpsolve::BvpProblem problem{none, none, none, 1, -numbers::Extended(2) / 10, 1, 2,
+                                       1,    0,    0,    3, numbers::Extended(3) / 16};
     const bvpsolve::ExactSolution exact(numbers::Extended(1) / 2, 9, 0, problem);
     for (auto _ : state) {
         benchmark::DoNotOptimize(charts::SampleExactCurve(0, 3, [&exact](Real x) { return exact.At(x); }));

@@ -35,7 +35,7 @@ struct ProgramExample {
     const char* example;
 };
 constexpr ProgramExample kExamples[] = {
-    {"curvefit", "curvefit-power.txt"},    {"bvpsolve", "bvpsolve-oscillation.txt"},
+    {"curvefit", "curvefit-power.txt"},      {"bvpsolve", "bvpsolve-oscillation.txt"},
     {"ivpsolve", "ivpsolve-tenth-step.txt"}, {"tableplot", "tableplot-squares.txt"},
     {"funcplot", "funcplot-cos.txt"},
 };
@@ -111,8 +111,8 @@ RunResult RunOnce(const Case& c) {
     return result;
 }
 
-Case SavingCase(const std::string& name, const fs::path& program, const fs::path& input,
-                const fs::path& save, const std::vector<std::string>& options = {}) {
+Case SavingCase(const std::string& name, const fs::path& program, const fs::path& input, const fs::path& save,
+                const std::vector<std::string>& options = {}) {
     std::vector<std::string> argv = {program.string()};
     argv.insert(argv.end(), options.begin(), options.end());
     argv.insert(argv.end(), {"--save", save.string()});
@@ -165,17 +165,17 @@ std::vector<Case> MakeCases(const fs::path& binDir, const fs::path& examplesDir,
         int small, large;
         std::string (*input)(int);
     };
-    for (const Sized& s : {Sized{"funcplot", "columns", 50, 600, FuncplotInput},
-                           Sized{"tableplot", "points", 2, 50, TableplotInput}}) {
-        Growth g{std::string(s.program) + " " + std::to_string(s.large) + " against " +
-                     std::to_string(s.small) + " " + s.unit,
+    for (const Sized& s :
+         {Sized{"funcplot", "columns", 50, 600, FuncplotInput}, Sized{"tableplot", "points", 2, 50, TableplotInput}}) {
+        Growth g{std::string(s.program) + " " + std::to_string(s.large) + " against " + std::to_string(s.small) + " " +
+                     s.unit,
                  0, 0, double(s.large) / s.small};
         for (int size : {s.small, s.large}) {
             const std::string name = std::string(s.program) + " " + std::to_string(size) + " " + s.unit;
             const std::string stem = std::string(s.program) + "-" + std::to_string(size);
             (size == s.small ? g.small : g.large) = cases.size();
-            cases.push_back(SavingCase(name + " -> png", binDir / s.program,
-                                       WriteInput(outDir, stem, s.input(size)), outDir / (stem + ".png")));
+            cases.push_back(SavingCase(name + " -> png", binDir / s.program, WriteInput(outDir, stem, s.input(size)),
+                                       outDir / (stem + ".png")));
         }
         growth.push_back(g);
     }
@@ -184,7 +184,8 @@ std::vector<Case> MakeCases(const fs::path& binDir, const fs::path& examplesDir,
         const std::string stem = fs::path(e.example).stem().string();
         for (const char* extension : {"png", "csv"}) {
             const std::string without = stem + " -> " + extension;
-            const auto plain = std::find_if(cases.begin(), cases.end(), [&](const Case& c) { return c.name == without; });
+            const auto plain =
+                std::find_if(cases.begin(), cases.end(), [&](const Case& c) { return c.name == without; });
             if (plain == cases.end()) continue;
             exactPairs.push_back({static_cast<std::size_t>(plain - cases.begin()), cases.size()});
             cases.push_back(SavingCase(stem + " --exact -> " + extension, binDir / e.program, examplesDir / e.example,
@@ -217,12 +218,13 @@ double Median(std::vector<double> values) {
 
 void PrintTable(const std::vector<Case>& cases, const std::vector<Growth>& growth,
                 const std::vector<ExactPair>& exactPairs, int rounds, long floorPeakKib) {
-    std::printf("Whole runs: medians of %d runs, each paired with a run of the floor just before it\n"
-                "(floor: the C program int main(void) { return 0; }, dynamically linked)\n",
-                rounds);
+    std::printf(
+        "Whole runs: medians of %d runs, each paired with a run of the floor just before it\n"
+        "(floor: the C program int main(void) { return 0; }, dynamically linked)\n",
+        rounds);
     std::printf("%-36s %-26s %-26s\n", "", "to a new file", "replacing that file");
-    std::printf("%-36s %6s %8s %8s  %6s %8s %8s %9s  %-5s %s\n", "run", "ms", "floor ms", "x floor", "ms",
-                "floor ms", "x floor", "peak MiB", "<= 2x", "<= 4 MiB");
+    std::printf("%-36s %6s %8s %8s  %6s %8s %8s %9s  %-5s %s\n", "run", "ms", "floor ms", "x floor", "ms", "floor ms",
+                "x floor", "peak MiB", "<= 2x", "<= 4 MiB");
     for (const Case& c : cases) {
         const double ms = Median(c.milliseconds);
         const double floorMs = Median(c.floorMilliseconds);
@@ -230,8 +232,8 @@ void PrintTable(const std::vector<Case>& cases, const std::vector<Growth>& growt
         const double replacingFloorMs = Median(c.replacingFloorMilliseconds);
         const double ratio = ms / floorMs;
         const double replacingRatio = replacingMs / replacingFloorMs;
-        std::printf("%-36s %6.2f %8.2f %8.2f  %6.2f %8.2f %8.2f %9.2f  %-5s %s\n", c.name.c_str(), ms,
-                    floorMs, ratio, replacingMs, replacingFloorMs, replacingRatio, c.peakKib / 1024.0,
+        std::printf("%-36s %6.2f %8.2f %8.2f  %6.2f %8.2f %8.2f %9.2f  %-5s %s\n", c.name.c_str(), ms, floorMs, ratio,
+                    replacingMs, replacingFloorMs, replacingRatio, c.peakKib / 1024.0,
                     ratio <= kFloorRatioAim && replacingRatio <= kFloorRatioAim ? "yes"
                     : ratio <= kFloorRatioAim                                   ? "new"
                                                                                 : "no",
@@ -246,8 +248,8 @@ void PrintTable(const std::vector<Case>& cases, const std::vector<Growth>& growt
         const double whole = Median(large.milliseconds) / Median(small.milliseconds);
         const double above = (Median(large.milliseconds) - Median(large.floorMilliseconds)) /
                              (Median(small.milliseconds) - Median(small.floorMilliseconds));
-        std::printf("%-36s x%.2f whole, x%.2f above the floor, work x%.0f: %s\n", g.name.c_str(), whole,
-                    above, g.workRatio, above <= g.workRatio ? "no faster than the work" : "faster than the work");
+        std::printf("%-36s x%.2f whole, x%.2f above the floor, work x%.0f: %s\n", g.name.c_str(), whole, above,
+                    g.workRatio, above <= g.workRatio ? "no faster than the work" : "faster than the work");
     }
     std::printf("\nThe cost of --exact (to a new file, against the same run without it):\n");
     for (const ExactPair& p : exactPairs) {

@@ -65,19 +65,15 @@ std::string AccuracyLine(std::string_view method, const std::optional<Extended>&
     if (!E) return line + ": погрешность не определяется (точное решение вне допустимого диапазона)";
     line += ": погрешность " + numbers::FormatSignificant(*E, 3) + ", ";
     switch (order.kind) {
-        case OrderKind::estimated:
-            return line + "порядок ≈ " + numbers::FormatFixed(order.p, 0, 2);
-        case OrderKind::roundingLevel:
-            return line + "порядок не определяется: погрешность на уровне округления";
-        case OrderKind::notDetermined:
-            break;
+        case OrderKind::estimated: return line + "порядок ≈ " + numbers::FormatFixed(order.p, 0, 2);
+        case OrderKind::roundingLevel: return line + "порядок не определяется: погрешность на уровне округления";
+        case OrderKind::notDetermined: break;
     }
     return line + "порядок не определяется: расчёт с шагом h/2 не удался";
 }
 
 std::string BeyondRangeNotice() {
-    return "точное решение в части точек вне допустимого диапазона (" + kBeyondRangeText +
-           "): эти точки пропущены";
+    return "точное решение в части точек вне допустимого диапазона (" + kBeyondRangeText + "): эти точки пропущены";
 }
 
 void WriteAccuracyReport(const std::vector<std::string>& lines) {

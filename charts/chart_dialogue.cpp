@@ -6,8 +6,7 @@
 namespace charts {
 namespace {
 
-std::int16_t AskInteger(std::string_view prompt, std::string_view name,
-                        const console::IntegerCheck& check = nullptr) {
+std::int16_t AskInteger(std::string_view prompt, std::string_view name, const console::IntegerCheck& check = nullptr) {
     console::WriteText(prompt);
     return console::ReadInteger(name, check);
 }

@@ -25,9 +25,9 @@ inline const std::string kChartBeyondRangeText =
 // What a gridded chart of typed size (tableplot, funcplot) is scaled from.
 struct GridScaleFacts {
     GridParameters grid;
-    bool xValuesEqual = false;   // the x range is empty
-    bool yValuesEqual = false;   // the y range is empty
-    std::string_view xValues;    // how the text names the x values, e.g. "все значения X равны"
+    bool xValuesEqual = false;  // the x range is empty
+    bool yValuesEqual = false;  // the y range is empty
+    std::string_view xValues;   // how the text names the x values, e.g. "все значения X равны"
     std::string_view yValues;
 };
 

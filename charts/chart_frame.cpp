@@ -1,8 +1,8 @@
 // The chart frame: plot area, scales, labelled grid, captions and curves.
 #include "charts/chart_frame.h"
 
-#include "display/graph.h"
 #include "charts/labelled_grid.h"
+#include "display/graph.h"
 
 namespace charts {
 namespace {
@@ -43,21 +43,18 @@ void DrawChartGrid(ChartFrame& frame, Real a, Real b) {
 
 void DrawChartCaptions(const ChartFrame& frame, std::string_view order) {
     display::SetColor(raster::white);
-    display::OutTextXY(Wrap16(frame.centreX - 180), 20,
-                      "РЕШЕНИЕ ОБЫКНОВЕННЫХ ДИФФЕРЕНЦИАЛЬНЫХ УРАВНЕНИЙ");
+    display::OutTextXY(Wrap16(frame.centreX - 180), 20, "РЕШЕНИЕ ОБЫКНОВЕННЫХ ДИФФЕРЕНЦИАЛЬНЫХ УРАВНЕНИЙ");
     display::OutTextXY(Wrap16(frame.centreX - 55), 40, order);
 }
 
-void DrawCurve(const ChartFrame& frame, Real a, Real h, std::span<const Real> values,
-               int colour) {
+void DrawCurve(const ChartFrame& frame, Real a, Real h, std::span<const Real> values, int colour) {
     display::SetColor(colour);
     Real x = a;
     for (std::size_t j = 0; j + 1 < values.size(); ++j) {
         const std::int16_t px1 = PixelRound(frame.left + (x - a) / frame.xPerPixel);
         const std::int16_t py1 = PixelRound(frame.bottom - (values[j] - frame.yMin) / frame.yPerPixel);
         const std::int16_t px2 = PixelRound(frame.left + ((x + h) - a) / frame.xPerPixel);
-        const std::int16_t py2 =
-            PixelRound(frame.bottom - (values[j + 1] - frame.yMin) / frame.yPerPixel);
+        const std::int16_t py2 = PixelRound(frame.bottom - (values[j + 1] - frame.yMin) / frame.yPerPixel);
         display::Line(px1, py1, px2, py2);
         x = x + h;
     }

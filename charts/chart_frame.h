@@ -47,8 +47,7 @@ void DrawChartCaptions(const ChartFrame& frame, std::string_view order);
 // Draws the node values as a broken line in the given colour (the colour
 // stays set afterwards). Node k of the span lies at the abscissa reached from
 // a by k additions of h; nothing but the colour is set for a single node.
-void DrawCurve(const ChartFrame& frame, Real a, Real h, std::span<const Real> values,
-               int colour);
+void DrawCurve(const ChartFrame& frame, Real a, Real h, std::span<const Real> values, int colour);
 
 // A legend row under the plot area, offset pixels below its bottom edge, in
 // the current colour: a sample line from left - 50 to left + 55 and the

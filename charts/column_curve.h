@@ -21,8 +21,8 @@ using SampledFunction = std::function<Real(Real x)>;
 // For i = 0..lastColumn in order: x = first + i * xPerPixel, stored as
 // abscissae[i]; samples[i] = f(x), which widens [yMin, yMax]. Nothing for a
 // negative lastColumn; lastColumn must not exceed kMaxSampleColumn.
-void SampleColumns(Real first, Real xPerPixel, int lastColumn, const SampledFunction& f,
-                   ColumnSamples& abscissae, ColumnSamples& samples, Real& yMin, Real& yMax);
+void SampleColumns(Real first, Real xPerPixel, int lastColumn, const SampledFunction& f, ColumnSamples& abscissae,
+                   ColumnSamples& samples, Real& yMin, Real& yMax);
 
 // The row of a sample: only the offset from bottom is rounded,
 // bottom - round((sample - yMin) / yPerPixel).
@@ -30,7 +30,7 @@ std::int16_t SampleRow(std::int16_t bottom, Real sample, Real yMin, Real yPerPix
 
 // PutPixel(left + i, SampleRow(...), colour) for i = 0..lastColumn; the
 // drawing colour is left as it was.
-void DrawColumnSamples(const PlotArea& area, const ColumnSamples& samples, int lastColumn,
-                       Real yMin, Real yPerPixel, int colour);
+void DrawColumnSamples(const PlotArea& area, const ColumnSamples& samples, int lastColumn, Real yMin, Real yPerPixel,
+                       int colour);
 
 }  // namespace charts

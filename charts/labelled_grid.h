@@ -33,13 +33,11 @@ std::string GridLabel(Real first, int index, Real valueStep);
 // draws them from `bottom` upwards, each followed by its label at
 // (left - 55, row - 7), and "X" at (right + 10, bottom - 5). No lines for a
 // count of 0 or less.
-void DrawHorizontalGrid(const PlotArea& area, std::int16_t lineCount, Real yMin, Real yMax,
-                        Real yPerPixel);
+void DrawHorizontalGrid(const PlotArea& area, std::int16_t lineCount, Real yMin, Real yMax, Real yPerPixel);
 
 // Spaces lineCount vertical lines over [xFirst, xLast] (xFirst at `left`),
 // then draws them rightwards in the current colour, each followed by its
 // label at (col - 27, bottom + 10), and "Y" at (left - 3, top - 15).
-void DrawVerticalGrid(const PlotArea& area, std::int16_t lineCount, Real xFirst, Real xLast,
-                      Real xPerPixel);
+void DrawVerticalGrid(const PlotArea& area, std::int16_t lineCount, Real xFirst, Real xLast, Real xPerPixel);
 
 }  // namespace charts

@@ -22,8 +22,7 @@ PlotArea ScreenPlotArea(std::int16_t Wx, std::int16_t Wy) {
     return PlotAreaAround(display::GetMaxX(), display::GetMaxY(), Wx, Wy);
 }
 
-Pixel PointPixel(const PlotArea& area, const DataRange& range, Real xPerPixel, Real yPerPixel,
-                 Real x, Real y) {
+Pixel PointPixel(const PlotArea& area, const DataRange& range, Real xPerPixel, Real yPerPixel, Real x, Real y) {
     return {numbers::PixelRound(area.left + (x - range.xMin) / xPerPixel),
             numbers::PixelRound(area.bottom - (y - range.yMin) / yPerPixel)};
 }

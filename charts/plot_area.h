@@ -33,7 +33,6 @@ struct Pixel {
     std::int16_t y = 0;
     bool operator==(const Pixel&) const = default;
 };
-Pixel PointPixel(const PlotArea& area, const DataRange& range, Real xPerPixel, Real yPerPixel,
-                 Real x, Real y);
+Pixel PointPixel(const PlotArea& area, const DataRange& range, Real xPerPixel, Real yPerPixel, Real x, Real y);
 
 }  // namespace charts

@@ -51,9 +51,9 @@ void RunErrorAt(int code, const void* where) {
     // The location: the load-relative address folded into two 16-bit groups.
     const std::uintptr_t address = LoadRelative(where);
     char message[64];
-    const int length = std::snprintf(message, sizeof message, "Runtime error %03d at %04X:%04X.\n",
-                                     code % 1000, static_cast<unsigned>((address >> 16) & 0xFFFF),
-                                     static_cast<unsigned>(address & 0xFFFF));
+    const int length =
+        std::snprintf(message, sizeof message, "Runtime error %03d at %04X:%04X.\n", code % 1000,
+                      static_cast<unsigned>((address >> 16) & 0xFFFF), static_cast<unsigned>(address & 0xFFFF));
     const std::string explanation = explanationHook != nullptr ? explanationHook(code) : std::string();
     RunHook(chartExitHook);
     RunHook(terminalExitHook);

@@ -98,8 +98,8 @@ public:
         const std::uint64_t n = size_ % kAdlerModulus;
         const std::uint64_t total = total_ % kAdlerModulus;
         const auto a = static_cast<std::uint32_t>((1 + total) % kAdlerModulus);
-        const auto b = static_cast<std::uint32_t>(
-            (n + n * total + kAdlerModulus - weightedTotal_ % kAdlerModulus) % kAdlerModulus);
+        const auto b = static_cast<std::uint32_t>((n + n * total + kAdlerModulus - weightedTotal_ % kAdlerModulus) %
+                                                  kAdlerModulus);
         return b << 16 | a;
     }
 
@@ -124,7 +124,8 @@ private:
     // than 2^40 to it).
     void Fold() {
         total_ += static_cast<std::uint64_t>(row_.sum);
-        weightedTotal_ += rowStartModulo_ * static_cast<std::uint64_t>(row_.sum) + static_cast<std::uint64_t>(row_.weighted);
+        weightedTotal_ +=
+            rowStartModulo_ * static_cast<std::uint64_t>(row_.sum) + static_cast<std::uint64_t>(row_.weighted);
         if (weightedTotal_ >= std::uint64_t{1} << 62) weightedTotal_ %= kAdlerModulus;
     }
 

@@ -39,7 +39,8 @@ TokenTable MakeTokenTable(const BlockCodes& c, std::size_t rowBytes) {
         const int i = kLengthIndex[n];
         const int bits = c.literals.lengths[kFirstLengthSymbol + i];
         const int count = bits + kLengthExtra[i];
-        const std::uint64_t length = c.literals.codes[kFirstLengthSymbol + i] | std::uint64_t{n - kLengthBase[i]} << bits;
+        const std::uint64_t length = c.literals.codes[kFirstLengthSymbol + i] | std::uint64_t{n - kLengthBase[i]}
+                                                                                    << bits;
         table[kRun | n] = {length | std::uint64_t{run.bits} << count, count + run.count};
         table[kRow | n] = {length | std::uint64_t{row.bits} << count, count + row.count};
     }

@@ -31,8 +31,8 @@ inline constexpr std::array<std::uint16_t, 30> kDistanceBase = {
 inline constexpr std::array<std::uint8_t, 30> kDistanceExtra = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                                                 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 // The order in which the code-length code's lengths are sent.
-inline constexpr std::array<std::uint8_t, kCodeLengthSymbols> kCodeLengthOrder = {
-    16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+inline constexpr std::array<std::uint8_t, kCodeLengthSymbols> kCodeLengthOrder = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
+                                                                                  11, 4,  12, 3, 13, 2, 14, 1, 15};
 
 // The index into kLengthBase of each match length, made at compile time.
 inline constexpr std::array<std::uint8_t, kMaxMatch + 1> kLengthIndex = [] {

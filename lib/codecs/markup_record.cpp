@@ -53,7 +53,7 @@ FoundRecord FindSvgRecord(std::string_view svg) {
         const char after = svg[at + 9];
         at = tagEnd + 1;
         if (after != '>' && !IsBlank(after)) continue;  // another element's name
-        if (svg[tagEnd - 1] == '/') continue;         // <metadata/>: empty
+        if (svg[tagEnd - 1] == '/') continue;           // <metadata/>: empty
         const std::size_t end = svg.find("</metadata>", at);
         if (end == std::string_view::npos) return RecordFault(std::string(kCutShort));
         const std::string_view content = svg.substr(at, end - at);

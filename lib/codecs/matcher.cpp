@@ -57,7 +57,9 @@ LiteralStretch AppendLiterals(BlockTokens& block, const unsigned char* data, std
 class Matcher {
 public:
     Matcher(std::string_view bytes, std::size_t rowBytes, const BlockSink& sink)
-        : data_(reinterpret_cast<const unsigned char*>(bytes.data())), n_(bytes.size()), rowBytes_(rowBytes),
+        : data_(reinterpret_cast<const unsigned char*>(bytes.data())),
+          n_(bytes.size()),
+          rowBytes_(rowBytes),
           sink_(sink) {}
 
     void Run() {

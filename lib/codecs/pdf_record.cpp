@@ -137,7 +137,8 @@ CrossReference ReadCrossReference(std::string_view pdf, std::size_t start) {
             return table;
         }
         const std::size_t end = pdf.find("startxref", cursor.At());
-        const std::string_view trailer = pdf.substr(cursor.At(), end == std::string_view::npos ? end : end - cursor.At());
+        const std::string_view trailer =
+            pdf.substr(cursor.At(), end == std::string_view::npos ? end : end - cursor.At());
         if (!table.root) table.root = KeyReference(trailer, "/Root");
         section = KeyNumber(trailer, "/Prev");
     }
@@ -181,7 +182,8 @@ StreamData UncompressedStream(std::string_view body) {
     } else if (body.substr(start).starts_with("\n")) {
         start += 1;
     }
-    if (!length || *length > body.size() - start) return {{}, std::string(kDamaged) + "у потока метаданных не та длина"};
+    if (!length || *length > body.size() - start)
+        return {{}, std::string(kDamaged) + "у потока метаданных не та длина"};
     Cursor after(body, start + *length);
     if (!after.Take("endstream")) return {{}, std::string(kDamaged) + "у потока метаданных не та длина"};
     return {body.substr(start, *length), ""};

@@ -401,18 +401,20 @@ int AddFont(PdfFile& file, const std::vector<char32_t>& codePoints) {
     }
     differences += "]";
     std::string charProcs = "<<";
-    for (const auto& [glyph, object] : procedures) charProcs += " /g" + std::to_string(glyph) + ' ' + PdfFile::Ref(object);
+    for (const auto& [glyph, object] : procedures)
+        charProcs += " /g" + std::to_string(glyph) + ' ' + PdfFile::Ref(object);
     charProcs += " >>";
     const int charProcsObject = file.Add(charProcs);
     const int unicode = file.AddStream("", UnicodeMap(codePoints));
     std::string widths = "[";
     for (std::size_t i = 0; i < codePoints.size(); ++i) widths += i == 0 ? "8" : " 8";
     widths += "]";
-    return file.Add("<< /Type /Font /Subtype /Type3 /BaseFont /" + std::string(kFontName) + " /FontBBox [0 0 8 8] /FontMatrix [0.125 0 0 0.125 0 0] "
-                    "/CharProcs " + PdfFile::Ref(charProcsObject) +
-                    " /Encoding << /Type /Encoding /Differences " + differences + " >> /FirstChar 0 /LastChar " +
-                    std::to_string(codePoints.size() - 1) + " /Widths " + widths + " /ToUnicode " +
-                    PdfFile::Ref(unicode) + " /Resources << >> >>");
+    return file.Add("<< /Type /Font /Subtype /Type3 /BaseFont /" + std::string(kFontName) +
+                    " /FontBBox [0 0 8 8] /FontMatrix [0.125 0 0 0.125 0 0] "
+                    "/CharProcs " +
+                    PdfFile::Ref(charProcsObject) + " /Encoding << /Type /Encoding /Differences " + differences +
+                    " >> /FirstChar 0 /LastChar " + std::to_string(codePoints.size() - 1) + " /Widths " + widths +
+                    " /ToUnicode " + PdfFile::Ref(unicode) + " /Resources << >> >>");
 }
 
 std::string Xml(std::string_view text) {
@@ -432,11 +434,13 @@ std::string Xmp(const PdfFacts& facts, const std::string& creator) {
         "xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\" "
         "xmlns:practicum=\"urn:practicum:run-record:1\">\n"
         "<dc:format>application/pdf</dc:format>\n"
-        "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">" + Xml(facts.title) + "</rdf:li></rdf:Alt></dc:title>\n";
+        "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">" +
+        Xml(facts.title) + "</rdf:li></rdf:Alt></dc:title>\n";
     if (!creator.empty()) xmp += "<xmp:CreatorTool>" + Xml(creator) + "</xmp:CreatorTool>\n";
     xmp += "<xmp:CreateDate>" + IsoTime(facts.created) + "</xmp:CreateDate>\n";
     xmp += "<pdf:Producer>Practicum</pdf:Producer>\n";
-    if (facts.record != nullptr) xmp += "<practicum:input>" + Xml(RunRecordText(*facts.record)) + "</practicum:input>\n";
+    if (facts.record != nullptr)
+        xmp += "<practicum:input>" + Xml(RunRecordText(*facts.record)) + "</practicum:input>\n";
     return xmp + "</rdf:Description>\n</rdf:RDF>\n</x:xmpmeta>\n<?xpacket end=\"r\"?>";
 }
 
@@ -450,16 +454,16 @@ std::string TwoDigits(int value) {
 
 std::string IsoTime(const LocalTime& t) {
     const int offset = t.utcOffsetMinutes < 0 ? -t.utcOffsetMinutes : t.utcOffsetMinutes;
-    return std::to_string(t.year) + '-' + TwoDigits(t.month) + '-' + TwoDigits(t.day) + 'T' + TwoDigits(t.hour) +
-           ':' + TwoDigits(t.minute) + ':' + TwoDigits(t.second) + (t.utcOffsetMinutes < 0 ? '-' : '+') +
+    return std::to_string(t.year) + '-' + TwoDigits(t.month) + '-' + TwoDigits(t.day) + 'T' + TwoDigits(t.hour) + ':' +
+           TwoDigits(t.minute) + ':' + TwoDigits(t.second) + (t.utcOffsetMinutes < 0 ? '-' : '+') +
            TwoDigits(offset / 60) + ':' + TwoDigits(offset % 60);
 }
 
 std::string PdfDate(const LocalTime& t) {
     const int offset = t.utcOffsetMinutes < 0 ? -t.utcOffsetMinutes : t.utcOffsetMinutes;
     return "D:" + std::to_string(t.year) + TwoDigits(t.month) + TwoDigits(t.day) + TwoDigits(t.hour) +
-           TwoDigits(t.minute) + TwoDigits(t.second) + (t.utcOffsetMinutes < 0 ? '-' : '+') +
-           TwoDigits(offset / 60) + '\'' + TwoDigits(offset % 60) + '\'';
+           TwoDigits(t.minute) + TwoDigits(t.second) + (t.utcOffsetMinutes < 0 ? '-' : '+') + TwoDigits(offset / 60) +
+           '\'' + TwoDigits(offset % 60) + '\'';
 }
 
 // The document information: the title, the creator, the date, and the
@@ -477,8 +481,8 @@ std::string EncodePdf(const std::vector<DrawCall>& calls, const PdfFacts& facts)
     Content content(fonts);
     for (const DrawCall& call : calls) content.Add(call);
     // The black background the surface starts as, then the calls.
-    const std::string page = "0 0 0 rg\n0 0 " + std::to_string(kSurfaceWidth) + ' ' +
-                             std::to_string(kSurfaceHeight) + " re\nf\n" + content.Stream();
+    const std::string page = "0 0 0 rg\n0 0 " + std::to_string(kSurfaceWidth) + ' ' + std::to_string(kSurfaceHeight) +
+                             " re\nf\n" + content.Stream();
     const std::string creator = facts.record != nullptr ? SoftwareName(*facts.record) : std::string();
 
     PdfFile file;

@@ -25,7 +25,7 @@ struct LocalTime {
 };
 
 struct PdfFacts {
-    std::string title;           // UTF-8
+    std::string title;                        // UTF-8
     const base::RunRecord* record = nullptr;  // the creator and the record, or nothing
     LocalTime created;
 };

@@ -73,9 +73,7 @@ std::string RunRecordText(const base::RunRecord& record) {
     return text;
 }
 
-std::string SoftwareName(const base::RunRecord& record) {
-    return record.program + " (Practicum) " + record.version;
-}
+std::string SoftwareName(const base::RunRecord& record) { return record.program + " (Practicum) " + record.version; }
 
 ParsedRunRecord ParseRunRecordText(std::string_view text) {
     if (!text.starts_with(kRunRecordFirstLine)) return Fault(0, "это не запись прогона");

@@ -65,8 +65,8 @@ void AppendElement(std::string& out, const DrawCall& call) {
     ElementText e;
     switch (call.kind) {
         case DrawCall::Kind::line:
-            e << "<line x1=\"" << call.x1 << "\" y1=\"" << call.y1 << "\" x2=\"" << call.x2 << "\" y2=\""
-              << call.y2 << "\" stroke=\"";
+            e << "<line x1=\"" << call.x1 << "\" y1=\"" << call.y1 << "\" x2=\"" << call.x2 << "\" y2=\"" << call.y2
+              << "\" stroke=\"";
             e.Colour(call.colour) << "\"/>\n";
             out += e.Text();
             break;

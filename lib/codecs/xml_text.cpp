@@ -30,7 +30,11 @@ void AppendXmlText(std::string& out, std::string_view text) {
 
 std::optional<std::string> XmlTextValue(std::string_view xml) {
     static constexpr std::array<std::pair<std::string_view, char>, 5> kEntities = {{
-        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''},
+        {"&amp;", '&'},
+        {"&lt;", '<'},
+        {"&gt;", '>'},
+        {"&quot;", '"'},
+        {"&apos;", '\''},
     }};
     std::string text;
     text.reserve(xml.size());

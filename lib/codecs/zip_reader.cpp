@@ -50,7 +50,8 @@ ZipEntryRead LocalData(std::string_view zip, std::string_view name, std::size_t 
     const std::size_t start = offset + kLocalBytes + Little(zip, offset + 26, 2) + Little(zip, offset + 28, 2);
     if (start > zip.size() || zip.size() - start < size) return Fault(std::string(kDamaged) + Part(name) + " оборвана");
     const std::string_view data = zip.substr(start, size);
-    if (Crc32(data) != crc) return Fault(std::string(kDamaged) + "не сходится контрольная сумма части «" + std::string(name) + "»");
+    if (Crc32(data) != crc)
+        return Fault(std::string(kDamaged) + "не сходится контрольная сумма части «" + std::string(name) + "»");
     return {true, data, ""};
 }
 

@@ -16,8 +16,8 @@ constexpr std::uint32_t kCentralHeader = 0x02014B50;
 constexpr std::uint32_t kEndOfDirectory = 0x06054B50;
 constexpr std::uint16_t kStoredMethod = 0;
 constexpr std::uint16_t kDeflateMethod = 8;
-constexpr std::uint16_t kVersionNeeded = 20;  // 2.0: deflate and folders
-constexpr std::uint16_t kDosTime = 0;                       // 00:00:00
+constexpr std::uint16_t kVersionNeeded = 20;                 // 2.0: deflate and folders
+constexpr std::uint16_t kDosTime = 0;                        // 00:00:00
 constexpr std::uint16_t kDosDate = (0 << 9) | (1 << 5) | 1;  // 1980-01-01
 // The row length the deflate is told of. XML has no rows, and its matches at
 // any row distance are few, but the matcher takes whole rows of literals a

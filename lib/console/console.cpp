@@ -114,15 +114,12 @@ public:
         screen_.column = editor_.column();
         if (line.ending == EditedLine::Ending::enter) screen_.row.clear();
         switch (line.ending) {
-            case EditedLine::Ending::failed:
-                EndOnReadFailure(terminal_, line.error);
-            case EditedLine::Ending::interrupted:
-                EndWithBreak(terminal_);
+            case EditedLine::Ending::failed: EndOnReadFailure(terminal_, line.error);
+            case EditedLine::Ending::interrupted: EndWithBreak(terminal_);
             case EditedLine::Ending::end:
                 if (line.text.empty()) return std::nullopt;
                 break;
-            case EditedLine::Ending::enter:
-                break;
+            case EditedLine::Ending::enter: break;
         }
         return std::move(line.text);
     }
@@ -504,18 +501,14 @@ bool PollTerminalKey(int timeoutMs) {
         switch (key.kind) {
             case KeyKind::timeout:
             case KeyKind::end:
-            case KeyKind::failed:
-                return false;
-            case KeyKind::interrupt:
-                EndWithBreak(*c.terminal);
+            case KeyKind::failed: return false;
+            case KeyKind::interrupt: EndWithBreak(*c.terminal);
             case KeyKind::suspend:
                 c.terminal->Suspend();
                 if (timeoutMs >= 0) return false;
                 break;
-            case KeyKind::resumed:
-                break;
-            default:
-                return true;
+            case KeyKind::resumed: break;
+            default: return true;
         }
     }
 }

@@ -169,30 +169,18 @@ EditedLine LineEditor::Edit(const LineStart& start) {
                 terminal_.Echo("\n");
                 end_ = {0, 0};
                 return {EditedLine::Ending::enter, Line(), lostCharacters_};
-            case KeyKind::end:
-                return {EditedLine::Ending::end, Line(), lostCharacters_};
-            case KeyKind::failed:
-                return {EditedLine::Ending::failed, Line(), lostCharacters_, key.error};
-            case KeyKind::interrupt:
-                return {EditedLine::Ending::interrupted, Line(), lostCharacters_};
+            case KeyKind::end: return {EditedLine::Ending::end, Line(), lostCharacters_};
+            case KeyKind::failed: return {EditedLine::Ending::failed, Line(), lostCharacters_, key.error};
+            case KeyKind::interrupt: return {EditedLine::Ending::interrupted, Line(), lostCharacters_};
             case KeyKind::erase:
                 if (!characters_.empty()) EraseFrom(characters_.size() - 1);
                 break;
-            case KeyKind::clear:
-                EraseFrom(0);
-                break;
-            case KeyKind::character:
-                Add(key.bytes);
-                break;
-            case KeyKind::suspend:
-                terminal_.Suspend();
-                break;
-            case KeyKind::resumed:
-                Redraw();
-                break;
+            case KeyKind::clear: EraseFrom(0); break;
+            case KeyKind::character: Add(key.bytes); break;
+            case KeyKind::suspend: terminal_.Suspend(); break;
+            case KeyKind::resumed: Redraw(); break;
             case KeyKind::ignored:
-            case KeyKind::timeout:
-                break;
+            case KeyKind::timeout: break;
         }
     }
 }

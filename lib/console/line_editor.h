@@ -167,7 +167,7 @@ private:
     int layoutColumns_ = 0;  // that width
     std::size_t bytes_ = 0;
     bool lostCharacters_ = false;
-    bool ringing_ = false;   // the last key was cut and rang the bell
+    bool ringing_ = false;  // the last key was cut and rang the bell
     std::vector<std::string> characters_;
     std::vector<int> widths_;
 };

@@ -91,9 +91,7 @@ Wide Product(U128 a, U128 b) {
     return {U128{a1} * b1 + (p01 >> 64) + (p10 >> 64) + (middle >> 64), middle << 64 | static_cast<std::uint64_t>(p00)};
 }
 
-bool BitAt(const Wide& w, int i) {
-    return ((i >= 128 ? w.high >> (i - 128) : w.low >> i) & 1) != 0;
-}
+bool BitAt(const Wide& w, int i) { return ((i >= 128 ? w.high >> (i - 128) : w.low >> i) & 1) != 0; }
 
 // Whether any of the bits 0 to i - 1 is set (0 < i < 256).
 bool AnyBitBelow(const Wide& w, int i) {
@@ -121,10 +119,10 @@ Scaled ScaledDown(U128 v, int e, int j) {
             denominator <<= -twos;
         }
         const U128 rest = numerator % denominator;
-        const Fraction fraction = rest == 0             ? Fraction::zero
-                                  : 2 * rest < denominator ? Fraction::belowHalf
+        const Fraction fraction = rest == 0                 ? Fraction::zero
+                                  : 2 * rest < denominator  ? Fraction::belowHalf
                                   : 2 * rest == denominator ? Fraction::half
-                                                             : Fraction::aboveHalf;
+                                                            : Fraction::aboveHalf;
         return {static_cast<std::uint64_t>(numerator / denominator), fraction};
     }
     const Wide product = Product(v, kPowersOfFive[static_cast<std::size_t>(-j)]);

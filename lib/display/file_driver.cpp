@@ -82,7 +82,6 @@ std::string EncodeRunReport(const Chart& chart, const ResultTable* table, const 
     return EncodeReport(report);
 }
 
-
 void ReportFailure(const DriverSettings& settings, const std::string& path, int error) {
     console::WriteErrorMessage(DriverFailureLine(settings, terminal::InLocale("не удалось записать график в файл «") +
                                                                ShownName(path) +
@@ -201,19 +200,17 @@ bool NeedsTable(std::string_view path) {
     return format && (HoldsTable(*format) || *format == ChartFileFormat::html);
 }
 
-std::optional<std::string> EncodeChartFile(const std::string& path, const Chart& chart,
-                                           const ResultTable* table) {
+std::optional<std::string> EncodeChartFile(const std::string& path, const Chart& chart, const ResultTable* table) {
     const std::optional<RunFacts> facts = CurrentFacts();
     const ChartFileFormat format = ChartFileFormatOf(path).value_or(ChartFileFormat::svg);
     switch (format) {
         case ChartFileFormat::png: return codecs::EncodePng(chart.Picture(), RecordOf(facts));
         case ChartFileFormat::pdf:
-            return codecs::EncodePdf(chart.Calls(), {facts ? facts->summary : std::string(), RecordOf(facts),
-                                                     Saved().clock()});
+            return codecs::EncodePdf(chart.Calls(),
+                                     {facts ? facts->summary : std::string(), RecordOf(facts), Saved().clock()});
         case ChartFileFormat::csv:
         case ChartFileFormat::xlsx: return table ? EncodeTable(format, *table, facts) : std::nullopt;
-        case ChartFileFormat::html:
-            return EncodeRunReport(chart, table, facts);
+        case ChartFileFormat::html: return EncodeRunReport(chart, table, facts);
         case ChartFileFormat::svg: break;
     }
     return codecs::EncodeSvg(chart.Calls(), RecordOf(facts));
@@ -233,8 +230,8 @@ SaveOutcome SaveKeptFiles(const DriverSettings& settings) {
     return outcome;
 }
 
-SaveOutcome WriteFilesOfAFailedRun(const DriverSettings& settings, const base::RunFailure& failure,
-                                   const Chart* chart, const ResultTable* table, std::span<const SaveFormat> formats) {
+SaveOutcome WriteFilesOfAFailedRun(const DriverSettings& settings, const base::RunFailure& failure, const Chart* chart,
+                                   const ResultTable* table, std::span<const SaveFormat> formats) {
     std::vector<KeptFile> written;
     for (const std::string& path : settings.saveFiles) {
         const SaveFormat* format = SaveFormatOf(path, formats);

@@ -57,12 +57,9 @@ struct SaveFormat {
 // Every format: a new one is an entry here and its encoding in
 // EncodeChartFile.
 inline constexpr SaveFormat kSaveFormats[] = {
-    {".png", ChartFileFormat::png},
-    {".svg", ChartFileFormat::svg},
-    {".csv", ChartFileFormat::csv},
-    {".pdf", ChartFileFormat::pdf},
-    {".xlsx", ChartFileFormat::xlsx},
-    {".html", ChartFileFormat::html, EncodeFailureReport},
+    {".png", ChartFileFormat::png},   {".svg", ChartFileFormat::svg},
+    {".csv", ChartFileFormat::csv},   {".pdf", ChartFileFormat::pdf},
+    {".xlsx", ChartFileFormat::xlsx}, {".html", ChartFileFormat::html, EncodeFailureReport},
 };
 
 // The format of a --save file by its name's extension in any case (after at

@@ -86,7 +86,7 @@ struct Target {
     Descriptor folder;
     std::string name;
     bool exists = false;
-    struct stat status {};        // the file's, when it exists
+    struct stat status {};  // the file's, when it exists
     struct stat folderStatus {};
 };
 
@@ -217,8 +217,8 @@ void KeepAttributes(const Target& target, int fd) {
 
 // Writes the bytes to a new file beside the target: one without a name when
 // unnamed is allowed and the file system has them, else a named one.
-int WriteTemporary(const Target& target, std::size_t limit, std::string_view bytes, bool unnamed,
-                   Temporary& temporary, FileCalls& calls) {
+int WriteTemporary(const Target& target, std::size_t limit, std::string_view bytes, bool unnamed, Temporary& temporary,
+                   FileCalls& calls) {
     const int fd = unnamed ? RetriedOpen([&] { return calls.OpenUnnamed(target.folder.get(), 0666); }) : -1;
     if (fd >= 0) {
         temporary.fd = fd;
@@ -270,10 +270,9 @@ std::vector<Descriptor> LockFolders(const std::vector<Target>& targets, FileCall
         return std::tuple(target->folderStatus.st_dev, target->folderStatus.st_ino);
     };
     std::sort(order.begin(), order.end(), [&](const Target* a, const Target* b) { return key(a) < key(b); });
-    order.erase(std::unique(order.begin(), order.end(), [&](const Target* a, const Target* b) {
-                    return key(a) == key(b);
-                }),
-                order.end());
+    order.erase(
+        std::unique(order.begin(), order.end(), [&](const Target* a, const Target* b) { return key(a) == key(b); }),
+        order.end());
     std::vector<Descriptor> locks;
     for (const Target* target : order) {
         int lockFd = -1;
@@ -348,8 +347,8 @@ void FileCalls::Random(unsigned char* bytes, std::size_t size) {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     std::uint64_t state = static_cast<std::uint64_t>(now.tv_sec) * 1000000007u ^
-                          static_cast<std::uint64_t>(now.tv_nsec) ^
-                          static_cast<std::uint64_t>(::getpid()) << 32 ^ ++count * 0x9E3779B97F4A7C15u;
+                          static_cast<std::uint64_t>(now.tv_nsec) ^ static_cast<std::uint64_t>(::getpid()) << 32 ^
+                          ++count * 0x9E3779B97F4A7C15u;
     for (std::size_t i = 0; i < size; ++i) {
         state += 0x9E3779B97F4A7C15u;
         std::uint64_t z = state;

@@ -102,7 +102,6 @@ int CheckReplaceable(const std::string& path);
 // leaves a temporary file behind or one file new beside another old. On a
 // failure before the renames nothing is replaced and no temporary file is
 // left; the failure names the file.
-std::optional<ReplaceFailure> ReplaceFiles(std::span<const NewFile> files,
-                                           FileCalls& calls = SystemFileCalls());
+std::optional<ReplaceFailure> ReplaceFiles(std::span<const NewFile> files, FileCalls& calls = SystemFileCalls());
 
 }  // namespace display

@@ -32,9 +32,7 @@ FileAttributeSet FileAttributes(int folder, const char* name);
 
 // A file that can be neither replaced nor renamed over (nor a folder in
 // which files can be made and renamed).
-inline bool IsUnchangeable(const FileAttributeSet& attributes) {
-    return attributes.immutable || attributes.appendOnly;
-}
+inline bool IsUnchangeable(const FileAttributeSet& attributes) { return attributes.immutable || attributes.appendOnly; }
 
 // Whether this process may replace another user's file in a sticky folder
 // (CAP_FOWNER).

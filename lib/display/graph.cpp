@@ -8,14 +8,14 @@
 #include <string>
 #include <utility>
 
+#include "base/run_error.h"
 #include "console/console.h"
 #include "display/file_driver.h"
 #include "display/output_driver.h"
 #include "display/page_driver.h"
-#include "base/run_error.h"
-#include "terminal/terminal.h"
 #include "display/terminal_image_driver.h"
 #include "display/window_driver.h"
+#include "terminal/terminal.h"
 
 namespace display {
 namespace {
@@ -108,9 +108,7 @@ std::int16_t GetMaxY() { return raster::kSurfaceHeight - 1; }
 
 void SetColor(int colour) { OpenChart().SetColor(colour); }
 
-void Line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
-    OpenChart().Line(x1, y1, x2, y2);
-}
+void Line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) { OpenChart().Line(x1, y1, x2, y2); }
 
 void OutTextXY(std::int16_t x, std::int16_t y, std::string_view text) { OpenChart().OutTextXY(x, y, text); }
 
@@ -118,8 +116,7 @@ void PutPixel(std::int16_t x, std::int16_t y, int colour) { OpenChart().PutPixel
 
 void SetFillStyle(int pattern, int colour) { OpenChart().SetFillStyle(pattern, colour); }
 
-void PieSlice(std::int16_t x, std::int16_t y, std::int16_t startAngle, std::int16_t endAngle,
-              std::int16_t radius) {
+void PieSlice(std::int16_t x, std::int16_t y, std::int16_t startAngle, std::int16_t endAngle, std::int16_t radius) {
     OpenChart().PieSlice(x, y, startAngle, endAngle, radius);
 }
 

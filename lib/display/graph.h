@@ -46,8 +46,7 @@ void PutPixel(std::int16_t x, std::int16_t y, int colour);
 void SetFillStyle(int pattern, int colour);
 // A filled disc of the given radius, outlined in the current colour (the
 // programs draw only whole discs, 0 to 359 degrees).
-void PieSlice(std::int16_t x, std::int16_t y, std::int16_t startAngle,
-              std::int16_t endAngle, std::int16_t radius);
+void PieSlice(std::int16_t x, std::int16_t y, std::int16_t startAngle, std::int16_t endAngle, std::int16_t radius);
 // Shows the chart, then waits for a key: the open chart goes to its driver
 // (shown in the window, the terminal or the page; in a saving run encoded
 // for its --save files, which SaveFilesAtTheEnd writes); unless the driver

@@ -81,8 +81,9 @@ std::string OneLine(std::string_view text) {
 
 void AppendHead(std::string& out, const RunReport& report) {
     const base::RunRecord& record = report.record;
-    out += "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n"
-           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
+    out +=
+        "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
     out += "<meta name=\"generator\" content=\"" + Escaped(codecs::SoftwareName(record)) + "\">\n";
     out += "<title>" + Escaped(record.program) + ": отчёт о запуске " + Escaped(report.dateTime) + "</title>\n";
     out += "<style>\n";
@@ -93,8 +94,7 @@ void AppendHead(std::string& out, const RunReport& report) {
 void AppendHeading(std::string& out, const RunReport& report) {
     const base::RunRecord& record = report.record;
     out += "<header>\n<h1>" + Escaped(OneLine(report.summary)) + "</h1>\n";
-    out += "<p class=\"run\">Программа " + Escaped(record.program) + " (Practicum) версии " +
-           Escaped(record.version);
+    out += "<p class=\"run\">Программа " + Escaped(record.program) + " (Practicum) версии " + Escaped(record.version);
     if (!record.options.empty()) out += ", параметры " + Escaped(Joined(record.options, " "));
     out += ", запуск <time datetime=\"" + Escaped(report.dateTime) + "\">" + Escaped(report.dateTime) +
            "</time></p>\n</header>\n";
@@ -208,8 +208,8 @@ void AppendTablePart(std::string& out, const ResultTable& table, const Fields& f
     out += "<table>\n";
     if (first && !table.Caption().empty()) out += "<caption>" + Escaped(table.Caption()) + "</caption>\n";
     if (!first) {
-        out += "<caption>" + (table.Caption().empty() ? "Продолжение таблицы" : Escaped(table.Caption()) +
-                                                                                 " (продолжение)") +
+        out += "<caption>" +
+               (table.Caption().empty() ? "Продолжение таблицы" : Escaped(table.Caption()) + " (продолжение)") +
                "</caption>\n";
     }
     out += "<thead><tr>";
@@ -239,8 +239,10 @@ void AppendTable(std::string& out, const ResultTable& table) {
 }
 
 void AppendChart(std::string& out, const RunReport& report) {
-    out += "<section aria-labelledby=\"chart\">\n<h2 id=\"chart\">График</h2>\n<figure>\n"
-           "<div class=\"chart\" role=\"img\" aria-label=\"" + Escaped(report.chartDescription) + "\">\n";
+    out +=
+        "<section aria-labelledby=\"chart\">\n<h2 id=\"chart\">График</h2>\n<figure>\n"
+        "<div class=\"chart\" role=\"img\" aria-label=\"" +
+        Escaped(report.chartDescription) + "\">\n";
     out += report.svg;
     out += "</div>\n</figure>\n</section>\n";
 }

@@ -33,9 +33,9 @@ struct ReportBlock {
 
 // What a report is made of.
 struct RunReport {
-    std::string summary;    // the program's description, one line (a line end is read as a blank)
-    std::string dateTime;   // the local date and time of the run, ISO 8601
-    base::RunRecord record; // the program, its version, its options and the dialogue's answers
+    std::string summary;                 // the program's description, one line (a line end is read as a blank)
+    std::string dateTime;                // the local date and time of the run, ISO 8601
+    base::RunRecord record;              // the program, its version, its options and the dialogue's answers
     const ResultTable* table = nullptr;  // nullptr: the run has no table of results
     std::string svg;                     // the chart's SVG document, unless the run ended without one
     std::string chartDescription;        // the chart's text alternative

@@ -12,11 +12,11 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
+#include "base/run_error.h"
 #include "codecs/base64.h"
 #include "codecs/png_writer.h"
-#include "base/run_error.h"
 #include "codecs/sixel_encoder.h"
+#include "console/console.h"
 #include "terminal/escape_sequences.h"
 #include "terminal/terminal.h"
 #include "terminal/terminal_answers.h"
@@ -89,9 +89,9 @@ private:
     // sixel encoding failed.
     bool Show(const raster::Surface& picture) {
         terminal::Flush();
-        const std::optional<std::string> image =
-            protocol_ == Protocol::kitty ? KittyImage(multiplexer_, codecs::EncodePng(picture))
-                                         : codecs::EncodeSixel(picture);
+        const std::optional<std::string> image = protocol_ == Protocol::kitty
+                                                     ? KittyImage(multiplexer_, codecs::EncodePng(picture))
+                                                     : codecs::EncodeSixel(picture);
         if (!image) return false;
         terminal::WriteControllingTerminal(std::string(terminal::escape::kClearScreen) + *image + "\r\n");
         return true;

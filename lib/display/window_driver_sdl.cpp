@@ -25,10 +25,10 @@
 #include <utility>
 #include <vector>
 
-#include "console/console.h"
 #include "base/loaded_library.h"
-#include "display/display_socket.h"
 #include "base/run_error.h"
+#include "console/console.h"
+#include "display/display_socket.h"
 #include "raster/surface.h"
 #include "terminal/terminal.h"
 
@@ -118,23 +118,18 @@ struct Sdl {
 bool LoadSdl(Sdl& sdl) {
     void* library = ::dlopen(kSdlLibrary, RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) return false;
-    return Bind(library, "SDL_SetHint", sdl.SetHint) &&
-           Bind(library, "SDL_InitSubSystem", sdl.InitSubSystem) &&
-           Bind(library, "SDL_QuitSubSystem", sdl.QuitSubSystem) &&
-           Bind(library, "SDL_Quit", sdl.Quit) &&
+    return Bind(library, "SDL_SetHint", sdl.SetHint) && Bind(library, "SDL_InitSubSystem", sdl.InitSubSystem) &&
+           Bind(library, "SDL_QuitSubSystem", sdl.QuitSubSystem) && Bind(library, "SDL_Quit", sdl.Quit) &&
            Bind(library, "SDL_GetDisplayUsableBounds", sdl.GetDisplayUsableBounds) &&
            Bind(library, "SDL_CreateWindow", sdl.CreateWindow) &&
            Bind(library, "SDL_DestroyWindow", sdl.DestroyWindow) &&
            Bind(library, "SDL_GetWindowSurface", sdl.GetWindowSurface) &&
            Bind(library, "SDL_UpdateWindowSurface", sdl.UpdateWindowSurface) &&
            Bind(library, "SDL_CreateRGBSurfaceWithFormat", sdl.CreateRGBSurfaceWithFormat) &&
-           Bind(library, "SDL_FreeSurface", sdl.FreeSurface) &&
-           Bind(library, "SDL_LockSurface", sdl.LockSurface) &&
-           Bind(library, "SDL_UnlockSurface", sdl.UnlockSurface) &&
-           Bind(library, "SDL_MapRGB", sdl.MapRGB) &&
+           Bind(library, "SDL_FreeSurface", sdl.FreeSurface) && Bind(library, "SDL_LockSurface", sdl.LockSurface) &&
+           Bind(library, "SDL_UnlockSurface", sdl.UnlockSurface) && Bind(library, "SDL_MapRGB", sdl.MapRGB) &&
            Bind(library, "SDL_UpperBlit", sdl.UpperBlit) &&
-           Bind(library, "SDL_WaitEventTimeout", sdl.WaitEventTimeout) &&
-           Bind(library, "SDL_PollEvent", sdl.PollEvent);
+           Bind(library, "SDL_WaitEventTimeout", sdl.WaitEventTimeout) && Bind(library, "SDL_PollEvent", sdl.PollEvent);
 }
 
 // The largest whole factor by which the surface fits the first display.
@@ -147,15 +142,19 @@ int ScaleToFit(const Sdl& sdl) {
 // Shift, Ctrl, Alt and the lock keys make no key of their own.
 bool IsLoneModifier(SDL_Keycode key) {
     switch (key) {
-        case SDLK_LSHIFT: case SDLK_RSHIFT:
-        case SDLK_LCTRL: case SDLK_RCTRL:
-        case SDLK_LALT: case SDLK_RALT:
-        case SDLK_LGUI: case SDLK_RGUI:
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+        case SDLK_LCTRL:
+        case SDLK_RCTRL:
+        case SDLK_LALT:
+        case SDLK_RALT:
+        case SDLK_LGUI:
+        case SDLK_RGUI:
         case SDLK_MODE:
-        case SDLK_CAPSLOCK: case SDLK_NUMLOCKCLEAR: case SDLK_SCROLLLOCK:
-            return true;
-        default:
-            return false;
+        case SDLK_CAPSLOCK:
+        case SDLK_NUMLOCKCLEAR:
+        case SDLK_SCROLLLOCK: return true;
+        default: return false;
     }
 }
 
@@ -178,7 +177,8 @@ DisplayMessages& Messages() {
 }
 
 void PrepareMessages(const DriverSettings& settings) {
-    Messages().lost = console::ForErrorStream(DriverFailureLine(settings, terminal::InLocale("связь с дисплеем прервана")));
+    Messages().lost =
+        console::ForErrorStream(DriverFailureLine(settings, terminal::InLocale("связь с дисплеем прервана")));
     Messages().silent = console::ForErrorStream(DriverFailureLine(
         settings, terminal::InLocale("дисплей не ответил за " + std::to_string(kDisplayPatienceSeconds) + " с")));
 }
@@ -311,8 +311,7 @@ void WindowDriver::Enlarge(const Surface& picture) {
     const std::uint8_t* source = pixels.data();
     for (int y = 0; y < scaled_->h; ++y) {
         const std::uint8_t* sourceRow = source + (y / scale_) * raster::kSurfaceWidth;
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(scaled_->pixels) +
-                                                     y * scaled_->pitch);
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(scaled_->pixels) + y * scaled_->pitch);
         for (int x = 0; x < scaled_->w; ++x) row[x] = colours[sourceRow[x / scale_]];
     }
     sdl_.UnlockSurface(scaled_);
@@ -328,12 +327,10 @@ void WindowDriver::Show() {
 
 EventOutcome WindowDriver::Handle(const SDL_Event& event) {
     switch (event.type) {
-        case SDL_QUIT:
-            return EventOutcome::keyOrClose;
+        case SDL_QUIT: return EventOutcome::keyOrClose;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) return EventOutcome::keyOrClose;
-            if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 Show();
             }
             return EventOutcome::none;
@@ -341,8 +338,7 @@ EventOutcome WindowDriver::Handle(const SDL_Event& event) {
             if (IsBreak(event.key.keysym)) return EventOutcome::breakKey;
             if (IsLoneModifier(event.key.keysym.sym)) return EventOutcome::none;
             return EventOutcome::keyOrClose;
-        default:
-            return EventOutcome::none;
+        default: return EventOutcome::none;
     }
 }
 
@@ -372,8 +368,8 @@ std::unique_ptr<OutputDriver> OpenWindow(const Sdl& sdl, const std::string& titl
     const int scale = ScaleToFit(sdl);
     const int width = raster::kSurfaceWidth * scale;
     const int height = raster::kSurfaceHeight * scale;
-    SDL_Window* window = sdl.CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          width, height, SDL_WINDOW_SHOWN);
+    SDL_Window* window = sdl.CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                          SDL_WINDOW_SHOWN);
     if (window == nullptr) return nullptr;
     SDL_Surface* scaled = sdl.CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
     if (scaled == nullptr || sdl.GetWindowSurface(window) == nullptr) {

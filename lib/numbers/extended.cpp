@@ -46,8 +46,7 @@ U128 Aligned(std::uint64_t significand, std::int32_t placesBelow) {
 }
 
 // The operation's exact result handed to the one rounding, as an Extended.
-ExtendedResult RoundPackExtended(bool negative, std::int32_t exponent, std::uint64_t significand,
-                                 std::uint64_t extra) {
+ExtendedResult RoundPackExtended(bool negative, std::int32_t exponent, std::uint64_t significand, std::uint64_t extra) {
     const FieldsResult rounded = RoundPack(negative, exponent, significand, extra);
     return {Extended::FromFields(rounded.value), rounded.fault};
 }
@@ -64,7 +63,8 @@ ExtendedResult AddMagnitudes(Unpacked a, Unpacked b, bool negative) {
         sum = ShiftRightJam(sum, 1);
         ++exponent;
     }
-    return RoundPackExtended(negative, exponent, static_cast<std::uint64_t>(sum >> 63), static_cast<std::uint64_t>(sum << 1));
+    return RoundPackExtended(negative, exponent, static_cast<std::uint64_t>(sum >> 63),
+                             static_cast<std::uint64_t>(sum << 1));
 }
 
 // |a| - |b| with the sign of a, or the sign flipped when |b| is larger; equal
@@ -82,7 +82,7 @@ ExtendedResult SubtractMagnitudes(Unpacked a, Unpacked b, bool negative) {
     const int shift = LeadingZeros(difference) - 1;
     difference <<= shift;
     return RoundPackExtended(negative, a.exponent - shift, static_cast<std::uint64_t>(difference >> 63),
-                     static_cast<std::uint64_t>(difference << 1));
+                             static_cast<std::uint64_t>(difference << 1));
 }
 
 ExtendedResult AddSigned(ExtendedFields x, ExtendedFields y) {
@@ -114,7 +114,8 @@ ExtendedResult Multiply(Extended a, Extended b) {
         product <<= 1;
         --exponent;
     }
-    return RoundPackExtended(negative, exponent, static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product));
+    return RoundPackExtended(negative, exponent, static_cast<std::uint64_t>(product >> 64),
+                             static_cast<std::uint64_t>(product));
 }
 
 ExtendedResult Divide(Extended a, Extended b) {
@@ -149,12 +150,9 @@ Extended RaiseFault(ArithmeticFault fault) {
     const void* where = __builtin_return_address(0);
     if (FaultTrap::Catch(fault)) return Extended();
     switch (fault) {
-        case ArithmeticFault::divisionByZero:
-            base::RunErrorAt(200, where);
-        case ArithmeticFault::overflow:
-            base::RunErrorAt(205, where);
-        default:
-            base::RunErrorAt(207, where);
+        case ArithmeticFault::divisionByZero: base::RunErrorAt(200, where);
+        case ArithmeticFault::overflow: base::RunErrorAt(205, where);
+        default: base::RunErrorAt(207, where);
     }
 }
 

@@ -25,8 +25,7 @@ public:
     constexpr Extended() = default;  // +0
     // Every integer of up to 64 bits is exact.
     template <std::integral T>
-        requires(!std::same_as<T, bool>)
-    constexpr Extended(T n) : fields_(FieldsOfInteger(n)) {}
+    requires(!std::same_as<T, bool>) constexpr Extended(T n) : fields_(FieldsOfInteger(n)) {}
 
     static constexpr Extended FromFields(ExtendedFields fields) {
         Extended x;
@@ -42,12 +41,10 @@ private:
     template <typename T>
     static constexpr ExtendedFields FieldsOfInteger(T n) {
         const bool negative = std::is_signed_v<T> && n < 0;
-        const std::uint64_t magnitude =
-            negative ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+        const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
         if (magnitude == 0) return ExtendedFields{};
         const int shift = std::countl_zero(magnitude);
-        return ExtendedFields{negative, static_cast<std::uint16_t>(kExtendedBias + 63 - shift),
-                              magnitude << shift};
+        return ExtendedFields{negative, static_cast<std::uint16_t>(kExtendedBias + 63 - shift), magnitude << shift};
     }
 
     ExtendedFields fields_;
@@ -105,8 +102,7 @@ constexpr bool operator<(Extended a, Extended b) {
     if (x.significand == 0 && y.significand == 0) return false;
     if (x.negative != y.negative) return x.negative;
     // Equal signs: the encodings order the magnitudes.
-    const bool smallerMagnitude =
-        x.exponent != y.exponent ? x.exponent < y.exponent : x.significand < y.significand;
+    const bool smallerMagnitude = x.exponent != y.exponent ? x.exponent < y.exponent : x.significand < y.significand;
     const bool sameMagnitude = x.exponent == y.exponent && x.significand == y.significand;
     return x.negative ? !smallerMagnitude && !sameMagnitude : smallerMagnitude;
 }

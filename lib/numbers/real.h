@@ -30,8 +30,7 @@ public:
     Real() = default;
     Real(Extended x) : value_(RoundToReal(x)) {}
     template <std::integral T>
-        requires(!std::same_as<T, bool>)
-    Real(T n) : Real(Extended(n)) {}
+    requires(!std::same_as<T, bool>) Real(T n) : Real(Extended(n)) {}
     operator Extended() const { return value_; }
 
 private:

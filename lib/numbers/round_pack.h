@@ -19,8 +19,7 @@ namespace numbers {
 // The value (significand + extra / 2^64) * 2^(exponent - bias - 63), with bit
 // 63 of the significand set; an exponent below 1 places it below the normal
 // range. Any nonzero bits below extra must be folded into its bit 0.
-inline FieldsResult RoundPack(bool negative, std::int32_t exponent, std::uint64_t significand,
-                              std::uint64_t extra) {
+inline FieldsResult RoundPack(bool negative, std::int32_t exponent, std::uint64_t significand, std::uint64_t extra) {
     constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
     constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;  // half a unit, in the bits below
     if (exponent < 1) {

@@ -11,11 +11,11 @@
 namespace program {
 
 struct ProgramInfo {
-    std::string_view name;     // the executable's name, also the window title
-    std::string_view summary;  // one Russian line on what the program does
-    int realRangeError = 205;  // the error code of a typed real beyond range
-    std::string_view dialogue; // what the prompts ask, one Russian line each
-    std::string_view example;  // an input to pipe in, lines joined by "\n"
+    std::string_view name;      // the executable's name, also the window title
+    std::string_view summary;   // one Russian line on what the program does
+    int realRangeError = 205;   // the error code of a typed real beyond range
+    std::string_view dialogue;  // what the prompts ask, one Russian line each
+    std::string_view example;   // an input to pipe in, lines joined by "\n"
     // The program's own words for a run-time error of the code: what it was
     // computing and which typed value caused it, one Russian line in UTF-8
     // without the program's name, or "" for none. A refused typed number is

@@ -32,9 +32,7 @@ void Chart::OutTextXY(std::int16_t x, std::int16_t y, std::string_view text) {
     Draw(std::move(call));
 }
 
-void Chart::PutPixel(std::int16_t x, std::int16_t y, int colour) {
-    Draw(Call(DrawCall::Kind::pixel, x, y, colour));
-}
+void Chart::PutPixel(std::int16_t x, std::int16_t y, int colour) { Draw(Call(DrawCall::Kind::pixel, x, y, colour)); }
 
 void Chart::PieSlice(std::int16_t x, std::int16_t y, std::int16_t, std::int16_t, std::int16_t radius) {
     DrawCall call = Call(DrawCall::Kind::disc, x, y, colour_);

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/present_memory.h"
@@ -56,8 +56,7 @@ public:
     void PutPixel(std::int16_t x, std::int16_t y, int colour);
     // Always the whole disc of the radius, whatever the angles: the programs
     // draw only 0 to 359 degrees. Pixels are square, so no aspect correction.
-    void PieSlice(std::int16_t x, std::int16_t y, std::int16_t startAngle, std::int16_t endAngle,
-                  std::int16_t radius);
+    void PieSlice(std::int16_t x, std::int16_t y, std::int16_t startAngle, std::int16_t endAngle, std::int16_t radius);
 
     // Records a call with the colours it carries: every drawing operation
     // ends here, and a list of calls is replayed with it.

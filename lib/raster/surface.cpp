@@ -37,9 +37,9 @@ namespace {
 constexpr std::uint16_t GlyphIndex(char32_t codePoint) {
     const auto* begin = std::begin(font_table::codes);
     const auto* end = std::end(font_table::codes);
-    const auto* found = std::lower_bound(
-        begin, end, codePoint,
-        [](const font_table::CodeGlyph& entry, char32_t code) { return entry.codePoint < code; });
+    const auto* found = std::lower_bound(begin, end, codePoint, [](const font_table::CodeGlyph& entry, char32_t code) {
+        return entry.codePoint < code;
+    });
     const bool known = found != end && found->codePoint == codePoint;
     return known ? found->glyph : font_table::replacementGlyph;
 }
@@ -161,14 +161,14 @@ void Surface::DrawText(int x, int y, std::string_view utf8, int colour) {
         // A cell inside the image whose eight bytes from its first one lie
         // in the row is drawn a row at a time: the row's nibbles masked into
         // those bytes. Any other cell pixel by pixel, clipped.
-        const bool inside = cellX >= 0 && y >= 0 && cellX / 2 + 8 <= kPackedRowBytes &&
-                            y + kGlyphSize <= kSurfaceHeight;
+        const bool inside =
+            cellX >= 0 && y >= 0 && cellX / 2 + 8 <= kPackedRowBytes && y + kGlyphSize <= kSurfaceHeight;
         for (int row = 0; row < kGlyphSize; ++row) {
             if (rows[row] == 0) continue;
             if (inside) {
                 // In memory order: the first byte holds the top nibbles.
-                const std::uint64_t mask = __builtin_bswap64(
-                    (std::uint64_t{kRowNibbles[rows[row]]} << 32) >> (4 * (cellX & 1)));
+                const std::uint64_t mask =
+                    __builtin_bswap64((std::uint64_t{kRowNibbles[rows[row]]} << 32) >> (4 * (cellX & 1)));
                 std::uint8_t* bytes = pixels_ + (y + row) * kPackedRowBytes + cellX / 2;
                 std::uint64_t word;
                 std::memcpy(&word, bytes, 8);

@@ -75,8 +75,7 @@ void AnswerScanner::Feed(unsigned char byte) {
 void AnswerScanner::EndControlSequence() {
     state_ = State::text;
     const std::string_view sequence = sequence_;
-    if (sequence.size() >= 4 && sequence[2] == escape::kPrivateMarker &&
-        sequence.back() == escape::kAttributesFinal) {
+    if (sequence.size() >= 4 && sequence[2] == escape::kPrivateMarker && sequence.back() == escape::kAttributesFinal) {
         answers_.attributesAnswered = true;
         answers_.sixel = answers_.sixel || HasSixelAttribute(sequence.substr(3, sequence.size() - 4));
         return;
@@ -116,14 +115,9 @@ bool AttributesReplyEnd::Feed(unsigned char byte) {
         return false;
     }
     switch (state_) {
-        case State::text:
-            return false;
-        case State::escape:
-            state_ = byte == escape::kControlSequence ? State::control : State::text;
-            return false;
-        case State::control:
-            state_ = byte == escape::kPrivateMarker ? State::parameters : State::text;
-            return false;
+        case State::text: return false;
+        case State::escape: state_ = byte == escape::kControlSequence ? State::control : State::text; return false;
+        case State::control: state_ = byte == escape::kPrivateMarker ? State::parameters : State::text; return false;
         case State::parameters:
             if ((byte >= '0' && byte <= '9') || byte == ';') return false;
             state_ = State::text;

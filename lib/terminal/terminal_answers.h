@@ -22,8 +22,8 @@ struct TerminalAnswers {
     bool graphicsAnswered = false;  // an answer to the graphics query came
     bool kittyGraphics = false;     // ... and it was "OK"
     bool attributesAnswered = false;
-    bool sixel = false;             // attribute 4 among the device attributes
-    std::string typed;              // every other byte, in order: typed keys
+    bool sixel = false;  // attribute 4 among the device attributes
+    std::string typed;   // every other byte, in order: typed keys
 };
 
 // Reads the answers out of the bytes that arrive: "ESC _ G ... ESC \" (the

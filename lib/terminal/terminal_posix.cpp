@@ -16,10 +16,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cerrno>
-#include <csignal>
+#include <chrono>
 #include <clocale>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -74,12 +74,12 @@ struct TerminalState {
     bool outputIsTerminal = false;
     bool errorIsTerminal = false;
     bool jobControl = false;  // SIGTSTP has our handler
-    RawMode keyboard;     // standard input
-    RawMode tty;          // the controlling terminal while a driver has it open
-    int echo = -1;        // where the echo goes when it does not share standard output
+    RawMode keyboard;         // standard input
+    RawMode tty;              // the controlling terminal while a driver has it open
+    int echo = -1;            // where the echo goes when it does not share standard output
     bool echoSharesOutput = false;
-    int columns = 0;      // 0: to be read again
-    std::string unread;   // bytes given back by Unread, returned first
+    int columns = 0;     // 0: to be read again
+    std::string unread;  // bytes given back by Unread, returned first
     iconv_t toCp866 = reinterpret_cast<iconv_t>(-1);
     OutputBuffer output;
     OwedReply owedReply;
@@ -135,8 +135,8 @@ void RestoreMode(RawMode& mode) {
 int MillisecondsUntil(const timespec& time) {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    const long long left = (static_cast<long long>(time.tv_sec) - now.tv_sec) * 1000 +
-                           (time.tv_nsec - now.tv_nsec + 999999) / 1000000;
+    const long long left =
+        (static_cast<long long>(time.tv_sec) - now.tv_sec) * 1000 + (time.tv_nsec - now.tv_nsec + 999999) / 1000000;
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
@@ -164,7 +164,8 @@ void DropOwedAnswers(TerminalState& s) {
 
 // Whether the descriptor is the same terminal as standard input.
 bool IsStandardInput(int fd) {
-    struct stat input {}, other {};
+    struct stat input {
+    }, other{};
     return fstat(STDIN_FILENO, &input) == 0 && fstat(fd, &other) == 0 && S_ISCHR(input.st_mode) &&
            input.st_rdev == other.st_rdev;
 }
@@ -313,8 +314,8 @@ constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 // Break), SIGXFSZ (ignored) and the real-time signals (added when
 // installing); SIGKILL and SIGSTOP cannot be caught.
 constexpr int kEndingSignals[] = {
-    SIGHUP, SIGQUIT, SIGTRAP, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,
-    SIGSYS,
+    SIGHUP,    SIGQUIT, SIGTRAP,   SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM,
+    SIGTERM,   SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGSYS,
 #ifdef SIGSTKFLT
     SIGSTKFLT,
 #endif
@@ -519,9 +520,7 @@ bool ErrorIsTerminal() { return State().errorIsTerminal; }
 bool ErrorShownAtTerminal() { return State().errorIsTerminal; }
 bool UsesCp866() { return State().toCp866 != reinterpret_cast<iconv_t>(-1); }
 
-std::string InLocale(std::string_view utf8) {
-    return UsesCp866() ? ToCp866(State().toCp866, utf8) : std::string(utf8);
-}
+std::string InLocale(std::string_view utf8) { return UsesCp866() ? ToCp866(State().toCp866, utf8) : std::string(utf8); }
 
 void Write(std::string_view utf8) {
     TerminalState& s = State();

@@ -35,9 +35,7 @@ EM_JS(void, PageDiscardTypedAhead, (), {
 });
 // One byte typed on the page, or -1 when none came within timeoutMs
 // (negative: wait for ever).
-EM_ASYNC_JS(int, PageReadByte, (int timeoutMs), {
-    return await Module["practicum"]["readByte"](timeoutMs);
-});
+EM_ASYNC_JS(int, PageReadByte, (int timeoutMs), { return await Module["practicum"]["readByte"](timeoutMs); });
 
 struct TerminalState {
     bool page = false;

@@ -55,8 +55,9 @@ BvpAccuracy MeasureAccuracy(Real P, Real G, Real F, const BvpProblem& problem, c
 
 std::vector<std::string> AccuracyReport(const BvpAccuracy& accuracy) {
     if (accuracy.status == ExactStatus::notUnique) {
-        return {"Точное решение не показывается: краевые условия не определяют его однозначно (у задачи нет "
-                "единственного решения)"};
+        return {
+            "Точное решение не показывается: краевые условия не определяют его однозначно (у задачи нет "
+            "единственного решения)"};
     }
     std::vector<std::string> lines = {std::string(charts::kAccuracyHeading),
                                       charts::AccuracyLine(kMethodName, accuracy.error, accuracy.order)};

@@ -22,12 +22,9 @@ std::string NodeRange() { return "от 1 до " + std::to_string(kMaxNodes); }
 
 std::string GridRefusalText(GridStatus status) {
     switch (status) {
-        case GridStatus::fits:
-            break;
-        case GridStatus::outOfRange:
-            return "Число узлов сетки должно быть " + NodeRange();
-        case GridStatus::stepDoesNotFit:
-            return "Шаг h должен укладываться в отрезок [a,b] целое число раз";
+        case GridStatus::fits: break;
+        case GridStatus::outOfRange: return "Число узлов сетки должно быть " + NodeRange();
+        case GridStatus::stepDoesNotFit: return "Шаг h должен укладываться в отрезок [a,b] целое число раз";
     }
     return "";
 }

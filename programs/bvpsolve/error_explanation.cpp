@@ -36,9 +36,10 @@ std::string SweepDivisor(const BvpProblem& p, int n) {
 
 std::string Solving(int code, const BvpProblem& p, const BvpGrid& grid) {
     if (code == 205) {
-        return std::string("при составлении и решении разностных уравнений число вышло за допустимый "
-                           "диапазон (") + charts::kBeyondRangeText +
-               "): слишком велики коэффициенты, шаг h или отрезок [a,b]";
+        return std::string(
+                   "при составлении и решении разностных уравнений число вышло за допустимый "
+                   "диапазон (") +
+               charts::kBeyondRangeText + "): слишком велики коэффициенты, шаг h или отрезок [a,b]";
     }
     return SweepDivisor(p, grid.n);
 }
@@ -68,14 +69,10 @@ void NoteStep(RunStep step, const BvpProblem* problem, const BvpGrid* grid) { No
 std::string ExplainRunError(int code) {
     const Noted& now = Now();
     switch (now.step) {
-        case RunStep::reading:
-            return "";
-        case RunStep::counting:
-            return Counting(code);
-        case RunStep::solving:
-            return Solving(code, *now.problem, *now.grid);
-        case RunStep::charting:
-            return Charting(code, *now.grid);
+        case RunStep::reading: return "";
+        case RunStep::counting: return Counting(code);
+        case RunStep::solving: return Solving(code, *now.problem, *now.grid);
+        case RunStep::charting: return Charting(code, *now.grid);
     }
     return "";
 }

@@ -126,12 +126,9 @@ ExactSolution::Basis ExactSolution::BasisAt(Real x) const {
 
 std::pair<Extended, Extended> ExactSolution::ParticularAt(Real x) const {
     switch (particular_) {
-        case ParticularForm::constant:
-            return {k_, Extended()};
-        case ParticularForm::linear:
-            return {k_ * (x - a_), k_};
-        case ParticularForm::quadratic:
-            return {k_ * (x - a_) * (x - a_), k_ * 2 * (x - a_)};
+        case ParticularForm::constant: return {k_, Extended()};
+        case ParticularForm::linear: return {k_ * (x - a_), k_};
+        case ParticularForm::quadratic: return {k_ * (x - a_) * (x - a_), k_ * 2 * (x - a_)};
     }
     return {};
 }

@@ -9,9 +9,9 @@
 #include "bvpsolve/accuracy.h"
 #include "charts/chart_frame.h"
 #include "charts/exact_curve.h"
-#include "numbers/format_fixed.h"
-#include "display/graph.h"
 #include "charts/value_table.h"
+#include "display/graph.h"
+#include "numbers/format_fixed.h"
 
 namespace bvpsolve {
 namespace {

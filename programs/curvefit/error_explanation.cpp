@@ -58,12 +58,9 @@ void NoteStep(RunStep step, std::int16_t n, const Column& X, const Column& Y) { 
 std::string ExplainRunError(int code) {
     const Noted& now = Now();
     switch (now.step) {
-        case RunStep::reading:
-            return "";
-        case RunStep::fitting:
-            return Fitting(code, now);
-        case RunStep::charting:
-            return Charting(code, now);
+        case RunStep::reading: return "";
+        case RunStep::fitting: return Fitting(code, now);
+        case RunStep::charting: return Charting(code, now);
     }
     return "";
 }

@@ -2,11 +2,11 @@
 // title and captions.
 #include "curvefit/fit_chart.h"
 
+#include "charts/labelled_grid.h"
 #include "console/console.h"
-#include "numbers/format_fixed.h"
 #include "curvefit/formula_catalogue.h"
 #include "display/graph.h"
-#include "charts/labelled_grid.h"
+#include "numbers/format_fixed.h"
 
 namespace curvefit {
 namespace {
@@ -20,8 +20,8 @@ constexpr int kPlotHeight = 300;
 constexpr std::int16_t kGridLines = 10;  // in either direction
 
 // Each point as a red disc; left and bottom enter the sums before rounding.
-void DrawPoints(const PlotArea& area, const DataRange& range, Real xPerPixel, Real yPerPixel,
-                const Column& X, const Column& Y, std::int16_t n) {
+void DrawPoints(const PlotArea& area, const DataRange& range, Real xPerPixel, Real yPerPixel, const Column& X,
+                const Column& Y, std::int16_t n) {
     display::SetColor(raster::red);
     display::SetFillStyle(1, raster::red);
     for (int i = 1; i <= n; ++i) {
@@ -35,11 +35,10 @@ void DrawCaptions(const PlotArea& area, int k, const std::string& text, Real S) 
     display::OutTextXY(Wrap16(area.centreX - 100), 20, "ЭМПИРИЧЕСКИЕ ФУНКЦИИ");
     display::SetColor(raster::yellow);
     const std::int16_t col = Wrap16(area.left + 30);
-    display::OutTextXY(col, Wrap16(area.bottom + 30),
-                      "Функция - " + std::string(KindNames[k]) + ".");
+    display::OutTextXY(col, Wrap16(area.bottom + 30), "Функция - " + std::string(KindNames[k]) + ".");
     display::OutTextXY(col, Wrap16(area.bottom + 50), "Вид функции: " + text);
     display::OutTextXY(col, Wrap16(area.bottom + 70),
-                      "Сумма квадратов отклонений равна " + numbers::FormatFixed(S, 6, 4));
+                       "Сумма квадратов отклонений равна " + numbers::FormatFixed(S, 6, 4));
 }
 
 }  // namespace
@@ -54,8 +53,8 @@ display::ResultTable KindsTable(const KindFits& fits, int chosen) {
                                 {"deviation_sum", "Сумма квадратов отклонений"},
                                 {"chosen", "Выбрана"}});
     for (int k = 1; k <= kKindCount; ++k) {
-        table.AddRow({std::to_string(k), std::string(KindNames[k]), FormulaText(fits.A[k], fits.B[k], k),
-                      fits.A[k], fits.B[k], fits.S[k], k == chosen ? "1" : "0"});
+        table.AddRow({std::to_string(k), std::string(KindNames[k]), FormulaText(fits.A[k], fits.B[k], k), fits.A[k],
+                      fits.B[k], fits.S[k], k == chosen ? "1" : "0"});
     }
     return table;
 }
@@ -72,18 +71,17 @@ PlotArea FitChartAreaAround(std::int16_t maxX, std::int16_t maxY) {
     return area;
 }
 
-charts::ColumnSamples SampleCurve(DataRange& range, Real xPerPixel, int k, const KindArray& A,
-                                  const KindArray& B) {
+charts::ColumnSamples SampleCurve(DataRange& range, Real xPerPixel, int k, const KindArray& A, const KindArray& B) {
     charts::ColumnSamples abscissae{};
     charts::ColumnSamples samples{};
-    charts::SampleColumns(range.xMin, xPerPixel, kCurveColumns,
-                          [&](Real x) { return FormulaValue(x, k, A, B); }, abscissae, samples,
-                          range.yMin, range.yMax);
+    charts::SampleColumns(
+        range.xMin, xPerPixel, kCurveColumns, [&](Real x) { return FormulaValue(x, k, A, B); }, abscissae, samples,
+        range.yMin, range.yMax);
     return samples;
 }
 
-void ShowFitChart(const Column& X, const Column& Y, const KindArray& A, const KindArray& B,
-                  std::int16_t n, int k, const std::string& text, Real S) {
+void ShowFitChart(const Column& X, const Column& Y, const KindArray& A, const KindArray& B, std::int16_t n, int k,
+                  const std::string& text, Real S) {
     console::ClearScreen();
     DataRange range = charts::TableRange(X, Y, n);
     display::InitGraph();

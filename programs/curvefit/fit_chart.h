@@ -7,8 +7,8 @@
 #include <string>
 
 #include "charts/column_curve.h"
-#include "curvefit/fit_table.h"
 #include "charts/plot_area.h"
+#include "curvefit/fit_table.h"
 #include "display/result_table.h"
 
 namespace curvefit {
@@ -26,12 +26,12 @@ charts::PlotArea FitChartAreaAround(std::int16_t maxX, std::int16_t maxY);
 // i = 0..kCurveColumns.
 constexpr int kCurveColumns = 400;
 // Samples kind k over the x range and widens the y range by the samples.
-charts::ColumnSamples SampleCurve(charts::DataRange& range, Real xPerPixel, int k,
-                                  const KindArray& A, const KindArray& B);
+charts::ColumnSamples SampleCurve(charts::DataRange& range, Real xPerPixel, int k, const KindArray& A,
+                                  const KindArray& B);
 
 // Clears the text screen, opens the surface, draws the chart of kind k with
 // its formula text and deviation sum S, waits for a key and closes it.
-void ShowFitChart(const Column& X, const Column& Y, const KindArray& A, const KindArray& B,
-                  std::int16_t n, int k, const std::string& text, Real S);
+void ShowFitChart(const Column& X, const Column& Y, const KindArray& A, const KindArray& B, std::int16_t n, int k,
+                  const std::string& text, Real S);
 
 }  // namespace curvefit

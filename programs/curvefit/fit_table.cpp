@@ -60,16 +60,15 @@ int CountRejected(const Column& X, const Column& Y, std::int16_t n) {
 namespace {
 
 // Kind k from a fit whose slope is a and whose intercept is b.
-void TakeSlopeIntercept(KindFits& fits, int k, const LineFit& line, const Column& X,
-                        const Column& Y, std::int16_t n) {
+void TakeSlopeIntercept(KindFits& fits, int k, const LineFit& line, const Column& X, const Column& Y, std::int16_t n) {
     fits.A[k] = line.slope;
     fits.B[k] = line.intercept;
     fits.S[k] = DeviationSum(X, Y, n, k, fits.A[k], fits.B[k]);
 }
 
 // Kinds 2 and 3: b is the slope and a = exp(intercept).
-void TakeExponentialIntercept(KindFits& fits, int k, const LineFit& line, const Column& X,
-                              const Column& Y, std::int16_t n) {
+void TakeExponentialIntercept(KindFits& fits, int k, const LineFit& line, const Column& X, const Column& Y,
+                              std::int16_t n) {
     fits.B[k] = line.slope;
     fits.A[k] = Exp(line.intercept);
     fits.S[k] = DeviationSum(X, Y, n, k, fits.A[k], fits.B[k]);

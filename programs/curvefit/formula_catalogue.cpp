@@ -6,13 +6,8 @@
 namespace curvefit {
 
 const charts::OneBasedArray<std::string_view, kKindCount> KindNames = {
-    "Линейная",
-    "Степенная",
-    "Показательная",
-    "Дробно-линейная",
-    "Логарифмическая",
-    "Гиперболическая",
-    "Дробно-рациональная",
+    "Линейная",        "Степенная",       "Показательная",       "Дробно-линейная",
+    "Логарифмическая", "Гиперболическая", "Дробно-рациональная",
 };
 
 std::string FormulaText(Real a, Real b, int k) {
@@ -30,8 +25,6 @@ std::string FormulaText(Real a, Real b, int k) {
     }
 }
 
-Real FormulaValue(Real x, int k, const KindArray& A, const KindArray& B) {
-    return KindValue(k, x, A[k], B[k]);
-}
+Real FormulaValue(Real x, int k, const KindArray& A, const KindArray& B) { return KindValue(k, x, A[k], B[k]); }
 
 }  // namespace curvefit

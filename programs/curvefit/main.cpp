@@ -5,15 +5,15 @@
 #include <string>
 #include <string_view>
 
+#include "base/run_error.h"
 #include "charts/chart_dialogue.h"
 #include "console/console.h"
+#include "curvefit/error_explanation.h"
 #include "curvefit/fit_chart.h"
 #include "curvefit/fit_table.h"
 #include "curvefit/formula_catalogue.h"
-#include "program/program.h"
-#include "base/run_error.h"
-#include "curvefit/error_explanation.h"
 #include "display/graph.h"
+#include "program/program.h"
 
 namespace {
 
@@ -50,14 +50,13 @@ void FitTable(const Column& X, const Column& Y, std::int16_t n) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string dialogue = "  n - число точек (не более " +
-                                 std::to_string(curvefit::kMaxPoints) +
+    const std::string dialogue = "  n - число точек (не более " + std::to_string(curvefit::kMaxPoints) +
                                  "), затем n значений X и n значений Y;\n"
                                  "  все значения должны быть больше нуля (таблицу с другими значениями\n"
                                  "  программа отвергает сообщением и завершается с кодом 0).\n";
     program::StartProgram(argc, argv,
-                         {"curvefit", "Подбирает эмпирическую формулу к таблице точек", 106,
-                          dialogue, "5\n1 2 3 4 5\n3 5 7 9 11", curvefit::ExplainRunError});
+                          {"curvefit", "Подбирает эмпирическую формулу к таблице точек", 106, dialogue,
+                           "5\n1 2 3 4 5\n3 5 7 9 11", curvefit::ExplainRunError});
     console::ClearScreen();
     Column X;
     Column Y;

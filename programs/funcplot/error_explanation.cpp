@@ -33,8 +33,7 @@ std::string ExplainRunError(int code) {
                                  .xValues = "a = b: длина отрезка равна нулю",
                                  .yValues = ""};
     switch (now.step) {
-        case RunStep::reading:
-            return "";
+        case RunStep::reading: return "";
         case RunStep::sampling:
             if (code == 205) {
                 return "при выборе точек графика число вышло за допустимый диапазон (" + charts::kBeyondRangeText +

@@ -19,8 +19,7 @@ enum class RunStep {
 
 // Notes the step the run has come to, the typed grid and interval, and (from
 // charting on) the samples; the texts read them.
-void NoteStep(RunStep step, const charts::GridParameters& grid, Real a, Real b,
-              const Sampling* sampling = nullptr);
+void NoteStep(RunStep step, const charts::GridParameters& grid, Real a, Real b, const Sampling* sampling = nullptr);
 
 // The line for a run-time error of the code at the noted step, in UTF-8,
 // without the program's name; "" when there is nothing to add.

@@ -1,17 +1,16 @@
 // The function chart: sampling, scales, grid and the curve pixels.
 #include "funcplot/function_chart.h"
 
-#include "display/graph.h"
 #include "charts/labelled_grid.h"
 #include "charts/plot_area.h"
+#include "display/graph.h"
 
 namespace funcplot {
 
 Sampling SampleFunction(std::int16_t Wx, Real a, Real b, RealFunction& f) {
     Sampling sampling;
     sampling.xPerPixel = (b - a) / Wx;
-    charts::SampleColumns(a, sampling.xPerPixel, Wx, f, sampling.x, sampling.samples, sampling.yMin,
-                          sampling.yMax);
+    charts::SampleColumns(a, sampling.xPerPixel, Wx, f, sampling.x, sampling.samples, sampling.yMin, sampling.yMax);
     return sampling;
 }
 
@@ -21,8 +20,8 @@ display::ResultTable SamplesTable(const Sampling& sampling, std::int16_t Wx) {
     return table;
 }
 
-void ShowSampledChart(std::int16_t Wx, std::int16_t Wy, std::int16_t Nx, std::int16_t Ny, Real a,
-                      Real b, const Sampling& sampling) {
+void ShowSampledChart(std::int16_t Wx, std::int16_t Wy, std::int16_t Nx, std::int16_t Ny, Real a, Real b,
+                      const Sampling& sampling) {
     display::SetResultTable([&] { return SamplesTable(sampling, Wx); });
     Real yMin = sampling.yMin;
     Real yMax = sampling.yMax;

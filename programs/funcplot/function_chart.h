@@ -39,7 +39,7 @@ display::ResultTable SamplesTable(const Sampling& sampling, std::int16_t Wx);
 // horizontal lines over the range of the samples, Ny vertical lines from a
 // to b) in light blue and the samples as red pixels, waits for a key and
 // closes the surface.
-void ShowSampledChart(std::int16_t Wx, std::int16_t Wy, std::int16_t Nx, std::int16_t Ny, Real a,
-                      Real b, const Sampling& sampling);
+void ShowSampledChart(std::int16_t Wx, std::int16_t Wy, std::int16_t Nx, std::int16_t Ny, Real a, Real b,
+                      const Sampling& sampling);
 
 }  // namespace funcplot

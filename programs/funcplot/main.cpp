@@ -2,12 +2,12 @@
 // over it, one pixel per column, on the labelled grid.
 #include <string>
 
+#include "console/console.h"
 #include "funcplot/built_in_function.h"
 #include "funcplot/dialogue.h"
-#include "console/console.h"
+#include "funcplot/error_explanation.h"
 #include "funcplot/function_chart.h"
 #include "program/program.h"
-#include "funcplot/error_explanation.h"
 
 int main(int argc, char** argv) {
     const std::string widthLimit = std::to_string(funcplot::kMaxGridWidth);
@@ -16,8 +16,8 @@ int main(int argc, char** argv) {
                                  "  Nx, Ny - число горизонтальных и вертикальных линий сетки;\n"
                                  "  a, b - интервал.\n";
     program::StartProgram(argc, argv,
-                         {"funcplot", "Рисует график функции cos x на сетке", 205, dialogue,
-                          "400 300 5 5\n0 4", funcplot::ExplainRunError});
+                          {"funcplot", "Рисует график функции cos x на сетке", 205, dialogue, "400 300 5 5\n0 4",
+                           funcplot::ExplainRunError});
     console::ClearScreen();
     const auto [grid, a, b] = funcplot::AskChart();
     funcplot::NoteStep(funcplot::RunStep::sampling, grid, a, b);

@@ -19,7 +19,7 @@ inline constexpr int kMethodCount = 3;
 const NodeValues& MethodValues(const IvpSolution& solution, int method);
 
 struct IvpAccuracy {
-    std::vector<std::optional<Real>> exact;  // at nodes 0..stepCount
+    std::vector<std::optional<Real>> exact;                             // at nodes 0..stepCount
     std::array<std::optional<numbers::Extended>, kMethodCount> errors;  // E(h)
     std::array<charts::Order, kMethodCount> orders;
     charts::ExactCurve curve;

@@ -8,12 +8,9 @@ namespace ivpsolve {
 
 std::string StepRefusalText(IvpStatus status) {
     switch (status) {
-        case IvpStatus::solved:
-            break;
-        case IvpStatus::stepNotPositive:
-            return "Шаг h должен быть положительным";
-        case IvpStatus::tooManySteps:
-            return "Число шагов не может превышать " + std::to_string(kMaxSteps);
+        case IvpStatus::solved: break;
+        case IvpStatus::stepNotPositive: return "Шаг h должен быть положительным";
+        case IvpStatus::tooManySteps: return "Число шагов не может превышать " + std::to_string(kMaxSteps);
     }
     return "";
 }

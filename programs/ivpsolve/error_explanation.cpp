@@ -56,8 +56,7 @@ void NoteStep(RunStep step, const IvpSolution* solution) { Now() = {step, soluti
 std::string ExplainRunError(int code) {
     const Noted& now = Now();
     switch (now.step) {
-        case RunStep::reading:
-            return "";
+        case RunStep::reading: return "";
         case RunStep::counting:
             if (code != 205) return "";
             return "узел x+h вышел за допустимый диапазон (" + charts::kBeyondRangeText +
@@ -67,8 +66,7 @@ std::string ExplainRunError(int code) {
             return "при интегрировании значение решения вышло за допустимый диапазон (" + charts::kBeyondRangeText +
                    "): на этом отрезке решение растёт слишком быстро; возьмите отрезок [a,b] короче или y0 "
                    "меньше по модулю";
-        case RunStep::charting:
-            return Charting(code, *now.solution);
+        case RunStep::charting: return Charting(code, *now.solution);
     }
     return "";
 }

@@ -6,9 +6,7 @@
 
 namespace ivpsolve {
 
-Real EulerStep(SlopeFunction& f, Real x, Real y, Real h) {
-    return y + h * f(x, y);
-}
+Real EulerStep(SlopeFunction& f, Real x, Real y, Real h) { return y + h * f(x, y); }
 
 // Heun's predictor-corrector: the slopes at both ends of the step are added,
 // the sum times h, halved, plus y.
@@ -91,8 +89,8 @@ IvpStatus CheckStep(Real a, Real b, Real h, int& steps, const StageNote& note, i
     return steps < 0 ? IvpStatus::tooManySteps : IvpStatus::solved;
 }
 
-IvpStatus IntegrateIvp(Real a, Real b, Real h, Real y0, SlopeFunction& f, IvpSolution& solution,
-                       const StageNote& note, int maxSteps) {
+IvpStatus IntegrateIvp(Real a, Real b, Real h, Real y0, SlopeFunction& f, IvpSolution& solution, const StageNote& note,
+                       int maxSteps) {
     StartSolution(a, b, h, y0, solution);
     int steps = 0;
     if (const IvpStatus status = CheckStep(a, b, h, steps, note, maxSteps); status != IvpStatus::solved) {

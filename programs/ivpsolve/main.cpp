@@ -3,17 +3,17 @@
 // methods side by side and shows the results as a table and a chart.
 #include <string>
 
+#include "base/run_error.h"
 #include "charts/accuracy.h"
 #include "console/console.h"
 #include "console/shortest_decimal.h"
 #include "ivpsolve/accuracy.h"
 #include "ivpsolve/dialogue.h"
+#include "ivpsolve/error_explanation.h"
 #include "ivpsolve/ivp_solver.h"
-#include "program/program.h"
-#include "base/run_error.h"
 #include "ivpsolve/right_hand_side.h"
 #include "ivpsolve/solutions_chart.h"
-#include "ivpsolve/error_explanation.h"
+#include "program/program.h"
 
 namespace {
 
@@ -56,8 +56,8 @@ void SolveIvp(Real a, Real b, Real h, Real y0, ivpsolve::SlopeFunction& f, bool 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string dialogue = "  a, b - интервал; h - шаг (больше нуля, не более " +
-                                 kStepLimit + " шагов; последний узел не дальше b);\n"
+    const std::string dialogue = "  a, b - интервал; h - шаг (больше нуля, не более " + kStepLimit +
+                                 " шагов; последний узел не дальше b);\n"
                                  "  y0 - начальное условие.\n";
     const program::RunOptions options =
         program::StartProgram(argc, argv,

@@ -10,10 +10,10 @@
 
 #include "charts/chart_frame.h"
 #include "charts/exact_curve.h"
+#include "charts/value_table.h"
+#include "display/graph.h"
 #include "ivpsolve/accuracy.h"
 #include "numbers/format_fixed.h"
-#include "display/graph.h"
-#include "charts/value_table.h"
 
 namespace ivpsolve {
 namespace {
@@ -33,8 +33,8 @@ std::span<const Real> Nodes(const NodeValues& values, int stepCount) {
 
 // One method's curve and, in its colour, the legend line and caption under
 // the plot area, offset from the bottom edge.
-void DrawMethod(const ChartFrame& frame, const IvpSolution& solution, const NodeValues& values,
-                int colour, int offset, std::string_view caption) {
+void DrawMethod(const ChartFrame& frame, const IvpSolution& solution, const NodeValues& values, int colour, int offset,
+                std::string_view caption) {
     charts::DrawCurve(frame, solution.a, solution.h, Nodes(values, solution.stepCount), colour);
     charts::DrawLegendRow(frame, offset, caption);
 }
@@ -49,21 +49,18 @@ void DrawTable(const ChartFrame& frame, const IvpSolution& solution) {
     layout.headerX = Wrap16(frame.centreX - 310);
     layout.rowX = layout.headerX;
     layout.headerHeight = 40;
-    const std::string_view header[] = {" X    Метод    Модифиц.  Метод",
-                                       "      Эйлера   м.Эйлера Р.-Кутта"};
+    const std::string_view header[] = {" X    Метод    Модифиц.  Метод", "      Эйлера   м.Эйлера Р.-Кутта"};
     const std::vector<int> shown = TableNodes(solution.stepCount);
     std::vector<std::string> rows;
     const NodeValues x = NodeAbscissae(solution);
     for (const int j : shown) {
-        const std::string cells[] = {numbers::FormatFixed(x[j], 4, 2),
-                                     numbers::FormatFixed(solution.euler[j], 8, 4),
+        const std::string cells[] = {numbers::FormatFixed(x[j], 4, 2), numbers::FormatFixed(solution.euler[j], 8, 4),
                                      numbers::FormatFixed(solution.modifiedEuler[j], 9, 4),
                                      numbers::FormatFixed(solution.rungeKutta[j], 9, 4)};
         rows.push_back(charts::JoinCells(cells));
     }
     std::vector<std::int16_t> columnLines;
-    for (const int offset : {315, 275, 200, 125, 50})
-        columnLines.push_back(Wrap16(frame.centreX - offset));
+    for (const int offset : {315, 275, 200, 125, 50}) columnLines.push_back(Wrap16(frame.centreX - offset));
     charts::DrawValueTable(layout, header, rows, columnLines);
 }
 

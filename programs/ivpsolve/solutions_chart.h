@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ivpsolve/ivp_solver.h"
 #include "display/result_table.h"
+#include "ivpsolve/ivp_solver.h"
 
 namespace ivpsolve {
 

@@ -1,9 +1,9 @@
 // The table chart: data range, scales, grid and the broken line.
 #include "tableplot/table_chart.h"
 
-#include "display/graph.h"
 #include "charts/labelled_grid.h"
 #include "charts/plot_area.h"
+#include "display/graph.h"
 
 namespace tableplot {
 
@@ -13,8 +13,8 @@ display::ResultTable PointsTable(std::int16_t n, const Column& X, const Column& 
     return table;
 }
 
-void ShowTableChart(std::int16_t Wx, std::int16_t Wy, std::int16_t Nx, std::int16_t Ny,
-                    std::int16_t n, const Column& X, const Column& Y) {
+void ShowTableChart(std::int16_t Wx, std::int16_t Wy, std::int16_t Nx, std::int16_t Ny, std::int16_t n, const Column& X,
+                    const Column& Y) {
     display::SetResultTable([&] { return PointsTable(n, X, Y); });
     display::InitGraph();
     const charts::PlotArea area = charts::ScreenPlotArea(Wx, Wy);
@@ -29,8 +29,7 @@ void ShowTableChart(std::int16_t Wx, std::int16_t Wy, std::int16_t Nx, std::int1
     display::SetColor(raster::red);
     for (int k = 1; k < n; ++k) {
         const charts::Pixel from = charts::PointPixel(area, range, xPerPixel, yPerPixel, X[k], Y[k]);
-        const charts::Pixel to =
-            charts::PointPixel(area, range, xPerPixel, yPerPixel, X[k + 1], Y[k + 1]);
+        const charts::Pixel to = charts::PointPixel(area, range, xPerPixel, yPerPixel, X[k + 1], Y[k + 1]);
         display::Line(from.x, from.y, to.x, to.y);
     }
 

@@ -21,7 +21,7 @@ display::ResultTable PointsTable(std::int16_t n, const Column& X, const Column& 
 // line, waits for a key and closes the surface. n must not exceed
 // charts::kMaxPoints. Zero sizes, a single grid line or an empty range stop
 // the run with a run-time error.
-void ShowTableChart(std::int16_t Wx, std::int16_t Wy, std::int16_t Nx, std::int16_t Ny,
-                    std::int16_t n, const Column& X, const Column& Y);
+void ShowTableChart(std::int16_t Wx, std::int16_t Wy, std::int16_t Nx, std::int16_t Ny, std::int16_t n, const Column& X,
+                    const Column& Y);
 
 }  // namespace tableplot

@@ -2,18 +2,17 @@
 // raised by the number model itself; underflow is no fault.
 #include <gtest/gtest.h>
 
+#include "base/run_error.h"
 #include "numbers/elementary/elementary.h"
 #include "numbers/real.h"
-#include "base/run_error.h"
 
 namespace {
 
 using numbers::Extended;
 
-const Extended kLargest = Extended::FromFields(
-    numbers::ExtendedFields{false, numbers::kExtendedMaxExponent, ~std::uint64_t{0}});
-const Extended kSmallestNormal =
-    Extended::FromFields(numbers::ExtendedFields{false, 1, std::uint64_t{1} << 63});
+const Extended kLargest =
+    Extended::FromFields(numbers::ExtendedFields{false, numbers::kExtendedMaxExponent, ~std::uint64_t{0}});
+const Extended kSmallestNormal = Extended::FromFields(numbers::ExtendedFields{false, 1, std::uint64_t{1} << 63});
 
 TEST(RunErrorDeathTest, ArithmeticFaultsMapToTheirCodes) {
     const struct {

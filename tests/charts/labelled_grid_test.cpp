@@ -52,10 +52,10 @@ TEST(SpaceGrid, AStepOfAnExactHalfGoesToTheEvenNeighbourFromTheStoredValueStep) 
         Real perPixel;
         std::int16_t pixelStep;
     } cases[] = {
-        {5, 3, 1, 2},                       // 2.5
-        {7, 3, 1, 4},                       // 3.5
-        {-5, 3, 1, -2},                     // -2.5
-        {1, 5, Ext(0.1L), 2},               // 0.25 over 0.1 stored a little above it: below 2.5
+        {5, 3, 1, 2},          // 2.5
+        {7, 3, 1, 4},          // 3.5
+        {-5, 3, 1, -2},        // -2.5
+        {1, 5, Ext(0.1L), 2},  // 0.25 over 0.1 stored a little above it: below 2.5
         // 1/6 over 1/33 is 5.5 exactly, but 1/6 is stored a little above it
         // first, which makes the step 6; over 1/57, 9.5 and 10 likewise.
         {1, 7, Real(numbers::Extended(1) / 33), 6},
@@ -75,8 +75,7 @@ TEST(SpaceGrid, ADecreasingRangeOverANegativeScaleGivesAPositivePixelStep) {
 
 TEST(GridLabel, IsTheStoredValueInSixCharactersWithTwoDecimals) {
     const Real yStep = numbers::Extended(16) / 6;
-    const std::vector<std::string> expected = {"  0.00", "  2.67", "  5.33", "  8.00",
-                                               " 10.67", " 13.33", " 16.00"};
+    const std::vector<std::string> expected = {"  0.00", "  2.67", "  5.33", "  8.00", " 10.67", " 13.33", " 16.00"};
     for (int i = 0; i < 7; ++i) EXPECT_EQ(GridLabel(0, i, yStep), expected[i]) << i;
     // The empty range of a table without points: longer texts are not cut.
     const Real emptyStep = numbers::Extended(-2000000) / 4;

@@ -31,7 +31,8 @@ int Opaque(int i) {
 }
 
 TEST(OneBasedArrayDeathTest, AnIndexBesideTheArrayEndsTheRun) {
-    if (!charts::kCheckedBounds) GTEST_SKIP() << "bounds are checked only with _GLIBCXX_ASSERTIONS (make test-sanitize)";
+    if (!charts::kCheckedBounds)
+        GTEST_SKIP() << "bounds are checked only with _GLIBCXX_ASSERTIONS (make test-sanitize)";
     TwoColumns t;
     EXPECT_DEATH(static_cast<void>(t.B[Opaque(0)]), "index 0 outside 1\\.\\.7");  // would read A[7]
     EXPECT_DEATH(static_cast<void>(t.A[Opaque(8)]), "index 8 outside 1\\.\\.7");  // would read B[1]

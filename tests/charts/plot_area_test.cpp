@@ -29,13 +29,11 @@ TEST(TableRange, WidensTheStartingRangeByEachPoint) {
         {"squares", {0, 1, 2, 3, 4}, {0, 1, 4, 9, 16}, 0, 4, 0, 16},
         {"out of x order", {3, -1, 2}, {5, 7, -2}, -1, 3, -2, 7},
         {"no points", {}, {}, 1.0E6L, -1.0E6L, 1.0E6L, -1.0E6L},
-        {"beyond the start either way", {2.0E6L, 3.0E6L}, {-2.0E6L, -3.0E6L}, 1.0E6L, 3.0E6L,
-         -3.0E6L, -1.0E6L},
+        {"beyond the start either way", {2.0E6L, 3.0E6L}, {-2.0E6L, -3.0E6L}, 1.0E6L, 3.0E6L, -3.0E6L, -1.0E6L},
         {"one point", {5}, {7}, 5, 5, 7, 7},
     };
     for (const RangeCase& c : cases) {
-        const DataRange range = TableRange(MakeColumn(c.X), MakeColumn(c.Y),
-                                           static_cast<std::int16_t>(c.X.size()));
+        const DataRange range = TableRange(MakeColumn(c.X), MakeColumn(c.Y), static_cast<std::int16_t>(c.X.size()));
         SCOPED_TRACE(c.what);
         EXPECT_EQ(Ld(range.xMin), c.xMin);
         EXPECT_EQ(Ld(range.xMax), c.xMax);

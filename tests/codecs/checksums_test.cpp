@@ -48,12 +48,14 @@ std::vector<Layout> Layouts() {
         // The plain sums pass 32 bits unless reduced every 5552 bytes.
         {"bytes of 0xFF past the plain sum's block", ff, 321},
         {"rows alike, past the modulus in length", RowsAlike(321, 480, 1), 321},
-        {"rows equal to the row above", [] {
+        {"rows equal to the row above",
+         [] {
              std::string bytes;
              const std::string row = Noise(321, 2);
              for (int y = 0; y < 30; ++y) bytes += row;
              return bytes;
-         }(), 321},
+         }(),
+         321},
         {"rows alike and a short last row", RowsAlike(321, 40, 3) + "xyz", 321},
         {"a short first row only", Noise(100, 4), 321},
         {"rows of one byte", RowsAlike(1, 3000, 5), 1},
@@ -90,7 +92,9 @@ std::vector<Stretch> DifferingStretches(const std::string& bytes, std::size_t ro
         }
         const std::size_t rowEnd = std::min(bytes.size(), (k / rowBytes + 1) * rowBytes);
         std::size_t end = k + 1;
-        while (end < rowEnd && bytes[end] == bytes[k] && static_cast<unsigned char>(bytes[end]) != Above(bytes, rowBytes, end)) ++end;
+        while (end < rowEnd && bytes[end] == bytes[k] &&
+               static_cast<unsigned char>(bytes[end]) != Above(bytes, rowBytes, end))
+            ++end;
         if (end - k < 2) {
             while (end < rowEnd && static_cast<unsigned char>(bytes[end]) != Above(bytes, rowBytes, end) &&
                    (end + 1 >= rowEnd || bytes[end + 1] != bytes[end]))
@@ -105,7 +109,8 @@ std::vector<Stretch> DifferingStretches(const std::string& bytes, std::size_t ro
 TEST(Checksums, Crc32AsZlibComputesIt) {
     EXPECT_EQ(codecs::Crc32("IEND"), 0xAE426082u);  // every PNG's last chunk
     std::vector<std::string> inputs = {"", std::string(100000, '\xFF'), Noise(100003, 8)};
-    for (std::size_t length = 1; length <= 17; ++length) inputs.push_back(Noise(length, 9 + static_cast<unsigned>(length)));
+    for (std::size_t length = 1; length <= 17; ++length)
+        inputs.push_back(Noise(length, 9 + static_cast<unsigned>(length)));
     for (const std::string& bytes : inputs) {
         SCOPED_TRACE(bytes.size());
         EXPECT_EQ(codecs::Crc32(bytes), crc32(0, Data(bytes), static_cast<uInt>(bytes.size())));
@@ -134,7 +139,6 @@ TEST(Checksums, RowAdler32IsThePlainOneHoweverTold) {
         codecs::RowAdler32 differing(Data(bytes), bytes.size(), w);
         for (const Stretch& s : stretches) differing.Fresh(s.begin, s.end);
         EXPECT_EQ(differing.Finish(), plain) << "the differing bytes told";
-
     }
 }
 

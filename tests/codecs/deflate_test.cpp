@@ -69,11 +69,13 @@ std::vector<Input> Inputs() {
         {"a run far longer than a match", std::string(100000, '\x11'), 321},
         {"rows alike", RowsAlike(), 321},
         {"rows alike, no row distance", RowsAlike(), 1},
-        {"a short period", [] {
+        {"a short period",
+         [] {
              std::string s;
              for (int i = 0; i < 5000; ++i) s += "abcab"[i % 5];
              return s;
-         }(), 7},
+         }(),
+         7},
         // More than one block of tokens, and stored blocks of 65535 bytes
         // and less.
         {"noise", Noise(200000, 1), 321},
@@ -88,12 +90,14 @@ std::vector<Input> Inputs() {
         // ends.
         {"runs crossing row ends", Noise(17, 7) + std::string(40, 'A') + Noise(30, 8) + std::string(45, 'B'), 7},
         {"rows alike and a short last row", RowsAlike() + "xyz", 321},
-        {"rows of the widest window", [] {
+        {"rows of the widest window",
+         [] {
              std::string bytes = Repeated(Noise(32768, 9), 3);
              bytes[40000] ^= 1;
              bytes[70000] = bytes[69999];
              return bytes;
-         }(), 32768},
+         }(),
+         32768},
         {"a match whose bits pass 32", RareFarMatch(), 32768},
         // A = 1 + 65520 and B = 65521: sums that land on the modulus itself.
         {"the sum A at the modulus", std::string(256, '\xFF') + '\xF0', 321},
@@ -178,12 +182,11 @@ TEST(Deflate, RowsOfEveryDistanceCodeInflateToTheirBytes) {
     // Three rows of noise, each the one above with a byte changed, for a row
     // length at each end of every distance code's range: the row matches
     // take every base and number of extra bits of the distance codes.
-    const std::size_t codeEnds[] = {1,    2,    3,    4,    5,    6,     7,     8,     9,     12,
-                                    13,   16,   17,   24,   25,   32,    33,    48,    49,    64,
-                                    65,   96,   97,   128,  129,  192,   193,   256,   257,   384,
-                                    385,  512,  513,  768,  769,  1024,  1025,  1536,  1537,  2048,
-                                    2049, 3072, 3073, 4096, 4097, 6144,  6145,  8192,  8193,  12288,
-                                    12289, 16384, 16385, 24576, 24577, 32768};
+    const std::size_t codeEnds[] = {1,    2,     3,     4,     5,     6,     7,     8,    9,    12,   13,   16,
+                                    17,   24,    25,    32,    33,    48,    49,    64,   65,   96,   97,   128,
+                                    129,  192,   193,   256,   257,   384,   385,   512,  513,  768,  769,  1024,
+                                    1025, 1536,  1537,  2048,  2049,  3072,  3073,  4096, 4097, 6144, 6145, 8192,
+                                    8193, 12288, 12289, 16384, 16385, 24576, 24577, 32768};
     for (const std::size_t rowBytes : codeEnds) {
         SCOPED_TRACE(rowBytes);
         std::string bytes = Repeated(Noise(rowBytes, 12), 3);

@@ -66,7 +66,10 @@ TEST(HuffmanCode, CodesFromWeights) {
         {"a leaf and an inner node of one weight", {1, 1, 2, 2}, 15, {2, 2, 2, 2}, {"00", "01", "10", "11"}},
         // Unlimited, these weights would give lengths 1 to 8; halved four
         // times (none below 1) they give a tree four deep.
-        {"weights flattened to the limit", {1, 1, 2, 4, 8, 16, 32, 64, 128}, 4, {4, 4, 4, 4, 4, 4, 3, 2, 2},
+        {"weights flattened to the limit",
+         {1, 1, 2, 4, 8, 16, 32, 64, 128},
+         4,
+         {4, 4, 4, 4, 4, 4, 3, 2, 2},
          {"1010", "1011", "1100", "1101", "1110", "1111", "100", "00", "01"}},
     };
     for (const auto& c : cases) {
@@ -86,7 +89,8 @@ TEST(HuffmanCode, LargeAlphabetsStayWithinTheirLimits) {
     // Fibonacci weights make the deepest trees; deflate's literal codes may
     // be 15 bits long, its code-length code 7.
     std::vector<std::uint32_t> fibonacci = {1, 1};
-    while (fibonacci.size() < 40) fibonacci.push_back(fibonacci[fibonacci.size() - 1] + fibonacci[fibonacci.size() - 2]);
+    while (fibonacci.size() < 40)
+        fibonacci.push_back(fibonacci[fibonacci.size() - 1] + fibonacci[fibonacci.size() - 2]);
     std::vector<std::uint32_t> literals(286, 0);
     for (std::size_t s = 0; s < literals.size(); ++s) literals[s] = s % 3 == 0 ? 0 : fibonacci[s % 40];
     const struct {
@@ -124,7 +128,8 @@ TEST(CodeLengths, RunsAsTheCodeLengthAlphabetSendsThem) {
         {"a length three times: too few to repeat", Lengths({{3, 3}}), {{3, 0}, {3, 0}, {3, 0}}},
         {"a length four times: sent, then repeated three times", Lengths({{3, 4}}), {{3, 0}, {16, 0}}},
         {"a length seven times: sent, then repeated six times", Lengths({{5, 7}}), {{5, 0}, {16, 3}}},
-        {"a length nine times: the rest after six too few to repeat", Lengths({{5, 9}}),
+        {"a length nine times: the rest after six too few to repeat",
+         Lengths({{5, 9}}),
          {{5, 0}, {16, 3}, {5, 0}, {5, 0}}},
         {"a length ten times: repeated six times, then three", Lengths({{5, 10}}), {{5, 0}, {16, 3}, {16, 0}}},
         {"two zeros", Lengths({{0, 2}}), {{0, 0}, {0, 0}}},

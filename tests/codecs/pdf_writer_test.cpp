@@ -98,9 +98,7 @@ TEST(Pdf, EachKindOfCallInTheContentStream) {
         Call(DrawCall::Kind::line, 40, 5, 30, 5, 9),     // a row, drawn right to left, same colour
         Call(DrawCall::Kind::line, 7, 7, 7, 7, 2),       // a point
         Call(DrawCall::Kind::line, 0, 0, 639, 479, 14),  // slanted
-        Call(DrawCall::Kind::pixel, 5, 6, 0, 0, 2),
-        disc,
-        noDisc,
+        Call(DrawCall::Kind::pixel, 5, 6, 0, 0, 2),         disc, noDisc,
         Call(DrawCall::Kind::text, 16, 24, 0, 0, 14, "Ж "),
     };
     const std::string pdf = codecs::EncodePdf(calls, Titled("t"));
@@ -115,7 +113,8 @@ TEST(Pdf, EachKindOfCallInTheContentStream) {
         {"a point as its pixel", "0 0.667 0 rg\n7 472 1 1 re\nf\n"},
         {"a slanted line between the pixel centres", "1 1 0.333 RG\n1 w 2 J\n0.5 479.5 m 639.5 0.5 l S\n"},
         {"a pixel", "5 473 1 1 re\nf\n"},
-        {"a disc about the pixel's centre", "0.667 0 0 rg\n1 1 1 RG\n103.5 359.5 m\n103.5 361.156 102.156 362.5 100.5 362.5 c\n"},
+        {"a disc about the pixel's centre",
+         "0.667 0 0 rg\n1 1 1 RG\n103.5 359.5 m\n103.5 361.156 102.156 362.5 100.5 362.5 c\n"},
         {"a text from its cell's bottom-left corner", "1 1 0.333 rg\nBT\n1 0 0 1 16 448 Tm\n/F1 8 Tf\n<0001> Tj\nET\n"},
     };
     for (const auto& c : cases) EXPECT_NE(content.find(c.operations), std::string::npos) << c.what << "\n" << content;
@@ -146,7 +145,8 @@ TEST(Pdf, TheMetadataGivesTheTitleCreatorDateAndRecord) {
     const std::string pdf = codecs::EncodePdf({}, {"Решение", &record, {2024, 1, 31, 9, 5, 0, 180}});
     for (const std::string& text :
          {std::string("/Title <FEFF0420043504480435043D04380435> /Creator <FEFF"), std::string("/Producer (Practicum)"),
-          std::string("/CreationDate (D:20240131090500+03'00')"), std::string("<xmp:CreateDate>2024-01-31T09:05:00+03:00<"),
+          std::string("/CreationDate (D:20240131090500+03'00')"),
+          std::string("<xmp:CreateDate>2024-01-31T09:05:00+03:00<"),
           std::string("<xmp:CreatorTool>ivpsolve (Practicum) 1.0<"),
           std::string("<practicum:input>#practicum-input 1\n#program ivpsolve\n#version 1.0\n#? Введите a&lt;b=\n0\n<"),
           std::string("/Type /Metadata /Subtype /XML /Length")}) {

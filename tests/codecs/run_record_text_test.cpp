@@ -9,7 +9,9 @@
 namespace {
 
 base::RunRecord IvpRecord() {
-    return {"ivpsolve", "1.2.3", {"--exact"},
+    return {"ivpsolve",
+            "1.2.3",
+            {"--exact"},
             {{"Введите a=", {"0"}}, {"Введите b=", {"1"}}, {"Введите h=", {"0.1"}}, {"Введите y0=", {"-2.5e-3"}}}};
 }
 
@@ -43,8 +45,12 @@ TEST(RunRecordText, ReadsBackWhatItWrites) {
         {"every kind of line", IvpRecord()},
         {"no dialogue", {"funcplot", "0.9", {}, {}}},
         {"a question without values and one with many",
-         {"curvefit", "2.0.0-rc1", {}, {{"Введите размер таблицы: n=", {"0"}}, {"Введите массив X", {}},
-                                        {"Введите массив Y", {"1", "2.5", "$FF", "1e38", "-0"}}}}},
+         {"curvefit",
+          "2.0.0-rc1",
+          {},
+          {{"Введите размер таблицы: n=", {"0"}},
+           {"Введите массив X", {}},
+           {"Введите массив Y", {"1", "2.5", "$FF", "1e38", "-0"}}}}},
         {"an empty question", {"tableplot", "1", {"--a", "--b"}, {{"", {"5"}}}}},
     };
     for (const auto& c : cases) {
@@ -64,7 +70,8 @@ TEST(RunRecordText, RefusesDamagedAndForeignTexts) {
     } cases[] = {
         {"empty", "", "строка 1: это не запись прогона"},
         {"another format", "P6\n640 480\n", "строка 1: это не запись прогона"},
-        {"a later version of the form", "#practicum-input 2\n#program x\n#version 1\n", "строка 1: это не запись прогона"},
+        {"a later version of the form", "#practicum-input 2\n#program x\n#version 1\n",
+         "строка 1: это не запись прогона"},
         {"cut short", good.substr(0, good.size() - 3), "строка 12: запись оборвана"},
         {"Windows line ends", "#practicum-input 1\r\n#program x\r\n#version 1\r\n", "управляющие символы"},
         {"a NUL byte", good.substr(0, 30) + std::string(1, '\0') + good.substr(30), "управляющие символы"},

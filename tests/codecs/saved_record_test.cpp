@@ -25,7 +25,9 @@ using testing_support::RecordFileBytes;
 
 const base::RunRecord& Record() {
     static const base::RunRecord record{
-        "ivpsolve", "1.2.3", {"--exact"},
+        "ivpsolve",
+        "1.2.3",
+        {"--exact"},
         {{"Введите a<b & \"c\" 'd'=", {"0"}}, {"Введите h=", {"0.1", "-2.5e-3"}}, {"Введите y0=", {}}}};
     return record;
 }
@@ -45,7 +47,8 @@ const std::vector<Format>& Formats() {
     static const std::vector<Format> formats = [] {
         std::vector<Format> list;
         for (const std::string& format : testing_support::kRecordFormats) {
-            list.push_back({format, [format](const base::RunRecord* record) { return RecordFileBytes(format, record); }});
+            list.push_back(
+                {format, [format](const base::RunRecord* record) { return RecordFileBytes(format, record); }});
         }
         const std::string report(testing_support::kReportFormat);
         list.push_back({report, [report](const base::RunRecord* record) { return RecordFileBytes(report, record); }});
@@ -116,8 +119,9 @@ std::vector<std::pair<std::string, std::string>> Chunks(const std::string& png) 
 
 // The PNG with each chunk as the change makes it (a chunk made empty in
 // type is left out, a second one of the returned list put after it).
-std::string PngWith(const std::function<std::vector<std::pair<std::string, std::string>>(
-                        const std::pair<std::string, std::string>&)>& change) {
+std::string PngWith(
+    const std::function<std::vector<std::pair<std::string, std::string>>(const std::pair<std::string, std::string>&)>&
+        change) {
     std::string png(codecs::kPngSignature);
     for (const auto& chunk : Chunks(RecordFileBytes("png", &Record()))) {
         for (const auto& [type, data] : change(chunk)) png += Chunk(type, data);
@@ -152,7 +156,9 @@ std::string Xmp(const std::string& inputs) {
     return "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">" + inputs + "</x:xmpmeta>";
 }
 
-std::string RecordElement() { return "<practicum:input>" + Escaped(codecs::RunRecordText(Record())) + "</practicum:input>"; }
+std::string RecordElement() {
+    return "<practicum:input>" + Escaped(codecs::RunRecordText(Record())) + "</practicum:input>";
+}
 
 // Appends the objects (numbered from first on) and a table of them with a
 // trailer of the entries, and a /Prev to the table before when there is one.
@@ -182,7 +188,8 @@ const std::string kCatalog = "<< /Type /Catalog /Metadata 2 0 R >>";
 // --- The workbook: archives of the given entries.
 
 std::string SheetWithRecords(int count) {
-    std::string sheet = "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Запись прогона</t></is></c>";
+    std::string sheet =
+        "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Запись прогона</t></is></c>";
     for (int i = 0; i < count; ++i) {
         sheet += "<c t=\"inlineStr\"><is><t xml:space=\"preserve\">" + Escaped(codecs::RunRecordText(Record())) +
                  "</t></is></c>";
@@ -220,7 +227,9 @@ std::string WithExtras(std::string zip) {
     PutLittle(zip, end + 4 + 16, 4, static_cast<std::uint32_t>(directory));
     PutLittle(zip, directory + 30, 2, 4);
     PutLittle(zip, directory + 32, 2, 3);
-    zip.insert(directory + 46 + Little(zip, directory + 28, 2), std::string("\x02\x00\x00\x00" "abc", 7));
+    zip.insert(directory + 46 + Little(zip, directory + 28, 2), std::string("\x02\x00\x00\x00"
+                                                                            "abc",
+                                                                            7));
     PutLittle(zip, zip.size() - 22 + 12, 4, Little(zip, zip.size() - 22 + 12, 4) + 7);  // the directory's size
     return zip;
 }
@@ -245,8 +254,7 @@ TEST(SavedRecord, OtherContentBesideTheRecordIsPassedOver) {
         const char* what;
         std::string file;
     } cases[] = {
-        {"PNG text chunks of other keywords",
-         PngWith([](const auto& chunk) {
+        {"PNG text chunks of other keywords", PngWith([](const auto& chunk) {
              std::vector<std::pair<std::string, std::string>> chunks = {chunk};
              if (chunk.first == "IHDR") {
                  chunks.push_back({"iTXt", std::string("practicum-input-old\0\0\0\0\0", 24) + "#practicum-input 1\n"});
@@ -270,13 +278,17 @@ TEST(SavedRecord, OtherContentBesideTheRecordIsPassedOver) {
                      {"<< >>", "<< /Type /Catalog /Metadata 4 0 R >>", Stream("/Type /Metadata", Xmp(RecordElement()))},
                      "/Root 3 0 R")},
         {"a PDF stream whose dictionary has keys that begin as /Length and whose line ends in CR LF",
-         Pdf({kCatalog, Replaced(Stream("/Type /Metadata /Length2 7", Xmp(RecordElement())), "stream\n", "stream\r\n")})},
+         Pdf({kCatalog,
+              Replaced(Stream("/Type /Metadata /Length2 7", Xmp(RecordElement())), "stream\n", "stream\r\n")})},
         {"a workbook with a comment after its directory, a false end record in it", commented},
-        {"a workbook with extra fields and a comment in its headers", WithExtras(Workbook({{kSheet, SheetWithRecords(1), true}}))},
+        {"a workbook with extra fields and a comment in its headers",
+         WithExtras(Workbook({{kSheet, SheetWithRecords(1), true}}))},
         {"a workbook whose sheet names the record's first line within a text",
-         Workbook({{kSheet, Replaced(SheetWithRecords(1), "<t>Запись прогона</t>", "<t>см. #practicum-input 1</t>"), true}})},
+         Workbook({{kSheet, Replaced(SheetWithRecords(1), "<t>Запись прогона</t>", "<t>см. #practicum-input 1</t>"),
+                    true}})},
         {"a report in capitals",
-         Replaced(Replaced(RecordFileBytes("html", &Record()), "<!DOCTYPE html>", "<!doctype HTML>"), "</html>", "</HTML>")},
+         Replaced(Replaced(RecordFileBytes("html", &Record()), "<!DOCTYPE html>", "<!doctype HTML>"), "</html>",
+                  "</HTML>")},
     };
     for (const auto& c : cases) {
         const codecs::FoundRecord found = codecs::FindSavedRecord(c.file);
@@ -287,7 +299,8 @@ TEST(SavedRecord, OtherContentBesideTheRecordIsPassedOver) {
 
 TEST(SavedRecord, DamagedAndForeignFilesAreRefusedWithTheirReason) {
     const std::string svg = RecordFileBytes("svg", &Record());
-    const std::string metadata = svg.substr(svg.find("<metadata>"), svg.find("</metadata>") + 11 - svg.find("<metadata>"));
+    const std::string metadata =
+        svg.substr(svg.find("<metadata>"), svg.find("</metadata>") + 11 - svg.find("<metadata>"));
     const std::string xlsx = RecordFileBytes("xlsx", &Record());
     std::string shortDirectory = Workbook({{kSheet, SheetWithRecords(1), true}});
     shortDirectory[shortDirectory.size() - 12] = 9;  // the end record's total of entries
@@ -315,31 +328,28 @@ TEST(SavedRecord, DamagedAndForeignFilesAreRefusedWithTheirReason) {
              return png;
          }(),
          "файл PNG испорчен: не сходится контрольная сумма блока"},  // no type of bytes that are none
-        {"a second PNG record",
-         PngWith([](const auto& chunk) {
+        {"a second PNG record", PngWith([](const auto& chunk) {
              std::vector<std::pair<std::string, std::string>> chunks = {chunk};
              if (chunk.first == "iTXt") chunks.push_back(chunk);
              return chunks;
          }),
          "в файле больше одной записи прогона"},
-        {"a compressed PNG record",
-         PngWith([](const auto& chunk) {
+        {"a compressed PNG record", PngWith([](const auto& chunk) {
              if (chunk.first != "iTXt") return std::vector<std::pair<std::string, std::string>>{chunk};
              return std::vector<std::pair<std::string, std::string>>{
                  {"iTXt", RecordChunkData(std::string("\x01\0", 2), std::string("\0\0x\x9C", 4))}};
          }),
          "запись прогона в файле PNG сжата"},
-        {"a PNG record without its language's end",
-         PngWith([](const auto& chunk) {
+        {"a PNG record without its language's end", PngWith([](const auto& chunk) {
              if (chunk.first != "iTXt") return std::vector<std::pair<std::string, std::string>>{chunk};
              return std::vector<std::pair<std::string, std::string>>{
                  {"iTXt", RecordChunkData(std::string("\0\0", 2), "ru#practicum-input 1\n")}};
          }),
          "файл PNG испорчен: блок записи прогона неполон"},
-        {"a PNG record chunk ending at its compression flag",
-         PngWith([](const auto& chunk) {
+        {"a PNG record chunk ending at its compression flag", PngWith([](const auto& chunk) {
              if (chunk.first != "iTXt") return std::vector<std::pair<std::string, std::string>>{chunk};
-             return std::vector<std::pair<std::string, std::string>>{{"iTXt", RecordChunkData(std::string(1, '\0'), "")}};
+             return std::vector<std::pair<std::string, std::string>>{
+                 {"iTXt", RecordChunkData(std::string(1, '\0'), "")}};
          }),
          "файл PNG испорчен: блок записи прогона неполон"},
         {"a second SVG record", std::string(svg).insert(svg.find("<metadata>"), metadata),
@@ -349,8 +359,7 @@ TEST(SavedRecord, DamagedAndForeignFilesAreRefusedWithTheirReason) {
         {"a character reference in the SVG record", std::string(svg).insert(svg.find("</metadata>"), "&#10;"),
          "запись прогона в файле испорчена: в ней разметка"},
         {"an SVG metadata element not closed", svg.substr(0, svg.find("</metadata>")) + "</svg>\n", "файл оборван"},
-        {"a PDF's metadata compressed",
-         Pdf({kCatalog, Stream("/Type /Metadata /Filter /FlateDecode", "x\x9C")}),
+        {"a PDF's metadata compressed", Pdf({kCatalog, Stream("/Type /Metadata /Filter /FlateDecode", "x\x9C")}),
          "метаданные файла PDF сжаты: запись прогона так не прочитать"},
         {"a PDF's cross-reference stream",
          "%PDF-1.7\n1 0 obj\n<< /Type /XRef /Filter /FlateDecode /Length 0 >>\nstream\n\nendstream\nendobj\n"
@@ -424,7 +433,8 @@ TEST(SavedRecord, DamagedAndForeignFilesAreRefusedWithTheirReason) {
              return html.insert(at, html.substr(at, html.find("</pre>") + 7 - at));
          }(),
          "в файле больше одной записи прогона"},
-        {"a report cut inside its record", RecordFileBytes("html", &Record()).substr(0, RecordFileBytes("html", &Record()).find("</pre>")) + "</html>",
+        {"a report cut inside its record",
+         RecordFileBytes("html", &Record()).substr(0, RecordFileBytes("html", &Record()).find("</pre>")) + "</html>",
          "файл оборван"},
     };
     for (const auto& c : cases) EXPECT_EQ(codecs::FindSavedRecord(c.file).fault, c.fault) << c.what;

@@ -12,9 +12,9 @@ namespace {
 TEST(SvgRecord, TheMetadataComesBeforeTheDrawingEscaped) {
     const base::RunRecord record{"x", "1", {}, {{"a<b & \"c\"=", {"1"}}}};
     const std::string svg = codecs::EncodeSvg({}, &record);
-    const std::size_t metadata =
-        svg.find("<metadata>#practicum-input 1\n#program x\n#version 1\n"
-                 "#? a&lt;b &amp; &quot;c&quot;=\n1\n</metadata>\n");
+    const std::size_t metadata = svg.find(
+        "<metadata>#practicum-input 1\n#program x\n#version 1\n"
+        "#? a&lt;b &amp; &quot;c&quot;=\n1\n</metadata>\n");
     ASSERT_NE(metadata, std::string::npos) << svg;
     EXPECT_LT(metadata, svg.find("<defs>"));
     EXPECT_EQ(codecs::EncodeSvg({}).find("<metadata"), std::string::npos);

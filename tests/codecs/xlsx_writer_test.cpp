@@ -84,9 +84,10 @@ TEST(Xlsx, TheInputSheetListsTheDialogueAndHoldsTheRecordAsItStands) {
     const base::RunRecord record{"ivpsolve", "1.0", {"--exact"}, {{"Введите a=", {"0"}}, {"Введите h=", {"0.1"}}}};
     const std::string zip = codecs::EncodeXlsx(codecs::ResultTable({"x"}), &record);
     const std::string sheet = Part(zip, "xl/worksheets/sheet2.xml");
-    for (const std::string& text : {std::string("Введите a=</t></is></c><c r=\"B2\" t=\"inlineStr\"><is><t xml:space=\"preserve\">0<"),
-                                    std::string("<c r=\"B3\" t=\"inlineStr\"><is><t xml:space=\"preserve\">0.1<"),
-                                    std::string(">ivpsolve (Practicum) 1.0<"), std::string(">--exact<")}) {
+    for (const std::string& text :
+         {std::string("Введите a=</t></is></c><c r=\"B2\" t=\"inlineStr\"><is><t xml:space=\"preserve\">0<"),
+          std::string("<c r=\"B3\" t=\"inlineStr\"><is><t xml:space=\"preserve\">0.1<"),
+          std::string(">ivpsolve (Practicum) 1.0<"), std::string(">--exact<")}) {
         EXPECT_NE(sheet.find(text), std::string::npos) << text;
     }
     EXPECT_NE(zip.find(codecs::RunRecordText(record)), std::string::npos) << "the record is not stored as it stands";

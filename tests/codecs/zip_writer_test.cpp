@@ -63,7 +63,8 @@ std::vector<ReadEntry> ReadZip(const std::string& zip) {
         ReadEntry entry{zip.substr(local + 30, nameLength), zip.substr(local + 30 + nameLength, compressed), method};
         if (method == 8) entry.data = RawInflate(entry.data, size);
         EXPECT_EQ(entry.data.size(), size);
-        EXPECT_EQ(crc, crc32(0, reinterpret_cast<const Bytef*>(entry.data.data()), static_cast<uInt>(entry.data.size())));
+        EXPECT_EQ(crc,
+                  crc32(0, reinterpret_cast<const Bytef*>(entry.data.data()), static_cast<uInt>(entry.data.size())));
         entries.push_back(entry);
         at += 46 + nameLength;
     }

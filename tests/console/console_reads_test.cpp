@@ -51,14 +51,20 @@ TEST(ConsoleReads, ATypoAtTheKeyboardIsAskedForAgain) {
         std::string said;
         int realRangeError;
     } cases[] = {
-        {"a decimal comma", {{"3\r1 1,5 7\r"}, {"2 3\r"}},
-         "«1,5» - не число: дробная часть отделяется точкой, а не запятой", 205},
+        {"a decimal comma",
+         {{"3\r1 1,5 7\r"}, {"2 3\r"}},
+         "«1,5» - не число: дробная часть отделяется точкой, а не запятой",
+         205},
         {"a token that is no number", {{"3\r1 x2 7\r"}, {"2 3\r"}}, "«x2» - не число: числа записываются так", 205},
         {"a real beyond the range", {{"3\r1 1e39\r"}, {"2 3\r"}}, "«1e39» - число вне допустимого диапазона", 205},
-        {"the same where the range error is 106", {{"3\r1 1e39\r"}, {"2 3\r"}},
-         "«1e39» - число вне допустимого диапазона", 106},
-        {"a real too long", {{"3\r1 " + Repeated("1", 70) + "\r"}, {"2 3\r"}},
-         "«" + Repeated("1", 64) + "»... - слишком длинная запись числа", 205},
+        {"the same where the range error is 106",
+         {{"3\r1 1e39\r"}, {"2 3\r"}},
+         "«1e39» - число вне допустимого диапазона",
+         106},
+        {"a real too long",
+         {{"3\r1 " + Repeated("1", 70) + "\r"}, {"2 3\r"}},
+         "«" + Repeated("1", 64) + "»... - слишком длинная запись числа",
+         205},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -135,8 +141,9 @@ TEST(ConsoleReads, ARefusalOfOneValueIsAskedForAgain) {
             return h <= 0 ? std::string("Шаг h должен быть положительным") : std::string();
         });
     });
-    EXPECT_TRUE(Shows(step, "Шаг h должен быть положительным: h = 1e-40: по модулю меньше наименьшего числа Real "
-                            "(2.9E-39) и хранится как 0; введите заново, начиная с h"))
+    EXPECT_TRUE(Shows(step,
+                      "Шаг h должен быть положительным: h = 1e-40: по модулю меньше наименьшего числа Real "
+                      "(2.9E-39) и хранится как 0; введите заново, начиная с h"))
         << step.output;
 }
 
@@ -157,8 +164,8 @@ TEST(ConsoleReads, TheRecordKeepsEachQuestionAndItsAcceptedValues) {
         console::ReadReal("h");
         console::WriteLine("Проверьте данные!!!");  // a message: no question
     };
-    const auto expected = Answers(
-        {{"Введите коэффициенты: P,G", {"1", "+2.50"}}, {"Введите условие: Z0", {"3e1"}}, {"h=", {"0"}}});
+    const auto expected =
+        Answers({{"Введите коэффициенты: P,G", {"1", "+2.50"}}, {"Введите условие: Z0", {"3e1"}}, {"h=", {"0"}}});
     ScriptedConsole typed({{"1 +2.50 3e1\r"}}, 80);
     EXPECT_EQ(RunDialogue(typed, dialogue).transcript, expected);
     auto piped = ScriptedConsole::Piped("1 +2.50\n\n3e1");
@@ -190,8 +197,8 @@ TEST(ConsoleReads, PromptsAreBrokenBetweenWordsOnTheScreenOnly) {
         console::WriteLine("");
         console::ReadReal("Z0");
     };
-    const std::vector<std::string> rows = {"Введите коэффициенты", "уравнения: P,G,F", "1", "Введите коэффициенты",
-                                           "1-го краевого", "условия: Z0,Z1,A1", "2"};
+    const std::vector<std::string> rows = {"Введите коэффициенты", "уравнения: P,G,F",  "1", "Введите коэффициенты",
+                                           "1-го краевого",        "условия: Z0,Z1,A1", "2"};
     const auto firstRows = [](ScriptedConsole& terminal) {
         std::vector<std::string> shown = terminal.Rows();
         shown.resize(7);
@@ -204,8 +211,9 @@ TEST(ConsoleReads, PromptsAreBrokenBetweenWordsOnTheScreenOnly) {
     ScriptedConsole redirected({{"1\r2\r"}}, 20);
     redirected.echoElsewhere = true;
     RunDialogue(redirected, dialogue);
-    EXPECT_EQ(redirected.output, "Введите коэффициенты уравнения: P,G,F\nВведите коэффициенты 1-го краевого условия: "
-                                 "Z0,Z1,A1\n");
+    EXPECT_EQ(redirected.output,
+              "Введите коэффициенты уравнения: P,G,F\nВведите коэффициенты 1-го краевого условия: "
+              "Z0,Z1,A1\n");
     EXPECT_EQ(firstRows(redirected), rows);
 
     auto piped = ScriptedConsole::Piped("1 2\n", 20);
@@ -215,8 +223,9 @@ TEST(ConsoleReads, PromptsAreBrokenBetweenWordsOnTheScreenOnly) {
     auto shown = ScriptedConsole::Piped("1 2\n", 20);
     shown.outputIsTerminal = true;
     RunDialogue(shown, dialogue);
-    EXPECT_EQ(shown.output, "Введите коэффициенты\nуравнения: P,G,F\nВведите коэффициенты\n1-го краевого\nусловия: "
-                            "Z0,Z1,A1\n");
+    EXPECT_EQ(shown.output,
+              "Введите коэффициенты\nуравнения: P,G,F\nВведите коэффициенты\n1-го краевого\nусловия: "
+              "Z0,Z1,A1\n");
 }
 
 // The editor starts where the broken prompt left the cursor: here at the
@@ -259,10 +268,11 @@ TEST(ConsoleReads, NotesGoToStandardError) {
         for (const char* name : {"X[1]", "X[2]", "X[3]"}) console::ReadReal(name);
         console::NoteValuesStoredAsZero();
     });
-    EXPECT_EQ(piped.errors, "probe: X[1] = 1e-40: по модулю меньше наименьшего числа Real (2.9E-39) и\n"
-                            "хранится как 0\n"
-                            "probe: X[3] = 1e-300: по модулю меньше наименьшего числа Real (2.9E-39) и\n"
-                            "хранится как 0\n");
+    EXPECT_EQ(piped.errors,
+              "probe: X[1] = 1e-40: по модулю меньше наименьшего числа Real (2.9E-39) и\n"
+              "хранится как 0\n"
+              "probe: X[3] = 1e-300: по модулю меньше наименьшего числа Real (2.9E-39) и\n"
+              "хранится как 0\n");
 }
 
 }  // namespace

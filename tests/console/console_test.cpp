@@ -40,8 +40,7 @@ TEST(PipedConsole, RunTimeErrorsWriteTheirMessageAndStop) {
     for (const auto& c : cases) {
         const ProgramRun run = Probe(c.input);
         EXPECT_EQ(run.exitCode, c.code) << c.input;
-        const std::regex message("(.|\n)*Runtime error " + std::to_string(c.code) +
-                                 " at [0-9A-F]{4}:[0-9A-F]{4}\\.\n");
+        const std::regex message("(.|\n)*Runtime error " + std::to_string(c.code) + " at [0-9A-F]{4}:[0-9A-F]{4}\\.\n");
         EXPECT_TRUE(std::regex_match(run.output, message)) << c.input << run.output;
         EXPECT_EQ(run.output.find("конец"), std::string::npos);
     }
@@ -66,11 +65,11 @@ TEST(QuotedToken, ShowsWhatPrintsAndTheOtherBytesInHex) {
     const struct {
         std::string token, quoted;
     } cases[] = {
-        {"!~", "«!~»"},                             // the ends of visible ASCII
+        {"!~", "«!~»"},  // the ends of visible ASCII
         {"\x1F\x7F", "«\\x1F\\x7F»"},
-        {"1\xC2\x9F", "«1\\xC2\\x9F»"},             // the last C1 control
-        {"1\xC2\xA0", "«1\xC2\xA0»"},                 // a no-break space prints
-        {"ж\xD0", "«ж\\xD0»"},                      // a character cut short
+        {"1\xC2\x9F", "«1\\xC2\\x9F»"},  // the last C1 control
+        {"1\xC2\xA0", "«1\xC2\xA0»"},    // a no-break space prints
+        {"ж\xD0", "«ж\\xD0»"},           // a character cut short
         {"\xF0\x9F\x98\x80", "«\xF0\x9F\x98\x80»"},
     };
     for (const auto& c : cases) EXPECT_EQ(console::QuotedToken(c.token), c.quoted) << c.token;

@@ -96,13 +96,37 @@ void ExpectSessions(const std::vector<KeysCase>& cases, const Scene& scene = {})
 
 TEST(LineEditor, EditingKeysShapeTheLine) {
     ExpectSessions({
-        {"Backspace deletes one character", {{"12\x7f" "3\r"}}, {"13"}, {"n=13"}},
-        {"so does Ctrl+H", {{"47\b" "6\r"}}, {"46"}, {"n=46"}},
-        {"Backspace on an empty line does nothing", {{"\x7f" "5\r"}}, {"5"}, {"n=5"}},
+        {"Backspace deletes one character",
+         {{"12\x7f"
+           "3\r"}},
+         {"13"},
+         {"n=13"}},
+        {"so does Ctrl+H",
+         {{"47\b"
+           "6\r"}},
+         {"46"},
+         {"n=46"}},
+        {"Backspace on an empty line does nothing",
+         {{"\x7f"
+           "5\r"}},
+         {"5"},
+         {"n=5"}},
         {"a lone Esc clears the line", {{"99\x1b"}, {"5\r"}}, {"5"}, {"n=5"}},
-        {"Esc and a key in one burst is Alt with the key", {{"88\x1b" "6\r"}}, {"88"}, {"n=88"}},
-        {"cursor keys and Ctrl+A do not enter the line", {{"4\x1b[D\x1bOA" "2\x01\r"}}, {"42"}, {"n=42"}},
-        {"a function key ends at its final byte", {{"\x1b[15~" "7\r"}}, {"7"}, {"n=7"}},
+        {"Esc and a key in one burst is Alt with the key",
+         {{"88\x1b"
+           "6\r"}},
+         {"88"},
+         {"n=88"}},
+        {"cursor keys and Ctrl+A do not enter the line",
+         {{"4\x1b[D\x1bOA"
+           "2\x01\r"}},
+         {"42"},
+         {"n=42"}},
+        {"a function key ends at its final byte",
+         {{"\x1b[15~"
+           "7\r"}},
+         {"7"},
+         {"n=7"}},
         {"Esc then a control key: the Esc clears, the key acts", {{"3\x1b\r"}}, {""}, {"n="}},
         {"Enter is CR or LF", {{"1\r2\n"}}, {"1", "2"}, {"n=1", "2"}},
         {"the end of input ends a line without Enter", {{"8"}}, {"8"}, {"n=8"}},
@@ -113,9 +137,17 @@ TEST(LineEditor, BytesThatFormNoCharacterAreDroppedAndTheNextKeyActs) {
     ExpectSessions({
         {"Enter right after a cut lead byte ends the line", {{"35\xd0\r"}}, {"35"}, {"n=35"}},
         {"Backspace after one erases the 5", {{"35\xd0\x7f\r"}}, {"3"}, {"n=3"}},
-        {"the 5 that cut it off is a key of its own", {{"3\xd0" "5\r"}}, {"35"}, {"n=35"}},
+        {"the 5 that cut it off is a key of its own",
+         {{"3\xd0"
+           "5\r"}},
+         {"35"},
+         {"n=35"}},
         {"two bytes of three", {{"3\xe2\x82\r"}}, {"3"}, {"n=3"}},
-        {"stray continuation bytes", {{"7\x9d\x9d\x7f" "5\r"}}, {"5"}, {"n=5"}},
+        {"stray continuation bytes",
+         {{"7\x9d\x9d\x7f"
+           "5\r"}},
+         {"5"},
+         {"n=5"}},
         {"a lead byte whose rest never comes", {{"4\xd0"}, {"\r"}}, {"4"}, {"n=4"}},
         {"a lone Esc after a cut character still clears", {{"35\xd0\x1b"}, {"7\r"}}, {"7"}, {"n=7"}},
         {"Cyrillic letters are one character each", {{"7Жж\x7f\x7f\r"}}, {"7"}, {"n=7"}},
@@ -134,7 +166,11 @@ TEST(LineEditor, TheTerminalsKindShapesTheEcho) {
 
     Scene dumb;
     dumb.dumb = true;
-    const Session erased = Edit({{"12\x7f" "3\r"}, {"99\x1b"}, {"7\r"}}, dumb);
+    const Session erased = Edit({{"12\x7f"
+                                  "3\r"},
+                                 {"99\x1b"},
+                                 {"7\r"}},
+                                dumb);
     EXPECT_EQ(erased.lines, (std::vector<std::string>{"13", "7"}));
     EXPECT_EQ(erased.echo.find('\x1b'), std::string::npos) << testing::PrintToString(erased.echo);
     EXPECT_EQ(erased.rows[0], "n=13");
@@ -158,15 +194,31 @@ TEST(LineEditor, ALineHoldsItsLimitAndRingsOnceForWhatIsCut) {
         int bells;
     } cases[] = {
         {"a pasted line of 140 characters", console::kKeyboardLineLimit, {{fifty + "\r"}}, {fifty}, {false, false}, 0},
-        {"a pasted line of 5,000 characters", console::kKeyboardLineLimit, {{Repeated("7 ", 2500) + "\r"}},
-         {Repeated("7 ", 2048)}, {true, false}, 1},
+        {"a pasted line of 5,000 characters",
+         console::kKeyboardLineLimit,
+         {{Repeated("7 ", 2500) + "\r"}},
+         {Repeated("7 ", 2048)},
+         {true, false},
+         1},
         {"exactly the limit", 5, {{"12345\r"}}, {"12345"}, {false, false}, 0},
         {"a paste one byte over", 5, {{"123456\r"}}, {"12345"}, {true, false}, 1},
         {"each key typed into a full line rings", 5, {{"12345"}, {"6"}, {"7\r"}}, {"12345"}, {true, false}, 2},
-        {"a key after an erased one fits", 5, {{"123456\x7f" "a\r"}}, {"1234a"}, {true, false}, 1},
+        {"a key after an erased one fits",
+         5,
+         {{"123456\x7f"
+           "a\r"}},
+         {"1234a"},
+         {true, false},
+         1},
         {"a wide character counts its bytes", 5, {{"1234Ж5\r"}}, {"12345"}, {true, false}, 1},
         {"a line emptied has lost nothing", 5, {{"1234567\x1b"}, {"12\r"}}, {"12"}, {false, false}, 1},
-        {"nor one erased to nothing", 3, {{"1234\x7f\x7f\x7f" "5\r"}}, {"5"}, {false, false}, 1},
+        {"nor one erased to nothing",
+         3,
+         {{"1234\x7f\x7f\x7f"
+           "5\r"}},
+         {"5"},
+         {false, false},
+         1},
         {"the mark ends with the line", 3, {{"1234\r56\r"}}, {"123", "56"}, {true, false, false}, 1},
     };
     for (const auto& c : cases) {
@@ -193,7 +245,7 @@ TEST(LineEditor, ErasingFollowsWrappedRowsAndWideCharacters) {
     } cases[] = {
         {20, {{"0000000001" + std::string(8, '\x7f')}}, prompt + "00", ""},
         {80, {{"", 20}, {"0000000001" + std::string(8, '\x7f')}}, prompt + "00", ""},  // the resize is followed
-        {20, {{"0000000001\x1b"}}, prompt, ""},                                     // Esc clears every row
+        {20, {{"0000000001\x1b"}}, prompt, ""},                                        // Esc clears every row
         {20, {{"1日日\x7f"}}, prompt + "1日", ""},  // the wide character had wrapped whole
         {20, {{"1日日\x7f\x7f"}}, prompt + "1", ""},
         {80, {{"12日本\x7f\x7fx"}}, prompt + "12x", ""},  // both columns of each erased
@@ -241,19 +293,38 @@ TEST(LineEditor, AfterAStopThePromptsRowIsWrittenAgain) {
         std::vector<std::string> rows;
         int suspended;
     } cases[] = {
-        {"Ctrl+Z", true, {{"12\x1a"}, {"\x7f" "3\r"}},
-         {prompt + "12", "[1]+  Stopped", "$ fg", "probe", prompt + "13"}, 1},
-        {"Ctrl+Z without job control", false, {{"12\x1a" "3\r"}}, {prompt + "123"}, 1},
-        {"a stop from outside", true, {{"45"}, {"6\r", 0, -1, true}},
-         {prompt + "45", "[1]+  Stopped", "$ fg", "probe", prompt + "456"}, 0},
+        {"Ctrl+Z",
+         true,
+         {{"12\x1a"},
+          {"\x7f"
+           "3\r"}},
+         {prompt + "12", "[1]+  Stopped", "$ fg", "probe", prompt + "13"},
+         1},
+        {"Ctrl+Z without job control",
+         false,
+         {{"12\x1a"
+           "3\r"}},
+         {prompt + "123"},
+         1},
+        {"a stop from outside",
+         true,
+         {{"45"}, {"6\r", 0, -1, true}},
+         {prompt + "45", "[1]+  Stopped", "$ fg", "probe", prompt + "456"},
+         0},
         {"an empty line", true, {{"\x1a"}, {"7\r"}}, {prompt, "[1]+  Stopped", "$ fg", "probe", prompt + "7"}, 1},
         // At 30 columns the prompt and the line take two rows: Esc erases both.
-        {"a wrapped line", true, {{"1234567", 30}, {"\x1a"}, {"\x1b"}},
-         {prompt + "1234", "567", "[1]+  Stopped", "$ fg", "probe", prompt}, 1},
+        {"a wrapped line",
+         true,
+         {{"1234567", 30}, {"\x1a"}, {"\x1b"}},
+         {prompt + "1234", "567", "[1]+  Stopped", "$ fg", "probe", prompt},
+         1},
         // Resized while stopped (the screen shown at the new width): the
         // prompt's row wraps anew, and the line starts where it now ends.
-        {"a resize while stopped", true, {{"12"}, {"\x1b", 20, -1, true}},
-         {"Введите размер табли", "цы: n=12", "[1]+  Stopped", "$ fg", "probe", "Введите размер табли", "цы: n="}, 0},
+        {"a resize while stopped",
+         true,
+         {{"12"}, {"\x1b", 20, -1, true}},
+         {"Введите размер табли", "цы: n=12", "[1]+  Stopped", "$ fg", "probe", "Введите размер табли", "цы: n="},
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -306,7 +377,10 @@ TEST(LineEditor, ErasingWorksOverLinesManyRowsLong) {
 }
 
 TEST(LineEditor, CtrlCAndAFailedReadEndTheLine) {
-    EXPECT_EQ(Edit({{"12\x03" "3\r"}}).ending, EditedLine::Ending::interrupted);
+    EXPECT_EQ(Edit({{"12\x03"
+                     "3\r"}})
+                  .ending,
+              EditedLine::Ending::interrupted);
     EXPECT_EQ(Edit({{"3\xd0\x03"}}).ending, EditedLine::Ending::interrupted);  // after a cut character
 
     ScriptedKeyboard keyboard({{"12"}}, 80);
@@ -322,8 +396,8 @@ TEST(LineEditor, CtrlCAndAFailedReadEndTheLine) {
 TEST(KeyReader, EachKeyIsReadWhole) {
     ScriptedKeyboard keyboard({{"\x1b[15~"}, {"\x1bOP"}, {"ж"}, {"\x1b"}, {"x"}}, 80);
     console::KeyReader keys(keyboard);
-    for (const KeyKind kind : {KeyKind::ignored, KeyKind::ignored, KeyKind::character, KeyKind::clear,
-                               KeyKind::character}) {
+    for (const KeyKind kind :
+         {KeyKind::ignored, KeyKind::ignored, KeyKind::character, KeyKind::clear, KeyKind::character}) {
         EXPECT_EQ(keys.Next(-1).kind, kind);
     }
     EXPECT_EQ(keys.Next(10).kind, KeyKind::timeout);

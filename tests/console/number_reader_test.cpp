@@ -32,9 +32,9 @@ TEST(ParseRealToken, AcceptedForms) {
     const struct {
         const char* token;
         long double value;
-    } cases[] = {{"1.5", 1.5L}, {".5", 0.5L}, {"5.", 5.0L}, {"+5", 5.0L}, {"-5", -5.0L},
-                 {"1e3", 1000.0L}, {"1E-2", 0.01L}, {".", 0.0L}, {"-.", 0.0L}, {".e5", 0.0L}, {"+.E-3", 0.0L}, {"0", 0.0L},
-                 {"2.5e+1", 25.0L}};
+    } cases[] = {{"1.5", 1.5L},    {".5", 0.5L},    {"5.", 5.0L},     {"+5", 5.0L}, {"-5", -5.0L},
+                 {"1e3", 1000.0L}, {"1E-2", 0.01L}, {".", 0.0L},      {"-.", 0.0L}, {".e5", 0.0L},
+                 {"+.E-3", 0.0L},  {"0", 0.0L},     {"2.5e+1", 25.0L}};
     for (const auto& c : cases) {
         const auto value = console::ParseRealToken(c.token);
         ASSERT_TRUE(value) << c.token;
@@ -44,8 +44,8 @@ TEST(ParseRealToken, AcceptedForms) {
 }
 
 TEST(ParseRealToken, RejectedForms) {
-    for (const char* token : {"1,5", "1e", "1e+", "e5", "+", "-", "", "1.5.2", "0x10", "inf", "nan",
-                              "1 ", "--1", "$10", "5a", "1e5.0"}) {
+    for (const char* token :
+         {"1,5", "1e", "1e+", "e5", "+", "-", "", "1.5.2", "0x10", "inf", "nan", "1 ", "--1", "$10", "5a", "1e5.0"}) {
         EXPECT_FALSE(console::ParseRealToken(token)) << token;
     }
 }
@@ -54,16 +54,16 @@ TEST(ParseIntegerToken, DecimalHexAndLow16Bits) {
     const struct {
         const char* token;
         int value;
-    } cases[] = {{"5", 5}, {"-5", -5}, {"+7", 7}, {"70000", 4464}, {"$10", 16}, {"$ff", 255},
-                 {"$FFFF", -1}, {"-$10", -16}, {"32768", -32768}, {"2147483647", -1},
+    } cases[] = {{"5", 5},           {"-5", -5},        {"+7", 7},        {"70000", 4464},   {"$10", 16},
+                 {"$ff", 255},       {"$FFFF", -1},     {"-$10", -16},    {"32768", -32768}, {"2147483647", -1},
                  {"-2147483648", 0}, {"$FFFFFFFF", -1}, {"-$FFFFFFFF", 1}};  // hexadecimal: 32 bits with either sign
     for (const auto& c : cases) {
         const auto value = console::ParseIntegerToken(c.token);
         ASSERT_TRUE(value) << c.token;
         EXPECT_EQ(*value, c.value) << c.token;
     }
-    for (const char* token : {"5.0", "2147483648", "-2147483649", "$100000000", "$", "1e3", "$g", "", "-",
-                              "99999999999999999999999"}) {
+    for (const char* token :
+         {"5.0", "2147483648", "-2147483649", "$100000000", "$", "1e3", "$g", "", "-", "99999999999999999999999"}) {
         EXPECT_FALSE(console::ParseIntegerToken(token)) << token;
     }
 }
@@ -71,9 +71,9 @@ TEST(ParseIntegerToken, DecimalHexAndLow16Bits) {
 TEST(ParseIntegerToken, ValuesPastTwoToTheSixtyFourAreRefusedNotWrapped) {
     // Each of these is 2^64 or more plus a small number: taken modulo 2^64
     // it would fit in 32 bits.
-    for (const char* token : {"18446744073709551616", "18446744073709551621", "-18446744073709551617",
-                              "36893488147419103237", "$10000000000000007", "-$100000000000000001",
-                              "00000000000018446744073709551621"}) {
+    for (const char* token :
+         {"18446744073709551616", "18446744073709551621", "-18446744073709551617", "36893488147419103237",
+          "$10000000000000007", "-$100000000000000001", "00000000000018446744073709551621"}) {
         EXPECT_FALSE(console::ParseIntegerToken(token)) << token;
     }
 }
@@ -134,7 +134,7 @@ TEST(NumberReader, ATokenLongerThanItsLimitIsRefusedWhole) {
         ReadStatus status;
         std::string token;  // what the reader took
     };
-    const std::string realLimit = std::string(63, '0') + "7";    // 64 characters
+    const std::string realLimit = std::string(63, '0') + "7";      // 64 characters
     const std::string integerLimit = std::string(30, '0') + "12";  // 32 characters
     const LengthCase cases[] = {
         {realLimit + " 5", false, ReadStatus::ok, realLimit},
@@ -157,7 +157,10 @@ TEST(NumberReader, ATokenLongerThanItsLimitIsRefusedWhole) {
 }
 
 TEST(NumberReader, ControlCharactersSeparateTokens) {
-    Lines lines({"\x01" "4\r", "\x1f-2\x7f"});
+    Lines lines(
+        {"\x01"
+         "4\r",
+         "\x1f-2\x7f"});
     NumberReader reader(lines);
     EXPECT_EQ(reader.ReadInteger().value, 4);
     // DEL (127) is above 32, so it belongs to the token.
@@ -167,7 +170,14 @@ TEST(NumberReader, ControlCharactersSeparateTokens) {
 TEST(NumberReader, BytesFrom0x80OnBelongToTheToken) {
     // A no-break space (UTF-8 C2 A0, CP866 FF) is no blank: the numbers
     // around it, or the number after it, form one bad token.
-    for (const char* line : {"1\xc2\xa0" "2", "\xc2\xa0" "5", "5\xc2\xa0", "7\xff", "\xff" "7", "3\x80"}) {
+    for (const char* line : {"1\xc2\xa0"
+                             "2",
+                             "\xc2\xa0"
+                             "5",
+                             "5\xc2\xa0", "7\xff",
+                             "\xff"
+                             "7",
+                             "3\x80"}) {
         SCOPED_TRACE(testing::PrintToString(std::string(line)));
         Lines integers({line});
         EXPECT_EQ(NumberReader(integers).ReadInteger().status, ReadStatus::badToken);

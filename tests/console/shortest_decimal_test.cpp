@@ -158,8 +158,8 @@ Real RandomReal(std::mt19937_64& random) {
     const int exponent = static_cast<int>(random() % 254) - 128;
     std::uint64_t significand = (random() | (1ull << 63)) & (~0ull << 24);
     if (random() % 3 == 0) significand &= ~0ull << (24 + random() % 40);
-    return Extended::FromFields(ExtendedFields{random() % 2 == 0, static_cast<std::uint16_t>(kBias + exponent),
-                                               significand});
+    return Extended::FromFields(
+        ExtendedFields{random() % 2 == 0, static_cast<std::uint16_t>(kBias + exponent), significand});
 }
 
 TEST(ShortestDecimal, EveryRealReadsBackFromTheShortestNearestDecimal) {
@@ -324,10 +324,8 @@ TEST(ShortestDecimal, OfSeveralThatReadBackWritesTheNearest) {
         const char* nearest;
         const char* rival;  // as many digits, farther off, reads back too
     } cases[] = {
-        {3, "0.3333333333335", "0.3333333333334"},
-        {3, "0.3333333333335", "0.3333333333336"},
-        {6, "0.1666666666667", "0.1666666666668"},
-        {14, "0.0714285714286", "0.0714285714285"},
+        {3, "0.3333333333335", "0.3333333333334"},    {3, "0.3333333333335", "0.3333333333336"},
+        {6, "0.1666666666667", "0.1666666666668"},    {14, "0.0714285714286", "0.0714285714285"},
         {17, "0.05882352941177", "0.05882352941174"},
     };
     for (const auto& c : cases) {
@@ -407,8 +405,7 @@ TEST(ShortestDecimal, FastPathWritesWhatTheReaderJudgesOnRandomReals) {
     const long count = testing_support::CountFlag("cases", 20000);
     for (long i = 0; i < count; ++i) {
         const Real x = RandomReal(random);
-        ASSERT_EQ(console::ShortestDecimal(x), console::ShortestDecimalByReader(x))
-            << FieldsText(Extended(x).Fields());
+        ASSERT_EQ(console::ShortestDecimal(x), console::ShortestDecimalByReader(x)) << FieldsText(Extended(x).Fields());
     }
 }
 

@@ -27,17 +27,9 @@ struct DescriptionCase {
 // the origin's label in the row and the column at once.
 std::vector<DrawCall> Frame() {
     return {
-        Text(200, 10, "  ГРАФИК  "),
-        Text(300, 400, "4.00"),
-        Text(100, 400, "-2.50"),
-        Text(200, 400, "1E-05"),
-        Text(20, 100, "16.00"),
-        Text(20, 300, "-1.5E+03"),
-        Text(20, 200, "3.25"),
-        Text(20, 400, "0.00"),
-        Text(310, 390, "X"),
-        Text(20, 90, " Y "),
-        Text(20, 450, "Подпись:"),
+        Text(200, 10, "  ГРАФИК  "), Text(300, 400, "4.00"),    Text(100, 400, "-2.50"),   Text(200, 400, "1E-05"),
+        Text(20, 100, "16.00"),      Text(20, 300, "-1.5E+03"), Text(20, 200, "3.25"),     Text(20, 400, "0.00"),
+        Text(310, 390, "X"),         Text(20, 90, " Y "),       Text(20, 450, "Подпись:"),
     };
 }
 
@@ -61,8 +53,8 @@ const DescriptionCase kCases[] = {
      {Text(10, 10, "1.5"), Text(20, 20, "2.5"), Text(30, 30, " a  b\tc ")},
      "График программы p. 1.5. 2.5. a b c."},
     {"texts like numbers that are not FormatFixed's",
-     {Text(0, 9, "1."), Text(1, 9, ".5"), Text(2, 9, "+1"), Text(3, 9, "2E10"), Text(4, 9, "1e+05"),
-      Text(5, 9, "1,5"), Text(6, 9, "- 1"), Text(7, 9, "1.0E+"), Text(8, 9, "5;"), Text(9, 9, "7")},
+     {Text(0, 9, "1."), Text(1, 9, ".5"), Text(2, 9, "+1"), Text(3, 9, "2E10"), Text(4, 9, "1e+05"), Text(5, 9, "1,5"),
+      Text(6, 9, "- 1"), Text(7, 9, "1.0E+"), Text(8, 9, "5;"), Text(9, 9, "7")},
      "График программы p. 1. .5. +1. 2E10. 1e+05. 1,5. - 1. 1.0E+. 5; 7."},
     {"blank texts and lone axis letters left out, a letter in a text kept",
      {Text(0, 0, "   "), Text(0, 10, "X"), Text(0, 20, "Y"), Text(0, 30, "XY"), Text(0, 40, "Ось Y?")},

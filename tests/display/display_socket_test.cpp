@@ -73,9 +73,9 @@ TEST(DisplaySocket, XNamesStandForTheSocketsTheXLibraryTries) {
         {":0.", {}},
         {":0.x", {}},
         {":1x", {}},
-        {"host::0", {}},           // DECnet
-        {"local/host:0", {}},      // no such protocol
-        {"remote:59536", {}},      // beyond the last TCP port
+        {"host::0", {}},       // DECnet
+        {"local/host:0", {}},  // no such protocol
+        {"remote:59536", {}},  // beyond the last TCP port
     };
     for (const auto& c : cases) {
         EXPECT_EQ(display::XDisplaySockets(c.name), c.sockets) << '"' << c.name << '"';

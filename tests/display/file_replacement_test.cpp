@@ -18,8 +18,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -164,11 +164,11 @@ TEST(ReplaceFiles, ASymbolicLinkIsFollowedAndStays) {
         fs::create_directory(root / "sub");
         WriteFile(root / "real.svg", "old");
         WriteFile(root / "sub" / "deep.svg", "old");
-        fs::create_symlink("real.svg", root / "near.svg");                 // beside it
-        fs::create_symlink(root / "sub" / "deep.svg", root / "far.svg");   // elsewhere, by its full path
-        fs::create_symlink("sub/link.svg", root / "chain.svg");            // through a second link
+        fs::create_symlink("real.svg", root / "near.svg");                // beside it
+        fs::create_symlink(root / "sub" / "deep.svg", root / "far.svg");  // elsewhere, by its full path
+        fs::create_symlink("sub/link.svg", root / "chain.svg");           // through a second link
         fs::create_symlink("deep.svg", root / "sub" / "link.svg");
-        fs::create_symlink("sub/made.svg", root / "dangling.svg");         // to a file still to be made
+        fs::create_symlink("sub/made.svg", root / "dangling.svg");  // to a file still to be made
         const struct {
             const char* link;
             fs::path file;
@@ -185,8 +185,8 @@ TEST(ReplaceFiles, ASymbolicLinkIsFollowedAndStays) {
             EXPECT_EQ(fs::read_symlink(link), pointsTo) << c.link;
             EXPECT_EQ(ReadFile(c.file), bytes) << c.link;
         }
-        EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"chain.svg", "dangling.svg", "far.svg", "near.svg",
-                                                              "real.svg", "sub"}));
+        EXPECT_EQ(folder.Entries(),
+                  (std::vector<std::string>{"chain.svg", "dangling.svg", "far.svg", "near.svg", "real.svg", "sub"}));
         fs::create_symlink("loop2.svg", root / "loop1.svg");
         fs::create_symlink("loop1.svg", root / "loop2.svg");
         const auto loop = Replace(root / "loop1.svg", "x", *way.calls);
@@ -361,9 +361,7 @@ TEST(ReplaceFiles, AnUnnamedFileThatCannotBeNamedIsWrittenAgainUnderAName) {
 class SecondWriteFails : public WayCalls {
 public:
     using WayCalls::WayCalls;
-    int Write(int fd, std::string_view bytes) override {
-        return ++writes_ == 2 ? ENOSPC : FileCalls::Write(fd, bytes);
-    }
+    int Write(int fd, std::string_view bytes) override { return ++writes_ == 2 ? ENOSPC : FileCalls::Write(fd, bytes); }
 
 private:
     int writes_ = 0;
@@ -473,7 +471,7 @@ TEST(ReplaceFiles, ASignalDuringTheWritesActsOnceEveryFileIsInPlace) {
 TEST(ReplaceFiles, EverySignalThatEndsAProcessWaitsAndLeavesTheTerminalAsItWas) {
     // Two of the real-time signals: the emulator of the arm64 build cannot
     // send the last ones.
-    const int signals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM,
+    const int signals[] = {SIGHUP,    SIGINT,  SIGQUIT, SIGTERM, SIGPIPE, SIGUSR1, SIGUSR2,  SIGALRM,
                            SIGVTALRM, SIGPROF, SIGXCPU, SIGSYS,  SIGTRAP, SIGIO,   SIGRTMIN, SIGRTMIN + 15};
     for (const int signal : signals) {
         SCOPED_TRACE(strsignal(signal));
@@ -491,7 +489,7 @@ TEST(ReplaceFiles, EverySignalThatEndsAProcessWaitsAndLeavesTheTerminalAsItWas) 
             ::setsid();
             ::dup2(slave, STDIN_FILENO);
             ::dup2(::open("/dev/null", O_WRONLY), STDOUT_FILENO);  // where the "^C" goes
-            terminal::Start();  // raw mode and the handlers of every ending signal
+            terminal::Start();                                     // raw mode and the handlers of every ending signal
         });
         termios after{};
         ::tcgetattr(slave, &after);
@@ -554,12 +552,12 @@ TEST(ReplaceFiles, AFaultSignalSentByAnotherProcessWaitsForTheFiles) {
         const KeyboardTerminal keyboard;
         ASSERT_TRUE(keyboard.opened);
         const std::string bytes(100000, 'p');
-        const SignalledReplace run = ReplaceUnderSignal({{png.string(), bytes}, {svg.string(), "new svg"}}, false,
-                                                        signal, [&] {
-                                                            const rlimit noCore{0, 0};
-                                                            ::setrlimit(RLIMIT_CORE, &noCore);
-                                                            keyboard.StartInChild();
-                                                        });
+        const SignalledReplace run =
+            ReplaceUnderSignal({{png.string(), bytes}, {svg.string(), "new svg"}}, false, signal, [&] {
+                const rlimit noCore{0, 0};
+                ::setrlimit(RLIMIT_CORE, &noCore);
+                keyboard.StartInChild();
+            });
         ASSERT_TRUE(run.paused);
         EXPECT_EQ(run.endCode, 128 + signal);
         EXPECT_EQ(ReadFile(png), bytes);

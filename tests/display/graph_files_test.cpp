@@ -17,16 +17,16 @@
 #include <string>
 #include <vector>
 
-#include "raster/chart.h"
+#include "codecs/png_writer.h"
+#include "codecs/svg_writer.h"
 #include "display/file_driver.h"
 #include "display/graph.h"
 #include "own_surface.h"
 #include "png_decoder.h"
-#include "codecs/png_writer.h"
 #include "program_run.h"
+#include "raster/chart.h"
 #include "raster/surface.h"
 #include "report_file.h"
-#include "codecs/svg_writer.h"
 #include "test_files.h"
 
 namespace {
@@ -55,12 +55,9 @@ DrawCall TextCall(int x, int y, int colour, std::string text) {
 // What screen_probe draws for its sample chart.
 std::vector<DrawCall> ProbeChart() {
     return {
-        LineCall(0, 0, 639, 479, 9),
-        LineCall(-30000, 240, 30000, 240, 9),
-        testing_support::PixelCall(5, 6, 2),
-        TextCall(16, 24, 14, "Ответ: a & <b> \"c\"  ё"),
-        TextCall(636, 476, 14, "AB"),
-        DiscCall(100, 120, 3, 15, 4),
+        LineCall(0, 0, 639, 479, 9),         LineCall(-30000, 240, 30000, 240, 9),
+        testing_support::PixelCall(5, 6, 2), TextCall(16, 24, 14, "Ответ: a & <b> \"c\"  ё"),
+        TextCall(636, 476, 14, "AB"),        DiscCall(100, 120, 3, 15, 4),
         DiscCall(-2, 479, 3, 15, 4),
     };
 }
@@ -84,7 +81,7 @@ TEST(Chart, RecordsEachCallWithTheColoursInForceAndDrawsIt) {
     const raster::Surface& picture = chart.Picture();
     const struct {
         int x, y, colour;
-    } pixels[] = {{1, 2, 15}, {1, 9, 15}, {50, 60, 15}, {47, 60, 15}, {5, 6, 2},
+    } pixels[] = {{1, 2, 15},  {1, 9, 15},    {50, 60, 15}, {47, 60, 15}, {5, 6, 2},
                   {10, 20, 9}, {100, 120, 4}, {97, 120, 9}, {0, 0, 0}};
     for (const auto& p : pixels) EXPECT_EQ(picture.At(p.x, p.y), p.colour) << p.x << "," << p.y;
 }
@@ -139,12 +136,8 @@ std::vector<std::string> DefinedGlyphs(const std::string& svg) {
 
 TEST(SvgWriter, ListsEveryCallInItsElementAndPaintsTextsWithTheGlyphs) {
     std::vector<DrawCall> calls = {
-        LineCall(-30000, 5, 700, -1, 9),
-        testing_support::PixelCall(639, 0, 2),
-        DiscCall(100, -3, 3, 15, 4),
-        LineCall(7, 8, 7, 9, 15),
-        TextCall(64, 348, 14, "  3.00 & <y>=\"ё\""),
-        TextCall(1, 2, 9, "0 "),
+        LineCall(-30000, 5, 700, -1, 9), testing_support::PixelCall(639, 0, 2),       DiscCall(100, -3, 3, 15, 4),
+        LineCall(7, 8, 7, 9, 15),        TextCall(64, 348, 14, "  3.00 & <y>=\"ё\""), TextCall(1, 2, 9, "0 "),
         TextCall(5, 5, 9, "  "),
     };
     const std::string svg = codecs::EncodeSvg(calls);
@@ -183,17 +176,16 @@ TEST(SvgWriter, ListsEveryCallInItsElementAndPaintsTextsWithTheGlyphs) {
               "</svg>\n");
     // Each glyph used once, the blank one never: the font's numbers of
     // " \"&.03<=>yё".
-    EXPECT_EQ(DefinedGlyphs(svg), (std::vector<std::string>{"g34", "g38", "g46", "g48", "g51", "g60", "g61",
-                                                            "g62", "g121", "g537"}));
+    EXPECT_EQ(DefinedGlyphs(svg),
+              (std::vector<std::string>{"g34", "g38", "g46", "g48", "g51", "g60", "g61", "g62", "g121", "g537"}));
     EXPECT_NE(svg.find("<path id=\"g46\" d=\"" + codecs::GlyphOutline(raster::GlyphRows('.')) + "\"/>"),
               std::string::npos);
     EXPECT_EQ(testing_support::ParseSvgCalls(svg), calls);
     std::vector<std::string> hex;
     for (int colour = 0; colour < 16; ++colour) hex.push_back(raster::HexColour(colour));
-    EXPECT_EQ(hex, (std::vector<std::string>{"#000000", "#0000AA", "#00AA00", "#00AAAA", "#AA0000",
-                                             "#AA00AA", "#AA5500", "#AAAAAA", "#555555", "#5555FF",
-                                             "#55FF55", "#55FFFF", "#FF5555", "#FF55FF", "#FFFF55",
-                                             "#FFFFFF"}));
+    EXPECT_EQ(hex, (std::vector<std::string>{"#000000", "#0000AA", "#00AA00", "#00AAAA", "#AA0000", "#AA00AA",
+                                             "#AA5500", "#AAAAAA", "#555555", "#5555FF", "#55FF55", "#55FFFF",
+                                             "#FF5555", "#FF55FF", "#FFFF55", "#FFFFFF"}));
 }
 
 // The pixels an outline's rectangles cover, each counted: "M c r h w v h h-w z"
@@ -208,7 +200,10 @@ std::array<std::array<int, 8>, 8> CoveredPixels(const std::string& d) {
         if (read != 5) break;
         for (int y = row; y < row + height; ++y) {
             for (int x = column; x < column + width; ++x) {
-                if (x >= 0 && x < 8 && y >= 0 && y < 8) ++covered[y][x]; else ADD_FAILURE() << d;
+                if (x >= 0 && x < 8 && y >= 0 && y < 8)
+                    ++covered[y][x];
+                else
+                    ADD_FAILURE() << d;
             }
         }
         at = std::strchr(at, 'z') + 1;
@@ -274,7 +269,8 @@ TEST(GraphRun, ReportsTheRunWithItsChart) {
     EXPECT_NE(report.find("Программа screen_probe (Practicum) версии " PRACTICUM_VERSION_TEXT ", запуск <time"),
               std::string::npos);
     EXPECT_NE(report.find("aria-label=\"График программы screen_probe. Ответ: a &amp; &lt;b&gt; &quot;c&quot; ё. "
-                          "AB.\">\n" + ReadFile(svg) + "</div>"),
+                          "AB.\">\n" +
+                          ReadFile(svg) + "</div>"),
               std::string::npos);
     EXPECT_EQ(report.find("<table"), std::string::npos);
     EXPECT_NE(testing_support::WithoutReportDate(report).find("<time datetime=\"DATE\">DATE</time>"),

@@ -28,7 +28,9 @@ using display::RunReport;
 
 // Every text a run gives the report, with the characters HTML reserves.
 base::RunRecord Record() {
-    return {"ivpsolve", "9.9 <b>", {"--exact", "--x=\"&\""},
+    return {"ivpsolve",
+            "9.9 <b>",
+            {"--exact", "--x=\"&\""},
             {{"Введите интервал [a,b] ", {"0", "1"}}, {"Шаг h <&> ", {"0.25"}}, {"Пусто ", {}}}};
 }
 
@@ -68,17 +70,19 @@ TEST(ReportWriter, IsOneDocumentThatNeedsNothingFromOutside) {
     }
     EXPECT_EQ(Count(html, "<title>ivpsolve: отчёт о запуске 2025-03-01T14:05:09+03:00</title>"), 1);
     EXPECT_EQ(Count(html, "<h1>Решение задачи Коши y'=x*(y+2)-x^3, методами &lt;трёх&gt;</h1>"), 1);
-    EXPECT_EQ(Count(html, "версии 9.9 &lt;b&gt;, параметры --exact --x=&quot;&amp;&quot;, запуск <time "
-                          "datetime=\"2025-03-01T14:05:09+03:00\">2025-03-01T14:05:09+03:00</time>"),
+    EXPECT_EQ(Count(html,
+                    "версии 9.9 &lt;b&gt;, параметры --exact --x=&quot;&amp;&quot;, запуск <time "
+                    "datetime=\"2025-03-01T14:05:09+03:00\">2025-03-01T14:05:09+03:00</time>"),
               1);
     EXPECT_EQ(Count(html, "@page{size:A4;"), 1);
 }
 
 TEST(ReportWriter, ListsTheProblemAsTyped) {
     const std::string html = EncodeReport(Report(nullptr));
-    EXPECT_EQ(Count(html, "<dl>\n<div><dt>Введите интервал [a,b] </dt><dd>0 1</dd></div>\n"
-                          "<div><dt>Шаг h &lt;&amp;&gt; </dt><dd>0.25</dd></div>\n"
-                          "<div><dt>Пусто </dt><dd></dd></div>\n</dl>"),
+    EXPECT_EQ(Count(html,
+                    "<dl>\n<div><dt>Введите интервал [a,b] </dt><dd>0 1</dd></div>\n"
+                    "<div><dt>Шаг h &lt;&amp;&gt; </dt><dd>0.25</dd></div>\n"
+                    "<div><dt>Пусто </dt><dd></dd></div>\n</dl>"),
               1);
     RunReport unrecorded = Report(nullptr);
     unrecorded.record.answers.clear();
@@ -90,13 +94,14 @@ TEST(ReportWriter, ListsTheProblemAsTyped) {
 TEST(ReportWriter, TablesEveryRowWithHeadingsAndTheShortestNumbers) {
     const ResultTable table = Table(3);
     const std::string html = EncodeReport(Report(&table));
-    EXPECT_EQ(Count(html, "<table>\n<caption>Решения &amp; &lt;узлы&gt;</caption>\n"
-                          "<thead><tr><th scope=\"col\">x</th><th scope=\"col\">Метод &quot;Эйлера&quot;</th>"
-                          "<th scope=\"col\">y</th></tr></thead>\n<tbody>\n"
-                          "<tr><th scope=\"row\">0</th><td class=\"text\">a&lt;b</td><td>-3</td></tr>\n"
-                          "<tr><th scope=\"row\">0.1</th><td class=\"text\">a&lt;b</td><td>-3</td></tr>\n"
-                          "<tr><th scope=\"row\">0.2</th><td class=\"text\">a&lt;b</td><td>-3</td></tr>\n"
-                          "</tbody>\n</table>"),
+    EXPECT_EQ(Count(html,
+                    "<table>\n<caption>Решения &amp; &lt;узлы&gt;</caption>\n"
+                    "<thead><tr><th scope=\"col\">x</th><th scope=\"col\">Метод &quot;Эйлера&quot;</th>"
+                    "<th scope=\"col\">y</th></tr></thead>\n<tbody>\n"
+                    "<tr><th scope=\"row\">0</th><td class=\"text\">a&lt;b</td><td>-3</td></tr>\n"
+                    "<tr><th scope=\"row\">0.1</th><td class=\"text\">a&lt;b</td><td>-3</td></tr>\n"
+                    "<tr><th scope=\"row\">0.2</th><td class=\"text\">a&lt;b</td><td>-3</td></tr>\n"
+                    "</tbody>\n</table>"),
               1);
     EXPECT_EQ(Count(EncodeReport(Report(nullptr)), "<table"), 0);
     ResultTable texts({"a", "b"});
@@ -170,13 +175,15 @@ TEST(ReportWriter, ShowsTheChartWithItsAlternativeOrTheEndingInItsPlace) {
     const std::string failed = EncodeReport(report);
     EXPECT_EQ(Count(failed, "<svg"), 0);
     EXPECT_EQ(Count(failed, "<figure"), 0);
-    EXPECT_EQ(Count(failed, "<h2 id=\"ending\">Выполнение прервано</h2>\n<p>a = b: масштаб &lt;не&gt; определён</p>\n"
-                            "<p>Код завершения: 207.</p>"),
+    EXPECT_EQ(Count(failed,
+                    "<h2 id=\"ending\">Выполнение прервано</h2>\n<p>a = b: масштаб &lt;не&gt; определён</p>\n"
+                    "<p>Код завершения: 207.</p>"),
               1);
     // A run that ends well without its chart: a paragraph for each line.
     report.ending = display::RunEnding{0, "Строка <1>\nСтрока 2"};
-    EXPECT_EQ(Count(EncodeReport(report), "<h2 id=\"ending\">Расчёт не выполнен</h2>\n<p>Строка &lt;1&gt;</p>\n"
-                                          "<p>Строка 2</p>\n<p>Код завершения: 0.</p>\n</section>"),
+    EXPECT_EQ(Count(EncodeReport(report),
+                    "<h2 id=\"ending\">Расчёт не выполнен</h2>\n<p>Строка &lt;1&gt;</p>\n"
+                    "<p>Строка 2</p>\n<p>Код завершения: 0.</p>\n</section>"),
               1);
 }
 
@@ -185,8 +192,9 @@ TEST(ReportWriter, KeepsTheExtraBlockAsItStands) {
     EXPECT_EQ(Count(EncodeReport(report), "<pre>"), 0);
     report.block = display::ReportBlock{"Погрешности & порядки", "\n  h   e<1>\n0.1  3E-4\n"};
     const std::string html = EncodeReport(report);
-    EXPECT_EQ(Count(html, "<h2 id=\"block\">Погрешности &amp; порядки</h2>\n<pre>\n\n  h   e&lt;1&gt;\n0.1  3E-4\n</pre>"),
-              1);
+    EXPECT_EQ(
+        Count(html, "<h2 id=\"block\">Погрешности &amp; порядки</h2>\n<pre>\n\n  h   e&lt;1&gt;\n0.1  3E-4\n</pre>"),
+        1);
     EXPECT_LT(html.find("</figure>"), html.find("<h2 id=\"block\">"));
 }
 
@@ -235,8 +243,7 @@ TEST_F(ReportFile, HoldsTheChartsSvgAndTextsTheRunsFactsAndTheClocksTime) {
     EXPECT_EQ(Count(*html, "<h1>Подбирает формулу</h1>"), 1);
     EXPECT_EQ(Count(*html, "<time datetime=\"2031-12-24T23:59:58-01:00\">"), 1);
     EXPECT_EQ(Count(*html, "<caption>Решения &amp; &lt;узлы&gt;</caption>"), 1);
-    EXPECT_EQ(testing_support::ReadReportRecord(*html),
-              codecs::RunRecordText({"curvefit", "1.2.3", {}, {}}));
+    EXPECT_EQ(testing_support::ReadReportRecord(*html), codecs::RunRecordText({"curvefit", "1.2.3", {}, {}}));
 }
 
 // The report of a failed run, dated and filled as the others are: the table

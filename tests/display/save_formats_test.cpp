@@ -24,10 +24,17 @@ TEST(SaveFormats, EachIsFoundByItsExtensionInAnyCase) {
         const char* path;
         std::optional<ChartFileFormat> format;
     } cases[] = {
-        {"chart.png", ChartFileFormat::png}, {"CHART.PNG", ChartFileFormat::png}, {"a.svg", ChartFileFormat::svg},
-        {"dir.csv/t.Csv", ChartFileFormat::csv}, {".png", std::nullopt},            {"chart.png.txt", std::nullopt},
-        {"chartpng", std::nullopt},          {"a.html", ChartFileFormat::html},     {"A.HtMl", ChartFileFormat::html},
-        {".html", std::nullopt},             {"a.htm", std::nullopt},
+        {"chart.png", ChartFileFormat::png},
+        {"CHART.PNG", ChartFileFormat::png},
+        {"a.svg", ChartFileFormat::svg},
+        {"dir.csv/t.Csv", ChartFileFormat::csv},
+        {".png", std::nullopt},
+        {"chart.png.txt", std::nullopt},
+        {"chartpng", std::nullopt},
+        {"a.html", ChartFileFormat::html},
+        {"A.HtMl", ChartFileFormat::html},
+        {".html", std::nullopt},
+        {"a.htm", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(display::ChartFileFormatOf(c.path), c.format) << c.path;
 }
@@ -37,9 +44,8 @@ TEST(SaveFormats, EachIsFoundByItsExtensionInAnyCase) {
 std::optional<std::string> RecordOfTheFailure(const base::RunFailure& failure, const raster::Chart* chart,
                                               const display::ResultTable* table) {
     return std::to_string(failure.exitCode) + "|" + std::string(failure.message) + "|" +
-           std::string(failure.explanation) + "|" + std::string(failure.reason) + "|" +
-           (chart ? "chart" : "no chart") + "|" +
-           (table ? "table" : "no table");
+           std::string(failure.explanation) + "|" + std::string(failure.reason) + "|" + (chart ? "chart" : "no chart") +
+           "|" + (table ? "table" : "no table");
 }
 
 constexpr SaveFormat kWithARecord[] = {

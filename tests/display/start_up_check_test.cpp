@@ -22,10 +22,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <iostream>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -166,8 +166,9 @@ TEST(StartUpCheck, AFileMountedOverTheNameIsRefused) {
     const fs::path other = folder.path() / "other.png";
     WriteFile(chart, "old");
     WriteFile(other, "mounted");
-    const int result = InChild([&] { return OwnMounts() && ::mount(other.c_str(), chart.c_str(), nullptr, MS_BIND, nullptr) == 0; },
-                               [&] { return CheckReplaceable(chart); });
+    const int result =
+        InChild([&] { return OwnMounts() && ::mount(other.c_str(), chart.c_str(), nullptr, MS_BIND, nullptr) == 0; },
+                [&] { return CheckReplaceable(chart); });
     if (result == kNotPermitted) GTEST_SKIP() << "bind mounts in a mount namespace are not permitted here";
     EXPECT_EQ(result, EBUSY);
 }
@@ -360,7 +361,12 @@ TEST(ReplaceFiles, NothingSwappedInAfterTheTargetWasFoundIsWrittenThrough) {
     const fs::path chart = root / "sub" / "chart.png";
     WriteFile(chart, "old");
     {
-        SwappedMeanwhile calls([&] { fs::remove(chart); fs::create_symlink(victim, chart); }, true);
+        SwappedMeanwhile calls(
+            [&] {
+                fs::remove(chart);
+                fs::create_symlink(victim, chart);
+            },
+            true);
         const NewFile files[] = {{chart.string(), "new"}};
         EXPECT_FALSE(display::ReplaceFiles(files, calls));
         EXPECT_EQ(ReadFile(victim), "kept");
@@ -368,10 +374,12 @@ TEST(ReplaceFiles, NothingSwappedInAfterTheTargetWasFoundIsWrittenThrough) {
         EXPECT_EQ(ReadFile(chart), "new");
     }
     {
-        SwappedMeanwhile calls([&] {
-            fs::rename(root / "sub", root / "moved");
-            fs::create_directory_symlink(root / "elsewhere", root / "sub");
-        }, false);
+        SwappedMeanwhile calls(
+            [&] {
+                fs::rename(root / "sub", root / "moved");
+                fs::create_directory_symlink(root / "elsewhere", root / "sub");
+            },
+            false);
         const NewFile files[] = {{chart.string(), "newer"}};
         EXPECT_FALSE(display::ReplaceFiles(files, calls));
         EXPECT_EQ(ReadFile(root / "moved" / "chart.png"), "newer") << "written in the folder found";

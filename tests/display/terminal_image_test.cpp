@@ -6,7 +6,6 @@
 
 #include <signal.h>
 
-
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -21,15 +20,15 @@
 #include <sixel.h>
 #endif
 
+#include "codecs/sixel_encoder.h"
 #include "kitty_terminal.h"
+#include "png_decoder.h"
 #include "program_run.h"
 #include "pty_session.h"
-#include "png_decoder.h"
-#include "test_files.h"
-#include "codecs/sixel_encoder.h"
 #include "raster/surface.h"
 #include "terminal/escape_sequences.h"
 #include "terminal/terminal_answers.h"
+#include "test_files.h"
 
 namespace {
 
@@ -62,9 +61,9 @@ struct Scene {
     bool inputPiped = false;   // standard input a pipe instead of the terminal
     bool outputPiped = false;  // standard output a pipe instead of the terminal
     std::string input = "1\n";
-    std::vector<std::string> environment;  // NAME=value added to a plain xterm's
-    std::string typedAhead;    // keys the terminal sends just before its answers
-    std::string typedAfter;    // and just after them
+    std::vector<std::string> environment;      // NAME=value added to a plain xterm's
+    std::string typedAhead;                    // keys the terminal sends just before its answers
+    std::string typedAfter;                    // and just after them
     std::chrono::milliseconds answerDelay{0};  // how long its answers take
 };
 
@@ -120,8 +119,8 @@ private:
         pty.columns = 120;
         pty.inputPiped = scene.inputPiped;
         pty.pipedInput = scene.input;
-        pty.output = scene.outputPiped ? testing_support::PtyScene::Output::pipe
-                                       : testing_support::PtyScene::Output::terminal;
+        pty.output =
+            scene.outputPiped ? testing_support::PtyScene::Output::pipe : testing_support::PtyScene::Output::terminal;
         pty.environment = scene.environment;
         pty.answer = Answerer(scene);
         pty.answerDelay = scene.answerDelay;
@@ -173,7 +172,8 @@ TEST(TerminalImage, DriverFollowsTheTerminalsAnswers) {
         {"silent terminal, input piped", MakeScene(Role::silent, true), false, 1},
         {"kitty terminal, output piped", OutputPiped(MakeScene(Role::kitty, true)), false, 1},
         {"kitty terminal inside GNU screen", MakeScene(Role::kitty, false, {"STY=1.pts-0.host"}), false, 1},
-        {"kitty terminal inside a screen terminal type", MakeScene(Role::kitty, false, {"TERM=screen-256color"}), false, 1},
+        {"kitty terminal inside a screen terminal type", MakeScene(Role::kitty, false, {"TERM=screen-256color"}), false,
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -309,9 +309,9 @@ TEST(TerminalImage, SixelImageIsTheSavedPicture) {
     unsigned char* pixels = nullptr;
     unsigned char* palette = nullptr;
     int width = 0, height = 0, colours = 0;
-    ASSERT_TRUE(SIXEL_SUCCEEDED(sixel_decode_raw(reinterpret_cast<unsigned char*>(sixel.data()),
-                                                 static_cast<int>(sixel.size()), &pixels, &width,
-                                                 &height, &palette, &colours, nullptr)));
+    ASSERT_TRUE(
+        SIXEL_SUCCEEDED(sixel_decode_raw(reinterpret_cast<unsigned char*>(sixel.data()), static_cast<int>(sixel.size()),
+                                         &pixels, &width, &height, &palette, &colours, nullptr)));
     ASSERT_EQ(width, raster::kSurfaceWidth);
     ASSERT_EQ(height, raster::kSurfaceHeight);
     EXPECT_LE(colours, 16) << "a VT340 has 16 colour registers";
@@ -416,7 +416,9 @@ TEST(TerminalImage, AnswersAreToldFromTypedKeys) {
         {"\x1b[?1;2c", false, false, true, false, ""},
         {"\x1b_Gi=31;ENOENT:unsupported\x1b\\\x1b[?62;c", true, false, true, false, ""},
         {"\x1b_Gi=7;OK\x1b\\\x1b[?64;1;4c", false, false, true, true, ""},  // someone else's image
-        {"a\x1b[A\x1b_Gi=31;OK\x1b\\b\x1b[?62;4cc", true, true, true, true, "a\x1b[Ab" "c"},
+        {"a\x1b[A\x1b_Gi=31;OK\x1b\\b\x1b[?62;4cc", true, true, true, true,
+         "a\x1b[Ab"
+         "c"},
         {"\x1b\x1bOP", false, false, false, false, "\x1b\x1bOP"},
         {"\x1b[1", false, false, false, false, "\x1b[1"},  // cut short by the timeout
     };

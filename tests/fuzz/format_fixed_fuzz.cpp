@@ -6,19 +6,19 @@
 // within half a unit of its last decimal. Where no rounding at the D-th
 // decimal happens, its digits are printf's 18 significant digits (x86-64).
 #include <cmath>
-#include <cstdio>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
-#include "numbers/format_fixed.h"
 #include "console/number_reader.h"
-#include "numbers/real.h"
 #include "long_double_values.h"
+#include "numbers/format_fixed.h"
+#include "numbers/real.h"
 
 namespace {
 

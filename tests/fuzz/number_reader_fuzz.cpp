@@ -16,8 +16,8 @@
 #include <string_view>
 
 #include "console/number_reader.h"
-#include "numbers/real.h"
 #include "long_double_values.h"
+#include "numbers/real.h"
 
 namespace {
 

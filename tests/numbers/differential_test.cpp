@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "numbers/extended.h"
 #include "number_test_support.h"
+#include "numbers/extended.h"
 #include "numbers/real.h"
 #include "x87.h"
 
@@ -53,9 +53,7 @@ bool Same(const ExtendedResult& a, const ExtendedResult& b) {
     return a.fault != ArithmeticFault::none || a.value.Fields() == b.value.Fields();
 }
 
-long Uniform(Generator& random, long low, long high) {
-    return std::uniform_int_distribution<long>(low, high)(random);
-}
+long Uniform(Generator& random, long low, long high) { return std::uniform_int_distribution<long>(low, high)(random); }
 
 // A significand for the exponent: the integer bit set exactly for normals;
 // often with trailing zeros (short significands make exact and tied results).
@@ -80,16 +78,16 @@ Extended Value(Generator& random, long exponent) {
 const std::vector<ExtendedFields> kEdges = {
     {false, 0, 0},
     {true, 0, 0},
-    {false, 0, 1},                            // smallest subnormal
-    {true, 0, kIntegerBit - 1},               // largest subnormal
+    {false, 0, 1},               // smallest subnormal
+    {true, 0, kIntegerBit - 1},  // largest subnormal
     {false, 0, kIntegerBit >> 1},
-    {false, 1, kIntegerBit},                  // smallest normal
+    {false, 1, kIntegerBit},  // smallest normal
     {true, 1, kAllOnes},
     {false, kExtendedMaxExponent, kAllOnes},  // largest normal
     {true, kExtendedMaxExponent, kIntegerBit},
-    {false, kExtendedBias, kIntegerBit},      // 1
-    {true, kExtendedBias, kAllOnes},          // just below -2
-    {false, kExtendedBias - 1, kAllOnes},     // just below 1
+    {false, kExtendedBias, kIntegerBit},   // 1
+    {true, kExtendedBias, kAllOnes},       // just below -2
+    {false, kExtendedBias - 1, kAllOnes},  // just below 1
     {false, kExtendedBias + 63, kIntegerBit | 1},
     {false, kExtendedBias - 64, kIntegerBit},  // half a unit of 1
 };
@@ -119,8 +117,7 @@ Pair RandomPair(Generator& random, Operation operation) {
     };
     const long ea = Uniform(random, 0, kExtendedMaxExponent);
     switch (Uniform(random, 0, 7)) {
-        case 0:
-            return {Value(random, ea), Value(random, Uniform(random, 0, kExtendedMaxExponent))};
+        case 0: return {Value(random, ea), Value(random, Uniform(random, 0, kExtendedMaxExponent))};
         case 1:
             if (product) return {Value(random, ea), Value(random, partner(ea, kExtendedBias + Uniform(random, -3, 3)))};
             return {Value(random, ea), Value(random, ea + Uniform(random, -70, 70))};
@@ -137,8 +134,7 @@ Pair RandomPair(Generator& random, Operation operation) {
             }
             return {Value(random, Uniform(random, 0, 2)), Value(random, Uniform(random, 0, 2))};
         }
-        case 4:
-            return {Edge(random), Uniform(random, 0, 1) ? Edge(random) : Value(random, ea)};
+        case 4: return {Edge(random), Uniform(random, 0, 1) ? Edge(random) : Value(random, ea)};
         case 5: {
             // Short significands: products of up to 67 significant bits,
             // half the sums exactly half a unit apart.
@@ -155,8 +151,7 @@ Pair RandomPair(Generator& random, Operation operation) {
             if (product) return {shortValue(e, wa), shortValue(partner(e, kExtendedBias), wb)};
             return {shortValue(e, 64), shortValue(e - 64 + Uniform(random, -1, 1), wb)};
         }
-        default:
-            return {Value(random, ea), Value(random, ea + Uniform(random, -2, 2))};
+        default: return {Value(random, ea), Value(random, ea + Uniform(random, -2, 2))};
     }
 }
 
@@ -212,8 +207,7 @@ TEST_P(Differential, EveryResultAndFaultAsTheX87) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, Differential,
-                         testing::Values(Operation::add, Operation::subtract, Operation::multiply,
-                                         Operation::divide),
+                         testing::Values(Operation::add, Operation::subtract, Operation::multiply, Operation::divide),
                          OperationName);
 
 TEST(DifferentialComparisons, OrderAsTheX87) {
@@ -224,8 +218,8 @@ TEST(DifferentialComparisons, OrderAsTheX87) {
         const long double x = x87::ToHardware(pair.a);
         const long double y = Uniform(random, 0, 7) == 0 ? x : x87::ToHardware(pair.b);
         const Extended b = x87::FromHardware(y);
-        const bool expected[] = {x < y, x <= y, x == y, x != y, x > y, x >= y};
-        const bool actual[] = {pair.a < b, pair.a <= b, pair.a == b, pair.a != b, pair.a > b, pair.a >= b};
+        const bool expected[] = {x<y, x <= y, x == y, x != y, x> y, x >= y};
+        const bool actual[] = {pair.a<b, pair.a <= b, pair.a == b, pair.a != b, pair.a> b, pair.a >= b};
         for (int i = 0; i < 6; ++i) {
             if (expected[i] != actual[i]) {
                 ++failures;
@@ -328,7 +322,8 @@ TEST(DifferentialPixels, RoundAsNearbyint) {
         const Extended x = ConversionOperand(random, -3, 30, static_cast<int>(Uniform(random, 33, 63)));
         const long double rounded = std::nearbyint(x87::ToHardware(x));
         if (!(std::fabs(rounded) < 0x1p31L)) continue;
-        const auto expected = static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<long>(rounded) & 0xFFFF));
+        const auto expected =
+            static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<long>(rounded) & 0xFFFF));
         if (numbers::PixelRound(x) != expected) {
             ++failures;
             ADD_FAILURE() << Describe(x) << ": " << expected << ", software " << numbers::PixelRound(x);

@@ -8,12 +8,12 @@
 
 namespace {
 
+using numbers::Add;
 using numbers::ArithmeticFault;
+using numbers::Divide;
 using numbers::Extended;
 using numbers::ExtendedFields;
 using numbers::ExtendedResult;
-using numbers::Add;
-using numbers::Divide;
 using numbers::kExtendedMaxExponent;
 using numbers::Multiply;
 using numbers::Subtract;
@@ -56,12 +56,21 @@ const Case kCases[] = {
     {"full product rounded", Multiply, Extended(kOnes), Extended(kOnes), {false, kOne + 127, kOnes - 1}},
     {"1 / 3", Divide, Extended(1), Extended(3), {false, kOne - 2, 0xAAAAAAAAAAAAAAABull}},
     {"subnormal result", Divide, kSmallestNormal, Extended(4), {false, 0, kTop >> 2}},
-    {"subnormal rounded once", Multiply, Of(false, 1, kTop | 3), Of(false, kOne - 1, kTop), {false, 0, (kTop >> 1) | 2}},
+    {"subnormal rounded once",
+     Multiply,
+     Of(false, 1, kTop | 3),
+     Of(false, kOne - 1, kTop),
+     {false, 0, (kTop >> 1) | 2}},
     {"underflow to -0", Multiply, Of(true, 1, kTop), Of(false, 1, kTop), {true, 0, 0}},
     {"subnormals add exactly", Add, Of(false, 0, 1), Of(false, 0, 1), {false, 0, 2}},
     {"subnormals reach the normals", Add, Of(false, 0, kTop - 1), Of(false, 0, 1), {false, 1, kTop}},
     {"largest kept", Add, kLargest, Of(false, kExtendedMaxExponent - 65, kTop), {false, kExtendedMaxExponent, kOnes}},
-    {"rounds past the largest", Add, kLargest, Of(false, kExtendedMaxExponent - 64, kTop), {}, ArithmeticFault::overflow},
+    {"rounds past the largest",
+     Add,
+     kLargest,
+     Of(false, kExtendedMaxExponent - 64, kTop),
+     {},
+     ArithmeticFault::overflow},
     {"product beyond the range", Multiply, kLargest, Extended(2), {}, ArithmeticFault::overflow},
     {"0 / 0", Divide, kZero, kMinusZero, {}, ArithmeticFault::invalidOperation},
     {"1 / -0", Divide, Extended(1), kMinusZero, {}, ArithmeticFault::divisionByZero},
@@ -73,8 +82,8 @@ TEST(Extended, KnownResultsAndFaults) {
         EXPECT_EQ(result.fault, c.fault) << c.what;
         if (c.fault == ArithmeticFault::none) {
             EXPECT_EQ(result.value.Fields(), c.expected)
-                << c.what << ": " << result.value.Fields().negative << " " << result.value.Fields().exponent
-                << " " << std::hex << result.value.Fields().significand;
+                << c.what << ": " << result.value.Fields().negative << " " << result.value.Fields().exponent << " "
+                << std::hex << result.value.Fields().significand;
         }
     }
 }

@@ -26,8 +26,7 @@ const TrappedCase kTrapped[] = {
     {"division by zero", [] { return Extended(1) / Extended(); }, ArithmeticFault::divisionByZero, 200},
     {"zero by zero", [] { return Extended() / Extended(); }, ArithmeticFault::invalidOperation, 207},
     {"extended overflow", [] { return numbers::Exp(Extended(20000)); }, ArithmeticFault::overflow, 205},
-    {"a store beyond Real", [] { return Extended(Real(numbers::Exp(Extended(100)))); }, ArithmeticFault::overflow,
-     205},
+    {"a store beyond Real", [] { return Extended(Real(numbers::Exp(Extended(100)))); }, ArithmeticFault::overflow, 205},
     {"logarithm of zero", [] { return numbers::Ln(Extended()); }, ArithmeticFault::invalidOperation, 207},
     {"square root of -1", [] { return numbers::Sqrt(Extended(-1)); }, ArithmeticFault::invalidOperation, 207},
 };

@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "numbers/elementary/elementary.h"
-#include "numbers/real.h"
 #include "base/run_error.h"
 #include "case_name.h"
 #include "long_double_values.h"
+#include "numbers/elementary/elementary.h"
+#include "numbers/real.h"
 
 namespace {
 
@@ -32,25 +32,22 @@ TEST_P(RealRounding, RoundsTo40Bits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RealRounding,
-    testing::Values(
-        RoundingCase{"exact value kept", 1.5L, 1.5L},
-        RoundingCase{"below half rounds down", 1.0L + kUlp1 * 0.499L, 1.0L},
-        RoundingCase{"exact half goes away from zero", 1.0L + kUlp1 / 2, 1.0L + kUlp1},
-        RoundingCase{"negative half away from zero", -(1.0L + kUlp1 / 2), -(1.0L + kUlp1)},
-        // Not to even: 1 + 3/2 ulp goes up to 1 + 2 ulp, and 1 + 1/2 ulp also up.
-        RoundingCase{"half above an odd last bit", 1.0L + kUlp1 * 1.5L, 1.0L + 2 * kUlp1},
-        RoundingCase{"carry into the exponent", 2.0L - kUlp1 / 4, 2.0L},
-        RoundingCase{"0.1 is stored slightly above", 0.1L, 0.1000000000000227373675443232059478759765625L},
-        RoundingCase{"smallest Real kept", std::ldexp(1.0L, -128), std::ldexp(1.0L, -128)},
-        RoundingCase{"below the smallest becomes +0", std::ldexp(1.0L, -129), 0.0L},
-        RoundingCase{"negative tiny becomes +0", -std::ldexp(1.0L, -130), 0.0L},
-        RoundingCase{"largest Real kept", std::ldexp(1.0L, 127) - std::ldexp(1.0L, 87),
-                     std::ldexp(1.0L, 127) - std::ldexp(1.0L, 87)}),
+    testing::Values(RoundingCase{"exact value kept", 1.5L, 1.5L},
+                    RoundingCase{"below half rounds down", 1.0L + kUlp1 * 0.499L, 1.0L},
+                    RoundingCase{"exact half goes away from zero", 1.0L + kUlp1 / 2, 1.0L + kUlp1},
+                    RoundingCase{"negative half away from zero", -(1.0L + kUlp1 / 2), -(1.0L + kUlp1)},
+                    // Not to even: 1 + 3/2 ulp goes up to 1 + 2 ulp, and 1 + 1/2 ulp also up.
+                    RoundingCase{"half above an odd last bit", 1.0L + kUlp1 * 1.5L, 1.0L + 2 * kUlp1},
+                    RoundingCase{"carry into the exponent", 2.0L - kUlp1 / 4, 2.0L},
+                    RoundingCase{"0.1 is stored slightly above", 0.1L, 0.1000000000000227373675443232059478759765625L},
+                    RoundingCase{"smallest Real kept", std::ldexp(1.0L, -128), std::ldexp(1.0L, -128)},
+                    RoundingCase{"below the smallest becomes +0", std::ldexp(1.0L, -129), 0.0L},
+                    RoundingCase{"negative tiny becomes +0", -std::ldexp(1.0L, -130), 0.0L},
+                    RoundingCase{"largest Real kept", std::ldexp(1.0L, 127) - std::ldexp(1.0L, 87),
+                                 std::ldexp(1.0L, 127) - std::ldexp(1.0L, 87)}),
     testing_support::NamedByWhat());
 
-TEST(RealRounding, TinyBecomesPositiveZero) {
-    EXPECT_FALSE(std::signbit(Ld(Real(Ext(-std::ldexp(1.0L, -140))))));
-}
+TEST(RealRounding, TinyBecomesPositiveZero) { EXPECT_FALSE(std::signbit(Ld(Real(Ext(-std::ldexp(1.0L, -140)))))); }
 
 TEST(RealRounding, ExpressionsEvaluateInExtendedPrecision) {
     // 2^10 + 2^-31 needs 42 bits: (a + b) - a keeps the 2^-31 only in
@@ -72,7 +69,7 @@ TEST(RealRoundingDeathTest, OverflowIsError205) {
 TEST(FitsReal, TellsWhatAReadMayStore) {
     EXPECT_TRUE(numbers::FitsReal(Ext(1.7e38L)));
     EXPECT_FALSE(numbers::FitsReal(Ext(1.8e38L)));
-    EXPECT_TRUE(numbers::FitsReal(Ext(1e-50L)));  // stored as 0
+    EXPECT_TRUE(numbers::FitsReal(Ext(1e-50L)));                                             // stored as 0
     EXPECT_FALSE(numbers::FitsReal(Ext(std::ldexp(1.0L, 127) - std::ldexp(1.0L, 87) / 2)));  // rounds up to 2^127
 }
 
@@ -86,7 +83,7 @@ TEST(PixelRound, NearestWithHalvesToEvenAndLow16Bits) {
     const struct {
         long double v;
         int expected;
-    } cases[] = {{2.5L, 2}, {3.5L, 4}, {-2.5L, -2}, {2.4999L, 2}, {119.5L, 120},
+    } cases[] = {{2.5L, 2},         {3.5L, 4},          {-2.5L, -2},        {2.4999L, 2},       {119.5L, 120},
                  {65536.0L + 7, 7}, {32768.0L, -32768}, {-32769.0L, 32767}, {2147483647.0L, -1}};
     for (const auto& c : cases) EXPECT_EQ(numbers::PixelRound(Ext(c.v)), c.expected) << static_cast<double>(c.v);
 }

@@ -13,16 +13,14 @@ namespace {
 using testing_support::ProgramRun;
 using testing_support::RunProgramWithArgs;
 
-ProgramRun Probe(const std::vector<std::string>& args) {
-    return RunProgramWithArgs("console_probe", "0\n", args);
-}
+ProgramRun Probe(const std::vector<std::string>& args) { return RunProgramWithArgs("console_probe", "0\n", args); }
 
 TEST(Options, HelpAndVersionPrintAndEndWithZero) {
     const ProgramRun help = Probe({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_EQ(help.output.rfind("Использование: console_probe [--save ФАЙЛ]... [--replay ФАЙЛ]\n", 0), 0u) << help.output;
-    EXPECT_NE(help.output.find("Пример: printf '1\\n2.5\\n' | console_probe --save"), std::string::npos)
+    EXPECT_EQ(help.output.rfind("Использование: console_probe [--save ФАЙЛ]... [--replay ФАЙЛ]\n", 0), 0u)
         << help.output;
+    EXPECT_NE(help.output.find("Пример: printf '1\\n2.5\\n' | console_probe --save"), std::string::npos) << help.output;
     EXPECT_NE(help.output.find("Коды завершения"), std::string::npos);
 
     EXPECT_EQ(Probe({"-h"}).output, help.output);
@@ -90,8 +88,8 @@ TEST(Options, SaveTakesEitherSpellingAndAnyCaseOfTheExtension) {
     const std::string svg = (folder.path() / "b.Svg").string();
     const std::string csv = (folder.path() / "c.Csv").string();
     const std::string html = (folder.path() / "d.Html").string();
-    const ProgramRun run = RunProgramWithArgs("screen_probe", "1\n",
-                                              {"--save", png, "--save=" + svg, "--save", csv, "--save", html});
+    const ProgramRun run =
+        RunProgramWithArgs("screen_probe", "1\n", {"--save", png, "--save=" + svg, "--save", csv, "--save", html});
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(testing_support::ReadFile(png).substr(0, 8), "\x89PNG\r\n\x1a\n");
     EXPECT_EQ(testing_support::ReadFile(svg).substr(0, 5), "<svg ");

@@ -109,7 +109,8 @@ void ExpectRoundTrips(const std::string& example, const std::vector<std::string>
         const codecs::FoundRecord found = codecs::FindSavedRecord(ReadFile(source));
         const base::RunRecord record = codecs::ParseRunRecordText(found.text).record;
         std::vector<std::string> values;
-        for (const auto& answer : record.answers) values.insert(values.end(), answer.values.begin(), answer.values.end());
+        for (const auto& answer : record.answers)
+            values.insert(values.end(), answer.values.begin(), answer.values.end());
         EXPECT_EQ(values, testing_support::Tokens(input));
         EXPECT_EQ(record.options, options);
         const fs::path replayed = folder.path() / ("from-" + format);
@@ -188,7 +189,8 @@ TEST(ReplayRun, TheRecordsValuesRunExactlyAsTheSameValuesPipedIn) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const testing_support::TemporaryFolder folder;
-        const ProgramRun piped = RunProgramWithArgs(c.program, Lines(c.values), SaveEveryFormat(folder.path() / "piped"));
+        const ProgramRun piped =
+            RunProgramWithArgs(c.program, Lines(c.values), SaveEveryFormat(folder.path() / "piped"));
         const fs::path record = RecordFile(folder.path(), RecordOfValues(c.program, kVersion, c.values));
         const ProgramRun replay = RunProgramWithArgs(
             c.program, "", Joined({"--replay", record.string()}, SaveEveryFormat(folder.path() / "replayed")));
@@ -208,20 +210,27 @@ TEST(ReplayRun, AFileThatCannotBeReplayedIsRefusedBeforeTheFirstQuestion) {
     testing_support::WriteBytes(cut, ReadFile(good).substr(0, ReadFile(good).size() / 2));
     const std::string damaged = (at / "damaged.svg").string();
     std::string svg = RecordFileBytes("svg", nullptr);
-    testing_support::WriteBytes(damaged, svg.insert(svg.find("<defs>"), "<metadata>#practicum-input 1\n#program curvefit\n</metadata>\n"));
+    testing_support::WriteBytes(
+        damaged, svg.insert(svg.find("<defs>"), "<metadata>#practicum-input 1\n#program curvefit\n</metadata>\n"));
     const std::string example = (kExamples / "curvefit-line.txt").string();
     const struct {
         const char* what;
         std::vector<std::string> args;
         std::string errors;
     } cases[] = {
-        {"another program's file", {"--replay", other}, "«" + other + "» нельзя: файл сохранён программой tableplot, а не curvefit\n"},
+        {"another program's file",
+         {"--replay", other},
+         "«" + other + "» нельзя: файл сохранён программой tableplot, а не curvefit\n"},
         {"a file without a record", {"--replay=" + bare}, "«" + bare + "» нельзя: в файле нет записи прогона\n"},
-        {"a damaged record", {"--replay", damaged}, "«" + damaged + "» нельзя: запись прогона испорчена: строка 3: нет версии\n"},
+        {"a damaged record",
+         {"--replay", damaged},
+         "«" + damaged + "» нельзя: запись прогона испорчена: строка 3: нет версии\n"},
         {"a file cut short", {"--replay", cut}, "«" + cut + "» нельзя: файл PNG оборван\n"},
-        {"an input, not a saved file", {"--replay", example},
+        {"an input, not a saved file",
+         {"--replay", example},
          "«" + example + "» нельзя: это не файл PNG, SVG, PDF, XLSX или HTML, сохранённый программой\n"},
-        {"a missing file", {"--save", (at / "chart.png").string(), "--replay", (at / "none.png").string()},
+        {"a missing file",
+         {"--save", (at / "chart.png").string(), "--replay", (at / "none.png").string()},
          "«" + (at / "none.png").string() + "» нельзя: нет такого файла\n"},
         {"--replay twice", {"--replay", good, "--replay", good}, "--replay можно указать только один раз\n"},
         {"--replay without a file", {"--replay"}, "после --replay нужно имя файла\n"},
@@ -234,7 +243,8 @@ TEST(ReplayRun, AFileThatCannotBeReplayedIsRefusedBeforeTheFirstQuestion) {
         EXPECT_NE(run.errors.find(c.errors), std::string::npos) << run.errors;
         EXPECT_TRUE(run.errors.starts_with("curvefit: ")) << run.errors;
     }
-    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"bare.png", "cut.png", "damaged.svg", "good.png", "other.png"}));
+    EXPECT_EQ(folder.Entries(),
+              (std::vector<std::string>{"bare.png", "cut.png", "damaged.svg", "good.png", "other.png"}));
 }
 
 // A record of another version, and an option in it this version does not
@@ -254,8 +264,8 @@ TEST(ReplayRun, AnotherVersionAndAnOptionNotTakenAreSaidAndTheRunGoesOn) {
     EXPECT_EQ(replay.output, piped.output);
     EXPECT_EQ(replay.errors, std::string("ivpsolve: файл сохранён версией 0.9.0, а это версия ") + kVersion +
                                  ": результат может отличаться от сохранённого\n"
-                                 "ivpsolve: параметр «--save=" + planted +
-                                 "» из записи программа не принимает: прогон идёт без него\n");
+                                 "ivpsolve: параметр «--save=" +
+                                 planted + "» из записи программа не принимает: прогон идёт без него\n");
     EXPECT_FALSE(fs::exists(planted));
     ExpectSameFiles(folder.path() / "replayed", folder.path() / "piped");
 }
@@ -274,7 +284,11 @@ TEST(ReplayRun, TheRecordsExactIsTakenAndOneCanBeAdded) {
         {"recorded", "ivpsolve", {"--exact"}, {}, {"--exact"}, ""},
         {"added", "ivpsolve", {}, {"--exact"}, {"--exact"}, ""},
         {"recorded and added", "ivpsolve", {"--exact"}, {"--exact"}, {"--exact"}, ""},
-        {"recorded where it is not offered", "tableplot", {"--exact"}, {}, {},
+        {"recorded where it is not offered",
+         "tableplot",
+         {"--exact"},
+         {},
+         {},
          "tableplot: параметр «--exact» из записи программа не принимает: прогон идёт без него\n"},
     };
     for (const auto& c : cases) {
@@ -286,7 +300,8 @@ TEST(ReplayRun, TheRecordsExactIsTakenAndOneCanBeAdded) {
         const ProgramRun piped =
             RunProgramWithArgs(c.program, Lines(values), Joined(c.piped, SaveEveryFormat(folder.path() / "piped")));
         const ProgramRun replay = RunProgramWithArgs(
-            c.program, "", Joined(Joined({"--replay", file.string()}, c.added), SaveEveryFormat(folder.path() / "replayed")));
+            c.program, "",
+            Joined(Joined({"--replay", file.string()}, c.added), SaveEveryFormat(folder.path() / "replayed")));
         EXPECT_EQ(replay.exitCode, piped.exitCode);
         EXPECT_EQ(replay.output, piped.output);
         EXPECT_EQ(replay.errors, c.note + piped.errors);

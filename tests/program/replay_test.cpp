@@ -24,7 +24,10 @@ using testing_support::RecordFileBytes;
 constexpr const char* kVersion = PRACTICUM_VERSION_TEXT;
 
 base::RunRecord IvpRecord(const std::string& version) {
-    return {"ivpsolve", version, {"--exact"}, {{"Введите интервал [a,b]", {"0", "1"}}, {"Введите h", {"0.25"}}, {"y0", {}}}};
+    return {"ivpsolve",
+            version,
+            {"--exact"},
+            {{"Введите интервал [a,b]", {"0", "1"}}, {"Введите h", {"0.25"}}, {"y0", {}}}};
 }
 
 TEST(Replay, TheRecordsValuesArePipedInOneALineWithItsOptions) {
@@ -50,7 +53,8 @@ TEST(Replay, AFileThatGivesNoRunOfThisProgramIsRefused) {
     const base::RunRecord silent{"ivpsolve", kVersion, {}, {{"Введите h", {}}}};
     const base::RunRecord control = testing_support::RecordOfValues("ivp\u009B2Jsolve", kVersion, {"1"});
     std::string damaged = RecordFileBytes("svg", &other);
-    damaged.replace(damaged.find("#program"), damaged.find("</metadata>") - damaged.find("#program"), "#program ivpsolve\n");
+    damaged.replace(damaged.find("#program"), damaged.find("</metadata>") - damaged.find("#program"),
+                    "#program ivpsolve\n");
     const struct {
         const char* what;
         std::string file;

@@ -15,8 +15,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -80,8 +80,8 @@ TEST(SavingRun, AFileThatCannotBeUsedIsRefusedBeforeTheFirstQuestion) {
         SCOPED_TRACE(c.path.string());
         // The good file first: every file is checked, not only the first.
         const fs::path good = root / "good.svg";
-        const ProgramRun run = testing_support::RunProgramWithArgs("console_probe", "0\n",
-                                                                   {"--save", good, "--save", c.path});
+        const ProgramRun run =
+            testing_support::RunProgramWithArgs("console_probe", "0\n", {"--save", good, "--save", c.path});
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_EQ(run.output, "") << "no question was asked";
         EXPECT_EQ(run.errors, "console_probe: график нельзя записать в файл «" + c.path.string() + "»: " + c.reason +
@@ -114,8 +114,8 @@ TEST(SavingRun, FilesPlantedUnderAPredictableNameAreLeftAlone) {
         const fs::path victim = folder.path() / "victim.txt";
         const fs::path target = folder.path() / "t.png";
         WriteFile(victim, "kept");
-        const std::string script = "V='" + victim.string() + "' T='" + target.string() + "'; " + c.plant +
-                                   " && exec \"$@\" --save \"$T\"";
+        const std::string script =
+            "V='" + victim.string() + "' T='" + target.string() + "'; " + c.plant + " && exec \"$@\" --save \"$T\"";
         const ProgramRun run = RunScript(script, "funcplot", {}, kFuncplotInput);
         EXPECT_EQ(run.exitCode, 0) << run.errors;
         EXPECT_TRUE(ReadFile(victim) == "kept") << "the file of the planted link was written through";
@@ -273,9 +273,10 @@ TEST(SavingRun, ARunThatFailsLeavesEveryFileAsItWasButItsReport) {
         bool table;
     } cases[] = {
         {"curvefit: a bad number", "curvefit", "2\n1 1,5<&>\n", 106, plain,
-         stopped + "Ошибка выполнения 106 (неверная или слишком длинная запись числа): «1,5<&>» - не число: "
-                   "дробная часть отделяется точкой, а не запятой, например 1.5, -0.25 или 3E-4" + explained +
-             "\nКод завершения: 106.",
+         stopped +
+             "Ошибка выполнения 106 (неверная или слишком длинная запись числа): «1,5<&>» - не число: "
+             "дробная часть отделяется точкой, а не запятой, например 1.5, -0.25 или 3E-4" +
+             explained + "\nКод завершения: 106.",
          false},
         {"curvefit: more than 50 points", "curvefit", "51\n", 2, plain,
          stopped + "Размер таблицы не может превышать 50\nКод завершения: 2.", false},
@@ -298,8 +299,7 @@ TEST(SavingRun, ARunThatFailsLeavesEveryFileAsItWasButItsReport) {
                    "диапазон (по модулю больше 1.7E38): на этом отрезке решение растёт слишком быстро; возьмите "
                    "отрезок [a,b] короче или y0 меньше по модулю\nКод завершения: 205.",
          false},
-        {"tableplot: the columns fail on the open chart", "tableplot", "400 300 7 1\n3\n1 2 3\n1 2 0.1\n", 200,
-         plain,
+        {"tableplot: the columns fail on the open chart", "tableplot", "400 300 7 1\n3\n1 2 3\n1 2 0.1\n", 200, plain,
          stopped + "Ошибка выполнения 200 (деление на нуль): Ny = 1: шаг между вертикальными линиями сетки "
                    "определён, только когда их две и больше\nКод завершения: 200.",
          true},
@@ -309,8 +309,8 @@ TEST(SavingRun, ARunThatFailsLeavesEveryFileAsItWasButItsReport) {
          stopped + "Ошибка выполнения 207 (недопустимая операция): при a = b все значения функции равны: масштаб "
                    "по оси Y не определён\nКод завершения: 207.",
          true},
-        {"standard output takes nothing", "tableplot", "400 300 7 5\n3\n1 2 3\n1 2 0.1\n", 1,
-         plain + " > /dev/full", stopped + "Не удалось вывести текст: нет места на диске\nКод завершения: 1.", true},
+        {"standard output takes nothing", "tableplot", "400 300 7 5\n3\n1 2 3\n1 2 0.1\n", 1, plain + " > /dev/full",
+         stopped + "Не удалось вывести текст: нет места на диске\nКод завершения: 1.", true},
         {"the input cannot be read", "funcplot", "", 1, plain + " < /",
          stopped + "Не удалось прочитать ввод: это папка, а не файл\nКод завершения: 1.", false},
         {"memory runs out", "screen_probe", "5\n", 1, plain, "", false},
@@ -400,13 +400,12 @@ TEST(SavingRun, AFailedRunsReportIsInUtf8UnderACp866Locale) {
         TemporaryFolder folder;
         const fs::path report = folder.path() / "report.html";
         const ProgramRun run = testing_support::RunProgramWithArgs(
-            c.program, c.input, {"--save", report}, 20,
-            {"LOCPATH=" + locales.path().string(), "LC_ALL=ru_RU.IBM866"});
+            c.program, c.input, {"--save", report}, 20, {"LOCPATH=" + locales.path().string(), "LC_ALL=ru_RU.IBM866"});
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_TRUE(run.errors.starts_with(c.explained)) << run.errors;
         EXPECT_EQ(testing_support::ReadReportEnding(ReadFile(report)),
-                  "Выполнение прервано\nОшибка выполнения " + c.cause + "\nКод завершения: " +
-                      std::to_string(c.exitCode) + ".");
+                  "Выполнение прервано\nОшибка выполнения " + c.cause +
+                      "\nКод завершения: " + std::to_string(c.exitCode) + ".");
     }
 }
 
@@ -487,8 +486,8 @@ ProgramRun RunWithPause(const std::string& program, const std::vector<std::strin
     ::close(errors[1]);
     (void)!::write(input[1], first.data(), first.size());
     char buffer[4096];
-    for (ssize_t got; run.output.find(awaited) == std::string::npos &&
-                      (got = ::read(output[0], buffer, sizeof buffer)) > 0;) {
+    for (ssize_t got;
+         run.output.find(awaited) == std::string::npos && (got = ::read(output[0], buffer, sizeof buffer)) > 0;) {
         run.output.append(buffer, static_cast<std::size_t>(got));
     }
     action();
@@ -543,11 +542,10 @@ TEST(SavingRun, ALinkAnotherUserPlantsInASharedFolderIsNotFollowed) {
     fs::remove(chart);
 
     WriteFile(other, "old svg");
-    const ProgramRun during = RunWithPause("funcplot", args, "400 300 7 5\n", "Wx=", [&] { AsNobody(plant); },
-                                           "0 6.28\n");
+    const ProgramRun during = RunWithPause(
+        "funcplot", args, "400 300 7 5\n", "Wx=", [&] { AsNobody(plant); }, "0 6.28\n");
     EXPECT_EQ(during.exitCode, 1);
-    EXPECT_EQ(during.errors,
-              "funcplot: не удалось записать график в файл «" + chart.string() + "»: " + reason + "\n");
+    EXPECT_EQ(during.errors, "funcplot: не удалось записать график в файл «" + chart.string() + "»: " + reason + "\n");
     EXPECT_EQ(ReadFile(victim), "root's own");
     EXPECT_EQ(ReadFile(other), "old svg") << "no file is renamed";
     EXPECT_TRUE(fs::is_symlink(chart));

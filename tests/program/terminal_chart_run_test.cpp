@@ -144,40 +144,51 @@ TEST(TerminalChartRun, WhatTheRunSaidAfterItsDialogueStandsOnTheScreenWhenItEnds
         int exitCode;
         Rows rows;
     } cases[] = {
-        {"ivpsolve --exact, kitty, typed", {"ivpsolve", {"--exact"}, "0 1\n0.1\n1\n", ImageProtocol::kitty, true},
-         0, kWorkedExample},
+        {"ivpsolve --exact, kitty, typed",
+         {"ivpsolve", {"--exact"}, "0 1\n0.1\n1\n", ImageProtocol::kitty, true},
+         0,
+         kWorkedExample},
         {"ivpsolve --exact, a short last node, sixel, piped",
-         {"ivpsolve", {"--exact"}, kShortStep, ImageProtocol::sixel}, 0, Joined(kShortNode, kShortStepOrders)},
-        {"ivpsolve, a short last node, kitty, typed", {"ivpsolve", {}, kShortStep, ImageProtocol::kitty, true}, 0,
+         {"ivpsolve", {"--exact"}, kShortStep, ImageProtocol::sixel},
+         0,
+         Joined(kShortNode, kShortStepOrders)},
+        {"ivpsolve, a short last node, kitty, typed",
+         {"ivpsolve", {}, kShortStep, ImageProtocol::kitty, true},
+         0,
          kShortNode},
         // Piped in, the dialogue's last prompt leaves the block to follow it
         // on its row; on the cleared screen the block starts a row.
-        {"bvpsolve --exact, kitty, piped", {"bvpsolve", {"--exact"}, kSquareSlope, ImageProtocol::kitty}, 0,
+        {"bvpsolve --exact, kitty, piped",
+         {"bvpsolve", {"--exact"}, kSquareSlope, ImageProtocol::kitty},
+         0,
          kSquareSlopeOrder},
-        {"bvpsolve --exact, sixel, typed", {"bvpsolve", {"--exact"}, kSquareSlope, ImageProtocol::sixel, true}, 0,
+        {"bvpsolve --exact, sixel, typed",
+         {"bvpsolve", {"--exact"}, kSquareSlope, ImageProtocol::sixel, true},
+         0,
          kSquareSlopeOrder},
         // The notes of the replay, said before the dialogue, come back too
         // (on a screen wide enough for the version's note in one row).
         {"ivpsolve --exact, replayed from an older version, kitty",
-         {"ivpsolve", {"--exact", "--replay", older}, "", ImageProtocol::kitty, false, false, false, 160}, 0,
+         {"ivpsolve", {"--exact", "--replay", older}, "", ImageProtocol::kitty, false, false, false, 160},
+         0,
          Joined({olderNote, shortNode}, kShortStepOrders)},
         // A run-time error with the chart open: the chart as it stood, then
         // the block, then the error.
-        {"ivpsolve --exact, a = b, kitty", {"ivpsolve", {"--exact"}, "1 1\n0.5\n2000000\n", ImageProtocol::kitty},
+        {"ivpsolve --exact, a = b, kitty",
+         {"ivpsolve", {"--exact"}, "1 1\n0.5\n2000000\n", ImageProtocol::kitty},
          207,
          {"Наибольшая погрешность в узлах сетки и порядок (по расчёту с шагом h/2):",
-          "Метод Эйлера: погрешность 0.00E+00, порядок не определяется: погрешность на",
-          "уровне округления",
+          "Метод Эйлера: погрешность 0.00E+00, порядок не определяется: погрешность на", "уровне округления",
           "Модифицированный метод Эйлера: погрешность 0.00E+00, порядок не определяется:",
           "погрешность на уровне округления",
-          "Метод Рунге-Кутта: погрешность 0.00E+00, порядок не определяется: погрешность на",
-          "уровне округления",
-          "Runtime error 207 at …",
-          "ivpsolve: a = b: масштаб графика по оси X не определён (длина отрезка равна",
+          "Метод Рунге-Кутта: погрешность 0.00E+00, порядок не определяется: погрешность на", "уровне округления",
+          "Runtime error 207 at …", "ivpsolve: a = b: масштаб графика по оси X не определён (длина отрезка равна",
           "нулю)"}},
         // Nothing is said after this dialogue, and the dialogue does not
         // come back.
-        {"tableplot, kitty, typed", {"tableplot", {}, "500 320 6 9\n3\n3 -1 4\n2 -3 1.5\n", ImageProtocol::kitty, true}, 0,
+        {"tableplot, kitty, typed",
+         {"tableplot", {}, "500 320 6 9\n3\n3 -1 4\n2 -3 1.5\n", ImageProtocol::kitty, true},
+         0,
          {}},
     };
     for (const auto& c : cases) {
@@ -195,7 +206,8 @@ TEST(TerminalChartRun, WhatTheRunSaidAfterItsDialogueStandsOnTheScreenWhenItEnds
 // Standard error in a file: the notice is written there once, and the screen
 // gets the block alone again.
 TEST(TerminalChartRun, ANoteInAFileIsNotWrittenTwice) {
-    const ChartRunResult run = RunAtTheTerminal({"ivpsolve", {"--exact"}, kShortStep, ImageProtocol::kitty, false, true});
+    const ChartRunResult run =
+        RunAtTheTerminal({"ivpsolve", {"--exact"}, kShortStep, ImageProtocol::kitty, false, true});
     EXPECT_EQ(run.exitCode, 0) << run.screen;
     EXPECT_EQ(run.errors,
               "ivpsolve: шаг h не укладывается в отрезок [a,b] целое число раз: последний узел x = 0.900000000001\n");

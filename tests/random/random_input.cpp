@@ -12,10 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
-int Uniform(Generator& random, int low, int high) {
-    return std::uniform_int_distribution<int>(low, high)(random);
-}
+int Uniform(Generator& random, int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
 
 template <typename T>
 const T& Pick(Generator& random, const std::vector<T>& choices) {
@@ -25,35 +22,34 @@ const T& Pick(Generator& random, const std::vector<T>& choices) {
 // Numbers at and beyond every limit the programs meet: table and node
 // counts, 16 and 32 bits, the Real range, malformed forms.
 const std::vector<std::string> kExtremeTokens = {
-    "0", "-0", "1", "-1", "2", "3", "5", "20", "21", "49", "50", "51", "100", "-50", "601", "640",
-    "32767", "32768", "-32768", "-32769", "65535", "65536", "70000", "2147483647", "-2147483648",
-    "2147483648", "$FFFF", "$7FFF", "$8000", "$FFFFFFFF", "-$1", "1e38", "1.7e38", "1.7014118e38",
-    "-1.7e38", "1e39", "-1e39", "1e-38", "2.9388e-39", "2.9e-39", "1e-45", "1e4932", "1e-4950",
-    "1e99999", ".", "-.", "5.", ".5", "+.e5", "1e", "1,5", "--1", "nan", "inf", "0x10", "1e-10",
-    "1e10", "1e20", "1e30", "1e36", "-1e36", "3.14159265", "6.2831853", "-6.2831853", "0.1", "0.15",
-    "1e-3", "0.0000001", "123456.789", "-0.001", "0.125",
+    "0",           "-0",           "1",       "-1",        "2",          "3",          "5",          "20",
+    "21",          "49",           "50",      "51",        "100",        "-50",        "601",        "640",
+    "32767",       "32768",        "-32768",  "-32769",    "65535",      "65536",      "70000",      "2147483647",
+    "-2147483648", "2147483648",   "$FFFF",   "$7FFF",     "$8000",      "$FFFFFFFF",  "-$1",        "1e38",
+    "1.7e38",      "1.7014118e38", "-1.7e38", "1e39",      "-1e39",      "1e-38",      "2.9388e-39", "2.9e-39",
+    "1e-45",       "1e4932",       "1e-4950", "1e99999",   ".",          "-.",         "5.",         ".5",
+    "+.e5",        "1e",           "1,5",     "--1",       "nan",        "inf",        "0x10",       "1e-10",
+    "1e10",        "1e20",         "1e30",    "1e36",      "-1e36",      "3.14159265", "6.2831853",  "-6.2831853",
+    "0.1",         "0.15",         "1e-3",    "0.0000001", "123456.789", "-0.001",     "0.125",
 };
 
 // Pieces that are not numbers at all: UTF-8, control characters, escape
 // sequences, bytes that are not UTF-8.
 const std::vector<std::string> kStrangePieces = {
-    "Ж", "ж", "€", "😀", "\xD0", "\xFF\xFE", "\x80", std::string(1, '\0'), "\x01", "\x03", "\x04",
-    "\x07", "\x08", "\x7F", "\x1B", "\x1B[A", "\x1B[15~", "\r", "\x0B", "\x0C", "\t", "\xC2\xA0",
+    "Ж",        "ж",    "€",    "😀",    "\xD0", "\xFF\xFE", "\x80", std::string(1, '\0'),
+    "\x01",     "\x03", "\x04", "\x07", "\x08", "\x7F",     "\x1B", "\x1B[A",
+    "\x1B[15~", "\r",   "\x0B", "\x0C", "\t",   "\xC2\xA0",
 };
 
-const std::vector<std::string> kSeparators = {" ", " ", " ", "\n", "\n", "\t", "\r\n", "  ", "\n\n",
-                                              "\x0B", "\x01"};
+const std::vector<std::string> kSeparators = {" ", " ", " ", "\n", "\n", "\t", "\r\n", "  ", "\n\n", "\x0B", "\x01"};
 
 std::string RandomNumberToken(Generator& random) {
     switch (Uniform(random, 0, 3)) {
-        case 0:
-            return std::to_string(Uniform(random, -60, 60));
-        case 1:
-            return std::to_string(Uniform(random, -40000, 40000));
+        case 0: return std::to_string(Uniform(random, -60, 60));
+        case 1: return std::to_string(Uniform(random, -40000, 40000));
         case 2: {
             std::ostringstream text;
-            text << std::uniform_real_distribution<double>(-10, 10)(random) << 'e'
-                 << Uniform(random, -45, 45);
+            text << std::uniform_real_distribution<double>(-10, 10)(random) << 'e' << Uniform(random, -45, 45);
             return text.str();
         }
         default: {
@@ -76,14 +72,10 @@ std::string AnyToken(Generator& random) {
     switch (Uniform(random, 0, 9)) {
         case 0:
         case 1:
-        case 2:
-            return Pick(random, kExtremeTokens);
-        case 3:
-            return Pick(random, kStrangePieces);
-        case 4:
-            return RandomNumberToken(random) + Pick(random, kStrangePieces);
-        default:
-            return RandomNumberToken(random);
+        case 2: return Pick(random, kExtremeTokens);
+        case 3: return Pick(random, kStrangePieces);
+        case 4: return RandomNumberToken(random) + Pick(random, kStrangePieces);
+        default: return RandomNumberToken(random);
     }
 }
 
@@ -116,8 +108,7 @@ std::string MutatedExample(Generator& random, const std::vector<std::string>& ex
             case 3:
                 if (at < tokens.size()) tokens.insert(tokens.begin() + static_cast<long>(at), tokens[at]);
                 break;
-            default:
-                tokens.insert(tokens.begin() + static_cast<long>(at), AnyToken(random));
+            default: tokens.insert(tokens.begin() + static_cast<long>(at), AnyToken(random));
         }
     }
     return Join(random, tokens, Uniform(random, 0, 1) == 0);
@@ -143,14 +134,11 @@ std::string LongLines(Generator& random, const std::vector<std::string>& example
     std::vector<std::string> tokens = example;
     const std::size_t at = static_cast<std::size_t>(Uniform(random, 0, static_cast<int>(tokens.size()) - 1));
     switch (Uniform(random, 0, 2)) {
-        case 0:
-            tokens[at] = LongToken(random);
-            return Join(random, tokens, false);
+        case 0: tokens[at] = LongToken(random); return Join(random, tokens, false);
         case 1:
             tokens[at] = std::string(static_cast<std::size_t>(Uniform(random, 1000, 200000)), ' ') + tokens[at];
             return Join(random, tokens, true);
-        default:
-            return Join(random, tokens, true) + std::string(100000, 'x');
+        default: return Join(random, tokens, true) + std::string(100000, 'x');
     }
 }
 
@@ -159,17 +147,12 @@ std::string LongLines(Generator& random, const std::vector<std::string>& example
 std::string GenerateInput(Generator& random, const std::vector<std::vector<std::string>>& examples) {
     const std::vector<std::string>& example = Pick(random, examples);
     switch (Uniform(random, 0, 9)) {
-        case 0:
-            return "";
-        case 1:
-            return RandomBytes(random);
+        case 0: return "";
+        case 1: return RandomBytes(random);
         case 2:
-        case 3:
-            return CountAndNumbers(random);
-        case 4:
-            return LongLines(random, example);
-        default:
-            return MutatedExample(random, example);
+        case 3: return CountAndNumbers(random);
+        case 4: return LongLines(random, example);
+        default: return MutatedExample(random, example);
     }
 }
 
@@ -199,7 +182,6 @@ std::string Printable(std::string_view bytes) {
     }
     return bytes.size() > 400 ? text + "... (" + std::to_string(bytes.size()) + " bytes)" : text;
 }
-
 
 std::string TakeOption(int& argc, char** argv, std::string_view name, std::string fallback) {
     const std::string prefix = "--" + std::string(name) + "=";

@@ -15,10 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <iterator>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <set>
 #include <sstream>
@@ -26,8 +26,8 @@
 #include <string_view>
 #include <vector>
 
-#include "program_list.h"
 #include "png_decoder.h"
+#include "program_list.h"
 #include "program_run.h"
 #include "random_input.h"
 #include "test_files.h"
@@ -85,8 +85,8 @@ public:
             const std::string input = GenerateInput(random, examples);
             const std::string fault = RunOnce(input, k % 2 == 1);
             if (fault.empty()) continue;
-            const std::string kept = "random-" + program_ + "-" + std::to_string(settings_.seed) + "-" +
-                                     std::to_string(k) + ".txt";
+            const std::string kept =
+                "random-" + program_ + "-" + std::to_string(settings_.seed) + "-" + std::to_string(k) + ".txt";
             std::ofstream(kept, std::ios::binary) << input;
             ADD_FAILURE() << program_ << " run " << k << " of seed " << settings_.seed << ": " << fault
                           << "\ninput (kept in " << kept << "): " << Printable(input);
@@ -104,8 +104,7 @@ private:
             for (const char* name : {"chart.svg", "chart.png"}) std::ofstream(folder / name) << kOldContents;
         }
         const testing_support::ProgramRun run = testing_support::RunProgramWithArgs(
-            program_, input, {"--save", folder / "chart.svg", "--save", folder / "chart.png"},
-            kTimeLimitSeconds);
+            program_, input, {"--save", folder / "chart.svg", "--save", folder / "chart.png"}, kTimeLimitSeconds);
         std::string fault = Fault(run, folder);
         if (!fault.empty()) fault += "\nstderr: " + Printable(run.errors);
         return fault;

@@ -69,9 +69,8 @@ TEST(SurfaceLine, DrawsBothEndPointsAndOnePixelPerStep) {
             }
             Points got = SetPixels(surface);
             Points want = c.expected;
-            std::sort(want.begin(), want.end(), [](auto a, auto b) {
-                return std::pair(a.second, a.first) < std::pair(b.second, b.first);
-            });
+            std::sort(want.begin(), want.end(),
+                      [](auto a, auto b) { return std::pair(a.second, a.first) < std::pair(b.second, b.first); });
             EXPECT_EQ(got, want) << c.x1 << "," << c.y1 << " - " << c.x2 << "," << c.y2
                                  << (reversed ? " reversed" : "");
             EXPECT_EQ(surface.At(c.x1, c.y1), 9);
@@ -128,15 +127,15 @@ TEST(SurfaceText, CyrillicIsDrawnAndMissingCharactersShowTheReplacementGlyph) {
     }
     // The letters the general console font gets wrong.
     EXPECT_EQ(drawn("ГПФ"), (std::vector<std::string>{
-                               "FFFFFFF.FFFFFFF....F....",
-                               "FF......FF...FF..FFFFF..",
-                               "FF......FF...FF.FF.F.FF.",
-                               "FF......FF...FF.FF.F.FF.",
-                               "FF......FF...FF.FF.F.FF.",
-                               "FF......FF...FF..FFFFF..",
-                               "FF......FF...FF....F....",
-                               "...................F....",
-                           }));
+                                "FFFFFFF.FFFFFFF....F....",
+                                "FF......FF...FF..FFFFF..",
+                                "FF......FF...FF.FF.F.FF.",
+                                "FF......FF...FF.FF.F.FF.",
+                                "FF......FF...FF.FF.F.FF.",
+                                "FF......FF...FF..FFFFF..",
+                                "FF......FF...FF....F....",
+                                "...................F....",
+                            }));
     // A character the font lacks, a malformed byte and a truncated sequence.
     for (const std::string text : {"中", "\xFF", "\xD0"}) {
         EXPECT_EQ(drawn(text), drawn("\xEF\xBF\xBD")) << text;
@@ -172,8 +171,8 @@ TEST(SurfaceClipping, KeepsTheOnScreenPartAtEveryEdge) {
         {"disc", [](Surface& s, int x, int y) { s.DrawDisc(x, y, 3, 15, 4); }},
         {"line", [](Surface& s, int x, int y) { s.DrawLine(x, y, x + 9, y + 4, 9); }},
     };
-    const std::pair<int, int> corners[] = {{-2, -2}, {634, -2}, {-2, 476}, {636, 477}, {-2, 200},
-                                           {300, -2}, {637, 100}, {200, 478}};
+    const std::pair<int, int> corners[] = {{-2, -2},  {634, -2}, {-2, 476},  {636, 477},
+                                           {-2, 200}, {300, -2}, {637, 100}, {200, 478}};
     for (const auto& [name, draw] : primitives) {
         OwnSurface inside;
         draw(inside, 200, 200);
@@ -188,9 +187,8 @@ TEST(SurfaceClipping, KeepsTheOnScreenPartAtEveryEdge) {
                     expected.emplace_back(ex, ey);
                 }
             }
-            std::sort(expected.begin(), expected.end(), [](auto a, auto b) {
-                return std::pair(a.second, a.first) < std::pair(b.second, b.first);
-            });
+            std::sort(expected.begin(), expected.end(),
+                      [](auto a, auto b) { return std::pair(a.second, a.first) < std::pair(b.second, b.first); });
             EXPECT_EQ(SetPixels(edge), expected) << name << " at " << x << "," << y;
             EXPECT_FALSE(expected.empty()) << name << " at " << x << "," << y;
         }
@@ -203,10 +201,9 @@ TEST(SurfaceClipping, LinesAlongEachEdgeAreDrawnWhole) {
     const struct {
         int x1, y1, x2, y2;
         std::size_t pixels;
-    } cases[] = {{-30000, 0, 30000, 0, 640},      {-30000, 479, 30000, 479, 640},
-                 {0, -30000, 0, 30000, 480},      {639, -30000, 639, 30000, 480},
-                 {639, 479, 639, 479, 1},         {0, 0, 0, 0, 1},
-                 {640, -30000, 640, 30000, 0},    {-30000, 480, 30000, 480, 0}};
+    } cases[] = {{-30000, 0, 30000, 0, 640},     {-30000, 479, 30000, 479, 640}, {0, -30000, 0, 30000, 480},
+                 {639, -30000, 639, 30000, 480}, {639, 479, 639, 479, 1},        {0, 0, 0, 0, 1},
+                 {640, -30000, 640, 30000, 0},   {-30000, 480, 30000, 480, 0}};
     for (const auto& c : cases) {
         OwnSurface surface;
         surface.DrawLine(c.x1, c.y1, c.x2, c.y2, 9);

@@ -6,8 +6,7 @@
 namespace testing_support {
 
 std::vector<raster::DrawCall> ChartFrameCalls(const std::array<std::string, 11>& rowLabels,
-                                              const std::array<std::string, 6>& columnLabels,
-                                              std::string_view order) {
+                                              const std::array<std::string, 6>& columnLabels, std::string_view order) {
     constexpr int kLightBlue = 9;
     constexpr int kWhite = 15;
     std::vector<raster::DrawCall> calls;

@@ -15,7 +15,6 @@ namespace testing_support {
 // rowLabels from the bottom row up, columnLabels from the left; order is the
 // second caption line.
 std::vector<raster::DrawCall> ChartFrameCalls(const std::array<std::string, 11>& rowLabels,
-                                              const std::array<std::string, 6>& columnLabels,
-                                              std::string_view order);
+                                              const std::array<std::string, 6>& columnLabels, std::string_view order);
 
 }  // namespace testing_support

@@ -14,7 +14,10 @@ class Big {
 public:
     static constexpr mpfr_prec_t kBits = 1024;
 
-    Big() { mpfr_init2(v_, kBits); mpfr_set_zero(v_, 1); }
+    Big() {
+        mpfr_init2(v_, kBits);
+        mpfr_set_zero(v_, 1);
+    }
     Big(long n) : Big() { mpfr_set_si(v_, n, MPFR_RNDN); }
     // Exact: an extended value has 64 bits.
     explicit Big(numbers::Extended x) : Big() {
@@ -47,11 +50,31 @@ private:
     mpfr_t v_;
 };
 
-inline Big operator+(const Big& a, const Big& b) { Big r; mpfr_add(r.get(), a.get(), b.get(), MPFR_RNDN); return r; }
-inline Big operator-(const Big& a, const Big& b) { Big r; mpfr_sub(r.get(), a.get(), b.get(), MPFR_RNDN); return r; }
-inline Big operator*(const Big& a, const Big& b) { Big r; mpfr_mul(r.get(), a.get(), b.get(), MPFR_RNDN); return r; }
-inline Big operator/(const Big& a, const Big& b) { Big r; mpfr_div(r.get(), a.get(), b.get(), MPFR_RNDN); return r; }
-inline Big operator-(const Big& a) { Big r; mpfr_neg(r.get(), a.get(), MPFR_RNDN); return r; }
+inline Big operator+(const Big& a, const Big& b) {
+    Big r;
+    mpfr_add(r.get(), a.get(), b.get(), MPFR_RNDN);
+    return r;
+}
+inline Big operator-(const Big& a, const Big& b) {
+    Big r;
+    mpfr_sub(r.get(), a.get(), b.get(), MPFR_RNDN);
+    return r;
+}
+inline Big operator*(const Big& a, const Big& b) {
+    Big r;
+    mpfr_mul(r.get(), a.get(), b.get(), MPFR_RNDN);
+    return r;
+}
+inline Big operator/(const Big& a, const Big& b) {
+    Big r;
+    mpfr_div(r.get(), a.get(), b.get(), MPFR_RNDN);
+    return r;
+}
+inline Big operator-(const Big& a) {
+    Big r;
+    mpfr_neg(r.get(), a.get(), MPFR_RNDN);
+    return r;
+}
 inline bool operator<(const Big& a, const Big& b) { return mpfr_less_p(a.get(), b.get()) != 0; }
 inline bool operator>(const Big& a, const Big& b) { return b < a; }
 inline Big Abs(const Big& x) { return Big::Of(mpfr_abs, x); }
@@ -62,7 +85,11 @@ inline Big Sin(const Big& x) { return Big::Of(mpfr_sin, x); }
 inline Big Cosh(const Big& x) { return Big::Of(mpfr_cosh, x); }
 inline Big Sinh(const Big& x) { return Big::Of(mpfr_sinh, x); }
 // x 2^k
-inline Big Scaled(const Big& x, long k) { Big r; mpfr_mul_2si(r.get(), x.get(), k, MPFR_RNDN); return r; }
+inline Big Scaled(const Big& x, long k) {
+    Big r;
+    mpfr_mul_2si(r.get(), x.get(), k, MPFR_RNDN);
+    return r;
+}
 
 // log2 |x| (for failure messages), or -inf for 0.
 inline long double Log2Magnitude(const Big& x) {

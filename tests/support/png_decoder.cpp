@@ -42,8 +42,8 @@ std::optional<DecodedPng> DecodePng(std::string_view png) {
     if (header != std::string("\0\0\x02\x80\0\0\x01\xE0\x04\x03\0\0\0", 13)) return std::nullopt;
     std::string raw(kRowBytes * kHeight, '\0');
     uLongf size = raw.size();
-    if (uncompress(reinterpret_cast<Bytef*>(raw.data()), &size,
-                   reinterpret_cast<const Bytef*>(compressed.data()), compressed.size()) != Z_OK ||
+    if (uncompress(reinterpret_cast<Bytef*>(raw.data()), &size, reinterpret_cast<const Bytef*>(compressed.data()),
+                   compressed.size()) != Z_OK ||
         size != raw.size()) {
         return std::nullopt;
     }

@@ -13,8 +13,8 @@
 namespace testing_support {
 
 struct DecodedPng {
-    std::string palette;                // the PLTE chunk: 3 bytes a colour
-    std::vector<std::uint8_t> pixels;   // palette indexes, row by row
+    std::string palette;               // the PLTE chunk: 3 bytes a colour
+    std::vector<std::uint8_t> pixels;  // palette indexes, row by row
     // The text chunks (iTXt, tEXt) in file order: the type, then the data.
     std::vector<std::pair<std::string, std::string>> texts;
 };

@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -92,9 +92,8 @@ bool Exchange(ChildPipes& pipes, std::string_view input, ProgramRun& run, int ti
     return true;
 }
 
-ProgramRun Run(const std::string& program, const std::string& input,
-               const std::vector<std::string>& args, int timeLimitSeconds,
-               const std::vector<std::string>& environment = {}) {
+ProgramRun Run(const std::string& program, const std::string& input, const std::vector<std::string>& args,
+               int timeLimitSeconds, const std::vector<std::string>& environment = {}) {
     ::signal(SIGPIPE, SIG_IGN);  // a child that stops reading must not end the test
     ProgramRun run;
     ChildPipes pipes;
@@ -195,8 +194,8 @@ void ExecBuiltProgram(const std::string& name, const std::vector<std::string>& a
     ExecWords(std::move(words));
 }
 
-ProgramRun RunProgram(const std::string& program, const std::string& input,
-                      const std::vector<std::string>& extraArgs, int timeLimitSeconds) {
+ProgramRun RunProgram(const std::string& program, const std::string& input, const std::vector<std::string>& extraArgs,
+                      int timeLimitSeconds) {
     const TemporaryFolder folder;
     if (folder.path().empty()) return ProgramRun{};
     const std::filesystem::path svg = folder.path() / "chart.svg";
@@ -208,8 +207,7 @@ ProgramRun RunProgram(const std::string& program, const std::string& input,
     return run;
 }
 
-ProgramRun RunCommand(const std::vector<std::string>& command, const std::string& input,
-                      int timeLimitSeconds) {
+ProgramRun RunCommand(const std::vector<std::string>& command, const std::string& input, int timeLimitSeconds) {
     return Run("", input, command, timeLimitSeconds);
 }
 
@@ -297,8 +295,7 @@ termios CookedTerminalSettings() {
 }
 
 bool SameTerminalMode(const termios& a, const termios& b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
-           a.c_cflag == b.c_cflag;
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag && a.c_cflag == b.c_cflag;
 }
 
 raster::DrawCall LineCall(int x1, int y1, int x2, int y2, int colour) {
@@ -314,9 +311,7 @@ raster::DrawCall TextCall(int x, int y, std::string text, int colour) {
     return call;
 }
 
-raster::DrawCall PixelCall(int x, int y, int colour) {
-    return Call(raster::DrawCall::Kind::pixel, x, y, colour);
-}
+raster::DrawCall PixelCall(int x, int y, int colour) { return Call(raster::DrawCall::Kind::pixel, x, y, colour); }
 
 raster::DrawCall DiscCall(int x, int y, int radius, int outline, int fill) {
     raster::DrawCall call = Call(raster::DrawCall::Kind::disc, x, y, outline);

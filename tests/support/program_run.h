@@ -13,9 +13,9 @@
 namespace testing_support {
 
 struct ProgramRun {
-    int exitCode = -1;      // the exit code, or 128 + signal number
-    std::string output;     // everything written on standard output
-    std::string errors;     // everything written on standard error
+    int exitCode = -1;   // the exit code, or 128 + signal number
+    std::string output;  // everything written on standard output
+    std::string errors;  // everything written on standard error
     bool svgWritten = false;
     std::vector<raster::DrawCall> calls;  // the SVG's drawing calls in order
 };
@@ -24,21 +24,18 @@ struct ProgramRun {
 // arguments, feeding it the input on standard input (then end of input).
 // A run that takes longer than the time limit is killed.
 ProgramRun RunProgram(const std::string& program, const std::string& input,
-                      const std::vector<std::string>& extraArgs = {},
-                      int timeLimitSeconds = 20);
+                      const std::vector<std::string>& extraArgs = {}, int timeLimitSeconds = 20);
 
 // Runs the program with exactly the given arguments (no --save added) and
 // the given NAME=VALUE settings added to its environment.
 ProgramRun RunProgramWithArgs(const std::string& program, const std::string& input,
-                              const std::vector<std::string>& args,
-                              int timeLimitSeconds = 20,
+                              const std::vector<std::string>& args, int timeLimitSeconds = 20,
                               const std::vector<std::string>& environment = {});
 
 // Runs the command (its first word looked up in PATH) with exactly the given
 // words, feeding it the input; for programs that are not in bin/, such as
 // the web edition's under Node.
-ProgramRun RunCommand(const std::vector<std::string>& command, const std::string& input,
-                      int timeLimitSeconds = 20);
+ProgramRun RunCommand(const std::vector<std::string>& command, const std::string& input, int timeLimitSeconds = 20);
 
 // The command words that run the built program (bin/<name>): through the
 // emulator of a cross build, or the program alone.

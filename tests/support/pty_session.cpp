@@ -403,7 +403,10 @@ private:
             case 'C': column_ = std::min(columns_ - 1, column_ + count); break;
             case 'D': column_ = std::max(0, column_ - count); break;
             case 'G': column_ = std::min(columns_ - 1, count - 1); break;
-            case 'H': row_ = 0; column_ = 0; break;
+            case 'H':
+                row_ = 0;
+                column_ = 0;
+                break;
             case 'K': EraseRow(row_, column_); break;
             case 'J':
                 if (n == 2) {

@@ -19,7 +19,8 @@ namespace testing_support {
 namespace {
 
 std::string Report(const base::RunRecord* record) {
-    std::string html = "<!DOCTYPE html>\n<html lang=\"ru\">\n<head><meta charset=\"utf-8\"><title>t</title></head>\n<body>\n";
+    std::string html =
+        "<!DOCTYPE html>\n<html lang=\"ru\">\n<head><meta charset=\"utf-8\"><title>t</title></head>\n<body>\n";
     html += codecs::EncodeSvg({}, record);
     if (record != nullptr) {
         html += "<pre id=\"" + std::string(codecs::kHtmlRecordId) + "\" hidden>";

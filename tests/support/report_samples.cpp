@@ -58,7 +58,9 @@ RunReport SampleReport(const raster::Chart& chart, const ResultTable* table) {
     RunReport report;
     report.summary = "Решение краевой задачи y''+P*y'+G*y=F конечно-разностным методом & <прогонкой>";
     report.dateTime = "2025-03-01T14:05:09+03:00";
-    report.record = {"bvpsolve", "1.0.0", {"--exact"},
+    report.record = {"bvpsolve",
+                     "1.0.0",
+                     {"--exact"},
                      {{"Введите коэффициенты уравнения P, G, F ", {"0", "0", "2"}},
                       {"Введите граничные условия в точке a: A0, A1, A ", {"1", "0", "0"}},
                       {"Введите граничные условия в точке b: B0, B1, B ", {"1", "0", "1"}},
@@ -110,8 +112,8 @@ int main(int argc, char** argv) {
     const raster::Chart chart = SampleChart();
     const ResultTable table = SampleTable(20);
     RunReport recorded = SampleReport(chart, &table);
-    recorded.block = display::ReportBlock{"Погрешности и порядки",
-                                          "  h       max|y-u|   порядок\n0.1     2.5E-04    -\n0.05    6.3E-05    1.99\n"};
+    recorded.block = display::ReportBlock{
+        "Погрешности и порядки", "  h       max|y-u|   порядок\n0.1     2.5E-04    -\n0.05    6.3E-05    1.99\n"};
     RunReport failed = SampleReport(chart, &table);
     failed.ending = display::RunEnding{207, "a = b: масштаб графика по оси X не определён (длина отрезка равна нулю)"};
     RunReport refused = SampleReport(chart, nullptr);

@@ -11,8 +11,8 @@
 
 #include "console/console.h"
 #include "display/graph.h"
-#include "program/program.h"
 #include "numbers/real.h"
+#include "program/program.h"
 
 namespace {
 

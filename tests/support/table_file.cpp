@@ -59,8 +59,7 @@ std::vector<ExampleInput> ProgramExamples(const std::string& program) {
     return examples;
 }
 
-SavedTable SaveTable(const std::string& program, const std::string& input,
-                     const std::vector<std::string>& extraArgs) {
+SavedTable SaveTable(const std::string& program, const std::string& input, const std::vector<std::string>& extraArgs) {
     const TemporaryFolder folder;
     const std::filesystem::path csv = folder.path() / "table.csv";
     std::vector<std::string> args = extraArgs;

@@ -95,15 +95,31 @@ TEST(TypedDialogue, PastedLinesOfEveryLengthClass) {
     const std::string fiftyY = Values(50, 3, 2);
     ASSERT_EQ(fiftyX.size(), 140u);
     ExpectTypedRuns({
-        {"one value a line", "tableplot", {{"400", "Wy="}, {"300", "Nx="}, {"7", "Ny="}, {"5", "n="}, {"2", ""},
-                                           {"0", ""}, {"1", ""}, {"0", ""}, {"1", ""}}, "400 300 7 5 2\n0 1\n0 1\n"},
+        {"one value a line",
+         "tableplot",
+         {{"400", "Wy="},
+          {"300", "Nx="},
+          {"7", "Ny="},
+          {"5", "n="},
+          {"2", ""},
+          {"0", ""},
+          {"1", ""},
+          {"0", ""},
+          {"1", ""}},
+         "400 300 7 5 2\n0 1\n0 1\n"},
         {"the whole dialogue on one line", "tableplot", {{"400 300 7 5 2 0 1 0 1", ""}}, "400 300 7 5 2\n0 1\n0 1\n"},
-        {"a column of 50 values on a line of 140 characters", "curvefit",
-         {{"50", "Введите массив X"}, {fiftyX, "Введите массив Y"}, {fiftyY, ""}}, "50\n" + fiftyX + "\n" + fiftyY},
-        {"a line of 5,000 characters is refused whole and asked for again", "curvefit",
-         {{"50", "Введите массив X"}, {Repeated("7 ", 2500), "лишние знаки пропали; введите числа на нескольких "
-                                                             "строках, начиная с X[1]"},
-          {fiftyX, "Введите массив Y"}, {fiftyY, ""}},
+        {"a column of 50 values on a line of 140 characters",
+         "curvefit",
+         {{"50", "Введите массив X"}, {fiftyX, "Введите массив Y"}, {fiftyY, ""}},
+         "50\n" + fiftyX + "\n" + fiftyY},
+        {"a line of 5,000 characters is refused whole and asked for again",
+         "curvefit",
+         {{"50", "Введите массив X"},
+          {Repeated("7 ", 2500),
+           "лишние знаки пропали; введите числа на нескольких "
+           "строках, начиная с X[1]"},
+          {fiftyX, "Введите массив Y"},
+          {fiftyY, ""}},
          "50\n" + fiftyX + "\n" + fiftyY},
     });
 }
@@ -113,7 +129,8 @@ TEST(TypedDialogue, PastedLinesOfEveryLengthClass) {
 TEST(TypedDialogue, ATypoAtEachKindOfValueIsAskedForAgain) {
     const std::string again = "; введите заново, начиная с ";
     ExpectTypedRuns({
-        {"curvefit: an integer with a point, a refused size, a decimal comma, a real beyond range", "curvefit",
+        {"curvefit: an integer with a point, a refused size, a decimal comma, a real beyond range",
+         "curvefit",
          {{"5.0", "«5.0» - не целое число"},
           {"60", "Размер таблицы не может превышать 50" + again + "n"},
           {"5", "Введите массив X"},
@@ -122,35 +139,43 @@ TEST(TypedDialogue, ATypoAtEachKindOfValueIsAskedForAgain) {
           {"3 1e39", "«1e39» - число вне допустимого диапазона: по модулю не больше 1.7E38" + again + "Y[2]"},
           {"5 7 9 11", ""}},
          "5\n1 2 3 4 5\n3 5 7 9 11\n"},
-        {"bvpsolve: a token that is no number, a step that does not fit", "bvpsolve",
+        {"bvpsolve: a token that is no number, a step that does not fit",
+         "bvpsolve",
          {{"0 0 2", "Z0,Z1,A1"},
-          {"1 x 0", "«x» - не число: числа записываются так: 12, -0.5 или 1.5E-3; числа разделяются пробелами или "
-                    "концами строк" + again + "Z1"},
+          {"1 x 0",
+           "«x» - не число: числа записываются так: 12, -0.5 или 1.5E-3; числа разделяются пробелами или "
+           "концами строк" +
+               again + "Z1"},
           {"0 0", "V0,V1,B1"},
           {"1 0 1", "[a,b]"},
           {"0 1", "h="},
           {"0.3", "Шаг h должен укладываться в отрезок [a,b] целое число раз" + again + "h"},
           {"0.25", ""}},
          "0 0 2\n1 0 0\n1 0 1\n0 1\n0.25\n"},
-        {"ivpsolve: a step of too many steps, a value too long", "ivpsolve",
+        {"ivpsolve: a step of too many steps, a value too long",
+         "ivpsolve",
          {{"0 1", "h "},
           {"0.01", "Число шагов не может превышать 50" + again + "h"},
           {"0.25", "y0 "},
           {Repeated("1", 70), "»... - слишком длинная запись числа: не более 64 знаков"},
           {"0", ""}},
          "0 1\n0.25\n0\n"},
-        {"tableplot: an integer that is no number, an integer too long", "tableplot",
+        {"tableplot: an integer that is no number, an integer too long",
+         "tableplot",
          {{"400 300 7", "Ny="},
-          {"$G", "«$G» - не целое число" },
+          {"$G", "«$G» - не целое число"},
           {"5", "n="},
-          {Repeated("2", 40), "слишком длинная запись целого числа: не более 32 знаков; числа разделяются "
-                              "пробелами или концами строк" + again + "n"},
+          {Repeated("2", 40),
+           "слишком длинная запись целого числа: не более 32 знаков; числа разделяются "
+           "пробелами или концами строк" +
+               again + "n"},
           {"3 0 1 2 0 1 4", ""}},
          "400 300 7 5 3\n0 1 2\n0 1 4\n"},
-        {"funcplot: a width refused as soon as it is typed, a sign twice", "funcplot",
+        {"funcplot: a width refused as soon as it is typed, a sign twice",
+         "funcplot",
          {{"700 300 5 5", "Ширина сетки не может превышать 600" + again + "Wx"},
           {"400 300 5 5", "Введите интервал"},
-          {"+-1 4", "«+-1» - не число" },
+          {"+-1 4", "«+-1» - не число"},
           {"0 4", ""}},
          "400 300 5 5\n0 4\n"},
     });
@@ -160,12 +185,18 @@ TEST(TypedDialogue, ATypoAtEachKindOfValueIsAskedForAgain) {
 // typed once the line that asks again is seen answers.
 TEST(TypedDialogue, WhatWasTypedAheadOfATypoIsDropped) {
     ExpectTypedRuns({
-        {"ivpsolve: the lines after the typo's", "ivpsolve",
-         {{"0 1,5\r0.5\r7", "начиная с b"}, {"1", "h "}, {"0.25", "y0 "}, {"0", ""}}, "0 1\n0.25\n0\n"},
-        {"ivpsolve: the rest of a paste that comes a moment after the typo", "ivpsolve",
-         {{"0 1,5\r0.5", ""}, {"7", "начиная с b"}, {"1", "h "}, {"0.25", "y0 "}, {"0", ""}}, "0 1\n0.25\n0\n"},
-        {"curvefit: the rest of the typo's line", "curvefit",
-         {{"3 1 2,5 3 1 2 3", "начиная с X[2]"}, {"2 3", "Введите массив Y"}, {"1 2 3", ""}}, "3\n1 2 3\n1 2 3\n"},
+        {"ivpsolve: the lines after the typo's",
+         "ivpsolve",
+         {{"0 1,5\r0.5\r7", "начиная с b"}, {"1", "h "}, {"0.25", "y0 "}, {"0", ""}},
+         "0 1\n0.25\n0\n"},
+        {"ivpsolve: the rest of a paste that comes a moment after the typo",
+         "ivpsolve",
+         {{"0 1,5\r0.5", ""}, {"7", "начиная с b"}, {"1", "h "}, {"0.25", "y0 "}, {"0", ""}},
+         "0 1\n0.25\n0\n"},
+        {"curvefit: the rest of the typo's line",
+         "curvefit",
+         {{"3 1 2,5 3 1 2 3", "начиная с X[2]"}, {"2 3", "Введите массив Y"}, {"1 2 3", ""}},
+         "3\n1 2 3\n1 2 3\n"},
     });
 }
 
@@ -182,11 +213,22 @@ TEST(TypedDialogue, PromptsAndMessagesAreBrokenBetweenWordsAtANarrowTerminal) {
     for (const char* line : {"0 0 2\r", "1 0 0\r", "1 0 1\r", "0 1\r", "0.3\r"}) run.Type(line, 100ms);
     ASSERT_TRUE(run.PlayUntilShown("начиная с h"));
     const std::vector<std::string> rows = ScreenRows(run.Screen(), 24, 30);
-    const std::vector<std::string> expected = {
-        "Введите коэффициенты", "уравнения: P,G,F", "0 0 2", "Введите коэффициенты 1-го",
-        "краевого условия: Z0,Z1,A1", "1 0 0", "Введите коэффициенты 2-го", "краевого условия: V0,V1,B1",
-        "1 0 1", "Введите интервал [a,b]", "0 1", "Введите шаг разностной сетки:", "h=0.3",
-        "Шаг h должен укладываться в", "отрезок [a,b] целое число раз;", "введите заново, начиная с h"};
+    const std::vector<std::string> expected = {"Введите коэффициенты",
+                                               "уравнения: P,G,F",
+                                               "0 0 2",
+                                               "Введите коэффициенты 1-го",
+                                               "краевого условия: Z0,Z1,A1",
+                                               "1 0 0",
+                                               "Введите коэффициенты 2-го",
+                                               "краевого условия: V0,V1,B1",
+                                               "1 0 1",
+                                               "Введите интервал [a,b]",
+                                               "0 1",
+                                               "Введите шаг разностной сетки:",
+                                               "h=0.3",
+                                               "Шаг h должен укладываться в",
+                                               "отрезок [a,b] целое число раз;",
+                                               "введите заново, начиная с h"};
     for (std::size_t row = 0; row < expected.size(); ++row) EXPECT_EQ(rows[row], expected[row]) << "row " << row;
     run.Type("0.25\r");
     EXPECT_EQ(run.Finish(), 0);
@@ -195,11 +237,12 @@ TEST(TypedDialogue, PromptsAndMessagesAreBrokenBetweenWordsAtANarrowTerminal) {
     PtySession redirected(scene);
     for (const char* line : {"0 0 2\r", "1 0 0\r", "1 0 1\r", "0 1\r", "0.25\r"}) redirected.Type(line, 100ms);
     EXPECT_EQ(redirected.Finish(), 0);
-    EXPECT_EQ(redirected.PipedOutput(), "Введите коэффициенты уравнения: P,G,F\n"
-                                        "Введите коэффициенты 1-го краевого условия: Z0,Z1,A1\n"
-                                        "Введите коэффициенты 2-го краевого условия: V0,V1,B1\n"
-                                        "Введите интервал [a,b]\n"
-                                        "Введите шаг разностной сетки: h=");
+    EXPECT_EQ(redirected.PipedOutput(),
+              "Введите коэффициенты уравнения: P,G,F\n"
+              "Введите коэффициенты 1-го краевого условия: Z0,Z1,A1\n"
+              "Введите коэффициенты 2-го краевого условия: V0,V1,B1\n"
+              "Введите интервал [a,b]\n"
+              "Введите шаг разностной сетки: h=");
     EXPECT_EQ(ScreenRows(redirected.Screen(), 24, 30)[12], "h=0.25");
 
     // Piped input, standard output the terminal: its own width breaks them.
@@ -247,7 +290,9 @@ TEST(JobControl, AStoppedDialogueGoesOnWhereItWasOnceContinued) {
         ASSERT_TRUE(run.PlayUntil([&](const std::string& screen) {
             return screen.find("12", screen.find(c.stopped)) != std::string::npos;
         })) << run.Screen();
-        run.Type("\x7f" "3\r");
+        run.Type(
+            "\x7f"
+            "3\r");
         run.Type("x");
         EXPECT_EQ(run.Finish(), 0);
         EXPECT_NE(run.Screen().find("[13.00]"), std::string::npos) << run.Screen();
@@ -278,7 +323,9 @@ TEST(JobControl, CtrlZIsIgnoredWhereNothingCanStopTheProgram) {
     PtySession run(PtyScene{});
     ASSERT_TRUE(run.PlayUntilShown("n="));
     run.Type("1\r");
-    run.Type("12\x1a" "3\r");
+    run.Type(
+        "12\x1a"
+        "3\r");
     run.Type("x");
     EXPECT_EQ(run.Finish(), 0);
     EXPECT_NE(run.Screen().find("n=1\r\nВведите числа\r\n123\r\n[123.00]"), std::string::npos)

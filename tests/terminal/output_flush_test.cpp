@@ -142,7 +142,8 @@ TEST(OutputBuffer, TheBreakWritesWhatWasBufferedOnceAndInOrder) {
         writer.Send(SIGINT);
         const std::string output = writer.Output();
         EXPECT_EQ(writer.ExitCode(), terminal::kBreakExitCode);
-        ASSERT_TRUE(output.ends_with("^C\n")) << output.substr(output.size() - std::min<std::size_t>(output.size(), 40));
+        ASSERT_TRUE(output.ends_with("^C\n"))
+            << output.substr(output.size() - std::min<std::size_t>(output.size(), 40));
         const std::string written = output.substr(0, output.size() - 3);
         // The text up to where the Break took it, never a byte twice: all of
         // it when it was all in the buffer; else the buffer's first flush
@@ -152,9 +153,9 @@ TEST(OutputBuffer, TheBreakWritesWhatWasBufferedOnceAndInOrder) {
         } else {
             EXPECT_GT(written.size(), 4096u);
         }
-        EXPECT_TRUE(text.starts_with(written)) << "first difference at byte "
-                                               << std::mismatch(written.begin(), written.end(), text.begin(), text.end()).first -
-                                                      written.begin();
+        EXPECT_TRUE(text.starts_with(written))
+            << "first difference at byte "
+            << std::mismatch(written.begin(), written.end(), text.begin(), text.end()).first - written.begin();
     }
 }
 

@@ -56,13 +56,21 @@ std::string Typed(std::string text) {
 TEST(Terminal, EditingKeysShapeTheLine) {
     PtySession run(Probe());
     run.Type("5\r");
-    run.Type("12\x7f" "3\r");              // Backspace deletes one character
-    run.Type("47\b" "6\r");               // so does Ctrl+H, the Backspace of other terminals
-    run.Type("99\x1b", 150ms);             // a lone Esc clears the whole line
+    run.Type(
+        "12\x7f"
+        "3\r");  // Backspace deletes one character
+    run.Type(
+        "47\b"
+        "6\r");                 // so does Ctrl+H, the Backspace of other terminals
+    run.Type("99\x1b", 150ms);  // a lone Esc clears the whole line
     run.Type("5\r");
-    run.Type("88\x1b" "6\r");              // Esc with a key in the same read is Alt+6: ignored
-    run.Type("4\x1b[D\x1bOA" "2\x01\r");   // cursor keys and Ctrl+A do not enter the line
-    run.Type("x");                         // the key that closes the chart
+    run.Type(
+        "88\x1b"
+        "6\r");  // Esc with a key in the same read is Alt+6: ignored
+    run.Type(
+        "4\x1b[D\x1bOA"
+        "2\x01\r");  // cursor keys and Ctrl+A do not enter the line
+    run.Type("x");   // the key that closes the chart
     EXPECT_EQ(run.Finish(), 0);
     const std::string& screen = run.Screen();
     for (const char* shown : {"[13.00]\r\n", "[46.00]\r\n", "[5.00]\r\n", "[88.00]\r\n", "[42.00]\r\n", "конец"}) {
@@ -74,8 +82,10 @@ TEST(Terminal, EditingKeysShapeTheLine) {
 TEST(Terminal, FunctionKeyClosesTheWaitWhole) {
     PtySession run(Probe());
     run.Type("1\r");
-    run.Type("\x1b[15~" "7\r");  // F5 ends at its "~": the 7 right after it is typed
-    run.Type("\x1b[15~");        // F5: its whole sequence is one key
+    run.Type(
+        "\x1b[15~"
+        "7\r");            // F5 ends at its "~": the 7 right after it is typed
+    run.Type("\x1b[15~");  // F5: its whole sequence is one key
     EXPECT_EQ(run.Finish(), 0);
     EXPECT_NE(run.Screen().find("[7.00]"), std::string::npos) << run.Screen();
     EXPECT_TRUE(run.TerminalRestored());
@@ -244,7 +254,7 @@ TEST(Terminal, ABrokenOutputPipeStillRestoresTheTerminal) {
 TEST(Terminal, EverySignalThatEndsTheProgramLeavesTheTerminalAsItWas) {
     // Two of the real-time signals: the emulator of the arm64 build cannot
     // send the last ones.
-    const int signals[] = {SIGHUP,  SIGQUIT, SIGTERM, SIGPIPE, SIGUSR1, SIGUSR2,  SIGALRM, SIGVTALRM,
+    const int signals[] = {SIGHUP,  SIGQUIT, SIGTERM, SIGPIPE, SIGUSR1, SIGUSR2,  SIGALRM,      SIGVTALRM,
                            SIGPROF, SIGXCPU, SIGSYS,  SIGTRAP, SIGIO,   SIGRTMIN, SIGRTMIN + 15};
     for (const int signal : signals) {
         SCOPED_TRACE(strsignal(signal));
@@ -281,7 +291,8 @@ TEST(Signals, OneIgnoredAtTheStartStaysIgnored) {
     kill(child, SIGHUP);
     (void)!write(input[1], "1 2\n", 4);
     close(input[1]);
-    for (ssize_t got; (got = read(output[0], buffer, sizeof buffer)) > 0;) shown.append(buffer, static_cast<std::size_t>(got));
+    for (ssize_t got; (got = read(output[0], buffer, sizeof buffer)) > 0;)
+        shown.append(buffer, static_cast<std::size_t>(got));
     close(output[0]);
     int status = 0;
     waitpid(child, &status, 0);
@@ -297,7 +308,9 @@ TEST(Terminal, ADumbTerminalGetsNoEscapeSequences) {
     scene.environment = {"TERM=dumb"};
     PtySession run(scene);
     run.Type("2\r");
-    run.Type("12\x7f" "3\r");
+    run.Type(
+        "12\x7f"
+        "3\r");
     run.Type("99\x1b", 150ms);  // a lone Esc clears the line
     run.Type("7\r");
     run.Type("x");
@@ -325,7 +338,7 @@ TEST(ConsoleMessages, RunTimeErrorLocationIsTheSameOnEveryRun) {
         const char* input;
         std::vector<std::string> args;
     } cases[] = {
-        {"console_probe", "1 1,5\n", {}},                              // a malformed number
+        {"console_probe", "1 1,5\n", {}},                                 // a malformed number
         {"screen_probe", "3\n0\n", {"--save", In(folder, "chart.svg")}},  // a trapped division
     };
     for (const auto& c : cases) {
@@ -393,11 +406,21 @@ TEST(LocaleNames, OnlyThoseThatMayNameAnotherCodeSetAreLoaded) {
         const char* name;
         bool load;
     } cases[] = {
-        {"", false},           {"C", false},           {"POSIX", false},
-        {"C.UTF-8", false},    {"en_US.utf8", false},  {"ru_RU.UTF-8@euro", false},
-        {"ru_RU.Utf_8", false}, {"ru_RU.IBM866", true}, {"ru_RU.CP866", true},
-        {"ru_RU", true},       {"russian", true},      {"ru_RU.KOI8-R", true},
-        {"ru_RU.UTF-16", true}, {"ru_RU.utf8x", true}, {"C.", true},
+        {"", false},
+        {"C", false},
+        {"POSIX", false},
+        {"C.UTF-8", false},
+        {"en_US.utf8", false},
+        {"ru_RU.UTF-8@euro", false},
+        {"ru_RU.Utf_8", false},
+        {"ru_RU.IBM866", true},
+        {"ru_RU.CP866", true},
+        {"ru_RU", true},
+        {"russian", true},
+        {"ru_RU.KOI8-R", true},
+        {"ru_RU.UTF-16", true},
+        {"ru_RU.utf8x", true},
+        {"C.", true},
     };
     for (const auto& c : cases) EXPECT_EQ(terminal::LocaleNeedsLoading(c.name), c.load) << c.name;
 }

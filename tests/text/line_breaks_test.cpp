@@ -16,7 +16,8 @@ TEST(BreakBetweenWords, AWordThatWouldCrossTheRowsEndBeginsTheNextRow) {
         std::string broken;
     } cases[] = {
         {"it fits", "Введите интервал [a,b]", 0, 80, "Введите интервал [a,b]"},
-        {"a name stays whole", "Введите коэффициенты уравнения: P,G,F", 0, 35, "Введите коэффициенты уравнения:\nP,G,F"},
+        {"a name stays whole", "Введите коэффициенты уравнения: P,G,F", 0, 35,
+         "Введите коэффициенты уравнения:\nP,G,F"},
         {"a number stays whole", "например 5 или -12", 0, 17, "например 5 или\n-12"},
         {"the word ends on the last column", "abc de", 0, 6, "abc de"},
         {"one column short", "abc def", 0, 6, "abc\ndef"},

@@ -16,15 +16,15 @@ TEST(TextColumns, WideAndFullwidthCharactersTakeTwoColumns) {
         char32_t c;
         int columns;
     } cases[] = {
-        {U'a', 1},      {U'Ж', 1},      {U'日', 2},      {0x3000, 2},  // ideographic space
-        {0xFF21, 2},    {0xFF61, 1},    // fullwidth A; halfwidth ideographic full stop
-        {0xAC00, 2},    {0xD7A4, 1},    // the first Hangul syllable; past the last
-        {0x1100, 2},    {0x1160, 1},    // Hangul leading jamo; a vowel jamo
-        {0x1F600, 2},   {0x1F321, 1},   // an emoji; a thermometer of text width
-        {0x20000, 2},   {0x303F, 1},    {0x2E7F, 1},
-        {0x2FFFD, 2},   {0x3FFFD, 2},   // the ideograph planes are wide as a whole
-        {0x4DBF, 2},    {0x4DC0, 1},    // the end of CJK extension A; a hexagram
-        {0x3247, 2},    {0x3248, 1},    // a circled ideograph; a circled number (ambiguous)
+        {U'a', 1},    {U'Ж', 1},    {U'日', 2},  {0x3000, 2},  // ideographic space
+        {0xFF21, 2},  {0xFF61, 1},                             // fullwidth A; halfwidth ideographic full stop
+        {0xAC00, 2},  {0xD7A4, 1},                             // the first Hangul syllable; past the last
+        {0x1100, 2},  {0x1160, 1},                             // Hangul leading jamo; a vowel jamo
+        {0x1F600, 2}, {0x1F321, 1},                            // an emoji; a thermometer of text width
+        {0x20000, 2}, {0x303F, 1},  {0x2E7F, 1}, {0x2FFFD, 2},
+        {0x3FFFD, 2},               // the ideograph planes are wide as a whole
+        {0x4DBF, 2},  {0x4DC0, 1},  // the end of CJK extension A; a hexagram
+        {0x3247, 2},  {0x3248, 1},  // a circled ideograph; a circled number (ambiguous)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(text::CharacterColumns(c.c), c.columns) << std::hex << static_cast<unsigned>(c.c);

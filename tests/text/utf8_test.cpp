@@ -22,13 +22,13 @@ TEST(Utf8, WellFormedSequencesUpToTheirEdgesAndOneReplacementForEachOtherByte) {
     } cases[] = {
         {"Ёж", {0x401, 0x436}},
         {"\x7F", {0x7F}},
-        {"\xC2\x80", {0x80}},                            // the first of two bytes
-        {"\xDF\xBF", {0x7FF}},                           // the last of two bytes
+        {"\xC2\x80", {0x80}},   // the first of two bytes
+        {"\xDF\xBF", {0x7FF}},  // the last of two bytes
         {"\xE0\xA0\x80", {0x800}},
-        {"\xED\x9F\xBF", {0xD7FF}},                      // just before the surrogates
-        {"\xED\xA0\x80", {kBad, kBad, kBad}},            // the first surrogate
-        {"\xED\xBF\xBF", {kBad, kBad, kBad}},            // and the last
-        {"\xEE\x80\x80", {0xE000}},                      // just after them
+        {"\xED\x9F\xBF", {0xD7FF}},            // just before the surrogates
+        {"\xED\xA0\x80", {kBad, kBad, kBad}},  // the first surrogate
+        {"\xED\xBF\xBF", {kBad, kBad, kBad}},  // and the last
+        {"\xEE\x80\x80", {0xE000}},            // just after them
         {"\xEF\xBF\xBF", {0xFFFF}},
         {"\xF0\x90\x80\x80", {0x10000}},
         {"\xF4\x8F\xBF\xBF", {0x10FFFF}},
@@ -39,11 +39,15 @@ TEST(Utf8, WellFormedSequencesUpToTheirEdgesAndOneReplacementForEachOtherByte) {
         {"\xF5\x80\x80\x80", {kBad, kBad, kBad, kBad}},
         {"\xFF", {kBad}},
         // Cut short: the byte that cuts it off is read as itself.
-        {"a\xD0" "b", {U'a', kBad, U'b'}},
-        {"\xF0\x9F\x98" "A", {kBad, kBad, kBad, U'A'}},
+        {"a\xD0"
+         "b",
+         {U'a', kBad, U'b'}},
+        {"\xF0\x9F\x98"
+         "A",
+         {kBad, kBad, kBad, U'A'}},
         {"\xE2\x82", {kBad, kBad}},
         {"\xD0\xD0\x96", {kBad, 0x416}},
-        {"\x9D\x9D", {kBad, kBad}},                      // stray continuation bytes
+        {"\x9D\x9D", {kBad, kBad}},  // stray continuation bytes
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DecodeUtf8(c.text), c.codePoints) << testing::PrintToString(c.text);
@@ -63,13 +67,15 @@ TEST(Utf8, SequenceAtTakesAnyWholeSequence) {
         {"x\xD0\x96", 1, 0x416, 2},
         {"\xE6\x97\xA5", 0, U'日', 3},
         {"\xF0\x9F\x98\x80", 0, 0x1F600, 4},
-        {"\xED\xA0\x80", 0, 0xD800, 3},          // a surrogate
-        {"\xE0\x80\x80", 0, 0, 3},               // overlong
-        {"\xF4\x90\x80\x80", 0, 0x110000, 4},    // past U+10FFFF
-        {"\xD0", 0, 0, 0},                       // cut short by the end
-        {"\xD0" "A", 0, 0, 0},                   // ... or by a byte that continues nothing
+        {"\xED\xA0\x80", 0, 0xD800, 3},        // a surrogate
+        {"\xE0\x80\x80", 0, 0, 3},             // overlong
+        {"\xF4\x90\x80\x80", 0, 0x110000, 4},  // past U+10FFFF
+        {"\xD0", 0, 0, 0},                     // cut short by the end
+        {"\xD0"
+         "A",
+         0, 0, 0},  // ... or by a byte that continues nothing
         {"\xE2\x82\xD0", 0, 0, 0},
-        {"\x80", 0, 0, 0},                       // no lead byte
+        {"\x80", 0, 0, 0},  // no lead byte
         {"\xC0\x80", 0, 0, 0},
         {"\xF8\x80\x80\x80", 0, 0, 0},
     };

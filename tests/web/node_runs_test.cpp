@@ -92,16 +92,16 @@ Outcome RunOnce(const Settings& settings, const std::string& program, const std:
     if (pdfBytes) pdfBytes = testing_support::WithoutPdfDates(*pdfBytes);
     std::optional<std::string> report = FileIfThere(html);
     if (report) report = testing_support::WithoutReportDate(*report);
-    return {run.exitCode, WithoutLocation(run.output), run.errors, FileIfThere(svg), FileIfThere(png),
-            FileIfThere(csv), pdfBytes, FileIfThere(xlsx), report};
+    return {run.exitCode, WithoutLocation(run.output), run.errors, FileIfThere(svg), FileIfThere(png), FileIfThere(csv),
+            pdfBytes,     FileIfThere(xlsx),           report};
 }
 
 // What differs between the native run and the one under Node, or "".
 std::string Difference(const Outcome& native, const Outcome& web) {
     std::string difference;
     if (native.exitCode != web.exitCode) {
-        difference += "exit code " + std::to_string(native.exitCode) + " natively, " +
-                      std::to_string(web.exitCode) + " under Node; ";
+        difference += "exit code " + std::to_string(native.exitCode) + " natively, " + std::to_string(web.exitCode) +
+                      " under Node; ";
     }
     if (native.output != web.output) {
         difference += "standard output\n  native: " + testing_support::Printable(native.output) +

@@ -36,8 +36,8 @@ DecimalValue RoundToExtended(bool negative, U128 q, std::int64_t scale, bool ine
     // value = (q >> 64) * 2^(scale - shift + 64) and what is below; the
     // callers' magnitude checks keep the exponent within a few times 2^16.
     const auto exponent = static_cast<std::int32_t>(scale - shift + 127 + kExtendedBias);
-    const DecimalValue rounded = RoundPack(negative, exponent, static_cast<Limb>(q >> 64),
-                                           static_cast<Limb>(q) | (inexact ? 1 : 0));
+    const DecimalValue rounded =
+        RoundPack(negative, exponent, static_cast<Limb>(q >> 64), static_cast<Limb>(q) | (inexact ? 1 : 0));
     return rounded.fault == ArithmeticFault::overflow ? Overflow(negative) : rounded;
 }
 
@@ -123,8 +123,7 @@ DecimalValue ParseDecimal(std::string_view token) {
         // digits * 5^e * 2^e, of which the top 128 bits are enough.
         value = Product(value, Natural::PowerOfFive(t.exponent));
         const std::int64_t dropped = std::max<std::int64_t>(0, value.BitLength() - 128);
-        return RoundToExtended(t.negative, value.BitsFrom(dropped), t.exponent + dropped,
-                               value.AnyBitBelow(dropped));
+        return RoundToExtended(t.negative, value.BitsFrom(dropped), t.exponent + dropped, value.AnyBitBelow(dropped));
     }
     // digits / (5^m * 2^m): scaled by 2^s so that the integer quotient has 67
     // or 68 bits; the remainder only says whether the quotient is exact.

@@ -45,7 +45,7 @@ constexpr bool FarFromRoundingBoundaries(uint64_t guard, long below, uint64_t er
 // result with v's guard bits far from the rounding boundaries. False when it
 // does not apply.
 [[gnu::always_inline]] inline bool SettleQuickly(const Fixed<3>& v, uint64_t error, long scale, bool negative,
-                                                  ElementaryResult& out) {
+                                                 ElementaryResult& out) {
     U128 bits;  // v from its top bit on: significand above, guard below (0 below v's last bit)
     long top;
     if (v.w[2] != 0) {
@@ -74,8 +74,7 @@ constexpr bool FarFromRoundingBoundaries(uint64_t guard, long below, uint64_t er
 // lastTry the centre's rounding is taken anyway. Made for 3, 6 and 12 limbs,
 // out of line: it is seldom needed.
 template <int N>
-bool SettleCarefully(const Fixed<N>& v, uint64_t error, long scale, bool negative, bool lastTry,
-                     ElementaryResult& out);
+bool SettleCarefully(const Fixed<N>& v, uint64_t error, long scale, bool negative, bool lastTry, ElementaryResult& out);
 extern template bool SettleCarefully<3>(const Fixed<3>&, uint64_t, long, bool, bool, ElementaryResult&);
 extern template bool SettleCarefully<6>(const Fixed<6>&, uint64_t, long, bool, bool, ElementaryResult&);
 extern template bool SettleCarefully<12>(const Fixed<12>&, uint64_t, long, bool, bool, ElementaryResult&);

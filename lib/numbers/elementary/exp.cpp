@@ -60,8 +60,8 @@ bool ExpAttempt(ExtendedFields x, bool lastTry, ElementaryResult& out) {
 
 // The coefficients floor(2^64 / n!) of e^r, for the word of the short
 // series below.
-constexpr std::array<uint64_t, 8> kExpWords = {0, 0, 0, ~uint64_t(0) / 6, ~uint64_t(0) / 24, ~uint64_t(0) / 120,
-                                               ~uint64_t(0) / 720, ~uint64_t(0) / 5040};
+constexpr std::array<uint64_t, 8> kExpWords = {
+    0, 0, 0, ~uint64_t(0) / 6, ~uint64_t(0) / 24, ~uint64_t(0) / 120, ~uint64_t(0) / 720, ~uint64_t(0) / 5040};
 
 // e^r - 1 = r + r (r p2), p2 = 1/2 + r p3, p3 = 1/3! + r/4! + ... + r^4/7! in
 // one word (units 2^-64), for the fraction r (units 2^-128) below 2^-12:

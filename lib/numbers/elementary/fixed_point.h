@@ -279,8 +279,6 @@ constexpr U128 MulHighRoughly(U128 a, U128 b) {
 }
 
 // floor(a w / 2^64), exactly.
-constexpr U128 MulByWord(U128 a, uint64_t w) {
-    return U128(uint64_t(a >> 64)) * w + ((U128(uint64_t(a)) * w) >> 64);
-}
+constexpr U128 MulByWord(U128 a, uint64_t w) { return U128(uint64_t(a >> 64)) * w + ((U128(uint64_t(a)) * w) >> 64); }
 
 }  // namespace numbers::elementary

@@ -73,8 +73,8 @@ LnReduction ReduceForLn(ExtendedFields x) {
 // ln x = e ln 2 - ln c_j - ln d_i + ln(1 + y).
 template <int N>
 Fixed<N> LnFromReduction(const LnReduction& r, const Fixed<N>& lnYPlusOne) {
-    Fixed<N> lnM = Add(Add(FromConstant<N>(0, tables::kLnFirst[r.j]), FromConstant<N>(0, tables::kLnSecond[r.i])),
-                       lnYPlusOne);
+    Fixed<N> lnM =
+        Add(Add(FromConstant<N>(0, tables::kLnFirst[r.j]), FromConstant<N>(0, tables::kLnSecond[r.i])), lnYPlusOne);
     if (r.e > 0) return Add(TimesLn2<N>(uint64_t(r.e)), lnM);
     if (r.e < 0) return Sub(TimesLn2<N>(uint64_t(-r.e)), lnM);  // ln m < ln 2
     return lnM;
@@ -92,8 +92,8 @@ bool LnAttempt(ExtendedFields x, bool lastTry, ElementaryResult& out) {
 
 // The coefficients floor(2^64 / (n+1)) of ln(1 + y), for the word of the
 // short series below.
-constexpr std::array<uint64_t, 8> kLnWords = {0, 0, ~uint64_t(0) / 3, uint64_t(1) << 62, ~uint64_t(0) / 5,
-                                              ~uint64_t(0) / 6, ~uint64_t(0) / 7, uint64_t(1) << 61};
+constexpr std::array<uint64_t, 8> kLnWords = {
+    0, 0, ~uint64_t(0) / 3, uint64_t(1) << 62, ~uint64_t(0) / 5, ~uint64_t(0) / 6, ~uint64_t(0) / 7, uint64_t(1) << 61};
 
 // ln(1 + y) = y - y (y p1), p1 = 1/2 - y p2, p2 = 1/3 - y/4 + ... - y^5/8 in
 // one word (units 2^-64), for the fraction y (units 2^-128) below 2^-11.97:

@@ -23,9 +23,9 @@ enum class Taylor { exp, cos, sin };
 
 constexpr uint64_t Divisor(Taylor series, uint64_t n) {
     switch (series) {
-    case Taylor::exp: return n;
-    case Taylor::cos: return (2 * n - 1) * (2 * n);
-    case Taylor::sin: return (2 * n) * (2 * n + 1);
+        case Taylor::exp: return n;
+        case Taylor::cos: return (2 * n - 1) * (2 * n);
+        case Taylor::sin: return (2 * n) * (2 * n + 1);
     }
     return 1;
 }

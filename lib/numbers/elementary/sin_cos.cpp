@@ -27,8 +27,7 @@ uint64_t TwoOverPiBits(long i) {
     long limb = index >> 6;  // rounded down
     int offset = int(index & 63);
     auto at = [](long j) {
-        return j >= 0 && j < long(sizeof(constants::kTwoOverPiBits) / 8) ? constants::kTwoOverPiBits[j]
-                                                                         : uint64_t(0);
+        return j >= 0 && j < long(sizeof(constants::kTwoOverPiBits) / 8) ? constants::kTwoOverPiBits[j] : uint64_t(0);
     };
     if (offset == 0) return at(limb);
     return (at(limb) << offset) | (at(limb + 1) >> (64 - offset));
@@ -43,7 +42,7 @@ struct Angle {
     bool negative = false;  // r < 0
     long z = 0;
     Fixed<N> rm;
-    bool precise = true;    // rm within its bound
+    bool precise = true;  // rm within its bound
 };
 
 // Payne-Hanek reduction of x = X 2^E: the bits of 2/pi of weight above 2^(1-E)
@@ -76,7 +75,7 @@ Angle<N> ReduceQuarterTurns(uint64_t X, long E) {
         P[L] = 0;
         P[L - 1] &= ~uint64_t(0) >> 2;
         bool fold = (BitsAt(P.data(), int(L), B - 1) & 1) != 0;
-        if (fold) {  // t - 1 instead of t: |t| = 2^B - P
+        if (fold) {              // t - 1 instead of t: |t| = 2^B - P
             uint64_t carry = 1;  // -P = ~P + 1
             for (long i = 0; i < L; ++i) {
                 P[i] = ~P[i] + carry;

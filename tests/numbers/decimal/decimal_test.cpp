@@ -13,9 +13,9 @@
 #include <random>
 #include <string>
 
-#include "numbers/decimal/decimal.h"
 #include "case_name.h"
 #include "number_test_support.h"
+#include "numbers/decimal/decimal.h"
 
 namespace {
 
@@ -50,10 +50,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ParseCase{"1", {false, 0x3FFF, kTop}}, ParseCase{".5", {false, 0x3FFE, kTop}},
         ParseCase{"5.", {false, 0x4001, 0xA000000000000000}}, ParseCase{"-2.5E-1", {true, 0x3FFD, kTop}},
-        ParseCase{"+1e3", {false, 0x4008, 0xFA00000000000000}},
-        ParseCase{"0.1", {false, 0x3FFB, 0xCCCCCCCCCCCCCCCD}}, ParseCase{"1E-2", {false, 0x3FF8, 0xA3D70A3D70A3D70A}},
-        ParseCase{"1.5E+2", {false, 0x4006, 0x9600000000000000}},
-        ParseCase{"-0", {true, 0, 0}}, ParseCase{"0.000e5", {false, 0, 0}},
+        ParseCase{"+1e3", {false, 0x4008, 0xFA00000000000000}}, ParseCase{"0.1", {false, 0x3FFB, 0xCCCCCCCCCCCCCCCD}},
+        ParseCase{"1E-2", {false, 0x3FF8, 0xA3D70A3D70A3D70A}},
+        ParseCase{"1.5E+2", {false, 0x4006, 0x9600000000000000}}, ParseCase{"-0", {true, 0, 0}},
+        ParseCase{"0.000e5", {false, 0, 0}},
         // 2^64 + 1 and 2^64 + 3 lie halfway between neighbours 2 apart: to the
         // even significand, down and up.
         ParseCase{"18446744073709551617", {false, 0x403F, kTop}},
@@ -128,11 +128,14 @@ INSTANTIATE_TEST_SUITE_P(
         DigitsCase{"1e18+5", {false, 0x403A, 0xDE0B6B3A76400050}, 18, "100000000000000000", 18},
         DigitsCase{"1e18+15", {false, 0x403A, 0xDE0B6B3A764000F0}, 18, "100000000000000002", 18},
         DigitsCase{"1e18+25", {false, 0x403A, 0xDE0B6B3A76400190}, 18, "100000000000000002", 18},
-        DigitsCase{"1e19-5: the carry makes a new digit", {false, 0x403E, 0x8AC7230489E7FFFB}, 18,
-                   "100000000000000000", 19},
+        DigitsCase{
+            "1e19-5: the carry makes a new digit", {false, 0x403E, 0x8AC7230489E7FFFB}, 18, "100000000000000000", 19},
         DigitsCase{"10^27 exactly", {false, 0x4058, 0xCECB8F27F4200F3A}, 1, "1", 27},
-        DigitsCase{"0.1 to 40 digits", {false, 0x3FFB, 0xCCCCCCCCCCCCCCCD}, 40,
-                   "1000000000000000000013552527156068805425", -1},
+        DigitsCase{"0.1 to 40 digits",
+                   {false, 0x3FFB, 0xCCCCCCCCCCCCCCCD},
+                   40,
+                   "1000000000000000000013552527156068805425",
+                   -1},
         DigitsCase{"the Real nearest 0.1", {false, 0x3FFB, 0xCCCCCCCCCD000000}, 18, "100000000000022737", -1},
         DigitsCase{"the smallest subnormal", {false, 0, 1}, 20, "36451995318824746025", -4951},
         DigitsCase{"the largest finite value", {false, 0x7FFE, kAllOnes}, 21, "118973149535723176502", 4932},
@@ -140,8 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing_support::NamedByWhat());
 
 // The random tests below compare with the x87 long double of the C library.
-constexpr bool kX87 = std::numeric_limits<long double>::digits == 64 &&
-                      std::numeric_limits<long double>::max_exponent == 16384;
+constexpr bool kX87 =
+    std::numeric_limits<long double>::digits == 64 && std::numeric_limits<long double>::max_exponent == 16384;
 
 ExtendedFields FieldsOf(long double x) {
     unsigned char bytes[sizeof x] = {};
@@ -224,7 +227,7 @@ std::string RandomTie(Random& random) {
     std::string digits = p < 0 ? TimesPowerOfFive(M, -p) : TimesPowerOfFive(M << p, 0);
     const int side = Uniform(random, 0, 2);
     if (side == 1) digits += "0000000000001";  // a little above
-    if (side == 2) {                              // a little below (the last digit is never 0)
+    if (side == 2) {                           // a little below (the last digit is never 0)
         --digits.back();
         digits += "9999999999999";
     }
@@ -242,8 +245,7 @@ TEST(DecimalRandom, ParsesAsStrtold) {
         const long double expected = std::strtold(token.c_str(), nullptr);
         const numbers::DecimalValue got = ParseDecimal(token);
         const bool overflow = std::isinf(expected);
-        if ((got.fault == ArithmeticFault::overflow) != overflow ||
-            (!overflow && !(got.value == FieldsOf(expected)))) {
+        if ((got.fault == ArithmeticFault::overflow) != overflow || (!overflow && !(got.value == FieldsOf(expected)))) {
             ADD_FAILURE() << token << ": " << Describe(got.value) << " fault " << static_cast<int>(got.fault)
                           << ", strtold " << Describe(FieldsOf(expected));
             ++failures;

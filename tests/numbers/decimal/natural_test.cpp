@@ -3,8 +3,8 @@
 // nine limbs, built from the limb patterns that reach the rare paths (carries
 // through all-ones limbs, a quotient estimate two too large, the add-back of
 // the long division).
-#include <gtest/gtest.h>
 #include <gmp.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
@@ -53,10 +53,10 @@ TEST(Natural, DecimalDigitsInAndOut) {
         {"", ""},
         {"0", ""},
         {"000123", "123"},
-        {"18446744073709551615", "18446744073709551615"},            // 2^64 - 1
-        {"18446744073709551616", "18446744073709551616"},            // 2^64
-        {"9999999999999999999", "9999999999999999999"},              // 10^19 - 1: one group
-        {"10000000000000000000", "10000000000000000000"},            // 10^19: a zero group below
+        {"18446744073709551615", "18446744073709551615"},  // 2^64 - 1
+        {"18446744073709551616", "18446744073709551616"},  // 2^64
+        {"9999999999999999999", "9999999999999999999"},    // 10^19 - 1: one group
+        {"10000000000000000000", "10000000000000000000"},  // 10^19: a zero group below
         {"10000000000000000000000000000000000001", "10000000000000000000000000000000000001"},
         {"1000000000000000000000000000000000000000", "1000000000000000000000000000000000000000"},
     };
@@ -155,7 +155,8 @@ TEST_F(NaturalAgainstGmp, BitsLengthAndLowBits) {
         Big window;
         mpz_tdiv_q_2exp(window.z, a.z, from);
         mpz_tdiv_r_2exp(window.z, window.z, 128);
-        ASSERT_EQ(U128Decimal(x.BitsFrom(static_cast<std::int64_t>(from))), mpz_sgn(window.z) == 0 ? "0" : window.Decimal())
+        ASSERT_EQ(U128Decimal(x.BitsFrom(static_cast<std::int64_t>(from))),
+                  mpz_sgn(window.z) == 0 ? "0" : window.Decimal())
             << a.Decimal() << " from bit " << from;
         const bool anyBelow = mpz_sgn(a.z) != 0 && mpz_scan1(a.z, 0) < from;
         ASSERT_EQ(x.AnyBitBelow(static_cast<std::int64_t>(from)), anyBelow) << a.Decimal() << " below bit " << from;

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "numbers/elementary/elementary.h"
 #include "case_name.h"
 #include "number_test_support.h"
+#include "numbers/elementary/elementary.h"
 
 namespace {
 
@@ -30,22 +30,22 @@ enum class Function { ln, exp, cos, sin, sqrt };
 
 const char* Name(Function f) {
     switch (f) {
-    case Function::ln: return "Ln";
-    case Function::exp: return "Exp";
-    case Function::cos: return "Cos";
-    case Function::sin: return "Sin";
-    case Function::sqrt: return "Sqrt";
+        case Function::ln: return "Ln";
+        case Function::exp: return "Exp";
+        case Function::cos: return "Cos";
+        case Function::sin: return "Sin";
+        case Function::sqrt: return "Sqrt";
     }
     return "?";
 }
 
 ElementaryResult Ours(Function f, ExtendedFields x) {
     switch (f) {
-    case Function::ln: return numbers::LnFields(x);
-    case Function::exp: return numbers::ExpFields(x);
-    case Function::cos: return numbers::CosFields(x);
-    case Function::sin: return numbers::SinFields(x);
-    case Function::sqrt: return numbers::SqrtFields(x);
+        case Function::ln: return numbers::LnFields(x);
+        case Function::exp: return numbers::ExpFields(x);
+        case Function::cos: return numbers::CosFields(x);
+        case Function::sin: return numbers::SinFields(x);
+        case Function::sqrt: return numbers::SqrtFields(x);
     }
     return {};
 }
@@ -97,11 +97,11 @@ ElementaryResult Reference(Function f, ExtendedFields x) {
     SetFields(a.get(), x);
     int ternary = 0;
     switch (f) {
-    case Function::ln: ternary = mpfr_log(y.get(), a.get(), MPFR_RNDN); break;
-    case Function::exp: ternary = mpfr_exp(y.get(), a.get(), MPFR_RNDN); break;
-    case Function::cos: ternary = mpfr_cos(y.get(), a.get(), MPFR_RNDN); break;
-    case Function::sin: ternary = mpfr_sin(y.get(), a.get(), MPFR_RNDN); break;
-    case Function::sqrt: ternary = mpfr_sqrt(y.get(), a.get(), MPFR_RNDN); break;
+        case Function::ln: ternary = mpfr_log(y.get(), a.get(), MPFR_RNDN); break;
+        case Function::exp: ternary = mpfr_exp(y.get(), a.get(), MPFR_RNDN); break;
+        case Function::cos: ternary = mpfr_cos(y.get(), a.get(), MPFR_RNDN); break;
+        case Function::sin: ternary = mpfr_sin(y.get(), a.get(), MPFR_RNDN); break;
+        case Function::sqrt: ternary = mpfr_sqrt(y.get(), a.get(), MPFR_RNDN); break;
     }
     mpfr_subnormalize(y.get(), ternary, MPFR_RNDN);
     if (mpfr_nan_p(y.get()) || (f == Function::ln && mpfr_inf_p(y.get())))
@@ -145,10 +145,10 @@ std::string Show(ExtendedFields x) { return testing_support::FieldsText(x); }
 
 const char* FaultName(ArithmeticFault f) {
     switch (f) {
-    case ArithmeticFault::none: return "none";
-    case ArithmeticFault::invalidOperation: return "invalid";
-    case ArithmeticFault::divisionByZero: return "division by zero";
-    case ArithmeticFault::overflow: return "overflow";
+        case ArithmeticFault::none: return "none";
+        case ArithmeticFault::invalidOperation: return "invalid";
+        case ArithmeticFault::divisionByZero: return "division by zero";
+        case ArithmeticFault::overflow: return "overflow";
     }
     return "?";
 }
@@ -160,8 +160,8 @@ int CountMismatches(Function f, const std::vector<ExtendedFields>& arguments) {
     for (ExtendedFields x : arguments) {
         const ElementaryResult ours = Ours(f, x);
         const ElementaryResult expected = Reference(f, x);
-        const bool same = ours.fault == expected.fault &&
-                          (expected.fault != ArithmeticFault::none || ours.value == expected.value);
+        const bool same =
+            ours.fault == expected.fault && (expected.fault != ArithmeticFault::none || ours.value == expected.value);
         if (!same && ++mismatches <= 5) {
             ADD_FAILURE() << Name(f) << "(" << Show(x) << ") = " << Show(ours.value) << " fault "
                           << FaultName(ours.fault) << ", correctly rounded " << Show(expected.value) << " fault "
@@ -209,9 +209,12 @@ INSTANTIATE_TEST_SUITE_P(
         ExactCase{"exp -0", Function::exp, kMinusZero, kOne, ArithmeticFault::none},
         ExactCase{"exp 11357", Function::exp, {false, kBias + 13, 0xb175000000000000}, {}, ArithmeticFault::overflow},
         ExactCase{"exp of the largest value", Function::exp, kLargest, {}, ArithmeticFault::overflow},
-        ExactCase{"exp -11400 is +0", Function::exp, {true, kBias + 13, 0xb220000000000000}, kZero,
-                  ArithmeticFault::none},
-        ExactCase{"exp of minus the largest is +0", Function::exp, {true, 32766, ~std::uint64_t(0)}, kZero,
+        ExactCase{
+            "exp -11400 is +0", Function::exp, {true, kBias + 13, 0xb220000000000000}, kZero, ArithmeticFault::none},
+        ExactCase{"exp of minus the largest is +0",
+                  Function::exp,
+                  {true, 32766, ~std::uint64_t(0)},
+                  kZero,
                   ArithmeticFault::none},
         ExactCase{"cos +0", Function::cos, kZero, kOne, ArithmeticFault::none},
         ExactCase{"cos -0", Function::cos, kMinusZero, kOne, ArithmeticFault::none},
@@ -222,8 +225,11 @@ INSTANTIATE_TEST_SUITE_P(
         ExactCase{"sqrt +0", Function::sqrt, kZero, kZero, ArithmeticFault::none},
         ExactCase{"sqrt -0", Function::sqrt, kMinusZero, kMinusZero, ArithmeticFault::none},
         ExactCase{"sqrt 4", Function::sqrt, {false, kBias + 2, kTop}, {false, kBias + 1, kTop}, ArithmeticFault::none},
-        ExactCase{"sqrt of the subnormal 9 * 2^-16428", Function::sqrt, {false, 0, 9 << 17},
-                  {false, kBias - 8213, 0xc000000000000000}, ArithmeticFault::none},
+        ExactCase{"sqrt of the subnormal 9 * 2^-16428",
+                  Function::sqrt,
+                  {false, 0, 9 << 17},
+                  {false, kBias - 8213, 0xc000000000000000},
+                  ArithmeticFault::none},
         ExactCase{"sqrt -1", Function::sqrt, {true, kBias, kTop}, {}, ArithmeticFault::invalidOperation},
         ExactCase{"sqrt of a negative subnormal", Function::sqrt, {true, 0, 1}, {}, ArithmeticFault::invalidOperation}),
     testing_support::NamedByWhat());
@@ -246,9 +252,9 @@ std::vector<ExtendedFields> LnHardArguments() {
     }
     for (int d = 0; d < 5; ++d) {
         xs.push_back(Step(kLargest, -d));
-        xs.push_back(Step({false, 1, kTop}, d));       // least normals
-        xs.push_back(Step(PowerOf2(1), d - 2));        // around 2
-        xs.push_back(Step({false, kBias, 0xb504f333f9de6484}, d - 2));  // around sqrt 2
+        xs.push_back(Step({false, 1, kTop}, d));                            // least normals
+        xs.push_back(Step(PowerOf2(1), d - 2));                             // around 2
+        xs.push_back(Step({false, kBias, 0xb504f333f9de6484}, d - 2));      // around sqrt 2
         xs.push_back(Step({false, kBias - 1, 0xb504f333f9de6484}, d - 2));  // around sqrt 1/2
     }
     for (std::uint64_t j = 0; j < 64; ++j) {  // both ends of every 64th of [1, 2), above and below 1
@@ -416,27 +422,39 @@ std::vector<ExtendedFields> RandomArguments(Function f, int count) {
     for (int i = 0; i < count; ++i) {
         const unsigned kind = i % 4;
         switch (f) {
-        case Function::ln:
-            if (kind == 0) xs.push_back(RandomIn(random, -1, 0, false));  // [1/2, 2)
-            else if (kind == 1) xs.push_back(RandomIn(random, -16382, 16383, false));
-            else if (kind == 2) xs.push_back(RandomIn(random, -30, 30, false));
-            else xs.push_back({false, 0, random() >> (1 + random() % 63)});  // subnormal
-            break;
-        case Function::exp:
-            if (kind == 0) xs.push_back(RandomIn(random, -70, 13, true));
-            else xs.push_back(RandomIn(random, -4, 13, true));
-            break;
-        case Function::cos:
-        case Function::sin:
-            if (kind == 0) xs.push_back(RandomIn(random, 64, 16383, true));
-            else if (kind == 1) xs.push_back(RandomIn(random, -35, 63, true));
-            else xs.push_back(RandomIn(random, -3, 10, true));  // the programs' range
-            break;
-        case Function::sqrt:
-            if (kind == 0) xs.push_back(RandomIn(random, -16382, 16383, false));
-            else if (kind == 1) xs.push_back({false, 0, random() >> (random() % 64)});  // subnormal
-            else xs.push_back(RandomIn(random, -140, 140, false));  // the Real range and its squares
-            break;
+            case Function::ln:
+                if (kind == 0)
+                    xs.push_back(RandomIn(random, -1, 0, false));  // [1/2, 2)
+                else if (kind == 1)
+                    xs.push_back(RandomIn(random, -16382, 16383, false));
+                else if (kind == 2)
+                    xs.push_back(RandomIn(random, -30, 30, false));
+                else
+                    xs.push_back({false, 0, random() >> (1 + random() % 63)});  // subnormal
+                break;
+            case Function::exp:
+                if (kind == 0)
+                    xs.push_back(RandomIn(random, -70, 13, true));
+                else
+                    xs.push_back(RandomIn(random, -4, 13, true));
+                break;
+            case Function::cos:
+            case Function::sin:
+                if (kind == 0)
+                    xs.push_back(RandomIn(random, 64, 16383, true));
+                else if (kind == 1)
+                    xs.push_back(RandomIn(random, -35, 63, true));
+                else
+                    xs.push_back(RandomIn(random, -3, 10, true));  // the programs' range
+                break;
+            case Function::sqrt:
+                if (kind == 0)
+                    xs.push_back(RandomIn(random, -16382, 16383, false));
+                else if (kind == 1)
+                    xs.push_back({false, 0, random() >> (random() % 64)});  // subnormal
+                else
+                    xs.push_back(RandomIn(random, -140, 140, false));  // the Real range and its squares
+                break;
         }
     }
     return xs;

@@ -13,15 +13,20 @@ namespace {
 Real Constant(long double value, Real) { return Ext(value); }
 
 // A problem with constant coefficients on [a, b].
-BvpProblem ConstantProblem(long double P, long double G, long double F,
-                           std::array<long double, 6> conditions, long double a,
-                           long double b, long double h) {
+BvpProblem ConstantProblem(long double P, long double G, long double F, std::array<long double, 6> conditions,
+                           long double a, long double b, long double h) {
     return BvpProblem{[P](Real x) { return Constant(P, x); },
                       [G](Real x) { return Constant(G, x); },
                       [F](Real x) { return Constant(F, x); },
-                      Ext(conditions[0]), Ext(conditions[1]), Ext(conditions[2]),
-                      Ext(conditions[3]), Ext(conditions[4]), Ext(conditions[5]),
-                      Ext(a), Ext(b), Ext(h)};
+                      Ext(conditions[0]),
+                      Ext(conditions[1]),
+                      Ext(conditions[2]),
+                      Ext(conditions[3]),
+                      Ext(conditions[4]),
+                      Ext(conditions[5]),
+                      Ext(a),
+                      Ext(b),
+                      Ext(h)};
 }
 
 struct GridCase {
@@ -34,8 +39,11 @@ TEST(NodeCount, RoundsTheQuotientToTheNearestWholeNumber) {
         {0, 1, 0.25L, {0, 0.25L, 0.5L, 0.75L, 1}},
         // The stored 0.1 lies a little above 0.1: the quotient 9.99... counts 11 nodes.
         {0, 1, 0.1L, {0, 0.1L, 0.2L, 0.3L, 0.4L, 0.5L, 0.6L, 0.7L, 0.8L, 0.9L, 1}},
-        {0, 1, 0.0625L, {0,      0.0625L, 0.125L, 0.1875L, 0.25L, 0.3125L, 0.375L, 0.4375L, 0.5L,
-                         0.5625L, 0.625L, 0.6875L, 0.75L, 0.8125L, 0.875L, 0.9375L, 1}},
+        {0,
+         1,
+         0.0625L,
+         {0, 0.0625L, 0.125L, 0.1875L, 0.25L, 0.3125L, 0.375L, 0.4375L, 0.5L, 0.5625L, 0.625L, 0.6875L, 0.75L, 0.8125L,
+          0.875L, 0.9375L, 1}},
         {1, 0, -0.25L, {1, 0.75L, 0.5L, 0.25L, 0}},  // leftward
         {0, 19, 1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}},
         {0.5L, 0.5L, 0.25L, {0.5L}},                    // b = a: one node
@@ -60,16 +68,16 @@ struct RefusalCase {
 
 TEST(NodeCount, RefusesCountsOutsideOneToTwentyAndStepsThatDoNotFit) {
     const RefusalCase cases[] = {
-        {0, 1, 0.05L, GridStatus::outOfRange},   // 21 nodes
-        {0, 1, 0.04L, GridStatus::outOfRange},   // 26 nodes
-        {0, 19.5L, 1, GridStatus::outOfRange},   // 19.5 rounds to even 20: 21 nodes
-        {1, 0, 0.25L, GridStatus::outOfRange},   // b < a: quotient -4
-        {0, 1, -0.5L, GridStatus::outOfRange},   // negative step: quotient -2
-        {0, 0.3L, -0.5L, GridStatus::outOfRange},  // quotient -0.6 rounds to -1
+        {0, 1, 0.05L, GridStatus::outOfRange},           // 21 nodes
+        {0, 1, 0.04L, GridStatus::outOfRange},           // 26 nodes
+        {0, 19.5L, 1, GridStatus::outOfRange},           // 19.5 rounds to even 20: 21 nodes
+        {1, 0, 0.25L, GridStatus::outOfRange},           // b < a: quotient -4
+        {0, 1, -0.5L, GridStatus::outOfRange},           // negative step: quotient -2
+        {0, 0.3L, -0.5L, GridStatus::outOfRange},        // quotient -0.6 rounds to -1
         {0, 1.0E30L, 1.0E-30L, GridStatus::outOfRange},  // far beyond any integer type
         {0, -1.0E30L, 1.0E-30L, GridStatus::outOfRange},
-        {0, 1, 0.3L, GridStatus::stepDoesNotFit},        // 3.33 nodes apart
-        {0, 18.5L, 1, GridStatus::stepDoesNotFit},       // rounds to even 18, half a step left
+        {0, 1, 0.3L, GridStatus::stepDoesNotFit},   // 3.33 nodes apart
+        {0, 18.5L, 1, GridStatus::stepDoesNotFit},  // rounds to even 18, half a step left
         {0, 3 + 0x1p-19L, 1, GridStatus::stepDoesNotFit},
         {0, 3 + 0x1p-20L + 0x1p-38L, 1, GridStatus::stepDoesNotFit},  // just past the tolerance
         // Steps longer than the interval: the quotient within 2^-20 of 0.
@@ -85,9 +93,7 @@ TEST(NodeCount, RefusesCountsOutsideOneToTwentyAndStepsThatDoNotFit) {
 
 TEST(GridNodes, EachNodeIsAPlusItsStepsRoundedOnce) {
     // Not the node before plus h: the sums of h = 0.1 drift from the products.
-    const struct {
-        long double b, h;
-    } cases[] = {{0.7L, 0.1L}, {0.98L, 0.08L}, {0.9L, 0.3L}};
+    const struct { long double b, h; } cases[] = {{0.7L, 0.1L}, {0.98L, 0.08L}, {0.9L, 0.3L}};
     for (const auto& c : cases) {
         const Real a = Ext(-0.3L), b = Ext(c.b), h = Ext(c.h);
         const GridCount count = NodeCount(a, b, h);
@@ -116,8 +122,7 @@ TEST(SolveGrid, SolvesYEqualsXSquared) {
     for (const SolutionCase& c : cases) {
         SCOPED_TRACE(c.name);
         BvpGrid solved;
-        ASSERT_EQ(SolveGrid(ConstantProblem(0, 0, 2, {c.Z0, c.Z1, 0, 1, 0, 1}, 0, 1, 0.25L), solved),
-                  GridStatus::fits);
+        ASSERT_EQ(SolveGrid(ConstantProblem(0, 0, 2, {c.Z0, c.Z1, 0, 1, 0, 1}, 0, 1, 0.25L), solved), GridStatus::fits);
         const BvpGrid* grid = &solved;
         ASSERT_EQ(grid->n, 5);
         const long double X[] = {0, 0.25L, 0.5L, 0.75L, 1};
@@ -168,9 +173,15 @@ TEST(TridiagonalSweep, AgreesWithDenseSolveOnThirdKindConditions) {
     const BvpProblem problem{[](Real x) { return Real(Ext(1.5L) + x); },
                              [](Real x) { return Real(-Ext(2.0L) - x * x); },
                              [](Real x) { return Real(Ext(3.0L) * x - Ext(1.0L)); },
-                             2, Ext(-0.5L), 1,
-                             Ext(1.5L), Ext(0.7L), -2,
-                             Ext(-0.3L), Ext(0.65L), Ext(0.05L)};
+                             2,
+                             Ext(-0.5L),
+                             1,
+                             Ext(1.5L),
+                             Ext(0.7L),
+                             -2,
+                             Ext(-0.3L),
+                             Ext(0.65L),
+                             Ext(0.05L)};
     const int n = NodeCount(problem.a, problem.b, problem.h).n;
     ASSERT_EQ(n, 20);
     const Vector X = GridNodes(problem.a, problem.b, problem.h, n);
@@ -181,8 +192,7 @@ TEST(TridiagonalSweep, AgreesWithDenseSolveOnThirdKindConditions) {
     TridiagonalSweep(M, R, n, Y);
     const std::vector<long double> reference = DenseSolve(M, R, n);
     for (int i = 1; i <= n; ++i)
-        EXPECT_NEAR(Ld(Y[i]), reference[i - 1], 1e-9 * (1 + std::fabs(reference[i - 1])))
-            << "node " << i;
+        EXPECT_NEAR(Ld(Y[i]), reference[i - 1], 1e-9 * (1 + std::fabs(reference[i - 1]))) << "node " << i;
 }
 
 TEST(TridiagonalSweep, EachDivisorIsEvaluatedAfreshInExtendedPrecision) {
@@ -210,11 +220,18 @@ TEST(BuildSystem, AnInnerRightSideIsMultipliedByHTwiceNotByHSquared) {
 
 TEST(BuildSystem, RowsOfTheDifferenceEquations) {
     // P = x, G = 3, F = -1 on [0, 1], h = 0.25; the inner rows times 2 h^2.
-    const BvpProblem problem{[](Real x) { return x; }, [](Real) { return Real(3); },
+    const BvpProblem problem{[](Real x) { return x; },
+                             [](Real) { return Real(3); },
                              [](Real) { return Real(-1); },
-                             2, 1, 4,
-                             3, -1, 5,
-                             0, 1, Ext(0.25L)};
+                             2,
+                             1,
+                             4,
+                             3,
+                             -1,
+                             5,
+                             0,
+                             1,
+                             Ext(0.25L)};
     const Vector X = GridNodes(problem.a, problem.b, problem.h, 5);
     Matrix M{};
     Vector R{};

@@ -20,8 +20,18 @@ bvpsolve::BvpProblem ReadProblem(const std::string& input) {
     Real v[12];
     for (Real& value : v) value = numbers.Real();
     const Real P = v[0], G = v[1], F = v[2];
-    return {[P](Real) { return P; }, [G](Real) { return G; }, [F](Real) { return F; },
-            v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11]};
+    return {[P](Real) { return P; },
+            [G](Real) { return G; },
+            [F](Real) { return F; },
+            v[3],
+            v[4],
+            v[5],
+            v[6],
+            v[7],
+            v[8],
+            v[9],
+            v[10],
+            v[11]};
 }
 
 TEST(BvpsolveCsv, EachExampleSavesEveryNodeAsComputed) {
@@ -50,8 +60,8 @@ TEST(BvpsolveCsv, ARefusedGridOrAnErrorLeavesNoTable) {
         int exitCode;
         int rows;  // -1: no file
     } cases[] = {
-        {"0 0 2\n1 0 0\n1 0 1\n0 1\n0.01\n", 2, -1},  // 101 nodes: refused
-        {"0 0 2\n1 0 0\n1 0 1\n0 1\n0\n", 200, -1},   // h = 0: the node count fails
+        {"0 0 2\n1 0 0\n1 0 1\n0 1\n0.01\n", 2, -1},    // 101 nodes: refused
+        {"0 0 2\n1 0 0\n1 0 1\n0 1\n0\n", 200, -1},     // h = 0: the node count fails
         {"0 0 2\n1 0 0\n1 0 1\n0 0\n0.25\n", 207, -1},  // one node: the chart's scale fails
     };
     for (const auto& c : cases) testing_support::ExpectSavedRows("bvpsolve", c.input, c.exitCode, c.rows);

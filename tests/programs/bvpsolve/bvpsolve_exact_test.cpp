@@ -222,7 +222,8 @@ TEST(BvpsolveExact, SavesEveryFormatInOneRun) {
 TEST(BvpsolveExact, HelpOffersTheOption) {
     const ProgramRun run = testing_support::RunProgramWithArgs("bvpsolve", "", {"--help"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.output.rfind("Использование: bvpsolve [--save ФАЙЛ]... [--exact] [--replay ФАЙЛ]\n", 0), 0u) << run.output;
+    EXPECT_EQ(run.output.rfind("Использование: bvpsolve [--save ФАЙЛ]... [--exact] [--replay ФАЙЛ]\n", 0), 0u)
+        << run.output;
 }
 
 }  // namespace

@@ -13,8 +13,8 @@
 namespace {
 
 using raster::DrawCall;
-using testing_support::ProgramRun;
 using testing_support::LineCall;
+using testing_support::ProgramRun;
 using testing_support::RunProgram;
 using testing_support::TextCall;
 
@@ -24,8 +24,7 @@ const std::string kSquareInput = "0 0 2\n1 0 0\n1 0 1\n0 1\n0.25\n";
 // The frame of a chart on [0, 1] whose values run from 0 to 1.
 std::vector<DrawCall> UnitFrame() {
     return testing_support::ChartFrameCalls(
-        {"  0.00", "  0.10", "  0.20", "  0.30", "  0.40", "  0.50",
-         "  0.60", "  0.70", "  0.80", "  0.90", "  1.00"},
+        {"  0.00", "  0.10", "  0.20", "  0.30", "  0.40", "  0.50", "  0.60", "  0.70", "  0.80", "  0.90", "  1.00"},
         {"  0.00", "  0.20", "  0.40", "  0.60", "  0.80", "  1.00"}, "ВТОРОГО ПОРЯДКА");
 }
 
@@ -39,8 +38,8 @@ TEST(BvpsolveRun, DrawsTheSquareSolutionCallByCall) {
     expected.push_back(LineCall(64, 89, 214, 89, 9));
     expected.push_back(TextCall(79, 99, "   X       Y", 9));
     expected.push_back(LineCall(64, 119, 214, 119, 9));
-    const char* rows[] = {"   0.00     0.0000", "   0.25     0.0625", "   0.50     0.2500",
-                          "   0.75     0.5625", "   1.00     1.0000"};
+    const char* rows[] = {"   0.00     0.0000", "   0.25     0.0625", "   0.50     0.2500", "   0.75     0.5625",
+                          "   1.00     1.0000"};
     for (int j = 0; j < 5; ++j) {
         expected.push_back(TextCall(64, 129 + 25 * j, rows[j], 9));
         expected.push_back(LineCall(64, 144 + 25 * j, 214, 144 + 25 * j, 9));
@@ -53,8 +52,7 @@ TEST(BvpsolveRun, DrawsTheSquareSolutionCallByCall) {
 TEST(BvpsolveRun, WritesTheDialogueAndReadsNumbersAnyWayTyped) {
     const ProgramRun byLines = RunProgram("bvpsolve", kSquareInput);
     const ProgramRun oneLine = RunProgram("bvpsolve", "0 0 2 1 0 0 1 0 1 0 1 0.25\n");
-    const ProgramRun spread =
-        RunProgram("bvpsolve", "0\n\n0\n2\n\n1\n0\n0\n1\n\n0\n1\n0\n\n1\n\n0.25\n");
+    const ProgramRun spread = RunProgram("bvpsolve", "0\n\n0\n2\n\n1\n0\n0\n1\n\n0\n1\n0\n\n1\n\n0.25\n");
     EXPECT_EQ(byLines.output,
               "Введите коэффициенты уравнения: P,G,F\n"
               "Введите коэффициенты 1-го краевого условия: Z0,Z1,A1\n"
@@ -80,9 +78,8 @@ TEST(BvpsolveRun, DerivativeConditionAtA) {
     const ProgramRun run = RunProgram("bvpsolve", "0 0 2\n0 1 0\n1 0 1\n0 1\n0.25\n");
     ASSERT_EQ(run.exitCode, 0);
     EXPECT_EQ(TableRows(run),
-              (std::vector<std::string>{"   0.00     0.2500", "   0.25     0.2500",
-                                        "   0.50     0.3750", "   0.75     0.6250",
-                                        "   1.00     1.0000"}));
+              (std::vector<std::string>{"   0.00     0.2500", "   0.25     0.2500", "   0.50     0.3750",
+                                        "   0.75     0.6250", "   1.00     1.0000"}));
 }
 
 // The green segments of the curve.
@@ -139,9 +136,9 @@ TEST(BvpsolveRun, TablesOfUpToTwentyRowsFitTheScreen) {
         const int lastRuling = 129 + c.pitch * (c.n - 1) + c.ruling;
         EXPECT_LT(lastRuling, 480);
         const std::vector<DrawCall> columns(tail.end() - 3, tail.end());
-        EXPECT_EQ(columns, (std::vector<DrawCall>{LineCall(64, 89, 64, lastRuling, 9),
-                                                  LineCall(139, 89, 139, lastRuling, 9),
-                                                  LineCall(214, 89, 214, lastRuling, 9)}));
+        EXPECT_EQ(columns,
+                  (std::vector<DrawCall>{LineCall(64, 89, 64, lastRuling, 9), LineCall(139, 89, 139, lastRuling, 9),
+                                         LineCall(214, 89, 214, lastRuling, 9)}));
         EXPECT_EQ(tail[2 * (c.n - 1)].text, c.lastRow);
     }
 }
@@ -167,10 +164,14 @@ TEST(BvpsolveRun, AFlatSolutionIsDrawnAcrossTheMiddleOfAWidenedRange) {
         const char* input;
         std::array<std::string, 11> rowLabels;
     } cases[] = {
-        {"y'' + 9.8696044 y = 0 with y(0) = y(1) = 0: 0 everywhere", "0 9.8696044 0\n1 0 0\n1 0 0\n0 1\n0.25\n",
-         {" -0.50", " -0.40", " -0.30", " -0.20", " -0.10", "  0.00", "  0.10", "  0.20", "  0.30", "  0.40", "  0.50"}},
-        {"y'' = 0 with y = 1 at both ends", "0 0 0\n1 0 1\n1 0 1\n0 1\n0.25\n",
-         {"  0.50", "  0.60", "  0.70", "  0.80", "  0.90", "  1.00", "  1.10", "  1.20", "  1.30", "  1.40", "  1.50"}},
+        {"y'' + 9.8696044 y = 0 with y(0) = y(1) = 0: 0 everywhere",
+         "0 9.8696044 0\n1 0 0\n1 0 0\n0 1\n0.25\n",
+         {" -0.50", " -0.40", " -0.30", " -0.20", " -0.10", "  0.00", "  0.10", "  0.20", "  0.30", "  0.40",
+          "  0.50"}},
+        {"y'' = 0 with y = 1 at both ends",
+         "0 0 0\n1 0 1\n1 0 1\n0 1\n0.25\n",
+         {"  0.50", "  0.60", "  0.70", "  0.80", "  0.90", "  1.00", "  1.10", "  1.20", "  1.30", "  1.40",
+          "  1.50"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -199,10 +200,15 @@ TEST(BvpsolveRun, RefusesGridsOutsideOneToTwentyNodesAndStepsThatDoNotFit) {
     const std::string kCount = "Число узлов сетки должно быть от 1 до 20";
     const std::string kFit = "Шаг h должен укладываться в отрезок [a,b] целое число раз";
     const std::pair<const char*, std::string> cases[] = {
-        {"0 1\n0.05\n", kCount}, {"0 1\n0.04\n", kCount}, {"1 0\n0.25\n", kCount},
-        {"0 1E30\n1E-30\n", kCount}, {"0 1\n0.3\n", kFit}, {"0 3\n0.15\n", kCount},
+        {"0 1\n0.05\n", kCount},
+        {"0 1\n0.04\n", kCount},
+        {"1 0\n0.25\n", kCount},
+        {"0 1E30\n1E-30\n", kCount},
+        {"0 1\n0.3\n", kFit},
+        {"0 3\n0.15\n", kCount},
         // A step longer than the interval: the quotient rounds to 0 while a != b.
-        {"0 1\n1E30\n", kFit}, {"0 1\n-1E30\n", kFit},
+        {"0 1\n1E30\n", kFit},
+        {"0 1\n-1E30\n", kFit},
     };
     for (const auto& [interval, message] : cases) {
         SCOPED_TRACE(interval);
@@ -250,9 +256,7 @@ TEST(BvpsolveRun, RunTimeErrorsEndTheRunBeforeAnythingIsDrawn) {
         SCOPED_TRACE(c.what);
         const ProgramRun run = RunProgram("bvpsolve", c.input);
         EXPECT_EQ(run.exitCode, c.code);
-        EXPECT_NE(run.output.find("Runtime error " + std::to_string(c.code) + " at "),
-                  std::string::npos)
-            << run.output;
+        EXPECT_NE(run.output.find("Runtime error " + std::to_string(c.code) + " at "), std::string::npos) << run.output;
         EXPECT_EQ(run.errors, "bvpsolve: " + c.explanation + "\n");
         EXPECT_TRUE(run.calls.empty());
     }

@@ -26,8 +26,8 @@ struct Problem {
 BvpProblem Conditions(const Problem& p) {
     const Coefficient none = [](Real) { return Real(); };
     const auto& c = p.conditions;
-    return BvpProblem{none,      none,      none,      Ext(c[0]), Ext(c[1]), Ext(c[2]), Ext(c[3]), Ext(c[4]),
-                      Ext(c[5]), Ext(p.a),  Ext(p.b),  Ext(0.25L)};
+    return BvpProblem{none,      none,      none,      Ext(c[0]), Ext(c[1]), Ext(c[2]),
+                      Ext(c[3]), Ext(c[4]), Ext(c[5]), Ext(p.a),  Ext(p.b),  Ext(0.25L)};
 }
 
 ExactSolution Ours(const Problem& p) { return ExactSolution(Ext(p.P), Ext(p.G), Ext(p.F), Conditions(p)); }
@@ -76,7 +76,10 @@ private:
         const Big fromA = x - Big(a_);
         switch (particular_) {
             case ParticularForm::constant: t.particular = k_; break;
-            case ParticularForm::linear: t.particular = k_ * fromA; t.particularSlope = k_; break;
+            case ParticularForm::linear:
+                t.particular = k_ * fromA;
+                t.particularSlope = k_;
+                break;
             case ParticularForm::quadratic:
                 t.particular = k_ * fromA * fromA;
                 t.particularSlope = Big(2) * k_ * fromA;
@@ -171,34 +174,56 @@ struct FormCase {
 TEST(ExactSolution, EachFormWithinTheBound) {
     const FormCase cases[] = {
         {"real roots 2 and -2", {0, -4, 1, {1, 0, 0, 1, 0, 1}, 0, 1}, RootsForm::separate, ParticularForm::constant},
-        {"real roots, third-kind conditions", {3, 2, -1, {2, -0.5L, 1, 1.5L, 0.7L, -2}, -0.3L, 1.65L},
-         RootsForm::separate, ParticularForm::constant},
+        {"real roots, third-kind conditions",
+         {3, 2, -1, {2, -0.5L, 1, 1.5L, 0.7L, -2}, -0.3L, 1.65L},
+         RootsForm::separate,
+         ParticularForm::constant},
         // Roots near -1.3E9 and -7.7E-10: the small one from their product G,
         // not as -P + sqrt(D), which would lose most of its bits.
-        {"real roots far apart", {1.3E9L, 1, 1, {1, 0, 0, 1, 0, 0}, 0, 1}, RootsForm::separate,
+        {"real roots far apart",
+         {1.3E9L, 1, 1, {1, 0, 0, 1, 0, 0}, 0, 1},
+         RootsForm::separate,
          ParticularForm::constant},
         {"a double root -1", {2, 1, 3, {1, 0, 0, 0, 1, 1}, 0, 2}, RootsForm::close, ParticularForm::constant},
         // D L^2 = 0.9: d t reaches 0.47, where the series need their terms.
-        {"real roots close beside the interval", {3, 2, -1, {2, -0.5L, 1, 1.5L, 0.7L, -2}, -0.3L, 0.65L},
-         RootsForm::close, ParticularForm::constant},
-        {"real roots 6E-4 apart", {0.2L, 0.0099999L, 1, {1, 0, 0, 1, 0, 0}, 0, 1}, RootsForm::close,
+        {"real roots close beside the interval",
+         {3, 2, -1, {2, -0.5L, 1, 1.5L, 0.7L, -2}, -0.3L, 0.65L},
+         RootsForm::close,
+         ParticularForm::constant},
+        {"real roots 6E-4 apart",
+         {0.2L, 0.0099999L, 1, {1, 0, 0, 1, 0, 0}, 0, 1},
+         RootsForm::close,
          ParticularForm::constant},
         // 0.2^2 - 4 0.01 is not 0 once both are Reals: complex roots close to -0.1.
-        {"nearly a double root", {0.2L, 0.01L, 1, {1, 0, 0, 1, 0, 0}, 0, 1}, RootsForm::complex,
+        {"nearly a double root",
+         {0.2L, 0.01L, 1, {1, 0, 0, 1, 0, 0}, 0, 1},
+         RootsForm::complex,
          ParticularForm::constant},
-        {"complex roots: the oscillation example", {0.5L, 9, 0, {1, -0.2L, 1, 2, 1, 0}, 0, 3}, RootsForm::complex,
+        {"complex roots: the oscillation example",
+         {0.5L, 9, 0, {1, -0.2L, 1, 2, 1, 0}, 0, 3},
+         RootsForm::complex,
          ParticularForm::constant},
-        {"complex roots, many turns", {-0.3L, 400, 2, {1, 0, 1, 1, 0, -1}, 0, 2}, RootsForm::complex,
+        {"complex roots, many turns",
+         {-0.3L, 400, 2, {1, 0, 1, 1, 0, -1}, 0, 2},
+         RootsForm::complex,
          ParticularForm::constant},
-        {"G = 0, P != 0: roots 0 and -P", {4, 0, 2, {1, 0, 0, 1, 0, 1}, 0, 1}, RootsForm::separate,
+        {"G = 0, P != 0: roots 0 and -P",
+         {4, 0, 2, {1, 0, 0, 1, 0, 1}, 0, 1},
+         RootsForm::separate,
          ParticularForm::linear},
-        {"G = 0, a small P: roots 0 and -P close", {0.05L, 0, 2, {1, 0, 0, 0, 1, 1}, 0, 1}, RootsForm::close,
+        {"G = 0, a small P: roots 0 and -P close",
+         {0.05L, 0, 2, {1, 0, 0, 0, 1, 1}, 0, 1},
+         RootsForm::close,
          ParticularForm::linear},
         {"P = G = 0: y'' = F", {0, 0, 2, {1, 0, 0, 1, 0, 1}, 0, 1}, RootsForm::close, ParticularForm::quadratic},
         {"P = G = 0, a slope at a", {0, 0, 2, {0, 1, 0, 1, 0, 1}, 0, 1}, RootsForm::close, ParticularForm::quadratic},
-        {"leftward, real roots", {1, -6, 1, {1, 0, 2, 0, 1, -1}, 1, -0.5L}, RootsForm::separate,
+        {"leftward, real roots",
+         {1, -6, 1, {1, 0, 2, 0, 1, -1}, 1, -0.5L},
+         RootsForm::separate,
          ParticularForm::constant},
-        {"leftward, complex roots", {-1, 5, 3, {0, 1, 1, 1, 0.5L, 0}, 2, 0}, RootsForm::complex,
+        {"leftward, complex roots",
+         {-1, 5, 3, {0, 1, 1, 1, 0.5L, 0}, 2, 0},
+         RootsForm::complex,
          ParticularForm::constant},
         {"leftward, G = 0", {-2, 0, 1, {1, 0, 1, 1, 0, 0}, 0.5L, -1.5L}, RootsForm::separate, ParticularForm::linear},
         // e^(6000 x) on [0, 2] would pass the extended range: shifted to b it
@@ -241,9 +266,9 @@ TEST(ExactSolution, RandomProblemsWithinTheBound) {
 
 TEST(ExactSolution, ConditionsThatLeaveTheConstantsOpenGiveNoSolution) {
     const Problem cases[] = {
-        {0, 0, 2, {0, 1, 0, 0, 1, 1}, 0, 1},    // y'' = 2 with y'(a) and y'(b): y + c is a solution too
-        {3, 0, 1, {0, 1, 0, 0, 2, 1}, 0, 2},    // G = 0: only slopes, again
-        {0, 4, 0, {0, 0, 1, 1, 0, 0}, 0, 1},    // Z0 = Z1 = 0: no first condition
+        {0, 0, 2, {0, 1, 0, 0, 1, 1}, 0, 1},        // y'' = 2 with y'(a) and y'(b): y + c is a solution too
+        {3, 0, 1, {0, 1, 0, 0, 2, 1}, 0, 2},        // G = 0: only slopes, again
+        {0, 4, 0, {0, 0, 1, 1, 0, 0}, 0, 1},        // Z0 = Z1 = 0: no first condition
         {1, 1, 1, {1, 2, 3, 2, 4, 6}, 0.5L, 0.5L},  // a = b, the two conditions alike
         // a = b and conditions alike but for 1E-8: the determinant is not 0,
         // but some 28 bits below its products.

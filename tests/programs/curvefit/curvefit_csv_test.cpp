@@ -38,8 +38,8 @@ TEST(CurvefitCsv, EachExampleSavesTheSevenKindsAsComputed) {
         const int chosen = curvefit::ChooseKind(fits.S);
         const auto records = testing_support::ParseCsv(*saved.csv);
         ASSERT_EQ(records.size(), 8u);
-        EXPECT_EQ(records[0], (std::vector<std::string>{"kind", "name", "formula", "A", "B", "deviation_sum",
-                                                        "chosen"}));
+        EXPECT_EQ(records[0],
+                  (std::vector<std::string>{"kind", "name", "formula", "A", "B", "deviation_sum", "chosen"}));
         for (int k = 1; k <= curvefit::kKindCount; ++k) {
             const std::vector<std::string>& r = records[k];
             ASSERT_EQ(r.size(), 7u);
@@ -68,7 +68,8 @@ TEST(CurvefitCsv, TheTableGoesWithTheChartFilesInOneRun) {
     const auto png = folder.path() / "a.png";
     const auto svg = folder.path() / "b.svg";
     const auto run = testing_support::RunProgramWithArgs(
-        "curvefit", input, {"--save", png.string(), "--save", svg.string(), "--save", (folder.path() / "c.CSV").string()});
+        "curvefit", input,
+        {"--save", png.string(), "--save", svg.string(), "--save", (folder.path() / "c.CSV").string()});
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"a.png", "b.svg", "c.CSV"}));
     const auto alone = testing_support::SaveTable("curvefit", input);

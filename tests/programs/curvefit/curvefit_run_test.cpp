@@ -24,13 +24,10 @@ constexpr int kYellow = 14;
 constexpr int kWhite = 15;
 
 const std::string kLineEnd = "\n";
-const std::string kDialogue =
-    "Введите размер таблицы: n=Введите массив X" + kLineEnd + "Введите массив Y" + kLineEnd;
+const std::string kDialogue = "Введите размер таблицы: n=Введите массив X" + kLineEnd + "Введите массив Y" + kLineEnd;
 const std::string kLineTable = "5\n1 2 3 4 5\n3 5 7 9 11\n";
 
-DrawCall GridLine(int x1, int y1, int x2, int y2) {
-    return testing_support::LineCall(x1, y1, x2, y2, kLightBlue);
-}
+DrawCall GridLine(int x1, int y1, int x2, int y2) { return testing_support::LineCall(x1, y1, x2, y2, kLightBlue); }
 DrawCall TextCall(int x, int y, const std::string& text, int colour = kLightBlue) {
     return testing_support::TextCall(x, y, text, colour);
 }
@@ -59,8 +56,7 @@ std::vector<DrawCall> LineTableGrid() {
     return calls;
 }
 
-std::vector<DrawCall> Slice(const std::vector<DrawCall>& calls, std::size_t from,
-                            std::size_t count) {
+std::vector<DrawCall> Slice(const std::vector<DrawCall>& calls, std::size_t from, std::size_t count) {
     if (from + count > calls.size()) return {};
     return {calls.begin() + static_cast<long>(from), calls.begin() + static_cast<long>(from + count)};
 }
@@ -84,9 +80,8 @@ TEST(CurvefitRun, DrawsTheLineTableCallByCall) {
     EXPECT_EQ(run.calls[42].y1, 355);
     EXPECT_EQ(run.calls[442].y1, 55);
 
-    const std::vector<DrawCall> discs = {PointDisc(119, 355), PointDisc(219, 280),
-                                         PointDisc(319, 205), PointDisc(419, 130),
-                                         PointDisc(519, 55)};
+    const std::vector<DrawCall> discs = {PointDisc(119, 355), PointDisc(219, 280), PointDisc(319, 205),
+                                         PointDisc(419, 130), PointDisc(519, 55)};
     EXPECT_EQ(Slice(run.calls, 443, 5), discs);
 
     const std::vector<DrawCall> captions = {
@@ -106,8 +101,8 @@ TEST(CurvefitRun, DiscCentresRoundAfterLeftAndBottomAreAddedButCurveRowsBefore) 
     ASSERT_EQ(run.exitCode, 0) << run.output;
     ASSERT_EQ(run.calls.size(), 42u + 401u + 4u + 4u);
     EXPECT_EQ(run.calls[449].text, "Вид функции: y=0.750x+0.250");
-    const std::vector<DrawCall> discs = {PointDisc(119, 355), PointDisc(121, 354),
-                                         PointDisc(122, 353), PointDisc(519, 55)};
+    const std::vector<DrawCall> discs = {PointDisc(119, 355), PointDisc(121, 354), PointDisc(122, 353),
+                                         PointDisc(519, 55)};
     EXPECT_EQ(Slice(run.calls, 443, 4), discs);
     // The curve rounds its 1.5 rows alone: 355 - 2.
     EXPECT_EQ(run.calls[42 + 2].x1, 121);
@@ -180,8 +175,8 @@ TEST(CurvefitRun, PointsOnAParabolaChooseThePowerLaw) {
 }
 
 TEST(CurvefitRun, RejectsATableWithNonPositiveValuesOnceWithoutAChart) {
-    const std::string messages = "Алгоритм работает, если x[i]>0 и y[i]>0!!!" + kLineEnd +
-                                 "Проверьте табличные данные!!!" + kLineEnd;
+    const std::string messages =
+        "Алгоритм работает, если x[i]>0 и y[i]>0!!!" + kLineEnd + "Проверьте табличные данные!!!" + kLineEnd;
     for (const std::string input : {"3\n1 2 3\n1 0 2\n", "4\n1 -2 3 0\n1 0 -2 5\n"}) {
         SCOPED_TRACE(input);
         const ProgramRun run = RunProgram("curvefit", input);
@@ -242,15 +237,18 @@ TEST(CurvefitRun, EndsWithTheRunTimeErrorOfEachFault) {
          "числа разделяются пробелами или концами строк"},
         {"a number longer than 64 characters", "2\n1." + std::string(62, '0') + "2 3\n", 106,
          "Введите размер таблицы: n=Введите массив X" + kLineEnd, false,
-         "«1." + std::string(62, '0') + "»... - слишком длинная запись числа: не более 64 знаков; числа "
-         "разделяются пробелами или концами строк"},
-        {"an integer longer than 32 characters", std::string(33, '0') + "\n", 106, "Введите размер таблицы: n=",
-         false, "«" + std::string(33, '0') + "» - слишком длинная запись целого числа: не более 32 знаков; "
-         "числа разделяются пробелами или концами строк"},
+         "«1." + std::string(62, '0') +
+             "»... - слишком длинная запись числа: не более 64 знаков; числа "
+             "разделяются пробелами или концами строк"},
+        {"an integer longer than 32 characters", std::string(33, '0') + "\n", 106, "Введите размер таблицы: n=", false,
+         "«" + std::string(33, '0') +
+             "» - слишком длинная запись целого числа: не более 32 знаков; "
+             "числа разделяются пробелами или концами строк"},
         // Quoted as a real is: its first 64 bytes, then the mark.
-        {"an integer longer than 64 characters", std::string(70, '7') + "\n", 106, "Введите размер таблицы: n=",
-         false, "«" + std::string(64, '7') + "»... - слишком длинная запись целого числа: не более 32 знаков; "
-         "числа разделяются пробелами или концами строк"},
+        {"an integer longer than 64 characters", std::string(70, '7') + "\n", 106, "Введите размер таблицы: n=", false,
+         "«" + std::string(64, '7') +
+             "»... - слишком длинная запись целого числа: не более 32 знаков; "
+             "числа разделяются пробелами или концами строк"},
         {"bytes that do not print", "2\n1\x7f\xd0\xb6\xff\xd0 2\n", 106,
          "Введите размер таблицы: n=Введите массив X" + kLineEnd, false,
          "«1\\x7Fж\\xFF\\xD0» - не число: числа записываются так: 12, -0.5 или 1.5E-3; числа разделяются "
@@ -270,8 +268,7 @@ TEST(CurvefitRun, EndsWithTheRunTimeErrorOfEachFault) {
         const ProgramRun run = RunProgram("curvefit", c.input);
         EXPECT_EQ(run.exitCode, c.code) << run.output;
         const std::string message = "Runtime error " + std::to_string(c.code) + " at ";
-        EXPECT_EQ(run.output.substr(0, c.outputStart.size() + message.size()),
-                  c.outputStart + message);
+        EXPECT_EQ(run.output.substr(0, c.outputStart.size() + message.size()), c.outputStart + message);
         EXPECT_EQ(run.errors, "curvefit: " + c.explanation + "\n");
         EXPECT_FALSE(run.svgWritten) << "a run that fails writes no file";
         if (c.chartOpen) {

@@ -162,17 +162,16 @@ TEST(FitKinds, MeasuresEveryDeviationOnYItself) {
 
 TEST(KindValue, EvaluatesEachKindsFormula) {
     const std::vector<long double> expected = {
-        5,                         // 2*2 + 1
-        4,                         // 2 * 2^1
-        14.7781121978613L,         // 2 * e^(1*2)
-        0.2L,                      // 1 / (2*2 + 1)
-        2.38629436111989L,         // 2 ln 2 + 1
-        2,                         // 2/2 + 1
-        0.4L,                      // 2 / (2*2 + 1)
+        5,                  // 2*2 + 1
+        4,                  // 2 * 2^1
+        14.7781121978613L,  // 2 * e^(1*2)
+        0.2L,               // 1 / (2*2 + 1)
+        2.38629436111989L,  // 2 ln 2 + 1
+        2,                  // 2/2 + 1
+        0.4L,               // 2 / (2*2 + 1)
     };
     for (int k = 1; k <= kKindCount; ++k) {
-        EXPECT_NEAR(Ld(KindValue(k, 2, 2, 1)), expected[k - 1], 1e-11L)
-            << "kind " << k;
+        EXPECT_NEAR(Ld(KindValue(k, 2, 2, 1)), expected[k - 1], 1e-11L) << "kind " << k;
     }
 }
 

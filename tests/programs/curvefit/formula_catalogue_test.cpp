@@ -10,9 +10,9 @@ namespace curvefit {
 namespace {
 
 TEST(KindNames, NamesTheSevenKinds) {
-    const std::vector<std::string_view> names = {
-        "Линейная",        "Степенная",       "Показательная",      "Дробно-линейная",
-        "Логарифмическая", "Гиперболическая", "Дробно-рациональная"};
+    const std::vector<std::string_view> names = {"Линейная",           "Степенная",       "Показательная",
+                                                 "Дробно-линейная",    "Логарифмическая", "Гиперболическая",
+                                                 "Дробно-рациональная"};
     for (int k = 1; k <= kKindCount; ++k) EXPECT_EQ(KindNames[k], names[k - 1]) << k;
 }
 
@@ -24,13 +24,11 @@ struct TextCase {
 
 TEST(FormulaText, JoinsThePiecesOfEachKind) {
     const std::vector<TextCase> cases = {
-        {2, 1, 1, "y=2.000x+1.000"},          {2, -0.5L, 1, "y=2.000x-0.500"},
-        {2, 1, 2, "y=2.000x^1.000"},          {2, -0.5L, 2, "y=2.000x^-0.500"},
-        {2, 1, 3, "y=2.000exp(1.000x)"},      {2, -0.5L, 3, "y=2.000exp(-0.500x)"},
-        {2, 1, 4, "y=1/(2.000x+1.000)"},      {2, -0.5L, 4, "y=1/(2.000x-0.500)"},
-        {2, 1, 5, "y=2.000ln(x)+1.000"},      {2, -0.5L, 5, "y=2.000ln(x)-0.500"},
-        {2, 1, 6, "y=2.000/x+1.000"},         {2, -0.5L, 6, "y=2.000/x-0.500"},
-        {2, 1, 7, "y=x/(2.000x+1.000)"},      {2, -0.5L, 7, "y=x/(2.000x-0.500)"},
+        {2, 1, 1, "y=2.000x+1.000"},         {2, -0.5L, 1, "y=2.000x-0.500"},     {2, 1, 2, "y=2.000x^1.000"},
+        {2, -0.5L, 2, "y=2.000x^-0.500"},    {2, 1, 3, "y=2.000exp(1.000x)"},     {2, -0.5L, 3, "y=2.000exp(-0.500x)"},
+        {2, 1, 4, "y=1/(2.000x+1.000)"},     {2, -0.5L, 4, "y=1/(2.000x-0.500)"}, {2, 1, 5, "y=2.000ln(x)+1.000"},
+        {2, -0.5L, 5, "y=2.000ln(x)-0.500"}, {2, 1, 6, "y=2.000/x+1.000"},        {2, -0.5L, 6, "y=2.000/x-0.500"},
+        {2, 1, 7, "y=x/(2.000x+1.000)"},     {2, -0.5L, 7, "y=x/(2.000x-0.500)"},
     };
     for (const TextCase& c : cases) EXPECT_EQ(FormulaText(Ext(c.a), Ext(c.b), c.k), c.text);
 }
@@ -59,8 +57,7 @@ TEST(FormulaValue, UsesTheCoefficientsOfItsKindAtFullPrecision) {
     A[7] = 2;
     B[7] = 1;
     EXPECT_NEAR(Ld(FormulaValue(10, 1, A, B)), 21.004L, 1e-9L);
-    EXPECT_EQ(Ld(FormulaValue(2, 7, A, B)),
-              Ld(Real(Ext(0.4L))));
+    EXPECT_EQ(Ld(FormulaValue(2, 7, A, B)), Ld(Real(Ext(0.4L))));
     EXPECT_EQ(Ld(FormulaValue(2, 6, A, B)), 47.0L);  // 106 / 2 - 6
 }
 

@@ -24,8 +24,9 @@ TEST(FuncplotDialogue, TheWidthIsRefusedAsSoonAsItIsTyped) {
     ScriptedConsole typed({{"601 300 5 5\r"}, {"600\r300 5 5 0 4\r"}}, 80);
     EXPECT_EQ(RunDialogue(typed, [&] { chart = funcplot::AskChart(); }).transcript, kAnswers);
     // Refused before Wy is asked; the rest of the line dropped.
-    EXPECT_TRUE(typed.Said("Wx=601 300 5 5 Ширина сетки не может превышать 600; введите заново, начиная с Wx 600 "
-                           "Введите высоту сетки: Wy=300"))
+    EXPECT_TRUE(
+        typed.Said("Wx=601 300 5 5 Ширина сетки не может превышать 600; введите заново, начиная с Wx 600 "
+                   "Введите высоту сетки: Wy=300"))
         << typed.output;
     EXPECT_EQ(chart.grid.Wx, 600);
     EXPECT_EQ(Ld(chart.b), 4.0L);

@@ -49,12 +49,11 @@ TEST(FuncplotCsv, TheSamplesAreSavedOnlyByARunThatEndsWell) {
         int exitCode;
         int rows;  // -1: no file
     } cases[] = {
-        {"0 300 5 5\n0 4\n", 200, -1},    // Wx = 0: no sample is taken
-        {"700 300 5 5\n0 4\n", 2, -1},    // wider than 600: refused
-        {"400 0 5 5\n0 4\n", 200, -1},    // Wy = 0: fails before the surface opens
-        {"400 300 5 1\n0 4\n", 200, -1},  // Ny = 1: fails after the horizontal grid
-        {"400 300 5 5\n0 4\n", 0, 401},
-        {"-3 300 5 5\n0 4\n", 0, 0},      // a negative width: no sample
+        {"0 300 5 5\n0 4\n", 200, -1},                                 // Wx = 0: no sample is taken
+        {"700 300 5 5\n0 4\n", 2, -1},                                 // wider than 600: refused
+        {"400 0 5 5\n0 4\n", 200, -1},                                 // Wy = 0: fails before the surface opens
+        {"400 300 5 1\n0 4\n", 200, -1},                               // Ny = 1: fails after the horizontal grid
+        {"400 300 5 5\n0 4\n", 0, 401},  {"-3 300 5 5\n0 4\n", 0, 0},  // a negative width: no sample
     };
     for (const auto& c : cases) testing_support::ExpectSavedRows("funcplot", c.input, c.exitCode, c.rows);
 }

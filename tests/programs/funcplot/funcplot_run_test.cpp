@@ -25,9 +25,7 @@ const std::string kDialogue =
     "Введите число горизонтальных осей: Nx=Введите число вертикальных осей: Ny="
     "Введите интервал\n";
 
-DrawCall GridLine(int x1, int y1, int x2, int y2) {
-    return testing_support::LineCall(x1, y1, x2, y2, kLightBlue);
-}
+DrawCall GridLine(int x1, int y1, int x2, int y2) { return testing_support::LineCall(x1, y1, x2, y2, kLightBlue); }
 DrawCall Label(int x, int y, const std::string& text) { return testing_support::TextCall(x, y, text, kLightBlue); }
 DrawCall CurvePixel(int x, int y) { return testing_support::PixelCall(x, y, kRed); }
 
@@ -66,8 +64,7 @@ TEST(FuncplotRun, DrawsTheCosineGridAndOnePixelPerColumn) {
     const ProgramRun run = RunProgram("funcplot", "400\n300\n5\n5\n0 4\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output, kDialogue);
-    const std::vector<DrawCall> grid =
-        CosineGrid({"  0.00", "  1.00", "  2.00", "  3.00", "  4.00"});
+    const std::vector<DrawCall> grid = CosineGrid({"  0.00", "  1.00", "  2.00", "  3.00", "  4.00"});
     ASSERT_EQ(run.calls.size(), grid.size() + 401);
     EXPECT_EQ(std::vector<DrawCall>(run.calls.begin(), run.calls.begin() + grid.size()), grid);
 
@@ -77,8 +74,8 @@ TEST(FuncplotRun, DrawsTheCosineGridAndOnePixelPerColumn) {
         ASSERT_EQ(pixels[i].x1, 119 + i);
         ASSERT_EQ(pixels[i].colour, kRed);
     }
-    for (const DrawCall& named : {CurvePixel(119, 89), CurvePixel(219, 158), CurvePixel(319, 301),
-                                  CurvePixel(433, 389), CurvePixel(519, 337)}) {
+    for (const DrawCall& named : {CurvePixel(119, 89), CurvePixel(219, 158), CurvePixel(319, 301), CurvePixel(433, 389),
+                                  CurvePixel(519, 337)}) {
         EXPECT_EQ(pixels[named.x1 - 119], named);
     }
 }
@@ -86,8 +83,7 @@ TEST(FuncplotRun, DrawsTheCosineGridAndOnePixelPerColumn) {
 TEST(FuncplotRun, AnIntervalFromRightToLeftHasDecreasingLabels) {
     const ProgramRun run = RunProgram("funcplot", "400\n300\n5\n5\n4 0\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    const std::vector<DrawCall> grid =
-        CosineGrid({"  4.00", "  3.00", "  2.00", "  1.00", "  0.00"});
+    const std::vector<DrawCall> grid = CosineGrid({"  4.00", "  3.00", "  2.00", "  1.00", "  0.00"});
     ASSERT_GE(run.calls.size(), grid.size());
     EXPECT_EQ(std::vector<DrawCall>(run.calls.begin(), run.calls.begin() + grid.size()), grid);
     const std::vector<DrawCall> pixels = Pixels(run);
@@ -143,15 +139,16 @@ struct FailureCase {
     const char* what;
     std::string input;
     int exitCode;
-    bool surfaceOpen;        // the error arises on the open surface
-    std::size_t callsDrawn;  // the calls drawn when it arises, of CosineRows()
+    bool surfaceOpen;         // the error arises on the open surface
+    std::size_t callsDrawn;   // the calls drawn when it arises, of CosineRows()
     std::string explanation;  // the line on standard error, after "funcplot: "
 };
 
 TEST(FuncplotRun, RunTimeErrorsAriseBeforeOrAfterTheSurfaceOpens) {
     const std::string kZeroWidth = "Wx = 0: ширина сетки равна нулю, масштаб по оси X не определён";
     const std::string kZeroHeight = "Wy = 0: высота сетки равна нулю, масштаб по оси Y не определён";
-    const std::string kOneRow = "Nx = 1: шаг между горизонтальными линиями сетки определён, только когда их две и больше";
+    const std::string kOneRow =
+        "Nx = 1: шаг между горизонтальными линиями сетки определён, только когда их две и больше";
     const std::vector<FailureCase> cases = {
         {"zero width", "0\n300\n5\n5\n0 4\n", 200, false, 0, kZeroWidth},
         {"zero width, empty interval", "0\n300\n5\n5\n2 2\n", 207, false, 0, kZeroWidth},

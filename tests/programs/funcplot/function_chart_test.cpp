@@ -22,8 +22,7 @@ TEST(SampleFunction, SamplesEveryColumnFromAToB) {
     const Sampling sampling = SampleFunction(8, -1, 3, Identity);
     EXPECT_EQ(Ld(sampling.xPerPixel), 0.5L);
     const long double expected[] = {-1, -0.5L, 0, 0.5L, 1, 1.5L, 2, 2.5L, 3};
-    for (int i = 0; i <= 8; ++i)
-        EXPECT_EQ(Ld(sampling.samples[i]), expected[i]) << i;
+    for (int i = 0; i <= 8; ++i) EXPECT_EQ(Ld(sampling.samples[i]), expected[i]) << i;
     EXPECT_EQ(Ld(sampling.yMin), -1.0L);
     EXPECT_EQ(Ld(sampling.yMax), 3.0L);
 }

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "numbers/format_fixed.h"
 #include "ivpsolve/ivp_solver.h"
 #include "ivpsolve/right_hand_side.h"
 #include "ivpsolve/solutions_chart.h"
 #include "long_double_values.h"
+#include "numbers/format_fixed.h"
 
 namespace {
 
@@ -24,8 +24,7 @@ using ivpsolve::RightHandSide;
 std::string Decimals4(Real value) { return numbers::FormatFixed(value, 0, 4); }
 
 TEST(RightHandSide, VanishesAtZeroAndGivesTwoXOnTheParabola) {
-    for (const long double y : {0.0L, 1.0L, -2.0L, 1.0E30L, -3.5L})
-        EXPECT_EQ(Ld(RightHandSide(0, Ext(y))), 0.0L) << y;
+    for (const long double y : {0.0L, 1.0L, -2.0L, 1.0E30L, -3.5L}) EXPECT_EQ(Ld(RightHandSide(0, Ext(y))), 0.0L) << y;
     for (const long double x : {0.25L, 0.5L, 1.0L, -1.5L, 3.0L})
         EXPECT_EQ(Ld(RightHandSide(Ext(x), Ext(x * x))), 2 * x) << x;
     EXPECT_NEAR(Ld(RightHandSide(Ext(0.1L), Real(Ext(0.1L)) * Real(Ext(0.1L)))), 0.2L, 1.0E-11L);
@@ -135,19 +134,15 @@ struct StepCase {
 
 TEST(StepCount, TheLastNodeIsTheLastOneNotPastB) {
     const StepCase cases[] = {
-        {0, 1, 0.25L, 4},     // ends at 1
-        {0, 1, 0.1L, 10},     // node 10 lies a little above 1
-        {0, 1, 0.02L, 50},
-        {0, 1, 0.3L, 3},      // ends at 0.9
-        {0, 12.5L, 0.25L, 50},
-        {0, 1, 1, 1},
-        {0.5L, 0.5L, 0.25L, 0},  // a = b: the first step passes b
-        {0, 1, 1.5L, 0},         // h larger than b - a
-        {1, 0, 0.25L, 0},        // a > b
-        {0, 1 - 0x1p-20L, 1, 1},  // node 1 past b by h / 2^20 exactly
-        {0, 1 - 0x1p-19L, 1, 0},  // by twice that
-        {0, 50, 1, 50},
-        {0, 51, 1, -1},
+        {0, 1, 0.25L, 4},                                                  // ends at 1
+        {0, 1, 0.1L, 10},                                                  // node 10 lies a little above 1
+        {0, 1, 0.02L, 50},       {0, 1, 0.3L, 3},                          // ends at 0.9
+        {0, 12.5L, 0.25L, 50},   {0, 1, 1, 1},    {0.5L, 0.5L, 0.25L, 0},  // a = b: the first step passes b
+        {0, 1, 1.5L, 0},                                                   // h larger than b - a
+        {1, 0, 0.25L, 0},                                                  // a > b
+        {0, 1 - 0x1p-20L, 1, 1},                                           // node 1 past b by h / 2^20 exactly
+        {0, 1 - 0x1p-19L, 1, 0},                                           // by twice that
+        {0, 50, 1, 50},          {0, 51, 1, -1},
     };
     for (const StepCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.a << " " << c.b << " " << c.h);

@@ -24,8 +24,7 @@ TEST(IvpsolveCsv, EachExampleSavesEveryNodeAsComputed) {
         const Real h = numbers.Real();
         const Real y0 = numbers.Real();
         ivpsolve::IvpSolution solution;
-        ASSERT_EQ(ivpsolve::IntegrateIvp(a, b, h, y0, ivpsolve::RightHandSide, solution),
-                  ivpsolve::IvpStatus::solved);
+        ASSERT_EQ(ivpsolve::IntegrateIvp(a, b, h, y0, ivpsolve::RightHandSide, solution), ivpsolve::IvpStatus::solved);
         const auto saved = testing_support::SaveTable("ivpsolve", example.input);
         EXPECT_EQ(saved.exitCode, 0);
         ASSERT_TRUE(saved.csv);
@@ -51,9 +50,9 @@ TEST(IvpsolveCsv, ARefusedStepOrAnErrorOnTheChartLeavesNoTable) {
         int exitCode;
         int rows;  // -1: no file
     } cases[] = {
-        {"0 1\n0\n0\n", 2, -1},       // h = 0
-        {"0 1\n0.001\n0\n", 2, -1},   // too many steps
-        {"1 1\n0.5\n0\n", 207, -1},   // a = b: no step, the one value gives the chart no scale
+        {"0 1\n0\n0\n", 2, -1},      // h = 0
+        {"0 1\n0.001\n0\n", 2, -1},  // too many steps
+        {"1 1\n0.5\n0\n", 207, -1},  // a = b: no step, the one value gives the chart no scale
     };
     for (const auto& c : cases) testing_support::ExpectSavedRows("ivpsolve", c.input, c.exitCode, c.rows);
 }

@@ -67,8 +67,8 @@ TEST(IvpsolveExact, TheExactCurveJoinsEveryColumnUnderTheMethodsWithAFourthLegen
     EXPECT_EQ(exact[301], TextCall(379, 469, "  Точное решение", kExactColour));
     // Drawn first: the methods' curves lie over it.
     const auto firstExact = std::find(run.calls.begin(), run.calls.end(), exact.front());
-    const auto firstEuler = std::find_if(run.calls.begin(), run.calls.end(),
-                                         [](const DrawCall& c) { return c.colour == 2; });
+    const auto firstEuler =
+        std::find_if(run.calls.begin(), run.calls.end(), [](const DrawCall& c) { return c.colour == 2; });
     EXPECT_LT(firstExact, firstEuler);
     // The methods' legend rows 18 pixels apart from bottom + 26.
     const std::pair<int, const char*> rows[] = {
@@ -118,11 +118,9 @@ TEST(IvpsolveExact, TheCsvAddsTheExactValueAndEachMethodsErrorEmptyWhereThereIsN
         const auto records = testing_support::ParseCsv(*saved.csv);
         ASSERT_EQ(records.size(), c.solution.stepCount + 2u);
         EXPECT_EQ(records[0], (std::vector<std::string>{"x", "euler", "modified_euler", "runge_kutta", "exact",
-                                                        "euler_error", "modified_euler_error",
-                                                        "runge_kutta_error"}));
+                                                        "euler_error", "modified_euler_error", "runge_kutta_error"}));
         const ivpsolve::NodeValues x = ivpsolve::NodeAbscissae(c.solution);
-        const ivpsolve::NodeValues* methods[] = {&c.solution.euler, &c.solution.modifiedEuler,
-                                                 &c.solution.rungeKutta};
+        const ivpsolve::NodeValues* methods[] = {&c.solution.euler, &c.solution.modifiedEuler, &c.solution.rungeKutta};
         int empty = 0;
         for (int j = 0; j <= c.solution.stepCount; ++j) {
             const std::vector<std::string>& r = records[j + 1];
@@ -130,8 +128,7 @@ TEST(IvpsolveExact, TheCsvAddsTheExactValueAndEachMethodsErrorEmptyWhereThereIsN
             const std::optional<Real> exact = ivpsolve::ExactSolution(c.a, c.y0, x[j]);
             EXPECT_TRUE(FieldIs(r[4], exact)) << j << " " << r[4];
             for (int m = 0; m < 3; ++m) {
-                const std::optional<Real> error =
-                    exact ? std::optional<Real>((*methods[m])[j] - *exact) : std::nullopt;
+                const std::optional<Real> error = exact ? std::optional<Real>((*methods[m])[j] - *exact) : std::nullopt;
                 EXPECT_TRUE(FieldIs(r[5 + m], error)) << j << " " << r[5 + m];
             }
             if (!exact) ++empty;
@@ -201,7 +198,8 @@ TEST(IvpsolveExact, SpecialCasesSayWhatTheyAreAndTheRunGoesOn) {
 TEST(IvpsolveExact, HelpOffersTheOption) {
     const ProgramRun run = testing_support::RunProgramWithArgs("ivpsolve", "", {"--help"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.output.rfind("Использование: ivpsolve [--save ФАЙЛ]... [--exact] [--replay ФАЙЛ]\n", 0), 0u) << run.output;
+    EXPECT_EQ(run.output.rfind("Использование: ivpsolve [--save ФАЙЛ]... [--exact] [--replay ФАЙЛ]\n", 0), 0u)
+        << run.output;
     EXPECT_NE(run.output.find("  --exact      "), std::string::npos);
 }
 

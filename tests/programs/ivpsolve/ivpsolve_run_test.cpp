@@ -8,16 +8,16 @@
 #include <vector>
 
 #include "chart_frame_calls.h"
-#include "numbers/format_fixed.h"
-#include "long_double_values.h"
 #include "kitty_terminal.h"
+#include "long_double_values.h"
+#include "numbers/format_fixed.h"
 #include "program_run.h"
 
 namespace {
 
 using raster::DrawCall;
-using testing_support::ProgramRun;
 using testing_support::LineCall;
+using testing_support::ProgramRun;
 using testing_support::RunProgram;
 using testing_support::TextCall;
 
@@ -27,15 +27,14 @@ const std::string kQuarterStep = "0 1\n0.25\n0\n";
 // Runge-Kutta value at x = 1).
 std::vector<DrawCall> QuarterStepFrame() {
     return testing_support::ChartFrameCalls(
-        {"  0.00", "  0.10", "  0.20", "  0.30", "  0.40", "  0.50",
-         "  0.60", "  0.70", "  0.80", "  0.90", "  1.00"},
+        {"  0.00", "  0.10", "  0.20", "  0.30", "  0.40", "  0.50", "  0.60", "  0.70", "  0.80", "  0.90", "  1.00"},
         {"  0.00", "  0.20", "  0.40", "  0.60", "  0.80", "  1.00"}, "ПЕРВОГО ПОРЯДКА");
 }
 
 // One method's curve through the node rows (columns 319, 394, ..., 619: the
 // last node is b itself), then its legend.
-void AddMethod(std::vector<DrawCall>& calls, const std::vector<int>& rows, int colour,
-               int legendRow, const std::string& caption) {
+void AddMethod(std::vector<DrawCall>& calls, const std::vector<int>& rows, int colour, int legendRow,
+               const std::string& caption) {
     for (std::size_t j = 0; j + 1 < rows.size(); ++j) {
         const int col = 319 + 75 * static_cast<int>(j);
         calls.push_back(LineCall(col, rows[j], col + 75, rows[j + 1], colour));
@@ -212,8 +211,7 @@ TEST(IvpsolveRun, InitialValueBeyondTheRangeStartDrawsOneRowAndNoCurve) {
     std::vector<DrawCall> coloured;
     for (const DrawCall& call : run.calls)
         if (call.kind == DrawCall::Kind::line && call.colour != 9) coloured.push_back(call);
-    EXPECT_EQ(coloured, (std::vector<DrawCall>{LineCall(269, 419, 374, 419, 2),
-                                               LineCall(269, 439, 374, 439, 14),
+    EXPECT_EQ(coloured, (std::vector<DrawCall>{LineCall(269, 419, 374, 419, 2), LineCall(269, 439, 374, 439, 14),
                                                LineCall(269, 459, 374, 459, 4)}));
     EXPECT_EQ(TableTexts(run).size(), 3u);
     EXPECT_EQ(LastCalls(run, 5), ColumnLines(89 + 65));

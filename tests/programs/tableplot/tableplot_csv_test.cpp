@@ -42,10 +42,10 @@ TEST(TableplotCsv, TheTableIsSavedOnlyByARunThatEndsWell) {
         int exitCode;
         const char* csv;  // nullptr: no file
     } cases[] = {
-        {"400 300 7 5 3\n1 2 x\n", 106, nullptr},               // a bad number before the table is complete
-        {"400 300 7 5 51\n", 2, nullptr},                        // too many points: refused
-        {"400 300 7 1 3\n1 2 3\n1 2 0.1\n", 200, nullptr},    // Ny = 1: the chart fails
-        {"400 300 7 5 -2\n", 0, "x,y\n"},                        // no points
+        {"400 300 7 5 3\n1 2 x\n", 106, nullptr},           // a bad number before the table is complete
+        {"400 300 7 5 51\n", 2, nullptr},                   // too many points: refused
+        {"400 300 7 1 3\n1 2 3\n1 2 0.1\n", 200, nullptr},  // Ny = 1: the chart fails
+        {"400 300 7 5 -2\n", 0, "x,y\n"},                   // no points
         {"400 300 7 5 3\n1 2 3\n1 2 0.1\n", 0, "x,y\n1,1\n2,2\n3,0.1\n"},
     };
     for (const auto& c : cases) {

@@ -33,8 +33,7 @@ std::vector<DrawCall> CallsOfKind(const ProgramRun& run, DrawCall::Kind kind, in
 // The horizontal grid of the squares table on 400 x 300 with 7 lines, and X.
 std::vector<DrawCall> SquaresRows() {
     const std::vector<int> rows = {389, 339, 289, 239, 189, 139, 89};
-    const std::vector<std::string> labels = {"  0.00", "  2.67", "  5.33", "  8.00",
-                                             " 10.67", " 13.33", " 16.00"};
+    const std::vector<std::string> labels = {"  0.00", "  2.67", "  5.33", "  8.00", " 10.67", " 13.33", " 16.00"};
     std::vector<DrawCall> calls;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         calls.push_back(LineCall(119, rows[i], 519, rows[i], kLightBlue));
@@ -116,8 +115,7 @@ TEST(TableplotRun, GridLabelsShowTheValueStoredAsReal) {
 TEST(TableplotRun, PointsOutOfXOrderAreJoinedInTypedOrder) {
     const ProgramRun run = RunProgram("tableplot", "400\n300\n7\n5\n4\n2 0 4 1\n4 0 16 1\n");
     ASSERT_EQ(run.exitCode, 0);
-    const std::vector<DrawCall> expected = {LineCall(319, 314, 119, 389, kRed),
-                                            LineCall(119, 389, 519, 89, kRed),
+    const std::vector<DrawCall> expected = {LineCall(319, 314, 119, 389, kRed), LineCall(119, 389, 519, 89, kRed),
                                             LineCall(519, 89, 219, 370, kRed)};
     EXPECT_EQ(CallsOfKind(run, DrawCall::Kind::line, kRed), expected);
 }
@@ -128,15 +126,20 @@ TEST(TableplotRun, AnEmptyTableDrawsTheGridOverTheStartingRangeAndNoLine) {
         SCOPED_TRACE(n);
         ASSERT_EQ(run.exitCode, 0);
         EXPECT_NE(run.output.find("Введите массив X\nВведите массив Y\n"), std::string::npos);
-        const std::vector<DrawCall> expected = {
-            LineCall(119, 389, 519, 389, kLightBlue), Label(64, 382, "1000000.00"),
-            LineCall(119, 239, 519, 239, kLightBlue), Label(64, 232, "  0.00"),
-            LineCall(119, 89, 519, 89, kLightBlue),   Label(64, 82, "-1000000.00"),
-            Label(529, 384, "X"),
-            LineCall(119, 89, 119, 389, kLightBlue),  Label(92, 399, "1000000.00"),
-            LineCall(319, 89, 319, 389, kLightBlue),  Label(292, 399, "  0.00"),
-            LineCall(519, 89, 519, 389, kLightBlue),  Label(492, 399, "-1000000.00"),
-            Label(116, 74, "Y")};
+        const std::vector<DrawCall> expected = {LineCall(119, 389, 519, 389, kLightBlue),
+                                                Label(64, 382, "1000000.00"),
+                                                LineCall(119, 239, 519, 239, kLightBlue),
+                                                Label(64, 232, "  0.00"),
+                                                LineCall(119, 89, 519, 89, kLightBlue),
+                                                Label(64, 82, "-1000000.00"),
+                                                Label(529, 384, "X"),
+                                                LineCall(119, 89, 119, 389, kLightBlue),
+                                                Label(92, 399, "1000000.00"),
+                                                LineCall(319, 89, 319, 389, kLightBlue),
+                                                Label(292, 399, "  0.00"),
+                                                LineCall(519, 89, 519, 389, kLightBlue),
+                                                Label(492, 399, "-1000000.00"),
+                                                Label(116, 74, "Y")};
         EXPECT_EQ(run.calls, expected);
     }
 }
@@ -154,7 +157,7 @@ struct FailureCase {
     const char* what;
     std::string input;
     int exitCode;
-    std::size_t callsDrawn;  // the calls drawn when the error arises
+    std::size_t callsDrawn;   // the calls drawn when the error arises
     std::string explanation;  // the line on standard error, after "tableplot: "
     // A run that ends well and draws the same first callsDrawn calls.
     std::string drawnAsIn = "";
@@ -169,7 +172,8 @@ std::vector<DrawCall> FirstCalls(const std::string& input, std::size_t count) {
 
 TEST(TableplotRun, RunTimeErrorsStopTheChartWhereTheyArise) {
     const std::string kZeroWidth = "Wx = 0: ширина сетки равна нулю, масштаб по оси X не определён";
-    const std::string kOneRow = "Nx = 1: шаг между горизонтальными линиями сетки определён, только когда их две и больше";
+    const std::string kOneRow =
+        "Nx = 1: шаг между горизонтальными линиями сетки определён, только когда их две и больше";
     const std::string sameX = "3\n2 2 2\n1 2 3\n";
     const std::string sameY = "3\n1 2 3\n5 5 5\n";
     const std::vector<FailureCase> cases = {
@@ -195,16 +199,15 @@ TEST(TableplotRun, RunTimeErrorsStopTheChartWhereTheyArise) {
         const ProgramRun run = RunProgram("tableplot", c.input);
         SCOPED_TRACE(c.what);
         EXPECT_EQ(run.exitCode, c.exitCode);
-        EXPECT_NE(run.output.find("Runtime error " + std::to_string(c.exitCode) + " at "),
-                  std::string::npos)
+        EXPECT_NE(run.output.find("Runtime error " + std::to_string(c.exitCode) + " at "), std::string::npos)
             << run.output;
         EXPECT_EQ(run.errors, "tableplot: " + c.explanation + "\n");
         EXPECT_FALSE(run.svgWritten) << "a run that fails writes no file";
         const testing_support::KittyRun shown = testing_support::RunAtKittyTerminal("tableplot", c.input);
         EXPECT_EQ(shown.exitCode, c.exitCode);
         ASSERT_TRUE(shown.shown) << "the chart as it stood is left on the screen";
-        const std::vector<DrawCall> drawn = c.callsDrawn == 0 ? std::vector<DrawCall>{}
-                                                              : FirstCalls(c.drawnAsIn, c.callsDrawn);
+        const std::vector<DrawCall> drawn =
+            c.callsDrawn == 0 ? std::vector<DrawCall>{} : FirstCalls(c.drawnAsIn, c.callsDrawn);
         EXPECT_EQ(drawn.size(), c.callsDrawn);
         EXPECT_TRUE(*shown.shown == testing_support::PixelsOf(drawn));
     }
@@ -224,7 +227,8 @@ TEST(TableplotRun, EqualYAreDrawnAcrossTheMiddleOfAWidenedRange) {
 }
 
 TEST(TableplotRun, TheHorizontalGridIsKeptWhenTheColumnsFail) {
-    const testing_support::KittyRun run = testing_support::RunAtKittyTerminal("tableplot", "400\n300\n7\n1\n" + kSquaresTable);
+    const testing_support::KittyRun run =
+        testing_support::RunAtKittyTerminal("tableplot", "400\n300\n7\n1\n" + kSquaresTable);
     ASSERT_EQ(run.exitCode, 200);
     ASSERT_TRUE(run.shown);
     EXPECT_TRUE(*run.shown == testing_support::PixelsOf(SquaresRows()));

@@ -18,7 +18,8 @@
 namespace {
 
 std::string Unescaped(std::string text) {
-    const std::pair<std::string, std::string> entities[] = {{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}};
+    const std::pair<std::string, std::string> entities[] = {
+        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}};
     for (const auto& [entity, character] : entities) {
         for (std::size_t at = 0; (at = text.find(entity, at)) != std::string::npos; at += character.size()) {
             text.replace(at, entity.size(), character);
@@ -42,8 +43,8 @@ TEST(SavedRecord, EveryFileButTheCsvCarriesTheSameRecord) {
         saves.push_back("--save");
         saves.push_back((folder.path() / name).string());
     }
-    const std::string input = testing_support::ReadFile(std::filesystem::path(PRACTICUM_SOURCE_DIR) / "examples" /
-                                                        "tableplot-squares.txt");
+    const std::string input =
+        testing_support::ReadFile(std::filesystem::path(PRACTICUM_SOURCE_DIR) / "examples" / "tableplot-squares.txt");
     ASSERT_EQ(testing_support::RunProgramWithArgs("tableplot", input, saves).exitCode, 0);
     auto read = [&](const char* name) { return testing_support::ReadFile(folder.path() / name); };
 
@@ -53,8 +54,9 @@ TEST(SavedRecord, EveryFileButTheCsvCarriesTheSameRecord) {
     const std::string keyword("practicum-input\0\0\0\0\0", 20);
     EXPECT_EQ(png->texts[0].first, "iTXt");
     ASSERT_TRUE(png->texts[0].second.starts_with(keyword));
-    EXPECT_EQ(png->texts[1], (std::pair<std::string, std::string>("tEXt", std::string("Software\0tableplot (Practicum) ", 31) +
-                                                                             PRACTICUM_VERSION_TEXT)));
+    EXPECT_EQ(png->texts[1],
+              (std::pair<std::string, std::string>(
+                  "tEXt", std::string("Software\0tableplot (Practicum) ", 31) + PRACTICUM_VERSION_TEXT)));
     const struct {
         const char* file;
         std::string record;
@@ -91,8 +93,8 @@ TEST(SavedRecord, AWorkbookAloneIsWrittenWithItsTable) {
     // No CSV asks for the table here: the workbook alone must.
     const testing_support::TemporaryFolder folder;
     const std::string book = (folder.path() / "table.xlsx").string();
-    const std::string input = testing_support::ReadFile(std::filesystem::path(PRACTICUM_SOURCE_DIR) / "examples" /
-                                                        "tableplot-squares.txt");
+    const std::string input =
+        testing_support::ReadFile(std::filesystem::path(PRACTICUM_SOURCE_DIR) / "examples" / "tableplot-squares.txt");
     ASSERT_EQ(testing_support::RunProgramWithArgs("tableplot", input, {"--save", book}).exitCode, 0);
     EXPECT_TRUE(testing_support::ReadFile(book).starts_with("PK\x03\x04"));
 }

@@ -3,7 +3,9 @@
 #pragma once
 
 namespace low {
+struct Low;
 }  // namespace low
 
 namespace high {
+struct High;
 }  // namespace high
