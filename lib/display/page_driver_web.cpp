@@ -43,7 +43,7 @@ EM_JS(void, PageShowChart,
               "xlsx" : xlsxSize < 0 ? null : HEAPU8.slice(xlsx, xlsx + xlsxSize),
               "html" : htmlSize < 0 ? null : HEAPU8.slice(html, html + htmlSize),
               "description" : new TextDecoder().decode(HEAPU8.slice(description, description + descriptionSize)),
-              "waitsForKey" : waitsForKey != = 0
+              "waitsForKey" : waitsForKey != 0
           });
       });
 EM_JS(void, PageCloseChart, (), { Module["practicum"]["closeChart"](); });
