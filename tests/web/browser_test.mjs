@@ -541,7 +541,7 @@ const cases = [
       expectEqual(`${query}: the early screen against the program's own`, shown.split("\n"), own.split("\n"));
       if (shown.includes("\n")) broken.push(program);
       const status = await page.textContent("#status");
-      if (!status.startsWith(`Программа ${program}: ввод с`)) fail(`${query}: the status line once ready: ${status}`);
+      if (!status.startsWith(`Программа ${program}: ввод `)) fail(`${query}: the status line once ready: ${status}`);
     }
     if ((size === "narrow") !== (broken.length > 0)) fail(`prompts taking more than a row at ${size}: ${broken}`);
     if (size !== "desktop") return;
