@@ -21,34 +21,40 @@
 namespace display {
 namespace {
 
+// The functions below are JavaScript for the page, which the C++ layout
+// would break (it would split a !== in two).
+// clang-format off
 EM_JS(int, PageShowsCharts, (), { return Module["practicum"] ? 1 : 0; });
 // The picture as palette indexes, row by row; the palette as 16 RGB triples;
 // the files' bytes (a size below 0: no such file); the text alternative,
 // UTF-8; whether the program now waits for a key (otherwise it is ending on
 // a run-time error and this is the chart as it stood).
 EM_JS(void, PageShowChart,
-      (const std::uint8_t* pixels, int width, int height, const std::uint8_t* palette, const char* png, int pngSize,
-       const char* svg, int svgSize, const char* pdf, int pdfSize, const char* csv, int csvSize, const char* xlsx,
-       int xlsxSize, const char* html, int htmlSize, const char* description, int descriptionSize, int waitsForKey),
-      {
-          Module["practicum"]["showChart"]({
-              "pixels" : HEAPU8.slice(pixels, pixels + width * height),
-              "width" : width,
-              "height" : height,
-              "palette" : HEAPU8.slice(palette, palette + 48),
-              "png" : HEAPU8.slice(png, png + pngSize),
-              "svg" : HEAPU8.slice(svg, svg + svgSize),
-              "pdf" : HEAPU8.slice(pdf, pdf + pdfSize),
-              "csv" : csvSize < 0 ? null : HEAPU8.slice(csv, csv + csvSize),
-              "xlsx" : xlsxSize < 0 ? null : HEAPU8.slice(xlsx, xlsx + xlsxSize),
-              "html" : htmlSize < 0 ? null : HEAPU8.slice(html, html + htmlSize),
-              "description" : new TextDecoder().decode(HEAPU8.slice(description, description + descriptionSize)),
-              "waitsForKey" : waitsForKey != 0
-          });
-      });
+      (const std::uint8_t* pixels, int width, int height, const std::uint8_t* palette,
+       const char* png, int pngSize, const char* svg, int svgSize, const char* pdf, int pdfSize,
+       const char* csv, int csvSize, const char* xlsx, int xlsxSize, const char* html, int htmlSize,
+       const char* description, int descriptionSize, int waitsForKey), {
+    Module["practicum"]["showChart"]({
+        "pixels": HEAPU8.slice(pixels, pixels + width * height),
+        "width": width,
+        "height": height,
+        "palette": HEAPU8.slice(palette, palette + 48),
+        "png": HEAPU8.slice(png, png + pngSize),
+        "svg": HEAPU8.slice(svg, svg + svgSize),
+        "pdf": HEAPU8.slice(pdf, pdf + pdfSize),
+        "csv": csvSize < 0 ? null : HEAPU8.slice(csv, csv + csvSize),
+        "xlsx": xlsxSize < 0 ? null : HEAPU8.slice(xlsx, xlsx + xlsxSize),
+        "html": htmlSize < 0 ? null : HEAPU8.slice(html, html + htmlSize),
+        "description": new TextDecoder().decode(HEAPU8.slice(description, description + descriptionSize)),
+        "waitsForKey": waitsForKey !== 0
+    });
+});
 EM_JS(void, PageCloseChart, (), { Module["practicum"]["closeChart"](); });
 // The record's text, UTF-8.
-EM_JS(void, PageRecorded, (const char* text, int size), { Module["practicum"]["recorded"](UTF8ToString(text, size)); });
+EM_JS(void, PageRecorded, (const char* text, int size), {
+    Module["practicum"]["recorded"](UTF8ToString(text, size));
+});
+// clang-format on
 
 // The bytes and size of a file for the page: a size of -1 for none.
 const char* Bytes(const std::optional<std::string>& file) { return file ? file->data() : nullptr; }

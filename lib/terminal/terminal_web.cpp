@@ -21,6 +21,9 @@ using base::WriteAll;
 
 constexpr int kNodeColumns = 80;
 
+// The functions below are JavaScript for the page, which the C++ layout
+// would break (it would split a !== in two).
+// clang-format off
 // Whether the page's terminal is there (false under Node).
 EM_JS(int, PageHasTerminal, (), { return Module["practicum"] ? 1 : 0; });
 // The width of the page's terminal now: it follows the page's width.
@@ -35,7 +38,10 @@ EM_JS(void, PageDiscardTypedAhead, (), {
 });
 // One byte typed on the page, or -1 when none came within timeoutMs
 // (negative: wait for ever).
-EM_ASYNC_JS(int, PageReadByte, (int timeoutMs), { return await Module["practicum"]["readByte"](timeoutMs); });
+EM_ASYNC_JS(int, PageReadByte, (int timeoutMs), {
+    return await Module["practicum"]["readByte"](timeoutMs);
+});
+// clang-format on
 
 struct TerminalState {
     bool page = false;
