@@ -6,11 +6,12 @@
 // loads once the first prompt is on the screen: until then the page shows
 // the program's output as text (first_screen.js), so a first visit fetches
 // and runs only what the first prompt needs. Before this module runs, the
-// page's own first script (early_screen.js, inlined by the build) has opened
-// that first screen, with a link's first prompt as the build took it from
-// the program, and kept the keys typed; this module takes both over. The chart comes from
-// lib/display/page_driver_web.cpp with its files (the PNG, the SVG, the CSV
-// of its table and the report of the run) and its text alternative.
+// page's own first script (early_screen.js, inlined by the build) has
+// opened that first screen, with a link's first prompt as the build took it
+// from the program, and kept the keys typed; this module takes both over.
+// The chart comes from lib/display/page_driver_web.cpp with its files (the
+// PNG, the SVG, the CSV of its table and the report of the run) and its
+// text alternative.
 //
 // Links: ?program=NAME starts a program; &example=NAME feeds it that example
 // as piped input; &input=TEXT (URL-encoded, a line end for each Enter, at
