@@ -40,7 +40,7 @@ export function loadingText(name) {
 export function linkScreen(search, screens, columns) {
   const parameters = new URLSearchParams(search);
   const name = parameters.get("program");
-  if (name === null || !Object.hasOwn(screens, name)) return null;
+  if (name === null || !Object.prototype.hasOwnProperty.call(screens, name)) return null;
   const texts = screens[name];
   const pairs = parameters.get("exact") === "1" && "exact" in texts ? texts.exact : texts.plain;
   const fitting = pairs.filter(([least]) => least <= columns);
