@@ -3,19 +3,22 @@
 // headers):
 //   - the site's weight, and the bytes a first visit fetches before the
 //     program's first prompt, as gzip and as brotli would send them;
-//   - the time from loading a program's page to its first prompt with the
-//     CPU throttled 4 x (a phone's CPU), on a fresh profile (cold) and
-//     loaded again (warm), in turns with a floor page (one line of text, no
-//     script) served the same way, and as turns of that floor;
+//   - the time from loading a program's page to its first prompt on the
+//     screen, and to the program ready (its own first output written, when
+//     it takes keys: the page's data-ready; on a page that shows only the
+//     program's own output, the first prompt), with the CPU throttled 4 x
+//     (a phone's CPU), on a fresh profile (cold) and loaded again (warm),
+//     in turns with a floor page (one line of text, no script) served the
+//     same way, and as turns of that floor;
 //   - the same unthrottled, as a desktop loads it;
 //   - a replay link's keys: the time to the chart for inputs of 16, 32 and
 //     64 KB (linear: each twice the one before), and the frames drawn
 //     meanwhile.
 // Aims: cold first prompt at 4 x within 3 floors; at most 300 KB gzip
-// before the first prompt; the whole site at most 2 MB. Given a reference
-// site (an earlier build), it is timed in turns with this one.
+// before the first prompt; the whole site at most 2 MB. Given reference
+// sites (earlier builds), each is timed in turns with this one.
 //
-// Usage: node web_bench.mjs SITE [ROUNDS [REFERENCE]]
+// Usage: node web_bench.mjs SITE [ROUNDS [[LABEL=]REFERENCE...]]
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
@@ -24,7 +27,7 @@ import zlib from "node:zlib";
 
 import { CHROMIUM, launchBrowser, playwrightChromium, serve } from "../tests/web/browser.mjs";
 
-const [site, roundsArgument, reference] = process.argv.slice(2);
+const [site, roundsArgument, ...references] = process.argv.slice(2);
 // The programs of the site's picker (programs.js, made from the build's list).
 const pickerList = site && path.join(path.resolve(site), "programs.js");
 const PROGRAMS = pickerList && fs.existsSync(pickerList)
@@ -78,39 +81,55 @@ async function servedFolder(folder) {
 }
 
 // Before any script of the page: notes the time at which the text first
-// shows in the element (the terminal's rows, or the floor page's body).
-function promptWatch([selector, text]) {
+// shows in the element (the terminal's rows, or the floor page's body), and
+// the time at which the program is ready: the body's data-ready set, or
+// (marked false: a page that shows only the program's own output) the
+// prompt.
+function promptWatch([selector, text, marked]) {
   const check = () => {
     const element = document.querySelector(selector);
-    if (element && element.textContent.includes(text) && window.promptAt === undefined) {
-      window.promptAt = performance.now();
-      window.promptSeen();
+    const now = performance.now();
+    if (window.promptAt === undefined && element && element.textContent.includes(text)) {
+      window.promptAt = now;
+      window.promptSeen("prompt");
+    }
+    const ready = marked ? document.body && document.body.dataset.ready !== undefined : window.promptAt !== undefined;
+    if (window.readyAt === undefined && ready) {
+      window.readyAt = now;
+      window.promptSeen("ready");
     }
   };
-  new MutationObserver(check).observe(document, { childList: true, subtree: true, characterData: true });
+  new MutationObserver(check).observe(document, { childList: true, subtree: true, characterData: true,
+    attributes: true, attributeFilter: ["data-ready"] });
 }
 
-// One load of the URL to its first prompt: the milliseconds from the start
-// of the load, and the files fetched before it. watch.notify is what the
-// page's promptSeen calls.
+// One load of the URL to its first prompt and its program ready: the
+// milliseconds from the start of the load to each, and the files fetched
+// before each. watch.notify is what the page's promptSeen calls.
 async function load(page, url, served, watch) {
   served.sent.length = 0;
-  const files = new Promise((resolve) => { watch.notify = () => resolve([...served.sent]); });
+  const seen = { prompt: null, ready: null };
+  const both = new Promise((resolve) => {
+    watch.notify = (what) => {
+      seen[what] = [...served.sent];
+      if (seen.prompt && seen.ready) resolve();
+    };
+  });
   await page.goto(url, { waitUntil: "commit" });
-  const fetched = await files;
-  const ms = await page.evaluate(() => window.promptAt);
+  await both;
+  const [ms, readyMs] = await page.evaluate(() => [window.promptAt, window.readyAt]);
   await page.waitForLoadState("load");
-  return { ms, files: fetched };
+  return { ms, readyMs, files: seen.prompt, readyFiles: seen.ready };
 }
 
 // A fresh profile with the CPU throttled: a cold load, then a warm one.
-async function coldAndWarm(browser, url, selector, served, throttle) {
+async function coldAndWarm(browser, { url, selector, served, marked }, throttle) {
   const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3 });
   try {
     const page = await context.newPage();
     const watch = { notify: () => {} };
-    await page.exposeBinding("promptSeen", () => watch.notify());
-    await page.addInitScript(promptWatch, [selector, PROMPT]);
+    await page.exposeBinding("promptSeen", (source, what) => watch.notify(what));
+    await page.addInitScript(promptWatch, [selector, PROMPT, marked]);
     const session = await context.newCDPSession(page);
     await session.send("Emulation.setCPUThrottlingRate", { rate: throttle });
     const cold = await load(page, url, served, watch);
@@ -129,19 +148,25 @@ async function coldAndWarm(browser, url, selector, served, throttle) {
 }
 
 // The pages timed in turns, ROUNDS times, at the throttle: medians of the
-// cold and warm loads, and the files of the first cold load.
+// cold and warm loads to the first prompt and to the program ready, and the
+// files of the first cold load.
 async function inTurns(browser, pages, throttle) {
-  const times = pages.map(() => ({ cold: [], warm: [], files: null, visit: null }));
+  const times = pages.map(() => ({ cold: [], warm: [], readyCold: [], readyWarm: [], files: null, readyFiles: null,
+    visit: null }));
   for (let round = 0; round < ROUNDS; ++round) {
-    for (const [i, { url, selector, served }] of pages.entries()) {
-      const { cold, warm, visit } = await coldAndWarm(browser, url, selector, served, throttle);
+    for (const [i, page] of pages.entries()) {
+      const { cold, warm, visit } = await coldAndWarm(browser, page, throttle);
       times[i].cold.push(cold.ms);
       times[i].warm.push(warm.ms);
+      times[i].readyCold.push(cold.readyMs);
+      times[i].readyWarm.push(warm.readyMs);
       times[i].files = times[i].files || cold.files;
+      times[i].readyFiles = times[i].readyFiles || cold.readyFiles;
       times[i].visit = times[i].visit || visit;
     }
   }
-  return times.map((t) => ({ cold: median(t.cold), warm: median(t.warm), files: t.files, visit: t.visit }));
+  return times.map((t) => ({ cold: median(t.cold), warm: median(t.warm), readyCold: median(t.readyCold),
+    readyWarm: median(t.readyWarm), files: t.files, readyFiles: t.readyFiles, visit: t.visit }));
 }
 
 function firstBytes(folder, files) {
@@ -149,55 +174,66 @@ function firstBytes(folder, files) {
   return { gzip: sizes.reduce((s, z) => s + z.gzip, 0), brotli: sizes.reduce((s, z) => s + z.brotli, 0) };
 }
 
+// A row of a site's times: cold (and in floors) and warm, to the first
+// prompt or to the program ready.
+function timeCells(t, floorCold, ready) {
+  const [cold, warm] = ready ? [t.readyCold, t.readyWarm] : [t.cold, t.warm];
+  return `${cold.toFixed(0).padStart(5)} (${(cold / floorCold).toFixed(1)})  ${warm.toFixed(0).padStart(5)}  `;
+}
+
 async function firstPrompts(browser, sites, floor) {
   for (const [label, throttle] of [[`CPU throttled ${THROTTLE} x (a phone)`, THROTTLE], ["unthrottled (a desktop)", 1]]) {
-    console.log(`\nWeb edition: first prompt, ${label}, ms: medians of ${ROUNDS} rounds in turns with the floor page`);
-    console.log(`program     ${sites.map((s) => `${s.label.padEnd(20)}`).join("")}`);
-    console.log(`            ${sites.map(() => "cold (floors)  warm ").join("")}`);
+    console.log(`\nWeb edition: first prompt shown and program ready, ${label}, ms: medians of ${ROUNDS} rounds`
+      + " in turns with the floor page");
+    console.log(`            ${sites.map((s) => `${s.label.padEnd(40)}`).join("")}`);
+    console.log(`            ${sites.map(() => `${"prompt shown".padEnd(20)}${"program ready".padEnd(20)}`).join("")}`);
+    console.log(`program     ${sites.map(() => "cold (floors)  warm ".repeat(2)).join("")}`);
     let floorCold = [];
     let floorWarm = [];
+    const worst = sites.map(() => ({ prompt: 0, ready: 0 }));
     for (const program of PROGRAMS) {
-      const pages = [{ url: `${floor.base}/floor.html`, selector: "body", served: floor },
+      const pages = [{ url: `${floor.base}/floor.html`, selector: "body", served: floor, marked: false },
         ...sites.map((s) => ({ url: `${s.served.base}/index.html?program=${program}`, selector: "#terminal",
-          served: s.served }))];
+          served: s.served, marked: s.marked }))];
       const [floorTimes, ...siteTimes] = await inTurns(browser, pages, throttle);
       floorCold.push(floorTimes.cold);
       floorWarm.push(floorTimes.warm);
-      const cells = siteTimes.map((t) => `${t.cold.toFixed(0).padStart(5)} (${(t.cold / floorTimes.cold).toFixed(1)})  `
-        + `${t.warm.toFixed(0).padStart(5)}  `);
+      const cells = siteTimes.map((t) => timeCells(t, floorTimes.cold, false) + timeCells(t, floorTimes.cold, true));
       console.log(`${program.padEnd(12)}${cells.join("")}`);
-      if (throttle === THROTTLE) {
-        for (const [i, s] of sites.entries()) {
-          s.firstFiles[program] = siteTimes[i].files;
-          s.visitFiles[program] = siteTimes[i].visit;
+      for (const [i, t] of siteTimes.entries()) {
+        worst[i].prompt = Math.max(worst[i].prompt, t.cold / floorTimes.cold);
+        worst[i].ready = Math.max(worst[i].ready, t.readyCold / floorTimes.cold);
+        if (throttle === THROTTLE) {
+          sites[i].firstFiles[program] = t.files;
+          sites[i].readyFiles[program] = t.readyFiles;
+          sites[i].visitFiles[program] = t.visit;
         }
-        const turns = siteTimes[0].cold / floorTimes.cold;
-        sites[0].turns.push(turns);
       }
     }
     console.log(`floor page  cold ${median(floorCold).toFixed(0)}, warm ${median(floorWarm).toFixed(0)}`);
+    console.log(`at most, cold: ${sites.map((s, i) => `${s.label} prompt ${worst[i].prompt.toFixed(1)}, ready `
+      + `${worst[i].ready.toFixed(1)} floors`).join("; ")}`);
     if (throttle === THROTTLE) {
-      const worst = Math.max(...sites[0].turns);
-      console.log(`aim: cold within ${AIM_TURNS} floors: ${worst <= AIM_TURNS ? "yes" : "no"} (at most ${worst.toFixed(1)})`);
+      console.log(`aim: cold first prompt within ${AIM_TURNS} floors: ${worst[0].prompt <= AIM_TURNS ? "yes" : "no"}`);
     }
   }
 }
 
 function bytesBeforePrompt(sites) {
-  console.log("\nWeb edition: bytes a first visit fetches, before its first prompt and in all (its offline copy made)");
-  console.log(`program     ${sites.map((s) => `${s.label.padEnd(36)}`).join("")}`);
-  console.log(`            ${sites.map(() => "gzip     brotli    all gzip  brotli  ").join("")}`);
+  console.log("\nWeb edition: bytes a first visit fetches, gzip (brotli), before its first prompt, before its program is"
+    + " ready, and in all (its offline copy made)");
+  console.log(`program     ${sites.map((s) => `${s.label.padEnd(48)}`).join("")}`);
+  console.log(`            ${sites.map(() => `${"prompt".padEnd(16)}${"ready".padEnd(16)}${"all".padEnd(16)}`).join("")}`);
   let worst = 0;
   for (const program of PROGRAMS) {
-    const cells = sites.map((s) => {
-      const bytes = firstBytes(s.folder, s.firstFiles[program]);
-      const visit = firstBytes(s.folder, s.visitFiles[program]);
-      return [bytes.gzip, bytes.brotli, visit.gzip, visit.brotli].map((b) => kilobytes(b).padStart(7)).join("  ") + "  ";
-    });
+    const cells = sites.map((s) => [s.firstFiles, s.readyFiles, s.visitFiles].map((files) => {
+      const bytes = firstBytes(s.folder, files[program]);
+      return `${kilobytes(bytes.gzip).padStart(6)} (${kilobytes(bytes.brotli).padStart(6)})  `;
+    }).join(""));
     worst = Math.max(worst, firstBytes(sites[0].folder, sites[0].firstFiles[program]).gzip);
     console.log(`${program.padEnd(12)}${cells.join("")}`);
   }
-  console.log(`aim: at most ${kilobytes(AIM_FIRST_BYTES)} gzip: ${worst <= AIM_FIRST_BYTES ? "yes" : "no"}`);
+  console.log(`aim: at most ${kilobytes(AIM_FIRST_BYTES)} gzip before the first prompt: ${worst <= AIM_FIRST_BYTES ? "yes" : "no"}`);
 }
 
 // A link of curvefit whose &input= text is about the size given: lines
@@ -245,11 +281,20 @@ async function main() {
   const floorFolder = fs.mkdtempSync(path.join(os.tmpdir(), "practicum-floor-"));
   fs.writeFileSync(path.join(floorFolder, "floor.html"), FLOOR_PAGE);
   const floor = await servedFolder(floorFolder);
-  const sites = [{ label: "this", folder: site }, ...(reference ? [{ label: "reference", folder: reference }] : [])];
-  for (const s of sites) Object.assign(s, { served: await servedFolder(s.folder), firstFiles: {}, visitFiles: {}, turns: [] });
+  const sites = [{ label: "this", folder: site }, ...references.map((reference, i) => {
+    const named = /^([A-Za-z0-9_-]+)=(.+)$/.exec(reference);
+    if (named) return { label: named[1], folder: named[2] };
+    return { label: references.length === 1 ? "reference" : `reference ${i + 1}`, folder: reference };
+  })];
+  for (const s of sites) {
+    // A page that marks its program ready (data-ready); an older one shows
+    // only the program's own output.
+    const marked = fs.readFileSync(path.join(s.folder, "app.js"), "utf8").includes("dataset.ready");
+    Object.assign(s, { served: await servedFolder(s.folder), marked, firstFiles: {}, readyFiles: {}, visitFiles: {} });
+  }
   const browser = await launchBrowser(chromium);
   try {
-    if (reference) console.log(`\nthis: ${site}; reference: ${reference}`);
+    if (references.length > 0) console.log(`\n${sites.map((s) => `${s.label}: ${s.folder}`).join("; ")}`);
     await firstPrompts(browser, sites, floor);
     bytesBeforePrompt(sites);
     await replays(browser, sites[0].served);

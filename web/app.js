@@ -5,21 +5,30 @@
 // fit.js, the replayed keys and links from replay.js. The terminal library
 // loads once the first prompt is on the screen: until then the page shows
 // the program's output as text (first_screen.js), so a first visit fetches
-// and runs only what the first prompt needs. The chart comes from
-// lib/display/page_driver_web.cpp with its files (the PNG, the SVG, the CSV
-// of its table and the report of the run) and its text alternative.
+// and runs only what the first prompt needs. Before this module runs, the
+// page's own first script (early_screen.js, inlined by the build) has
+// opened that first screen, with a link's first prompt as the build took it
+// from the program, and kept the keys typed; this module takes both over.
+// The chart comes from lib/display/page_driver_web.cpp with its files (the
+// PNG, the SVG, the CSV of its table and the report of the run) and its
+// text alternative.
 //
 // Links: ?program=NAME starts a program; &example=NAME feeds it that example
 // as piped input; &input=TEXT (URL-encoded, a line end for each Enter, at
 // most 64 KB) types TEXT as keys, so the dialogue shows it as typed;
 // &exact=1 runs a program that offers it with --exact. A saved file opened
-// on the page is fed to its program's --replay as piped input. When a
-// program ends, document.body.dataset.exitCode holds its exit code ("abort"
-// when its module failed), and the module exports the terminal (terminal,
+// on the page is fed to its program's --replay as piped input. Once a
+// program has written its first output (and takes keys),
+// document.body.dataset.ready holds its name; when a program ends,
+// document.body.dataset.exitCode holds its exit code ("abort" when its
+// module failed), and the module exports the terminal (terminal,
 // once loaded, and terminalReady, a promise of it), for scripts that drive
 // the page and read its screen.
+import { keyOf, loadingText } from "./early_screen.js";
 import { FirstScreen } from "./first_screen.js";
-import { fitFullScreen, fitInPage, kSurface, terminalFont } from "./fit.js";
+import {
+  chartRoom as roomInPage, fitFullScreen, fitInPage, kSurface, kTerminalFont, kTerminalRows, readLayout, terminalFont,
+} from "./fit.js";
 import { keepForOffline, noteUsed } from "./offline.js";
 import { kFactoryName, kProgramScript, programCode, programModule } from "./program_contract.js";
 import { Replay, kMaxReplayBytes, pacer, replayable, runLink } from "./replay.js";
@@ -30,12 +39,8 @@ import { ScreenKeeper } from "./screen_keeper.js";
 import { PROGRAMS } from "./programs.js";
 
 const EXAMPLES = window.PRACTICUM_EXAMPLES || {};
-const TERMINAL_ROWS = 25;
 // The terminal library, loaded after the first prompt.
 const TERMINAL_LIBRARY = "./xterm.js";
-// The terminal's font: 16 px where 40 columns fit, smaller down to a
-// screen 320 px wide (not below 10 px), and below that as at 320 px.
-const TERMINAL_FONT = { preferred: 16, smallest: 10, columns: 40, narrowest: 320, family: "monospace" };
 // A replay hands the page back after this many milliseconds of keys.
 const REPLAY_SLICE_MS = 12;
 // The files of a chart, a button each, in order: the chart's field with the
@@ -57,13 +62,13 @@ const EXACT_OPTION = "--exact";
 let terminal = null;
 let terminalLoaded;
 const terminalReady = new Promise((resolve) => { terminalLoaded = resolve; });
-// Until then: the first screen, shown as text, the output that made it (for
-// the terminal to take over with) and the font and columns the page chose.
-let firstScreen = null;
+// Until then: the first screen, shown as text, and the output that made it
+// (for the terminal to take over with); the font, columns and element the
+// page's first script chose, and the cell's width per pixel of font it
+// measured.
+const opening = window.PracticumOpening;
+const firstScreen = new FirstScreen(opening.columns, kTerminalRows);
 let firstOutput = [];
-const opening = { font: TERMINAL_FONT.preferred, columns: 80 };
-// A terminal cell's width per pixel of font size, measured as the page opens.
-let cellPerPixel = 0.6;
 const byId = (id) => document.getElementById(id);
 const page = byId("page");
 const terminalBox = byId("terminal");
@@ -119,7 +124,10 @@ function handOver(current, why) {
   current.replay.stop();
   if (current.handedOver || current.chart || run !== current) return;
   current.handedOver = true;
-  status.textContent = `${sourceText(current).slice(0, -1)}; ${why}, дальше ввод с клавиатуры.`;
+  // Before the program is ready (a key typed while it loads) the status line
+  // says so once it is.
+  current.readyStatus = `${sourceText(current).slice(0, -1)}; ${why}, дальше ввод с клавиатуры.`;
+  if (current.ready) status.textContent = current.readyStatus;
 }
 
 // One key typed on the page, as its bytes. A key typed while a link's keys
@@ -136,17 +144,7 @@ function deliverKeys(bytes) {
   }
 }
 
-// A key pressed outside the terminal (on the chart, or before the terminal
-// has loaded) as the bytes a terminal sends: characters as UTF-8, Enter,
-// Esc, Backspace, Ctrl+C, and any other key as a function key's escape
-// sequence; null for Tab, which moves the focus on, and a modifier alone.
-const NO_KEYS = new Set(["Tab", "Shift", "Control", "Alt", "Meta", "AltGraph", "CapsLock", "NumLock"]);
-const NAMED_KEYS = { Enter: [13], Escape: [27], Backspace: [127] };
-function keyOf(event) {
-  if (NO_KEYS.has(event.key)) return null;
-  return event.ctrlKey && event.key === "c" ? [3] : NAMED_KEYS[event.key]
-    || (event.key.length === 1 ? Array.from(keyBytes(event.key)) : Array.from(keyBytes("\x1b[1~")));
-}
+// A key pressed on the chart goes to the program.
 canvas.addEventListener("keydown", (event) => {
   const bytes = keyOf(event);
   if (bytes === null) return;
@@ -154,15 +152,15 @@ canvas.addEventListener("keydown", (event) => {
   deliverKeys(bytes);
 });
 // Until the terminal has loaded, keys typed with the focus on the first
-// screen (or nowhere) go to the program.
-document.addEventListener("keydown", (event) => {
-  if (terminal || !run || event.defaultPrevented) return;
-  if (event.target !== document.body && event.target !== terminalBox.firstChild) return;
-  const bytes = keyOf(event);
-  if (bytes === null) return;
-  event.preventDefault();
-  deliverKeys(bytes);
-});
+// screen (or nowhere) go to the program: the first script keeps them, from
+// before this module ran, and hands them on.
+function takeEarlyKeys() {
+  opening.takeKeys((bytes) => {
+    if (terminal || !run) return false;
+    deliverKeys(bytes);
+    return true;
+  });
+}
 // The visible way to do what a key does.
 closeButton.addEventListener("click", () => deliverKeys([13]));
 
@@ -173,7 +171,10 @@ function terminalOutput(current) {
   let pending = [];
   const keeper = new ScreenKeeper();
   const show = () => {
-    if (run === current && pending.length > 0) showOutput(new Uint8Array(keeper.pass(pending)));
+    if (run === current && pending.length > 0) {
+      showOutput(new Uint8Array(keeper.pass(pending)));
+      programReady(current);
+    }
     pending = [];
   };
   return {
@@ -185,9 +186,20 @@ function terminalOutput(current) {
   };
 }
 
+// The program has written its first output, and takes keys: the status line
+// says where they come from (or what became of its link) and the page's
+// body names it for scripts.
+function programReady(current) {
+  if (current.ready || run !== current) return;
+  current.ready = true;
+  status.textContent = current.readyStatus;
+  document.body.dataset.ready = current.name;
+}
+
 // The next byte for the program: a link's keys first, paced so that the
 // page stays alive, then the keys typed on the page.
 function readByte(current, timeoutMs) {
+  programReady(current);
   const replayed = current.replay.nextByte(timeoutMs >= 0);
   if (replayed !== null) return current.paced(replayed);
   if (current.source === "link") handOver(current, "ответы ссылки кончились");
@@ -233,6 +245,9 @@ function pageSide(current) {
     },
     exited: (code) => ended(current, code),
     aborted: () => {
+      // A first screen the program never wrote (the page's own, while it
+      // loaded) does not stay to ask for what nothing will read.
+      if (!current.ready && run === current) clearScreen();
       ended(current, "abort");
       if (run === current) {
         status.textContent = `Программа ${current.name} прервана: её код не загрузился или не выполнился.`
@@ -290,26 +305,10 @@ function bringIntoView(element) {
   if (box.top < 0 || box.bottom > window.innerHeight) element.scrollIntoView({ block: "start" });
 }
 
-// The layout and its numbers, as the style sets them for this screen.
-function styleLayout() {
-  const style = getComputedStyle(document.documentElement);
-  const length = (name) => parseFloat(style.getPropertyValue(name)) || 0;
-  return {
-    wide: style.getPropertyValue("--layout").trim() === "wide",
-    chrome: length("--chart-chrome"),
-    aside: length("--chart-aside"),
-    gap: length("--column-gap"),
-    minDialogue: length("--min-dialogue"),
-  };
-}
-
 // The room for the chart in the page, in CSS pixels, given the page's
-// width: beside the dialogue or below it, less its heading and buttons.
-function chartRoom(pageWidth, layout = styleLayout()) {
-  return {
-    width: pageWidth - (layout.wide ? layout.gap + layout.minDialogue : 0) - layout.aside,
-    height: window.innerHeight - layout.chrome,
-  };
+// width, as the style lays it out for this screen.
+function chartRoom(pageWidth) {
+  return roomInPage(pageWidth, readLayout(getComputedStyle(document.documentElement)), window.innerHeight);
 }
 
 // The picture drawn on the canvas at its size: at a whole multiple, or
@@ -418,39 +417,10 @@ function fitTerminal() {
   const style = getComputedStyle(terminalBox);
   const frame = ["paddingLeft", "paddingRight", "borderLeftWidth", "borderRightWidth"]
     .reduce((sum, side) => sum + parseFloat(style[side]), 0);
-  const font = terminalFont(runArea.clientWidth - frame, cellPerPixel,
-    { ...TERMINAL_FONT, screen: document.documentElement.clientWidth });
+  const font = terminalFont(runArea.clientWidth - frame, opening.cellPerPixel,
+    { ...kTerminalFont, screen: document.documentElement.clientWidth });
   if (font.size !== terminal.options.fontSize) terminal.options.fontSize = font.size;
-  if (font.columns !== terminal.cols) terminal.resize(font.columns, TERMINAL_ROWS);
-}
-
-// The font and columns the terminal opens with, reckoned without laying
-// the page out (which the page's first frame does anyway): the window's
-// width less the page's margins and, side by side, the chart's column; the
-// cell's width from the font. The first screen shows them until the
-// terminal takes over, and fitPage checks them once it is drawn.
-function openFirstScreen() {
-  const measure = document.createElement("canvas").getContext("2d");
-  measure.font = `100px ${TERMINAL_FONT.family}`;
-  cellPerPixel = measure.measureText("W".repeat(10)).width / 1000 || cellPerPixel;
-  const layout = styleLayout();
-  const body = getComputedStyle(document.body);
-  const box = getComputedStyle(terminalBox);
-  const pageWidth = window.innerWidth - parseFloat(body.paddingLeft) - parseFloat(body.paddingRight);
-  let width = pageWidth - parseFloat(box.paddingLeft) - parseFloat(box.paddingRight);
-  if (layout.wide) width -= layout.gap + fitInPage(chartRoom(pageWidth, layout), 1).css.width;
-  const font = terminalFont(width, cellPerPixel, { ...TERMINAL_FONT, screen: window.innerWidth });
-  Object.assign(opening, { font: font.size, columns: font.columns });
-  firstScreen = new FirstScreen(opening.columns, TERMINAL_ROWS);
-  const text = document.createElement("pre");
-  text.className = "first-screen";
-  text.tabIndex = -1;
-  text.setAttribute("aria-live", "polite");
-  Object.assign(text.style, { fontFamily: TERMINAL_FONT.family, fontSize: `${opening.font}px`,
-    width: `${opening.columns}ch` });
-  terminalBox.replaceChildren(text);
-  // As many rows high as the terminal will be, by the style's line height.
-  text.style.height = `${TERMINAL_ROWS * parseFloat(getComputedStyle(text).lineHeight)}px`;
+  if (font.columns !== terminal.cols) terminal.resize(font.columns, kTerminalRows);
 }
 
 // The program's output on the terminal's screen, or on the first screen
@@ -494,10 +464,10 @@ function loadTerminal() {
     Terminal.strings.tooMuchOutput = "Слишком много строк вывода, чтобы прочесть их";
     const opened = new Terminal({
       cols: firstScreen.columns,
-      rows: TERMINAL_ROWS,
+      rows: kTerminalRows,
       convertEol: true,
       cursorBlink: true,
-      fontFamily: TERMINAL_FONT.family,
+      fontFamily: kTerminalFont.family,
       fontSize: opening.font,
       screenReaderMode: true,
     });
@@ -670,17 +640,22 @@ async function start(name, from = KEYBOARD) {
     name, from, source: from.source, example: from.source === "example" ? from.example : null,
     arguments: programArguments(name, from), input: pipedInput(from), replay: new Replay(from.text || ""),
     keys: [], keysRead: 0, record: null, waiting: null, chart: null, files: null, ended: false, handedOver: false,
+    ready: false,
     paced: pacer(() => performance.now(), yieldToPage, REPLAY_SLICE_MS),
   };
   current.output = terminalOutput(current);
   run = current;
   delete document.body.dataset.exitCode;
+  delete document.body.dataset.ready;
   leaveFullScreen();
   chartArea.hidden = true;
   again.hidden = true;
   share.hidden = false;
   shareLine.hidden = true;
-  status.textContent = sourceText(current);
+  // Until the program has written its first output it is loading; then the
+  // status line says where its input comes from.
+  status.textContent = loadingText(name);
+  current.readyStatus = sourceText(current);
   for (const button of document.querySelectorAll("#programs button")) {
     button.setAttribute("aria-pressed", String(button.dataset.program === name));
   }
@@ -814,7 +789,7 @@ function startLink(program, parameters) {
     return;
   }
   start(program.name);
-  status.textContent = `Ссылка не принята: её ввод длиннее ${kMaxReplayBytes / 1024} КБ. ${sourceText(run)}`;
+  run.readyStatus = `Ссылка не принята: её ввод длиннее ${kMaxReplayBytes / 1024} КБ. ${sourceText(run)}`;
 }
 
 function main() {
@@ -826,8 +801,8 @@ function main() {
   // The program of a link starts first, on the first screen, so that its
   // code is fetched and compiled while the rest of the page is built.
   offerInputs();
-  openFirstScreen();
   if (program) startLink(program, parameters);
+  takeEarlyKeys();
   addSaveButtons();
   buildPicker();
   requestAnimationFrame(fitPage);

@@ -1,8 +1,14 @@
 // The sizes the page gives the chart and the terminal from the room there
 // is: pure functions of CSS pixels and the device pixel ratio, tested under
-// Node. The room itself comes from the layout and the style (app.js).
+// Node. The room itself comes from the layout and the style (app.js, and
+// before it the page's first script, early_screen.js).
 
 export const kSurface = { width: 640, height: 480 };
+// The terminal: its rows, and its font: 16 px where 40 columns fit,
+// smaller down to a screen 320 px wide (not below 10 px), and below that
+// as at 320 px.
+export const kTerminalRows = 25;
+export const kTerminalFont = { preferred: 16, smallest: 10, columns: 40, narrowest: 320, family: "monospace" };
 
 // The chart at a size: its CSS box, its canvas's backing store in device
 // pixels, and whether each picture pixel is a whole block of them (drawn by
@@ -58,4 +64,37 @@ export function terminalFont(width, cellPerPixel,
   const fitting = room / (columns * cellPerPixel);
   const size = Math.max(smallest, Math.min(preferred, Math.floor(fitting * 4) / 4));
   return { size, columns: Math.max(1, Math.floor(width / (size * cellPerPixel))) };
+}
+
+// The layout and its numbers, as the style (a computed style's
+// getPropertyValue) sets them for this screen.
+export function readLayout(style) {
+  const length = (name) => parseFloat(style.getPropertyValue(name)) || 0;
+  return {
+    wide: style.getPropertyValue("--layout").trim() === "wide",
+    chrome: length("--chart-chrome"),
+    aside: length("--chart-aside"),
+    gap: length("--column-gap"),
+    minDialogue: length("--min-dialogue"),
+  };
+}
+
+// The room for the chart in the page, in CSS pixels, given the page's width
+// and the window's height: beside the dialogue or below it, less its heading
+// and buttons.
+export function chartRoom(pageWidth, layout, windowHeight) {
+  return {
+    width: pageWidth - (layout.wide ? layout.gap + layout.minDialogue : 0) - layout.aside,
+    height: windowHeight - layout.chrome,
+  };
+}
+
+// The terminal's font and columns as the page opens, reckoned without laying
+// the page out: the window's width less the page's side padding and the
+// terminal's, and, side by side, the gap and the chart's column as it will be.
+export function openingTerminal({ window, pagePadding, boxPadding, layout, cellPerPixel }) {
+  const pageWidth = window.width - pagePadding;
+  let width = pageWidth - boxPadding;
+  if (layout.wide) width -= layout.gap + fitInPage(chartRoom(pageWidth, layout, window.height), 1).css.width;
+  return terminalFont(width, cellPerPixel, { ...kTerminalFont, screen: window.width });
 }

@@ -34,8 +34,9 @@ const SIZES = {
   phone: { width: 390, height: 844 },
   landscape: { width: 844, height: 390 },
   desktop: { width: 1400, height: 1000 },
+  narrow: { width: 280, height: 653 },
 };
-const TOUCH = new Set(["phone", "landscape"]);
+const TOUCH = new Set(["phone", "landscape", "narrow"]);
 
 function skip(reason) {
   console.log(`skipped: ${reason}`);
@@ -218,6 +219,34 @@ async function typeDialogue(page, text) {
     await typeLines(page, [line]);
     if (index + 1 < lines.length) await waitForScreen(page, line.trim());
   }
+}
+
+// Put into the page before its scripts by addInitScript: every text the
+// first screen shows, in order (window.firstScreens), the early one (which
+// comes with the element) and each the page writes after it.
+function recordFirstScreens() {
+  window.firstScreens = [];
+  new MutationObserver((records) => {
+    for (const record of records) {
+      for (const node of record.addedNodes) {
+        if (node.nodeName === "PRE" && node.classList.contains("first-screen")) window.firstScreens.push(node.textContent);
+        else if (node.nodeType === Node.TEXT_NODE && record.target.classList?.contains("first-screen")) {
+          window.firstScreens.push(node.data);
+        }
+      }
+    }
+  }).observe(document, { childList: true, subtree: true });
+}
+
+// The program's code held back until the function returned is called.
+async function holdCode(page, program) {
+  let release;
+  const held = new Promise((resolve) => { release = resolve; });
+  await page.route(`**/${program}.wasm`, async (route) => {
+    await held;
+    await route.continue();
+  }, { times: 1 });
+  return release;
 }
 
 // The page's terminal, from the page's module once it has loaded, and
@@ -477,6 +506,96 @@ const cases = [
     expectEqual("the screen the terminal took over", rows.join("\n").trimEnd(), before);
     await typeDialogue(page, rest.join("\n"));
     await expectChart(page, native.png);
+  } },
+
+  // A link's first screen is on the page before the program's code has come
+  // (held back here): the text the program then writes itself, row for row,
+  // none wider than the terminal, the status line saying that the program
+  // loads until it has written it; axe-core finds nothing serious meanwhile.
+  // Below 320 px a prompt longer than a row takes two. An example (piped
+  // input) has no early screen.
+  ...["phone", "desktop", "narrow"].map((size) => ({ name: `early_screens_${size}`, size, async run({ newPage, base }) {
+    // At 280 px the longest prompt, bvpsolve's.
+    const queries = [...(size === "narrow" ? ["bvpsolve"] : PROGRAMS).map((program) => `program=${program}`),
+      ...(size === "desktop" ? ["program=ivpsolve&exact=1", `program=curvefit&input=${encodeURIComponent("5\n")}`] : [])];
+    const broken = [];
+    for (const [index, query] of queries.entries()) {
+      const program = new URLSearchParams(query).get("program");
+      // A fresh profile each: no copy of the code kept from the one before.
+      const page = await newPage(size, 1);
+      await page.addInitScript(recordFirstScreens);
+      const release = await holdCode(page, program);
+      await page.goto(`${base}/index.html?${query}`);
+      const early = await page.evaluate(() => {
+        const screen = document.querySelector("#terminal pre.first-screen");
+        return { text: screen.textContent, overflows: screen.scrollWidth > screen.clientWidth,
+          ready: document.body.dataset.ready, status: document.getElementById("status").textContent };
+      });
+      if (early.text === "" || early.overflows) fail(`${query}: the early screen ${JSON.stringify(early)}`);
+      expectEqual(`${query}: the status line while the program loads`, [early.status, early.ready],
+        [`Программа ${program} загружается.`, undefined]);
+      if (index === 0) await expectAccessible(page, `with ${query}'s early screen`);
+      release();
+      await page.waitForFunction((name) => document.body.dataset.ready === name, program, { timeout: WAIT_MS });
+      const [shown, own] = await page.evaluate(() => window.firstScreens.slice(0, 2));
+      expectEqual(`${query}: the early screen against the program's own`, shown.split("\n"), own.split("\n"));
+      if (shown.includes("\n")) broken.push(program);
+      const status = await page.textContent("#status");
+      if (!status.startsWith(`Программа ${program}: ввод `)) fail(`${query}: the status line once ready: ${status}`);
+    }
+    if ((size === "narrow") !== (broken.length > 0)) fail(`prompts taking more than a row at ${size}: ${broken}`);
+    if (size !== "desktop") return;
+    const page = await newPage(size, 1);
+    const release = await holdCode(page, "tableplot");
+    await page.goto(`${base}/index.html?program=tableplot&example=tableplot-squares`);
+    expectEqual("an example's early screen", await page.textContent("#terminal pre"), "");
+    release();
+  } })),
+
+  // Keys typed before the page's modules have run and before the program's
+  // code has come (both held back) reach the program in order, and the run
+  // ends at the chart of those keys.
+  { name: "early_keys", size: "phone", ratio: 3, async run({ page, base }) {
+    const text = exampleText("curvefit-power");
+    const native = nativeFiles("curvefit", text);
+    const [first, second, ...rest] = inputLines(text);
+    const releaseCode = await holdCode(page, "curvefit");
+    let releasePage;
+    const pageHeld = new Promise((resolve) => { releasePage = resolve; });
+    await page.route("**/app.js", async (route) => {
+      await pageHeld;
+      await route.continue();
+    });
+    await page.goto(`${base}/index.html?program=curvefit`, { waitUntil: "commit" });
+    await page.waitForFunction(() => document.querySelector("#terminal pre")?.textContent.includes("n="), null,
+      { timeout: WAIT_MS });
+    await typeLines(page, [first]);
+    releasePage();
+    await page.waitForFunction(() => document.getElementById("programs").children.length > 0, null, { timeout: WAIT_MS });
+    await page.keyboard.type(second.slice(0, 3));
+    if (await page.evaluate(() => document.body.dataset.ready !== undefined)) fail("the program was ready before its code came");
+    releaseCode();
+    await prepare(page);
+    await page.keyboard.type(second.slice(3));
+    await page.keyboard.press("Enter");
+    await waitForScreen(page, second.trim());
+    await typeDialogue(page, rest.join("\n"));
+    await expectChart(page, native.png);
+    if (!(await screenText(page)).includes(`n=${first.trim()}\n`)) fail(`the first key's echo is not on the screen`);
+  } },
+
+  // A program whose code does not load (here not WebAssembly) says so on the
+  // status line, and the early screen does not stay to ask for input.
+  { name: "early_failure", size: "desktop", pageErrors: /^Aborted\(CompileError: /, async run({ page, base }) {
+    await page.route("**/funcplot.wasm", (route) => route.fulfill({ status: 200, contentType: "application/wasm",
+      body: "not WebAssembly" }));
+    await page.goto(`${base}/index.html?program=funcplot`);
+    await expectExit(page, "abort");
+    expectEqual("the status line of a program that failed",
+      await page.textContent("#status"), "Программа funcplot прервана: её код не загрузился или не выполнился."
+        + " Без сети работают только программы, уже запускавшиеся на этой странице.");
+    expectEqual("the screen of a program that failed", await page.textContent("#terminal"), "");
+    await expectAccessible(page, "with a program that failed");
   } },
 
   // Ctrl+C in the dialogue: "^C" and exit code 255; and while the chart
@@ -1347,7 +1466,9 @@ async function runCase(browser, base, testCase) {
     return context;
   };
   const watch = (page) => {
-    page.on("pageerror", (error) => problems.push(`error on the page: ${error.message}`));
+    page.on("pageerror", (error) => {
+      if (!testCase.pageErrors || !testCase.pageErrors.test(error.message)) problems.push(`error on the page: ${error.message}`);
+    });
     page.on("requestfailed", (request) => problems.push(`request failed: ${request.url()}`));
     page.on("response", (response) => {
       if (response.status() >= 400) problems.push(`${response.status()} for ${response.url()}`);

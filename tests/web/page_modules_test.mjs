@@ -5,8 +5,9 @@
 import assert from "node:assert/strict";
 import { describe, test } from "node:test";
 
+import { keyOf, linkScreen } from "../../web/early_screen.js";
 import { FirstScreen } from "../../web/first_screen.js";
-import { fitFullScreen, fitInPage, terminalFont } from "../../web/fit.js";
+import { fitFullScreen, fitInPage, openingTerminal, readLayout, terminalFont } from "../../web/fit.js";
 import { programModule } from "../../web/program_contract.js";
 import { Replay, kMaxReplayBytes, pacer, replayable, runLink } from "../../web/replay.js";
 import { answersText, kLineBytes, readRecord, recordedProgram } from "../../web/run_record.js";
@@ -188,6 +189,70 @@ describe("fit", () => {
     { name: "never below the smallest", width: 200, screen: 1000, expected: { size: 10, columns: 33 } },
   ];
   for (const { name, width, screen, expected } of fonts) test(name, () => assert.deepEqual(font(width, screen), expected));
+
+  // The terminal as the page opens, from the style's numbers: side by side
+  // it leaves room for the gap and the chart as it will be (twice as large
+  // on a large screen), one above the other the whole width.
+  const style = (properties) => ({ getPropertyValue: (name) => properties[name] ?? "" });
+  // A length the style leaves unset is 0 (here the room beside the chart).
+  const wide = readLayout(style({ "--layout": " wide", "--chart-chrome": "150px", "--column-gap": "24px",
+    "--min-dialogue": "400px" }));
+  const stacked = readLayout(style({ "--layout": "stacked", "--chart-chrome": "150px", "--column-gap": "24px" }));
+  const openings = [
+    { name: "a desktop, beside the chart", window: { width: 1400, height: 1000 }, pagePadding: 32, layout: wide,
+      expected: { size: 16, columns: 72 } },
+    { name: "a large screen, beside a chart twice as large", window: { width: 2000, height: 1200 }, pagePadding: 32,
+      layout: wide, expected: { size: 16, columns: 67 } },
+    { name: "a wide low screen, beside a chart of 1 x (its heading and buttons need the height)",
+      window: { width: 2000, height: 1000 }, pagePadding: 32, layout: wide, expected: { size: 16, columns: 134 } },
+    { name: "a phone, the whole width", window: { width: 390, height: 844 }, pagePadding: 16, layout: stacked,
+      expected: { size: 15, columns: 40 } },
+    { name: "a screen below 320 px: the font of 320 px, fewer columns", window: { width: 280, height: 653 },
+      pagePadding: 16, layout: stacked, expected: { size: 12, columns: 35 } },
+  ];
+  for (const { name, expected, ...room } of openings) {
+    test(`opening on ${name}`, () => {
+      assert.deepEqual(openingTerminal({ ...room, boxPadding: 12, cellPerPixel: 0.6 }), expected);
+    });
+  }
+});
+
+describe("early screen", () => {
+  const screens = {
+    one: { plain: [[20, "a\nb c"], [24, "a b c"]] },
+    both: { plain: [[20, "plain"]], exact: [[20, "exact"]] },
+  };
+  const cases = [
+    { name: "no program", search: "", columns: 40, expected: null },
+    { name: "a program the build made none for", search: "?program=other", columns: 40, expected: null },
+    { name: "the text of the widest pair that fits", search: "?program=one", columns: 40, text: "a b c" },
+    { name: "at a pair's least columns", search: "?program=one", columns: 24, text: "a b c" },
+    { name: "one column fewer: the pair before", search: "?program=one&input=1", columns: 23, text: "a\nb c" },
+    { name: "narrower than the first pair: none", search: "?program=one", columns: 19, text: null },
+    { name: "an example: none", search: "?program=one&example=one-x", columns: 40, text: null },
+    { name: "with --exact", search: "?program=both&exact=1", columns: 40, text: "exact" },
+    { name: "exact=1 where it differs in nothing", search: "?program=one&exact=1", columns: 40, text: "a b c" },
+    { name: "exact other than 1", search: "?program=both&exact=0", columns: 40, text: "plain" },
+  ];
+  for (const { name, search, columns, expected, text } of cases) {
+    test(name, () => {
+      const name = new URLSearchParams(search).get("program");
+      assert.deepEqual(linkScreen(search, screens, columns), expected === null ? null : { name, text });
+    });
+  }
+
+  const keys = [
+    { name: "a character", event: { key: "5" }, bytes: [53] },
+    { name: "c without Ctrl", event: { key: "c" }, bytes: [99] },
+    { name: "a Cyrillic character as UTF-8", event: { key: "ж" }, bytes: [0xd0, 0xb6] },
+    { name: "Enter", event: { key: "Enter" }, bytes: [13] },
+    { name: "Backspace", event: { key: "Backspace" }, bytes: [127] },
+    { name: "Ctrl+C", event: { key: "c", ctrlKey: true }, bytes: [3] },
+    { name: "another key: a function key", event: { key: "ArrowUp" }, bytes: [27, 91, 49, 126] },
+    { name: "Tab moves the focus on", event: { key: "Tab" }, bytes: null },
+    { name: "a modifier alone", event: { key: "Shift" }, bytes: null },
+  ];
+  for (const { name, event, bytes } of keys) test(`key: ${name}`, () => assert.deepEqual(keyOf(event), bytes));
 });
 
 describe("ScreenKeeper", () => {
