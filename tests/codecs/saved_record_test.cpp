@@ -17,10 +17,12 @@
 #include "codecs/xlsx_writer.h"
 #include "codecs/xml_text.h"
 #include "codecs/zip_writer.h"
+#include "little_endian.h"
 #include "record_file.h"
 
 namespace {
 
+using testing_support::Little;
 using testing_support::RecordFileBytes;
 
 const base::RunRecord& Record() {
@@ -204,12 +206,6 @@ std::string Workbook(const std::vector<codecs::ZipEntry>& entries) {
 }
 
 const std::string kSheet(codecs::kInputSheetEntry);
-
-std::uint32_t Little(const std::string& bytes, std::size_t at, int size) {
-    std::uint32_t value = 0;
-    for (int i = size - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
-    return value;
-}
 
 void PutLittle(std::string& bytes, std::size_t at, int size, std::uint32_t value) {
     for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i) & 0xFF);

@@ -9,15 +9,12 @@
 #include <vector>
 
 #include "codecs/zip_writer.h"
+#include "little_endian.h"
 #include "noise.h"
 
 namespace {
 
-std::uint32_t Little(const std::string& bytes, std::size_t at, int size) {
-    std::uint32_t value = 0;
-    for (int i = size - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes.at(at + i));
-    return value;
-}
+using testing_support::Little;
 
 std::string RawInflate(const std::string& data, std::size_t size) {
     z_stream stream{};

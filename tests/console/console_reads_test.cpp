@@ -11,11 +11,13 @@
 #include "console/console.h"
 #include "console/line_editor.h"
 #include "scripted_terminal.h"
+#include "text_helpers.h"
 
 namespace {
 
 using testing_support::Answers;
 using testing_support::Burst;
+using testing_support::Repeated;
 using testing_support::RunDialogue;
 using testing_support::ScriptedConsole;
 
@@ -25,12 +27,6 @@ void AskTable() {
     const int n = console::ReadInteger("n");
     console::WriteLine("Введите массив X");
     for (int i = 1; i <= n; ++i) console::ReadReal("X[" + std::to_string(i) + "]");
-}
-
-std::string Repeated(std::string_view text, std::size_t count) {
-    std::string repeated;
-    for (std::size_t i = 0; i < count; ++i) repeated += text;
-    return repeated;
 }
 
 // The screen's rows that hold the text, joined (a message broken between

@@ -12,12 +12,14 @@
 #include "pty_session.h"
 #include "scripted_terminal.h"
 #include "terminal/terminal.h"
+#include "text_helpers.h"
 
 namespace {
 
 using console::EditedLine;
 using console::KeyKind;
 using testing_support::Burst;
+using testing_support::Repeated;
 using testing_support::ScreenRows;
 using testing_support::ScriptedKeyboard;
 
@@ -66,12 +68,6 @@ Session Edit(const std::vector<Burst>& bursts, const Scene& scene = {}) {
     for (const char c : scene.prompt + keyboard.echo) shown += c == '\n' ? std::string("\r\n") : std::string(1, c);
     session.rows = ScreenRows(shown, 24, keyboard.Columns());
     return session;
-}
-
-std::string Repeated(std::string_view text, std::size_t count) {
-    std::string repeated;
-    for (std::size_t i = 0; i < count; ++i) repeated += text;
-    return repeated;
 }
 
 // Each case: the keys, the lines they make and the rows the screen shows

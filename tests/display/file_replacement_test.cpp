@@ -40,6 +40,7 @@ using display::NewFile;
 using display::ReplaceFailure;
 using testing_support::ReadFile;
 using testing_support::TemporaryFolder;
+using testing_support::WriteFile;
 
 // The system's calls, either as they are or as on a file system without
 // unnamed files; the tests' own calls derive from it.
@@ -68,8 +69,6 @@ std::optional<ReplaceFailure> Replace(const fs::path& path, std::string_view byt
     const NewFile files[] = {{path.string(), bytes}};
     return display::ReplaceFiles(files, calls);
 }
-
-void WriteFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // The path of a name in the folder open at the descriptor.
 fs::path InFolder(int folder, const std::string& name) {

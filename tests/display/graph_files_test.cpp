@@ -34,10 +34,9 @@ namespace {
 namespace fs = std::filesystem;
 using raster::DrawCall;
 using testing_support::DecodePng;
+using testing_support::kNotInitialized;
 using testing_support::ReadFile;
 using testing_support::TemporaryFolder;
-
-constexpr const char* kNotInitialized = "BGI Error: Graphics not initialized (use InitGraph)\n";
 
 // The picture the calls draw.
 testing_support::OwnSurface Drawn(const std::vector<DrawCall>& calls) {
@@ -287,7 +286,7 @@ TEST(GraphRun, DrawingBeforeInitGraphEndsWithTheBgiError) {
     // Scenario 2 draws before InitGraph, though a file is named.
     const auto before = testing_support::RunProgram("screen_probe", "2\n");
     EXPECT_EQ(before.exitCode, 1);
-    EXPECT_EQ(before.output, kNotInitialized);
+    EXPECT_EQ(before.output, std::string(kNotInitialized) + "\n");
     EXPECT_EQ(before.errors, "") << "no advice for the program's own fault";
     EXPECT_FALSE(before.svgWritten);
 }

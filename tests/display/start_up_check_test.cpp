@@ -42,14 +42,13 @@ using display::NewFile;
 using testing_support::EntriesOf;
 using testing_support::ReadFile;
 using testing_support::TemporaryFolder;
+using testing_support::WriteFile;
 
 constexpr uid_t kNobody = 65534;
 constexpr uid_t kSomeoneElse = 1234;
 constexpr uid_t kFolderOwner = 4321;
 // What a child returns when its setup was not permitted.
 constexpr int kNotPermitted = 1000;
-
-void WriteFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // Runs the setup, then the check, in a forked child; the check's result, or
 // kNotPermitted when the setup failed.

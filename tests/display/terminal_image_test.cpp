@@ -34,10 +34,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing_support::KittyPayload;
+using testing_support::kNotInitialized;
 using testing_support::SixelSequence;
 using Clock = std::chrono::steady_clock;
 
-const std::string kNotInitialized = "BGI Error: Graphics not initialized (use InitGraph)";
 const std::string kNoChart =
     "screen_probe: график показать нечем: укажите --save ФАЙЛ.png, запустите программу в графическом сеансе или "
     "в терминале, который рисует изображения\r\n";

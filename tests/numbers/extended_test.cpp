@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "number_test_support.h"
 #include "numbers/extended.h"
 
 namespace {
@@ -18,7 +19,7 @@ using numbers::kExtendedMaxExponent;
 using numbers::Multiply;
 using numbers::Subtract;
 
-constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
+using testing_support::kTop;
 constexpr std::uint64_t kOnes = ~std::uint64_t{0};
 constexpr std::uint16_t kOne = numbers::kExtendedBias;  // biased exponent of [1, 2)
 

@@ -19,17 +19,18 @@
 #include "pty_session.h"
 #include "record_file.h"
 #include "test_files.h"
+#include "text_helpers.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::Joined;
+using testing_support::kVersion;
 using testing_support::ProgramRun;
 using testing_support::ReadFile;
 using testing_support::RecordFileBytes;
 using testing_support::RecordOfValues;
 using testing_support::RunProgramWithArgs;
-
-constexpr const char* kVersion = PRACTICUM_VERSION_TEXT;
 
 const fs::path kExamples = fs::path(PRACTICUM_SOURCE_DIR) / "examples";
 
@@ -59,11 +60,6 @@ std::vector<std::string> SaveEveryFormat(const fs::path& folder,
         args.push_back((folder / ("chart." + format)).string());
     }
     return args;
-}
-
-std::vector<std::string> Joined(std::vector<std::string> first, const std::vector<std::string>& second) {
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
 }
 
 // A saved file as two runs of the same problem must agree on it: a PDF

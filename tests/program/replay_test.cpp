@@ -13,15 +13,15 @@
 #include "codecs/run_record_text.h"
 #include "codecs/svg_writer.h"
 #include "program/replay.h"
+#include "program_run.h"
 #include "record_file.h"
 #include "test_files.h"
 
 namespace {
 
 using program::PlanReplay;
+using testing_support::kVersion;
 using testing_support::RecordFileBytes;
-
-constexpr const char* kVersion = PRACTICUM_VERSION_TEXT;
 
 base::RunRecord IvpRecord(const std::string& version) {
     return {"ivpsolve",

@@ -18,11 +18,13 @@
 #include "pty_session.h"
 #include "record_file.h"
 #include "test_files.h"
+#include "text_helpers.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testing_support::ImageProtocol;
+using testing_support::Joined;
 using testing_support::PtyScene;
 using testing_support::PtySession;
 
@@ -55,11 +57,6 @@ const Rows kSquareSlopeOrder = {
     "Наибольшая погрешность в узлах сетки и порядок (по расчёту с шагом h/2):",
     "Разностное решение: погрешность 2.50E-01, порядок ≈ 1.00",
 };
-
-Rows Joined(Rows first, const Rows& second) {
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
-}
 
 // The program on a terminal of the protocol, the input typed there or piped
 // in; the chart is closed by a key once it is shown, unless the run ends

@@ -1,9 +1,10 @@
-// What the number tests share: an extended value's fields as text for their
-// failure messages, and the counts of their random cases, which a flag of the
-// test binary raises for longer runs.
+// What the number tests share: the significand's integer bit, an extended
+// value's fields as text for their failure messages, and the counts of their
+// random cases, which a flag of the test binary raises for longer runs.
 #pragma once
 
 #include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,6 +15,10 @@
 #include "numbers/extended_fields.h"
 
 namespace testing_support {
+
+// The significand's top (integer) bit: the significand of every normal value
+// has it.
+inline constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
 
 // Sign, biased exponent and significand in hexadecimal:
 // "+3FFF:8000000000000000" is 1.

@@ -12,6 +12,12 @@
 
 namespace testing_support {
 
+// The version the build gives its programs (--version, their saved records).
+inline constexpr const char* kVersion = PRACTICUM_VERSION_TEXT;
+
+// The line a program writes when it draws before its chart is set up.
+inline constexpr const char* kNotInitialized = "BGI Error: Graphics not initialized (use InitGraph)";
+
 struct ProgramRun {
     int exitCode = -1;   // the exit code, or 128 + signal number
     std::string output;  // everything written on standard output

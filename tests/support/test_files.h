@@ -15,6 +15,9 @@ namespace testing_support {
 // The file's bytes; "" when it cannot be read.
 std::string ReadFile(const std::filesystem::path& path);
 
+// Writes the bytes as the file's whole content (made or replaced).
+void WriteFile(const std::filesystem::path& path, const std::string& bytes);
+
 // The names in the folder, sorted.
 std::vector<std::string> EntriesOf(const std::filesystem::path& folder);
 

@@ -25,7 +25,7 @@ using numbers::ExtendedFields;
 using numbers::ParseDecimal;
 using numbers::SignificantDigits;
 
-constexpr std::uint64_t kTop = 0x8000000000000000ull;
+using testing_support::kTop;
 constexpr std::uint64_t kAllOnes = 0xFFFFFFFFFFFFFFFFull;
 
 std::string Describe(const ExtendedFields& f) { return testing_support::FieldsText(f); }

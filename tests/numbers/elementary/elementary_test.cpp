@@ -21,7 +21,7 @@ using numbers::ArithmeticFault;
 using numbers::ElementaryResult;
 using numbers::ExtendedFields;
 
-constexpr std::uint64_t kTop = std::uint64_t(1) << 63;
+using testing_support::kTop;
 constexpr int kBias = 16383;
 
 int RandomSamples() { return static_cast<int>(testing_support::CountFlag("elementary-samples", 30000)); }
@@ -192,38 +192,41 @@ TEST_P(ElementaryExact, GivesTheValueOrFault) {
     }
 }
 
-constexpr ExtendedFields kOne{false, kBias, kTop};
-constexpr ExtendedFields kZero{};
-constexpr ExtendedFields kMinusZero{true, 0, 0};
-constexpr ExtendedFields kLargest{false, 32766, ~std::uint64_t(0)};
+constexpr ExtendedFields kOneFields{false, kBias, kTop};
+constexpr ExtendedFields kZeroFields{};
+constexpr ExtendedFields kMinusZeroFields{true, 0, 0};
+constexpr ExtendedFields kLargestFields{false, 32766, ~std::uint64_t(0)};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ElementaryExact,
     testing::Values(
-        ExactCase{"ln 1 is +0", Function::ln, kOne, kZero, ArithmeticFault::none},
-        ExactCase{"ln +0", Function::ln, kZero, {}, ArithmeticFault::invalidOperation},
-        ExactCase{"ln -0", Function::ln, kMinusZero, {}, ArithmeticFault::invalidOperation},
+        ExactCase{"ln 1 is +0", Function::ln, kOneFields, kZeroFields, ArithmeticFault::none},
+        ExactCase{"ln +0", Function::ln, kZeroFields, {}, ArithmeticFault::invalidOperation},
+        ExactCase{"ln -0", Function::ln, kMinusZeroFields, {}, ArithmeticFault::invalidOperation},
         ExactCase{"ln -1", Function::ln, {true, kBias, kTop}, {}, ArithmeticFault::invalidOperation},
         ExactCase{"ln of a negative subnormal", Function::ln, {true, 0, 1}, {}, ArithmeticFault::invalidOperation},
-        ExactCase{"exp +0", Function::exp, kZero, kOne, ArithmeticFault::none},
-        ExactCase{"exp -0", Function::exp, kMinusZero, kOne, ArithmeticFault::none},
+        ExactCase{"exp +0", Function::exp, kZeroFields, kOneFields, ArithmeticFault::none},
+        ExactCase{"exp -0", Function::exp, kMinusZeroFields, kOneFields, ArithmeticFault::none},
         ExactCase{"exp 11357", Function::exp, {false, kBias + 13, 0xb175000000000000}, {}, ArithmeticFault::overflow},
-        ExactCase{"exp of the largest value", Function::exp, kLargest, {}, ArithmeticFault::overflow},
-        ExactCase{
-            "exp -11400 is +0", Function::exp, {true, kBias + 13, 0xb220000000000000}, kZero, ArithmeticFault::none},
+        ExactCase{"exp of the largest value", Function::exp, kLargestFields, {}, ArithmeticFault::overflow},
+        ExactCase{"exp -11400 is +0",
+                  Function::exp,
+                  {true, kBias + 13, 0xb220000000000000},
+                  kZeroFields,
+                  ArithmeticFault::none},
         ExactCase{"exp of minus the largest is +0",
                   Function::exp,
                   {true, 32766, ~std::uint64_t(0)},
-                  kZero,
+                  kZeroFields,
                   ArithmeticFault::none},
-        ExactCase{"cos +0", Function::cos, kZero, kOne, ArithmeticFault::none},
-        ExactCase{"cos -0", Function::cos, kMinusZero, kOne, ArithmeticFault::none},
-        ExactCase{"cos of the least subnormal", Function::cos, {false, 0, 1}, kOne, ArithmeticFault::none},
-        ExactCase{"sin +0", Function::sin, kZero, kZero, ArithmeticFault::none},
-        ExactCase{"sin -0", Function::sin, kMinusZero, kMinusZero, ArithmeticFault::none},
+        ExactCase{"cos +0", Function::cos, kZeroFields, kOneFields, ArithmeticFault::none},
+        ExactCase{"cos -0", Function::cos, kMinusZeroFields, kOneFields, ArithmeticFault::none},
+        ExactCase{"cos of the least subnormal", Function::cos, {false, 0, 1}, kOneFields, ArithmeticFault::none},
+        ExactCase{"sin +0", Function::sin, kZeroFields, kZeroFields, ArithmeticFault::none},
+        ExactCase{"sin -0", Function::sin, kMinusZeroFields, kMinusZeroFields, ArithmeticFault::none},
         ExactCase{"sin of a negative subnormal", Function::sin, {true, 0, 5}, {true, 0, 5}, ArithmeticFault::none},
-        ExactCase{"sqrt +0", Function::sqrt, kZero, kZero, ArithmeticFault::none},
-        ExactCase{"sqrt -0", Function::sqrt, kMinusZero, kMinusZero, ArithmeticFault::none},
+        ExactCase{"sqrt +0", Function::sqrt, kZeroFields, kZeroFields, ArithmeticFault::none},
+        ExactCase{"sqrt -0", Function::sqrt, kMinusZeroFields, kMinusZeroFields, ArithmeticFault::none},
         ExactCase{"sqrt 4", Function::sqrt, {false, kBias + 2, kTop}, {false, kBias + 1, kTop}, ArithmeticFault::none},
         ExactCase{"sqrt of the subnormal 9 * 2^-16428",
                   Function::sqrt,
@@ -244,14 +247,14 @@ std::vector<ExtendedFields> LnHardArguments() {
             if (k <= 64) xs.push_back(Step({false, std::uint16_t(kBias - 1), 0 - (std::uint64_t(1) << (64 - k))}, d));
         }
     }
-    for (int d = -100; d <= 100; ++d) xs.push_back(Step(kOne, d));
+    for (int d = -100; d <= 100; ++d) xs.push_back(Step(kOneFields, d));
     for (int i = 0; i < 64; ++i) {  // subnormals of every length
         xs.push_back({false, 0, std::uint64_t(1) << i});
         xs.push_back({false, 0, (std::uint64_t(1) << i) | 1});
         if (i > 0) xs.push_back({false, 0, ~std::uint64_t(0) >> (64 - i)});
     }
     for (int d = 0; d < 5; ++d) {
-        xs.push_back(Step(kLargest, -d));
+        xs.push_back(Step(kLargestFields, -d));
         xs.push_back(Step({false, 1, kTop}, d));                            // least normals
         xs.push_back(Step(PowerOf2(1), d - 2));                             // around 2
         xs.push_back(Step({false, kBias, 0xb504f333f9de6484}, d - 2));      // around sqrt 2
@@ -342,7 +345,7 @@ std::vector<ExtendedFields> CosHardArguments() {
     for (int k : {14, 60, 63, 64, 100, 1000, 10000, 16383}) {
         for (int d = -3; d <= 3; ++d) xs.push_back(Step(PowerOf2(k), d));
     }
-    for (int d = 0; d < 5; ++d) xs.push_back(Step(kLargest, -d));
+    for (int d = 0; d < 5; ++d) xs.push_back(Step(kLargestFields, -d));
     for (int k = 20; k <= 40; ++k) {  // around the tiny-argument shortcut
         for (int d = -2; d <= 2; ++d) xs.push_back(Step(PowerOf2(-k), d));
     }
@@ -372,9 +375,9 @@ std::vector<ExtendedFields> SqrtHardArguments() {
         }
     }
     for (int d = 0; d < 5; ++d) {
-        xs.push_back(Step(kLargest, -d));
+        xs.push_back(Step(kLargestFields, -d));
         xs.push_back(Step({false, 1, kTop}, d));  // least normals
-        xs.push_back(Step(kOne, d));
+        xs.push_back(Step(kOneFields, d));
         xs.push_back(Step(PowerOf2(1), d));
     }
     for (int i = 0; i < 64; ++i) {  // subnormals of every length, both parities of the scale
