@@ -6,7 +6,9 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -42,14 +44,26 @@ const std::string kNoChart =
     "screen_probe: график показать нечем: укажите --save ФАЙЛ.png, запустите программу в графическом сеансе или "
     "в терминале, который рисует изображения\r\n";
 
-// The screen with the rows that a message was broken into joined again (each
-// line end but the last a blank), to find the message whatever the width.
-std::string Unbroken(std::string screen) {
-    for (std::size_t at = screen.find("\r\n"); at != std::string::npos && at + 2 < screen.size();
-         at = screen.find("\r\n", at)) {
-        screen.replace(at, 2, " ");
-    }
-    return screen;
+// The words the screen shows, its control sequences left out.
+std::vector<std::string> ShownWords(const std::string& screen) {
+    return testing_support::WordsOf(testing_support::ScreenRows(screen, 200, 400));
+}
+
+// Whether the screen shows the message (its words one after another,
+// whatever rows the terminal's width broke it into), and whether the
+// message is the last the screen shows. A key typed ahead may be echoed
+// after it.
+bool Shows(const std::string& screen, const std::string& message) {
+    const std::vector<std::string> shown = ShownWords(screen);
+    const std::vector<std::string> words = testing_support::WordsOf(message);
+    return std::search(shown.begin(), shown.end(), words.begin(), words.end()) != shown.end();
+}
+
+bool EndsWith(const std::string& screen, const std::string& message) {
+    const std::vector<std::string> shown = ShownWords(screen);
+    const std::vector<std::string> words = testing_support::WordsOf(message);
+    return screen.ends_with("\r\n") && shown.size() >= words.size() &&
+           std::equal(words.begin(), words.end(), shown.end() - static_cast<std::ptrdiff_t>(words.size()));
 }
 
 // A terminal that speaks kitty graphics, one that draws sixel, one that
@@ -200,7 +214,7 @@ TEST(TerminalImage, DriverFollowsTheTerminalsAnswers) {
             EXPECT_EQ(screen.find(terminal::escape::kGraphicsQuery, query + 1), std::string::npos) << "asked twice";
         } else {
             // Found out at start-up: the run ends before the dialogue.
-            EXPECT_NE(Unbroken(screen).find(kNoChart), std::string::npos) << everything;
+            EXPECT_TRUE(Shows(screen, kNoChart)) << everything;
             EXPECT_EQ(everything.find("рисую"), std::string::npos) << everything;
             EXPECT_EQ(everything.find(kNotInitialized), std::string::npos) << everything;
             EXPECT_FALSE(KittyImageComplete(everything) || SixelImageComplete(everything));
@@ -222,7 +236,7 @@ TEST(TerminalImage, ASilentTerminalEndsTheRunSoonAtStartUp) {
     const auto asked = Clock::now();
     EXPECT_EQ(terminal.Finish(), 1);
     EXPECT_LT(Clock::now() - asked, 3s);
-    EXPECT_TRUE(Unbroken(terminal.Screen()).ends_with(kNoChart)) << terminal.Screen();
+    EXPECT_TRUE(EndsWith(terminal.Screen(), kNoChart)) << terminal.Screen();
 }
 
 // A terminal over a slow link: its answers come after the time limit. The
@@ -256,7 +270,7 @@ TEST(TerminalImage, LateAnswersAreReadAndDroppedBeforeTheRunEnds) {
         }
         EXPECT_EQ(terminal.Finish(), c.exitCode) << terminal.Screen();
         if (c.exitCode != 0) {
-            EXPECT_TRUE(Unbroken(terminal.Screen()).ends_with(kNoChart)) << terminal.Screen();
+            EXPECT_TRUE(EndsWith(terminal.Screen(), kNoChart)) << terminal.Screen();
         }
         EXPECT_EQ(terminal.LeftForTheShell(), c.typedAfter);
         EXPECT_EQ(terminal.Screen().find("[?62"), std::string::npos) << "an answer echoed";
